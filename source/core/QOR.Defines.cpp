@@ -1,0 +1,25 @@
+#include "QOR.Defines.h"
+
+const TFormatSettings GermanFormatSettings = TFormatSettings::Create(QStringLiteral("de-DE"));
+const TFormatSettings EnglishFormatSettings = TFormatSettings::Create(QStringLiteral("en-US"));
+
+void TWaitForCall::Init(TDataEntry* AEntry, int AVType)
+{
+    FDataEntry = AEntry;
+    FVType = AVType;
+    FTimeStamp = qor::NowDateTime();
+}
+
+void TWaitForCall::Reset()
+{
+    FDataEntry = nullptr;
+    FVType = 0;
+    FTimeStamp = 0;
+}
+
+QString GetVehicleTypeName(std::uint8_t AType)
+{
+    static const char* const names[] = {"PKW", "Anhänger", "Transporter", "LKW", "Auflieger",
+                                        "SZM", "Wohnwagen", "Motorrad", "Fennimo"};
+    return AType < std::size(names) ? QString::fromUtf8(names[AType]) : QString();
+}

@@ -1,0 +1,505 @@
+#include "QOR.Utils.Misc.h"
+
+#include "QOR.Platform.Paths.h"
+#include "StrUtilsEx.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTextStream>
+#include <QUrl>
+
+namespace {
+
+QString WithSlash(QString APath)
+{
+    if (!APath.endsWith(QLatin1Char('/')))
+        APath += QLatin1Char('/');
+    return APath;
+}
+
+QString Created(const QString& AFolder)
+{
+    qor::ForceDirectories(AFolder);
+    return AFolder;
+}
+
+QString ReadFirstLine(const QString& AFile, const QString& ADefault)
+{
+    QFile file(AFile);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return ADefault;
+    return QString::fromUtf8(file.readLine()).trimmed();
+}
+
+void WriteSingleLine(const QString& AFile, const QString& ALine)
+{
+    QFile file(AFile);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        file.write((ALine + QLatin1Char('\n')).toUtf8());
+}
+
+// Patterns come from a handful of call sites and repeat in the parsers'
+// loops: keep them compiled, one cache per thread so no lock is needed.
+const QRegularExpression& CachedRegEx(const QString& APattern)
+{
+    thread_local QHash<QString, QRegularExpression> cache;
+    auto it = cache.constFind(APattern);
+    if (it != cache.constEnd())
+        return *it;
+    if (cache.size() > 512)
+        cache.clear();
+    return *cache.insert(APattern, QRegularExpression(APattern, QRegularExpression::CaseInsensitiveOption));
+}
+
+TMiscUtils::TFolderChooser& FolderChooser()
+{
+    static TMiscUtils::TFolderChooser chooser;
+    return chooser;
+}
+
+}  // namespace
+
+// --- folders and files --------------------------------------------------------
+
+QString TMiscUtils::GetSpecialFolder(int)
+{
+    return qor::DataHome() + QStringLiteral("/com.brenholt.qorplus");
+}
+
+QString TMiscUtils::GetQORDir()
+{
+    return Created(GetSpecialFolder() + QStringLiteral("/qorplus/"));
+}
+
+QString TMiscUtils::GetQORTempDir()
+{
+    return Created(qor::PrivateTempDir() + QStringLiteral("/temp/"));
+}
+
+QString TMiscUtils::GetQORDBFile()
+{
+    return GetQORDir() + QStringLiteral("qor.pdb");
+}
+
+QString TMiscUtils::GetQORCacheDir()
+{
+    return Created(GetQORDir() + QStringLiteral("cache/"));
+}
+
+QString TMiscUtils::GetQORBackupDir()
+{
+    return Created(GetQORDir() + QStringLiteral("backup/"));
+}
+
+QString TMiscUtils::GetQORBackupFile()
+{
+    const QString base = GetQORBackupDir() + QStringLiteral("backup");
+    const QString older = base + QStringLiteral(".pdb");
+    const QString newer = base + QStringLiteral("2.pdb");
+    if (!QFileInfo::exists(older))
+        return older;
+    if (!QFileInfo::exists(newer))
+        return newer;
+    // The caller writes the new backup to a temporary file and calls this
+    // only once that succeeded, so the rotation never costs a generation.
+    QFile::remove(older);
+    QFile::rename(newer, older);
+    return newer;
+}
+
+QString TMiscUtils::GetQORFilesDir()
+{
+    return Created(GetQORDir() + QStringLiteral("custom_files"));
+}
+
+QString TMiscUtils::GetQORPortFile()
+{
+    return GetQORDir() + QStringLiteral("auport.dat");
+}
+
+QString TMiscUtils::GetResourcesDir(const QString& ASubFolder)
+{
+    QString path = qor::ResourcesRoot();
+    if (!ASubFolder.isEmpty())
+        path += ASubFolder;
+    return WithSlash(path);
+}
+
+QString TMiscUtils::GetAppsDirectory()
+{
+    return QStringLiteral("/Applications");
+}
+
+QString TMiscUtils::GetLocalVersion(bool HideAttach)
+{
+    QString version = QStringLiteral(QOR_VERSION);
+    if (!HideAttach) {
+#if defined(__aarch64__) || defined(__arm__)
+        version += QStringLiteral(" (Linux64, Arm)");
+#else
+        version += QStringLiteral(" (Linux64, Intel)");
+#endif
+    }
+    return version.trimmed();
+}
+
+QString TMiscUtils::GetVersion()
+{
+    return GetLocalVersion(true);
+}
+
+bool TMiscUtils::CheckForNewInstall()
+{
+    const QString file = GetQORDir() + QStringLiteral("verinfo");
+    if (!QFileInfo::exists(file))
+        return true;
+    return ReadFirstLine(file, QStringLiteral("0.0.0")) != GetVersion();
+}
+
+QString TMiscUtils::GetNewInstallChanges()
+{
+    QFile file(GetResourcesDir() + QStringLiteral("changelog"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+void TMiscUtils::SetNewInstallFinished()
+{
+    WriteSingleLine(GetQORDir() + QStringLiteral("verinfo"), GetVersion());
+}
+
+void TMiscUtils::UpdatePortFile(int AUsedPort)
+{
+    WriteSingleLine(GetQORPortFile(), QString::number(AUsedPort));
+}
+
+void TMiscUtils::FindAllFiles(QStringList& FileList, const QString& RootFolder, const QString& Mask, bool Recurse)
+{
+    const QString root = WithSlash(RootFolder);
+    const QDir dir(root);
+    if (Recurse) {
+        const QStringList folders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted);
+        for (const QString& folder : folders)
+            FindAllFiles(FileList, root + folder, Mask, Recurse);
+    }
+    const QStringList files = dir.entryList({Mask}, QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    for (const QString& name : files)
+        FileList << root + name;
+}
+
+void TMiscUtils::FindAllFiles2(QStringList& FileList, const QString& RootFolder, const QString& Mask, bool Recurse)
+{
+    const QString root = WithSlash(RootFolder);
+    const QDir dir(root);
+    if (Recurse) {
+        const QStringList folders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted);
+        for (const QString& folder : folders)
+            FindAllFiles(FileList, root + folder, Mask, Recurse);
+    }
+    const QStringList files = dir.entryList({Mask}, QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    for (const QString& name : files)
+        FileList << name.left(qMax<qsizetype>(0, name.size() - 4));
+}
+
+void TMiscUtils::SetFolderChooser(TFolderChooser AChooser)
+{
+    FolderChooser() = std::move(AChooser);
+}
+
+bool TMiscUtils::SelectDirectory(const QString& ATitle, QString& ADir)
+{
+    QString chosen = ADir;
+    if (!FolderChooser() || !FolderChooser()(ATitle, chosen))
+        return false;
+    ADir = chosen;
+    return true;
+}
+
+// --- formatting and parsing ---------------------------------------------------
+
+QString TMiscUtils::ExtFormatPhone(const QString& AStr)
+{
+    QString s = StringReplace(AStr, QStringLiteral("+49"), QStringLiteral("49"), rfNone);
+    s = StringReplace(s, QStringLiteral("0049"), QStringLiteral("49"), rfNone);
+    s = StringReplace(s, QStringLiteral("(0)"), QString(), rfNone);
+    for (const char* gap : {"-", " ", "/"})
+        s = StringReplace(s, QString::fromLatin1(gap), QString(), rfReplaceAll);
+    if (s.startsWith(QLatin1Char('0')))
+        s.remove(0, 1);
+    if (!s.startsWith(QLatin1String("49")))
+        s.prepend(QLatin1String("49"));
+    return s.trimmed();
+}
+
+bool TMiscUtils::IsMobileNumber(QString s)
+{
+    s = StringReplace(s, QStringLiteral("+49"), QString(), rfReplaceAll);
+    s = StringReplace(s, QStringLiteral("-"), QString(), rfReplaceAll);
+    s = StringReplace(s, QStringLiteral("Tel.:"), QString(), rfReplaceAll | rfIgnoreCase);
+    s = StringReplace(s, QStringLiteral(" "), QString(), rfReplaceAll);
+    static const char* const prefixes[] = {"151", "1511", "152", "1520", "157", "159", "160",
+                                           "161", "162", "163", "164", "170", "171", "172",
+                                           "173", "174", "175", "176", "177", "178", "179"};
+    for (const char* prefix : prefixes)
+        if (s.startsWith(QLatin1String(prefix)))
+            return true;
+    return false;
+}
+
+QString TMiscUtils::FormatPLZ(const QString& APLZ)
+{
+    if (!APLZ.contains(QLatin1Char('-')))
+        return APLZ;
+    static const QRegularExpression prefix(QStringLiteral("^(.{1,2})-"));
+    return QString(APLZ).remove(prefix);
+}
+
+int TMiscUtils::GetKMAsInteger(const QString& AKM)
+{
+    if (AKM.isEmpty())
+        return 0;
+    static const QRegularExpression digits(QStringLiteral("(\\d+)"));
+    const QRegularExpressionMatch m = digits.match(QString(AKM).remove(QLatin1Char('.')));
+    return m.hasMatch() ? qor::StrToIntDef(m.captured(1), 0) : 0;
+}
+
+QString TMiscUtils::GetPSFromKW(int AValue)
+{
+    return QString::number(qor::RoundHalfEven(AValue * 1.35962));
+}
+
+QString TMiscUtils::GetPSFromKW(const QString& AValue)
+{
+    return GetPSFromKW(qor::StrToIntDef(AValue, 0));
+}
+
+QString TMiscUtils::ThouSep(const QString& sTemp, QChar)
+{
+    if (sTemp.toLower() == QLatin1String("beliebig") || sTemp == QLatin1String("0")
+        || sTemp == QLatin1String("-"))
+        return sTemp;
+    QString text = QString(sTemp).remove(QLatin1Char('.'));
+    // Group the run of digits that ends at the decimal comma (or the end);
+    // a sign or other text in front stays where it is.
+    const qsizetype comma = text.indexOf(QLatin1Char(','));
+    const qsizetype end = comma < 0 ? text.size() : comma;
+    qsizetype start = end;
+    while (start > 0 && text[start - 1].isDigit() && text[start - 1].unicode() < 128)
+        --start;
+    QString grouped;
+    const qsizetype n = end - start;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            grouped += QLatin1Char('.');
+        grouped += text[start + i];
+    }
+    return text.left(start) + grouped + text.mid(end);
+}
+
+QString TMiscUtils::ThouSep(double sTemp, QChar cTemp)
+{
+    return ThouSep(qor::FloatToStr(sTemp, GermanFormatSettings), cTemp);
+}
+
+QString TMiscUtils::HtmlDecode(const QString& AStr)
+{
+    static const struct {
+        const char* Name;
+        char16_t Value;
+    } named[] = {{"&amp;", u'&'}, {"&lt;", u'<'}, {"&gt;", u'>'}, {"&quot;", u'"'}, {"&nbsp;", u' '}};
+    QString out;
+    out.reserve(AStr.size());
+    const QStringView text(AStr);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&')) {
+            out += text[i];
+            continue;
+        }
+        bool replaced = false;
+        for (const auto& n : named) {
+            const QLatin1String name(n.Name);
+            if (text.mid(i).startsWith(name)) {
+                out += QChar(n.Value);
+                i += name.size() - 1;
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced && text.mid(i).startsWith(QLatin1String("&#"))) {
+            qsizetype j = i + 2;
+            while (j < text.size() && text[j].isDigit() && text[j].unicode() < 128)
+                ++j;
+            bool ok = false;
+            const uint code = j > i + 2 && j < text.size() && text[j] == QLatin1Char(';')
+                ? text.mid(i + 2, j - i - 2).toUInt(&ok) : 0;
+            if (ok && code > 0 && code <= 0x10FFFF) {
+                out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+                i = j;
+                replaced = true;
+            }
+        }
+        if (!replaced)
+            out += text[i];  // an unknown reference stays as it is
+    }
+    return out;
+}
+
+QStringList TMiscUtils::Explode(const QString& Separator, const QString& S, int Limit)
+{
+    if (S.isEmpty() || Limit < 0)
+        return {};
+    if (Separator.isEmpty())
+        return {S};
+    QStringList parts;
+    qsizetype from = 0;
+    while (true) {
+        if (Limit > 0 && parts.size() == Limit - 1) {
+            parts << S.mid(from);
+            return parts;
+        }
+        const qsizetype at = S.indexOf(Separator, from);
+        if (at < 0)
+            break;
+        parts << S.mid(from, at - from);
+        from = at + Separator.size();
+    }
+    if (from < S.size())
+        parts << S.mid(from);
+    return parts;
+}
+
+QString TMiscUtils::ExtractRegEx(const QString& ARegEx, const QString& AData)
+{
+    const QRegularExpression& re = CachedRegEx(ARegEx);
+    if (!re.isValid())
+        return QString();
+    const QRegularExpressionMatch m = re.match(AData);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+bool TMiscUtils::IsLike(const QString& SubStr, const QString& Str)
+{
+    if (SubStr.isEmpty())
+        return false;
+    // The match ignores case anyway, so the pattern is not lower-cased: that
+    // would turn escapes such as \D into \d. "%" spans line breaks too.
+    QString pattern = StringReplace(SubStr, QStringLiteral("%"), QStringLiteral("((?s:.*?))"), rfReplaceAll);
+    pattern = StringReplace(pattern, QStringLiteral("-"), QStringLiteral("[-\\s]?"), rfReplaceAll);
+    const QRegularExpression& re = CachedRegEx(pattern);
+    return re.isValid() && re.match(Str).hasMatch();
+}
+
+bool TMiscUtils::ValidEmail(const QString& email)
+{
+    enum TState { stBegin, stAtom, stQText, stQChar, stQuote, stLocalPeriod, stExpectingSubDomain, stSubDomain, stHyphen };
+    auto isAtom = [](char16_t c) {
+        static const QString specials = QStringLiteral("()<>@,;:\\/\".[]");
+        return c >= 33 && c <= 255 && c != 127 && !specials.contains(QChar(c));
+    };
+    auto isQText = [](char16_t c) { return c <= 255 && c != 13 && c != u'"' && c != u'\\'; };
+    auto isLetter = [](char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
+    auto isDigit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+
+    TState state = stBegin;
+    int subdomains = 1;
+    for (const QChar qc : email) {
+        const char16_t c = qc.unicode();
+        switch (state) {
+        case stBegin:
+            if (isAtom(c)) state = stAtom;
+            else if (c == u'"') state = stQText;
+            else return false;
+            break;
+        case stAtom:
+            if (c == u'@') state = stExpectingSubDomain;
+            else if (c == u'.') state = stLocalPeriod;
+            else if (!isAtom(c)) return false;
+            break;
+        case stQText:
+            if (c == u'\\') state = stQChar;
+            else if (c == u'"') state = stQuote;
+            else if (!isQText(c)) return false;
+            break;
+        case stQChar:
+            state = stQText;
+            break;
+        case stQuote:
+            if (c == u'@') state = stExpectingSubDomain;
+            else if (c == u'.') state = stLocalPeriod;
+            else return false;
+            break;
+        case stLocalPeriod:
+            if (isAtom(c)) state = stAtom;
+            else if (c == u'"') state = stQText;
+            else return false;
+            break;
+        case stExpectingSubDomain:
+            if (isLetter(c)) state = stSubDomain;
+            else return false;
+            break;
+        case stSubDomain:
+            if (c == u'.') {
+                state = stExpectingSubDomain;
+                ++subdomains;
+            } else if (c == u'-') state = stHyphen;
+            else if (!isLetter(c) && !isDigit(c)) return false;
+            break;
+        case stHyphen:
+            if (isLetter(c) || isDigit(c)) state = stSubDomain;
+            else if (c != u'-') return false;
+            break;
+        }
+    }
+    return state == stSubDomain && subdomains >= 2;
+}
+
+TDateTime TMiscUtils::UnixTimeToDateTime(quint32 UnixTime)
+{
+    return 25569.0 + double(UnixTime) / 86400.0;
+}
+
+QString TMiscUtils::URLEncode(const QString& S, bool InQueryString, bool Model)
+{
+    QString out;
+    out.reserve(S.size() * 3);
+    for (const QChar c : S) {
+        const char16_t u = c.unicode();
+        if (u == u' ') {
+            out += InQueryString ? QStringLiteral("+") : Model ? QStringLiteral("_") : QStringLiteral("%20");
+        } else if ((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9')
+                   || u == u'-' || u == u'.' || u == u'&' || u == u'+') {
+            out += c;
+        } else {
+            out += QLatin1Char('%') + QString::number(u, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        }
+    }
+    return out;
+}
+
+QString TMiscUtils::GetMD5(const QString& AStr)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(AStr.toLatin1(), QCryptographicHash::Md5).toHex().toUpper());
+}
+
+QString TMiscUtils::GenerateUniqueCode()
+{
+    // One random value per run of the program, from the system's secure source.
+    static const QString installation = [] {
+        quint32 words[4];
+        QRandomGenerator::system()->fillRange(words);
+        return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex());
+    }();
+    const quint32 number = QRandomGenerator::system()->bounded(99999u);
+    return GetMD5(QString::number(number) + installation).left(8);
+}
+
+QString EncodeURL(const QString& S)
+{
+    return QString::fromLatin1(QUrl(S, QUrl::TolerantMode).toEncoded());
+}

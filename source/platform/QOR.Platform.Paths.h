@@ -1,0 +1,32 @@
+#pragma once
+// Where the program's folders lie on this system. Environment variables
+// point them elsewhere for tests:
+//   QOR_DATA_HOME  replaces the per-user data location (~/.local/share)
+//   QOR_RESOURCES  replaces the resources folder
+
+#include <QString>
+
+namespace qor {
+
+// The per-user data location, without a trailing separator.
+QString DataHome();
+
+// The system's temporary folder: $TMP, else $TMPDIR, else $TEMP, else /tmp.
+QString SystemTempDir();
+
+// A folder below SystemTempDir() that belongs to this user alone (mode 0700),
+// created when missing. An existing folder of that name that is not ours, or
+// is a link, is never used; a fresh private folder is made instead.
+QString PrivateTempDir();
+
+// The resources folder, ending in "/": QOR_RESOURCES, else "resources" beside
+// the executable (build tree), else "../share/qorplus" from it (installed).
+QString ResourcesRoot();
+
+// The folder of the running executable, ending in "/".
+QString ExecutableDir();
+
+// Creates AFolder with all missing parents; true when it exists afterwards.
+bool ForceDirectories(const QString& AFolder);
+
+}  // namespace qor

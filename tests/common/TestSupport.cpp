@@ -1,0 +1,68 @@
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+namespace qortest {
+
+TScopedDataHome::TScopedDataHome() : FPrevious(qgetenv("QOR_DATA_HOME"))
+{
+    qputenv("QOR_DATA_HOME", QFile::encodeName(FDir.path()));
+}
+
+TScopedDataHome::~TScopedDataHome()
+{
+    qputenv("QOR_DATA_HOME", FPrevious);
+}
+
+TScopedEnv::TScopedEnv(const char* AName, const QString& AValue)
+    : FName(AName), FHad(qEnvironmentVariableIsSet(AName)), FPrevious(qgetenv(AName))
+{
+    if (AValue.isEmpty())
+        qunsetenv(AName);
+    else
+        qputenv(AName, AValue.toUtf8());
+}
+
+TScopedEnv::~TScopedEnv()
+{
+    if (FHad)
+        qputenv(FName, FPrevious);
+    else
+        qunsetenv(FName);
+}
+
+bool WaitFor(const std::function<bool()>& ACondition, int ATimeoutMs)
+{
+    QDeadlineTimer deadline(ATimeoutMs);
+    while (!ACondition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+void WriteFile(const QString& APath, const QByteArray& AContent)
+{
+    QFile file(APath);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(AContent);
+}
+
+QByteArray ReadFile(const QString& APath)
+{
+    QFile file(APath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString BuiltProgram(const QString& AName)
+{
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + AName;
+}
+
+}  // namespace qortest

@@ -1,0 +1,46 @@
+#pragma once
+// Small helpers shared by the test programs.
+
+#include <QDir>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace qortest {
+
+// A fresh data home for one test: QOR_DATA_HOME points into a temporary
+// folder for the test's lifetime and back afterwards.
+class TScopedDataHome {
+public:
+    TScopedDataHome();
+    ~TScopedDataHome();
+    QString Path() const { return FDir.path(); }
+
+private:
+    QTemporaryDir FDir;
+    QByteArray FPrevious;
+};
+
+// Sets an environment variable for the scope; restores the old state after.
+class TScopedEnv {
+public:
+    TScopedEnv(const char* AName, const QString& AValue);  // empty value unsets
+    ~TScopedEnv();
+
+private:
+    const char* FName;
+    bool FHad;
+    QByteArray FPrevious;
+};
+
+// Runs the event loop until ACondition holds or ATimeoutMs passed.
+bool WaitFor(const std::function<bool()>& ACondition, int ATimeoutMs = 5000);
+
+void WriteFile(const QString& APath, const QByteArray& AContent);
+QByteArray ReadFile(const QString& APath);
+
+// Path of an executable built beside the test program.
+QString BuiltProgram(const QString& AName);
+
+}  // namespace qortest

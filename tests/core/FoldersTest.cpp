@@ -1,0 +1,166 @@
+#include "QOR.OSX.Utils.System.h"
+#include "QOR.Utils.Misc.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using qortest::ReadFile;
+using qortest::WriteFile;
+
+TEST(Folders, ProgramFolderLayout)
+{
+    qortest::TScopedDataHome home;
+    const QString base = home.Path() + QStringLiteral("/com.brenholt.qorplus");
+    EXPECT_EQ(TMiscUtils::GetSpecialFolder(), base);
+    EXPECT_EQ(TMiscUtils::GetQORDir(), base + QStringLiteral("/qorplus/"));
+    EXPECT_TRUE(QFileInfo(TMiscUtils::GetQORDir()).isDir());
+    EXPECT_EQ(TMiscUtils::GetQORDBFile(), base + QStringLiteral("/qorplus/qor.pdb"));
+    EXPECT_EQ(TMiscUtils::GetQORCacheDir(), base + QStringLiteral("/qorplus/cache/"));
+    EXPECT_TRUE(QFileInfo(TMiscUtils::GetQORCacheDir()).isDir());
+    EXPECT_EQ(TMiscUtils::GetQORFilesDir(), base + QStringLiteral("/qorplus/custom_files"));
+    EXPECT_TRUE(QFileInfo(TMiscUtils::GetQORFilesDir()).isDir());
+    EXPECT_TRUE(TMiscUtils::GetQORTempDir().endsWith(QStringLiteral("/temp/")));
+    EXPECT_TRUE(QFileInfo(TMiscUtils::GetQORTempDir()).isDir());
+}
+
+TEST(Folders, ResourcesFolderAlwaysEndsWithASeparator)
+{
+    qortest::TScopedEnv res("QOR_RESOURCES", QStringLiteral("/opt/qor/res"));
+    EXPECT_EQ(TMiscUtils::GetResourcesDir(), QStringLiteral("/opt/qor/res/"));
+    EXPECT_EQ(TMiscUtils::GetResourcesDir(QStringLiteral("lang")), QStringLiteral("/opt/qor/res/lang/"));
+}
+
+TEST(Folders, BackupRotationKeepsTwoGenerations)
+{
+    qortest::TScopedDataHome home;
+    const QString dir = TMiscUtils::GetQORBackupDir();
+    EXPECT_TRUE(TMiscUtils::GetQORBackupFile().endsWith(QStringLiteral("backup/backup.pdb")));
+
+    WriteFile(dir + QStringLiteral("backup.pdb"), "first");
+    EXPECT_TRUE(TMiscUtils::GetQORBackupFile().endsWith(QStringLiteral("backup/backup2.pdb")));
+    EXPECT_EQ(ReadFile(dir + QStringLiteral("backup.pdb")), "first");
+
+    WriteFile(dir + QStringLiteral("backup2.pdb"), "second");
+    EXPECT_TRUE(TMiscUtils::GetQORBackupFile().endsWith(QStringLiteral("backup/backup2.pdb")));
+    EXPECT_EQ(ReadFile(dir + QStringLiteral("backup.pdb")), "second");
+    EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("backup2.pdb")));
+}
+
+TEST(Folders, NewInstallMarker)
+{
+    qortest::TScopedDataHome home;
+    EXPECT_TRUE(TMiscUtils::CheckForNewInstall());
+    TMiscUtils::SetNewInstallFinished();
+    EXPECT_FALSE(TMiscUtils::CheckForNewInstall());
+    EXPECT_EQ(ReadFile(TMiscUtils::GetQORDir() + QStringLiteral("verinfo")), TMiscUtils::GetVersion().toUtf8() + "\n");
+    // The comparison is exact: another spelling is another version.
+    WriteFile(TMiscUtils::GetQORDir() + QStringLiteral("verinfo"), TMiscUtils::GetVersion().toUtf8() + "A\n");
+    EXPECT_TRUE(TMiscUtils::CheckForNewInstall());
+    WriteFile(TMiscUtils::GetQORDir() + QStringLiteral("verinfo"), TMiscUtils::GetVersion().toUtf8() + "a\n");
+    EXPECT_TRUE(TMiscUtils::CheckForNewInstall());
+}
+
+TEST(Folders, PortFileHoldsOneLine)
+{
+    qortest::TScopedDataHome home;
+    TMiscUtils::UpdatePortFile(40241);
+    EXPECT_EQ(ReadFile(TMiscUtils::GetQORDir() + QStringLiteral("auport.dat")), "40241\n");
+}
+
+TEST(Folders, VersionTexts)
+{
+    EXPECT_EQ(TMiscUtils::GetVersion(), QStringLiteral(QOR_VERSION));
+    EXPECT_TRUE(TMiscUtils::GetLocalVersion(false).startsWith(TMiscUtils::GetVersion() + QStringLiteral(" (")));
+    EXPECT_TRUE(TMiscUtils::GetLocalVersion(false).endsWith(QLatin1Char(')')));
+}
+
+TEST(Folders, FindAllFiles)
+{
+    QTemporaryDir dir;
+    WriteFile(dir.filePath(QStringLiteral("Deutsch.lng")), "x");
+    WriteFile(dir.filePath(QStringLiteral("English.lng")), "x");
+    WriteFile(dir.filePath(QStringLiteral("readme.txt")), "x");
+    QDir(dir.path()).mkdir(QStringLiteral("sub"));
+    WriteFile(dir.filePath(QStringLiteral("sub/Extra.lng")), "x");
+
+    QStringList names;
+    TMiscUtils::FindAllFiles2(names, dir.path(), QStringLiteral("*.lng"), false);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Deutsch"), QStringLiteral("English")}));
+
+    QStringList deep;
+    TMiscUtils::FindAllFiles2(deep, dir.path(), QStringLiteral("*.lng"), true);
+    EXPECT_EQ(deep.size(), 3);
+    EXPECT_TRUE(deep.contains(dir.path() + QStringLiteral("/sub/Extra.lng")));
+
+    QStringList full;
+    TMiscUtils::FindAllFiles(full, dir.path(), QStringLiteral("*.lng"), true);
+    full.sort();
+    EXPECT_EQ(full, (QStringList{dir.path() + QStringLiteral("/Deutsch.lng"), dir.path() + QStringLiteral("/English.lng"),
+                                 dir.path() + QStringLiteral("/sub/Extra.lng")}));
+}
+
+TEST(Folders, SelectDirectoryUsesTheRegisteredChooser)
+{
+    QString folder = QStringLiteral("/start");
+    EXPECT_FALSE(TMiscUtils::SelectDirectory(QStringLiteral("Ordner"), folder));
+    EXPECT_EQ(folder, QStringLiteral("/start"));
+    TMiscUtils::SetFolderChooser([](const QString&, QString& ADir) {
+        ADir = QStringLiteral("/chosen");
+        return true;
+    });
+    EXPECT_TRUE(TMiscUtils::SelectDirectory(QStringLiteral("Ordner"), folder));
+    EXPECT_EQ(folder, QStringLiteral("/chosen"));
+    TMiscUtils::SetFolderChooser(nullptr);
+}
+
+TEST(SystemInfo, MemoryInWholeGigabytes)
+{
+    EXPECT_EQ(TQORSystemInfo::BytesToGigabytes(8LL << 30), 8);
+    EXPECT_EQ(TQORSystemInfo::BytesToGigabytes((8LL << 30) + (1LL << 29)), 8);
+    EXPECT_EQ(TQORSystemInfo::BytesToGigabytes(512LL << 20), 2);
+    EXPECT_GE(TQORSystemInfo::GetSystemRAM(), 1);
+}
+
+TEST(SingleInstance, SecondCopyBringsTheFirstToTheFrontAndEnds)
+{
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QOR_DATA_HOME"), home.path());
+    const QString probe = qortest::BuiltProgram(QStringLiteral("qor_instance_probe"));
+
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(probe, {});
+    ASSERT_TRUE(first.waitForStarted());
+    ASSERT_TRUE(first.waitForReadyRead(10000));
+    EXPECT_EQ(first.readLine().trimmed(), "ready");
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(probe, {});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 3);
+    EXPECT_EQ(second.readAllStandardOutput().trimmed(), "second");
+
+    ASSERT_TRUE(first.waitForFinished(10000));
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_EQ(first.readAllStandardOutput().trimmed(), "activated");
+
+    // With the first copy gone, a new start is the only copy again.
+    QProcess third;
+    third.setProcessEnvironment(env);
+    third.start(probe, {});
+    ASSERT_TRUE(third.waitForReadyRead(10000));
+    EXPECT_EQ(third.readLine().trimmed(), "ready");
+    third.kill();
+    third.waitForFinished();
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+// Stands in for the program in the two-process single-instance test: the
+// first copy waits to be brought to the front, a second copy asks for it.
+
+#include "QOR.OSX.Running.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (TQORRunning::IsQORRunning()) {
+        TQORRunning::RestoreQOR();
+        std::puts("second");
+        return 3;
+    }
+    QObject::connect(&TQORRunning::Instance(), &qor::TSingleInstance::ActivationRequested, &app, [] {
+        std::puts("activated");
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    });
+    QTimer::singleShot(20000, &app, [] { QCoreApplication::exit(1); });
+    std::puts("ready");
+    std::fflush(stdout);
+    return app.exec();
+}
