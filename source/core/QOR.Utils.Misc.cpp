@@ -105,11 +105,24 @@ QString TMiscUtils::GetQORBackupFile()
         return older;
     if (!QFileInfo::exists(newer))
         return newer;
-    // The caller writes the new backup to a temporary file and calls this
-    // only once that succeeded, so the rotation never costs a generation.
     QFile::remove(older);
     QFile::rename(newer, older);
     return newer;
+}
+
+QString TMiscUtils::GetQORBackupTempFile()
+{
+    return GetQORBackupDir() + QStringLiteral("backup.tmp");
+}
+
+bool TMiscUtils::StoreBackup(const QString& ATempFile)
+{
+    // Only a backup that was written completely may push out a generation.
+    if (!QFileInfo(ATempFile).isFile() || QFileInfo(ATempFile).size() == 0)
+        return false;
+    const QString target = GetQORBackupFile();
+    QFile::remove(target);
+    return QFile::rename(ATempFile, target);
 }
 
 QString TMiscUtils::GetQORFilesDir()
@@ -179,32 +192,34 @@ void TMiscUtils::UpdatePortFile(int AUsedPort)
     WriteSingleLine(GetQORPortFile(), QString::number(AUsedPort));
 }
 
-void TMiscUtils::FindAllFiles(QStringList& FileList, const QString& RootFolder, const QString& Mask, bool Recurse)
+namespace {
+
+// Subfolders first (their files always with full paths), then the files of
+// RootFolder, as full paths or as bare names less their last four characters.
+void CollectFiles(QStringList& FileList, const QString& RootFolder, const QString& Mask, bool Recurse, bool BareNames)
 {
     const QString root = WithSlash(RootFolder);
     const QDir dir(root);
     if (Recurse) {
         const QStringList folders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted);
         for (const QString& folder : folders)
-            FindAllFiles(FileList, root + folder, Mask, Recurse);
+            CollectFiles(FileList, root + folder, Mask, Recurse, false);
     }
     const QStringList files = dir.entryList({Mask}, QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
     for (const QString& name : files)
-        FileList << root + name;
+        FileList << (BareNames ? name.left(qMax<qsizetype>(0, name.size() - 4)) : root + name);
+}
+
+}  // namespace
+
+void TMiscUtils::FindAllFiles(QStringList& FileList, const QString& RootFolder, const QString& Mask, bool Recurse)
+{
+    CollectFiles(FileList, RootFolder, Mask, Recurse, false);
 }
 
 void TMiscUtils::FindAllFiles2(QStringList& FileList, const QString& RootFolder, const QString& Mask, bool Recurse)
 {
-    const QString root = WithSlash(RootFolder);
-    const QDir dir(root);
-    if (Recurse) {
-        const QStringList folders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted);
-        for (const QString& folder : folders)
-            FindAllFiles(FileList, root + folder, Mask, Recurse);
-    }
-    const QStringList files = dir.entryList({Mask}, QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
-    for (const QString& name : files)
-        FileList << name.left(qMax<qsizetype>(0, name.size() - 4));
+    CollectFiles(FileList, RootFolder, Mask, Recurse, true);
 }
 
 void TMiscUtils::SetFolderChooser(TFolderChooser AChooser)

@@ -20,6 +20,11 @@ public:
     static QString GetQORBackupDir();
     // The file the next database backup goes to; rotates two generations.
     static QString GetQORBackupFile();
+    // A backup is written to GetQORBackupTempFile() first; StoreBackup then
+    // rotates the generations and moves it in. A failed backup (no file, or
+    // an empty one) rotates nothing and answers false.
+    static QString GetQORBackupTempFile();
+    static bool StoreBackup(const QString& ATempFile);
     static QString GetQORFilesDir();
     static QString GetQORPortFile();
     static QString GetResourcesDir(const QString& ASubFolder = QString());

@@ -52,6 +52,25 @@ TEST(Folders, BackupRotationKeepsTwoGenerations)
     EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("backup2.pdb")));
 }
 
+TEST(Folders, AFailedBackupCostsNoGeneration)
+{
+    qortest::TScopedDataHome home;
+    const QString dir = TMiscUtils::GetQORBackupDir();
+    WriteFile(dir + QStringLiteral("backup.pdb"), "old");
+    WriteFile(dir + QStringLiteral("backup2.pdb"), "newer");
+
+    // Nothing was written: both generations stay as they are.
+    EXPECT_FALSE(TMiscUtils::StoreBackup(TMiscUtils::GetQORBackupTempFile()));
+    EXPECT_EQ(ReadFile(dir + QStringLiteral("backup.pdb")), "old");
+    EXPECT_EQ(ReadFile(dir + QStringLiteral("backup2.pdb")), "newer");
+
+    WriteFile(TMiscUtils::GetQORBackupTempFile(), "newest");
+    EXPECT_TRUE(TMiscUtils::StoreBackup(TMiscUtils::GetQORBackupTempFile()));
+    EXPECT_EQ(ReadFile(dir + QStringLiteral("backup.pdb")), "newer");
+    EXPECT_EQ(ReadFile(dir + QStringLiteral("backup2.pdb")), "newest");
+    EXPECT_FALSE(QFileInfo::exists(TMiscUtils::GetQORBackupTempFile()));
+}
+
 TEST(Folders, NewInstallMarker)
 {
     qortest::TScopedDataHome home;
