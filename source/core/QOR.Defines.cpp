@@ -23,3 +23,9 @@ QString GetVehicleTypeName(std::uint8_t AType)
                                         "SZM", "Wohnwagen", "Motorrad", "Fennimo"};
     return AType < std::size(names) ? QString::fromUtf8(names[AType]) : QString();
 }
+
+void RaiseAssignError(const QString& ASourceClass, const QString& ADestClass)
+{
+    throw EConvertError(QStringLiteral("%1 kann nicht zu %2 zugewiesen werden")
+                            .arg(ASourceClass.isEmpty() ? QStringLiteral("nil") : ASourceClass, ADestClass));
+}

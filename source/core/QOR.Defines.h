@@ -9,11 +9,39 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <vector>
 
 using TDateTime = qor::TDateTime;
 using TFormatSettings = qor::TFormatSettings;
 
 class TDataEntry;
+
+// 32-bit ARGB colour (0xAARRGGBB).
+using TAlphaColor = quint32;
+
+// An owning list of objects of one class.
+template <class T>
+using TObjectList = std::vector<std::unique_ptr<T>>;
+
+// Programming errors of the data classes: a refused Assign, a cast to the
+// wrong class, a call of an operation the class does not implement.
+class EQORError : public std::runtime_error {
+public:
+    explicit EQORError(const QString& AMessage)
+        : std::runtime_error(AMessage.toStdString()), FMessage(AMessage) {}
+    const QString& Message() const { return FMessage; }
+
+private:
+    QString FMessage;
+};
+class EConvertError : public EQORError { using EQORError::EQORError; };
+class EInvalidCast : public EQORError { using EQORError::EQORError; };
+class EAbstractError : public EQORError { using EQORError::EQORError; };
+
+// "%s kann nicht zu %s zugewiesen werden"; an absent source is "nil".
+[[noreturn]] void RaiseAssignError(const QString& ASourceClass, const QString& ADestClass);
 
 // Vehicle class of an offer or a mask. The feed's class number is the
 // ordinal plus one; seFennimo (partner sale) is never requested from the feed.

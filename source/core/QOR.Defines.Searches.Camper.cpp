@@ -1,0 +1,6 @@
+#include "QOR.Defines.Searches.Camper.h"
+
+void TCamperSearchEntry::Assign(const TSearchEntry* Source)
+{
+    AssignAs<TCamperSearchEntry>(Source);
+}

@@ -1,0 +1,6 @@
+#include "QOR.Defines.Searches.Tractor.h"
+
+void TTractorSearchEntry::Assign(const TSearchEntry* Source)
+{
+    AssignAs<TTractorSearchEntry>(Source);
+}

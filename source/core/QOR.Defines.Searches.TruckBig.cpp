@@ -1,0 +1,6 @@
+#include "QOR.Defines.Searches.TruckBig.h"
+
+void TTruckBigSearchEntry::Assign(const TSearchEntry* Source)
+{
+    AssignAs<TTruckBigSearchEntry>(Source);
+}

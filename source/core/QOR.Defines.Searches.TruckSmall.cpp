@@ -1,0 +1,6 @@
+#include "QOR.Defines.Searches.TruckSmall.h"
+
+void TTruckSmallSearchEntry::Assign(const TSearchEntry* Source)
+{
+    AssignAs<TTruckSmallSearchEntry>(Source);
+}
