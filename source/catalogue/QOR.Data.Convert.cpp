@@ -1,5 +1,7 @@
 #include "QOR.Data.Convert.h"
 
+#include "QOR.Data.Resources.h"
+
 #include <initializer_list>
 
 using TCodeTable = QHash<QString, QString>;
@@ -109,3 +111,31 @@ QString TIConvertHandling::ConvertDrivingCab(const QString& Value) const
 {
     return TwoCodes(Value, "Fernverkehr", "Nahverkehr");
 }
+
+// --- conversion database ----------------------------------------------------
+
+TConvertHandling::TConvertHandling()
+    : DB(OpenResourceDatabase(QStringLiteral("qorc.db")))
+{
+}
+
+QString TConvertHandling::Convert(const char* ATable, const QString& Value)
+{
+    TResultSet rows;
+    const QString sql = QStringLiteral("SELECT \"value\" FROM \"%1\" WHERE \"name\" = ?;").arg(QLatin1String(ATable));
+    if (!DB->GetResult(sql, rows, {Value}) || rows.RowCount() == 0)
+        return Value;
+    rows.First();
+    return rows.FieldAsString(0);
+}
+
+QString TConvertHandling::ConvertBodyColor(const QString& Value) { return Convert("bodycolor", Value); }
+QString TConvertHandling::ConvertBodyType(const QString& Value, bool) { return Convert("bodytype", Value); }
+QString TConvertHandling::ConvertBuildTruckSmall(const QString& Value) { return Convert("build_trucksmall", Value); }
+QString TConvertHandling::ConvertBuildTruckBig(const QString& Value) { return Convert("build_truckbig", Value); }
+QString TConvertHandling::ConvertBuildTractor(const QString& Value) { return Convert("build_tractor", Value); }
+QString TConvertHandling::ConvertFuel(const QString& Value) { return Convert("fuel", Value); }
+QString TConvertHandling::ConvertGearingType(const QString& Value) { return Convert("gearingtype", Value); }
+QString TConvertHandling::ConvertUsageState(const QString& Value) { return Convert("usagestate", Value); }
+QString TConvertHandling::ConvertDrivingCab(const QString& Value) { return Convert("drivingcab", Value); }
+QString TConvertHandling::ConvertEmissionClass(const QString& Value) { return Convert("emissionclass", Value); }

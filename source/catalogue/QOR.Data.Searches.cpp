@@ -1,5 +1,6 @@
 #include "QOR.Data.Searches.h"
 
+#include "QOR.Data.Resources.h"
 #include "QOR.Data.Searches.Dictionaries.h"
 
 #include <QRegularExpression>
@@ -49,6 +50,18 @@ QString FirstMatch(const QRegularExpression& AExpr, const QString& s, const QStr
     return m.hasMatch() ? m.captured(0) : AFallback;
 }
 
+// The kW figure that begins a power choice text such as "75 kW (102 PS)".
+QString KWFigureOf(const QString& s)
+{
+    const QRegularExpressionMatch m = KWFigure().match(s);
+    return m.hasMatch() ? m.captured(0).remove(QLatin1Char('.')).trimmed() : QStringLiteral("0");
+}
+
+QString DaysOf(const QString& s)
+{
+    return IsAny(s) ? QStringLiteral("0") : FirstMatch(DigitRun(), s, QStringLiteral("1"));
+}
+
 QString Lookup(const TCodeDictionary& ADict, const QString& AKey)
 {
     const auto it = ADict.constFind(AKey);
@@ -64,12 +77,8 @@ TISearchesHandling::TISearchesHandling()
 
 QString TISearchesHandling::PowerFromToID(const QString& s, TSearchEntryType) const
 {
-    if (s.contains(QLatin1String("kW"))) {
-        const QRegularExpressionMatch m = KWFigure().match(s);
-        if (!m.hasMatch())
-            return QStringLiteral("0");
-        return m.captured(0).remove(QLatin1Char('.')).trimmed();
-    }
+    if (s.contains(QLatin1String("kW")))
+        return KWFigureOf(s);
     return FirstMatch(DigitRun(), s, QStringLiteral("0"));
 }
 
@@ -165,7 +174,7 @@ QString TISearchesHandling::KMToToID(const QString& s, TSearchEntryType) const
 
 QString TISearchesHandling::DaysOldToID(const QString& s, TSearchEntryType) const
 {
-    return IsAny(s) ? QStringLiteral("0") : FirstMatch(DigitRun(), s, QStringLiteral("1"));
+    return DaysOf(s);
 }
 
 bool TISearchesHandling::IsModelExpression(const QString& ACode)
@@ -197,4 +206,188 @@ bool TISearchesHandling::MatchModelExpression(const QString& ACode, const QStrin
         return it->isValid() && it->match(AText).hasMatch();
     const QRegularExpression re(ModelExpressionPattern(ACode), QRegularExpression::CaseInsensitiveOption);
     return re.isValid() && re.match(AText).hasMatch();
+}
+
+// --- catalogue database -----------------------------------------------------
+
+TDBSearchesHandling::TDBSearchesHandling()
+    : DB(OpenResourceDatabase(QStringLiteral("qordata.db")))
+{
+}
+
+QString TDBSearchesHandling::ClassPrefix(TSearchEntryType CarType)
+{
+    static const char* const prefixes[VehicleClassCount] = {
+        "pkw", "tumbril", "trucksmall", "truckbig", "trailer", "tractor", "camper", "bike"};
+    return CarType < VehicleClassCount ? QString::fromLatin1(prefixes[CarType]) : QString();
+}
+
+void TDBSearchesHandling::ReadList(const QString& ATable, QStringList& List)
+{
+    DB->GetResultsAsStrings(QStringLiteral("SELECT \"name\" FROM \"%1\" ORDER BY ID;").arg(ATable), List);
+}
+
+QString TDBSearchesHandling::ReadValue(const QString& ATable, const QString& s)
+{
+    TResultSet rows;
+    const QString sql = QStringLiteral("SELECT \"value\" FROM \"%1\" WHERE \"name\" = ?;").arg(ATable);
+    if (!DB->GetResult(sql, rows, {s}) || rows.RowCount() == 0)
+        return QString();
+    rows.First();
+    return rows.FieldAsString(0);
+}
+
+QString TDBSearchesHandling::ValueLookup(const QString& ATable, const QString& s)
+{
+    return IsAny(s) ? QString() : ReadValue(ATable, s);
+}
+
+void TDBSearchesHandling::ReadCarlabels(QStringList& List, TSearchEntryType CarType, bool AOrderByName)
+{
+    const QString table = ClassPrefix(CarType) + QStringLiteral("_manufacturers");
+    if (!AOrderByName) {
+        ReadList(table, List);
+        return;
+    }
+    DB->GetResultsAsStrings(
+        QStringLiteral("SELECT a.\"name\", CASE WHEN a.\"name\" = 'Alle' THEN 0 ELSE 10 END \"intidx\" "
+                       "FROM \"%1\" a ORDER BY intidx ASC, a.name COLLATE NOCASE ASC;")
+            .arg(table),
+        List);
+}
+
+void TDBSearchesHandling::ReadModelsFromLabel(const QString& CarLabel, QStringList& List, TSearchEntryType CarType,
+                                              bool IsParallel, bool AUseAlphabeticalModelSort)
+{
+    if (CarType != sePKW)
+        return;
+    QString sql = QStringLiteral("SELECT a.\"name\"");
+    if (AUseAlphabeticalModelSort)
+        sql += QStringLiteral(", CASE WHEN a.name = 'Alle' THEN 0 WHEN a.name LIKE('%alle%') THEN 1 "
+                              "WHEN a.name LIKE('%reihe%') THEN 1 ELSE 10 END intidx");
+    sql += QStringLiteral(" FROM \"pkw_models\" a WHERE a.\"manufacturer\" = ?");
+    if (IsParallel)
+        sql += QStringLiteral(" AND a.\"custval1\" != '1'");
+    if (AUseAlphabeticalModelSort)
+        sql += QStringLiteral(" ORDER BY intidx ASC, a.name COLLATE NOCASE ASC");
+    DB->GetResultsAsStrings(sql + QLatin1Char(';'), List, {CarLabel});
+}
+
+void TDBSearchesHandling::ReadBuild(QStringList& List, TSearchEntryType CarType)
+{
+    ReadList(ClassPrefix(CarType) + QStringLiteral("_extras_build"), List);
+}
+
+void TDBSearchesHandling::ReadCategories(QStringList& List, TSearchEntryType CarType)
+{
+    ReadList(ClassPrefix(CarType) + QStringLiteral("_extras_categories"), List);
+}
+
+void TDBSearchesHandling::ReadFuel(QStringList& List, TSearchEntryType) { ReadList(QStringLiteral("fuel"), List); }
+void TDBSearchesHandling::ReadCostsFrom(QStringList& List, TSearchEntryType) { ReadList(QStringLiteral("price"), List); }
+void TDBSearchesHandling::ReadCostsTo(QStringList& List, TSearchEntryType) { ReadList(QStringLiteral("price"), List); }
+void TDBSearchesHandling::ReadKilometerFrom(QStringList& List, TSearchEntryType) { ReadList(QStringLiteral("kilometer"), List); }
+void TDBSearchesHandling::ReadKilometerTo(QStringList& List, TSearchEntryType) { ReadList(QStringLiteral("kilometer"), List); }
+void TDBSearchesHandling::ReadPowerFrom(QStringList& List, TSearchEntryType) { ReadList(QStringLiteral("power"), List); }
+void TDBSearchesHandling::ReadPowerTo(QStringList& List, TSearchEntryType) { ReadList(QStringLiteral("power"), List); }
+void TDBSearchesHandling::ReadPostalRadius(QStringList& List, TSearchEntryType) { ReadList(QStringLiteral("radius"), List); }
+void TDBSearchesHandling::ReadOfferor(QStringList& List, TSearchEntryType) { ReadList(QStringLiteral("offeror"), List); }
+void TDBSearchesHandling::ReadCrashCars(QStringList& List, TSearchEntryType) { ReadList(QStringLiteral("crashcars"), List); }
+void TDBSearchesHandling::ReadColors(QStringList& List, TSearchEntryType) { ReadList(QStringLiteral("color"), List); }
+void TDBSearchesHandling::ReadGears(QStringList& List, TSearchEntryType) { ReadList(QStringLiteral("gear"), List); }
+void TDBSearchesHandling::ReadAxes(QStringList& List, TSearchEntryType) { ReadList(QStringLiteral("axes"), List); }
+void TDBSearchesHandling::ReadCAFrom(QStringList& List, TSearchEntryType) { ReadList(QStringLiteral("cubic_capacity"), List); }
+void TDBSearchesHandling::ReadCATo(QStringList& List, TSearchEntryType) { ReadList(QStringLiteral("cubic_capacity"), List); }
+void TDBSearchesHandling::ReadTWFrom(QStringList& List, TSearchEntryType) { ReadList(QStringLiteral("totalweight"), List); }
+void TDBSearchesHandling::ReadTWTo(QStringList& List, TSearchEntryType) { ReadList(QStringLiteral("totalweight"), List); }
+void TDBSearchesHandling::ReadEmissonClass(QStringList& List, TSearchEntryType) { ReadList(QStringLiteral("emissionclass"), List); }
+void TDBSearchesHandling::ReadClimatisationTypes(QStringList& List, TSearchEntryType) { ReadList(QStringLiteral("climatisationtypes"), List); }
+void TDBSearchesHandling::ReadCountries(QStringList& List, TSearchEntryType) { ReadList(QStringLiteral("countries"), List); }
+void TDBSearchesHandling::ReadVatTypes(QStringList& List, TSearchEntryType) { ReadList(QStringLiteral("vattypes"), List); }
+
+void TDBSearchesHandling::ReadDaysOld(QStringList& List, TSearchEntryType)
+{
+    List << QStringLiteral("beliebig") << QStringLiteral("seit 1 Tag") << QStringLiteral("seit 2 Tagen")
+         << QStringLiteral("seit 3 Tagen") << QStringLiteral("seit 7 Tagen") << QStringLiteral("seit 14 Tagen")
+         << QStringLiteral("seit 30 Tagen");
+}
+
+void TDBSearchesHandling::ReadSortingFilter(QStringList& List, TSearchEntryType)
+{
+    List << QStringLiteral("Preis") << QStringLiteral("Alter (Nur Mobile)");
+}
+
+QString TDBSearchesHandling::CostsFromToID(const QString& s, TSearchEntryType) { return ValueLookup(QStringLiteral("price"), s); }
+QString TDBSearchesHandling::CostsToToID(const QString& s, TSearchEntryType) { return ValueLookup(QStringLiteral("price"), s); }
+QString TDBSearchesHandling::KMFromToID(const QString& s, TSearchEntryType) { return ValueLookup(QStringLiteral("kilometer"), s); }
+QString TDBSearchesHandling::KMToToID(const QString& s, TSearchEntryType) { return ValueLookup(QStringLiteral("kilometer"), s); }
+QString TDBSearchesHandling::FuelToID(const QString& s, TSearchEntryType) { return ValueLookup(QStringLiteral("fuel"), s); }
+QString TDBSearchesHandling::GearToID(const QString& s, TSearchEntryType) { return ValueLookup(QStringLiteral("gear"), s); }
+QString TDBSearchesHandling::ColorToID(const QString& s, TSearchEntryType) { return ValueLookup(QStringLiteral("color"), s); }
+QString TDBSearchesHandling::ZipRadiusToID(const QString& s, TSearchEntryType) { return ValueLookup(QStringLiteral("radius"), s); }
+QString TDBSearchesHandling::TWFromToID(const QString& s, TSearchEntryType) { return ValueLookup(QStringLiteral("totalweight"), s); }
+QString TDBSearchesHandling::TWToToID(const QString& s, TSearchEntryType) { return ValueLookup(QStringLiteral("totalweight"), s); }
+QString TDBSearchesHandling::CAFromToID(const QString& s, TSearchEntryType) { return ValueLookup(QStringLiteral("cubic_capacity"), s); }
+QString TDBSearchesHandling::CAToToID(const QString& s, TSearchEntryType) { return ValueLookup(QStringLiteral("cubic_capacity"), s); }
+QString TDBSearchesHandling::AxesToID(const QString& s, TSearchEntryType) { return ValueLookup(QStringLiteral("axes"), s); }
+QString TDBSearchesHandling::EmissionClassToID(const QString& s, TSearchEntryType) { return ValueLookup(QStringLiteral("emissionclass"), s); }
+QString TDBSearchesHandling::CountryToID(const QString& s, TSearchEntryType) { return ValueLookup(QStringLiteral("countries"), s); }
+
+QString TDBSearchesHandling::CategoryToID(const QString& s, TSearchEntryType CarType)
+{
+    return ValueLookup(ClassPrefix(CarType) + QStringLiteral("_extras_categories"), s);
+}
+
+QString TDBSearchesHandling::BuildToID(const QString& s, TSearchEntryType CarType)
+{
+    if (CarType == sePKW)
+        return ValueLookup(QStringLiteral("pkw_extras_build"), s);
+    return CategoryToID(s, CarType);
+}
+
+QString TDBSearchesHandling::PowerFromToID(const QString& s, TSearchEntryType)
+{
+    return s.contains(QLatin1String("kW")) ? KWFigureOf(s) : ValueLookup(QStringLiteral("power"), s);
+}
+
+QString TDBSearchesHandling::PowerToToID(const QString& s, TSearchEntryType CarType)
+{
+    return PowerFromToID(s, CarType);
+}
+
+QString TDBSearchesHandling::CYFromToID(const QString& s, TSearchEntryType)
+{
+    return IsAny(s) ? QString() : s;
+}
+
+QString TDBSearchesHandling::CYToToID(const QString& s, TSearchEntryType CarType)
+{
+    return CYFromToID(s, CarType);
+}
+
+QString TDBSearchesHandling::DaysOldToID(const QString& s, TSearchEntryType)
+{
+    return DaysOf(s);
+}
+
+QString TDBSearchesHandling::CarlabelToID(const QString& s, TSearchEntryType CarType)
+{
+    return ReadValue(ClassPrefix(CarType) + QStringLiteral("_manufacturers"), s);
+}
+
+QString TDBSearchesHandling::ModelToID(const QString& Carlabel, const QString& s, TSearchEntryType CarType,
+                                       bool FromParalell)
+{
+    if (CarType != sePKW)
+        return s;
+    TResultSet rows;
+    if (!DB->GetResult(QStringLiteral("SELECT \"value\", \"name\", \"custval1\" FROM \"pkw_models\" "
+                                      "WHERE \"name\" = ? AND \"manufacturer\" = ?;"),
+                       rows, {s, Carlabel})
+        || rows.RowCount() == 0)
+        return QString();
+    rows.First();
+    if (FromParalell && rows.FieldAsString(2) == QLatin1String("2"))
+        return rows.FieldAsString(1);
+    return rows.FieldAsString(0);
 }

@@ -1,6 +1,11 @@
 #include "QOR.Data.Convert.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -49,6 +54,57 @@ TEST(Convert, BuiltInCodeTables)
     const TIConvertHandling c;
     for (const TCase& t : Cases)
         EXPECT_EQ(t.Convert(c, QString::fromUtf8(t.Input)), QString::fromUtf8(t.Expected)) << t.Name;
+}
+
+} // namespace
+
+namespace {
+
+// The conversion database gives one-off search answers the same texts the
+// feed parser's built-in tables give.
+TEST(Convert, DatabaseAgreesWithBuiltInTables)
+{
+    TConvertHandling db;
+    const TIConvertHandling builtIn;
+    for (int code = 0; code <= 32; ++code) {
+        const QString v = QString::number(code);
+        const auto same = [&v](const QString& AFromDB, const QString& ABuiltIn) {
+            return AFromDB == (ABuiltIn.isEmpty() ? v : ABuiltIn);
+        };
+        EXPECT_TRUE(same(db.ConvertFuel(v), builtIn.ConvertFuel(v))) << code;
+        EXPECT_TRUE(same(db.ConvertBodyColor(v), builtIn.ConvertBodyColor(v))) << code;
+        EXPECT_TRUE(same(db.ConvertBodyType(v, true), builtIn.ConvertBodyType(v, true))) << code;
+        EXPECT_TRUE(same(db.ConvertBuildTruckSmall(v), builtIn.ConvertBodyTypeTruckSmall(v))) << code;
+        EXPECT_TRUE(same(db.ConvertBuildTruckBig(v), builtIn.ConvertBodyTypeTruckBig(v))) << code;
+        EXPECT_TRUE(same(db.ConvertBuildTractor(v), builtIn.ConvertBodyTypeTractor(v))) << code;
+        if (code <= 2) {
+            EXPECT_EQ(db.ConvertGearingType(v), builtIn.ConvertGearingType(v)) << code;
+            EXPECT_EQ(db.ConvertDrivingCab(v), builtIn.ConvertDrivingCab(v)) << code;
+        }
+    }
+    EXPECT_EQ(db.ConvertEmissionClass(QStringLiteral("6")), QStringLiteral("Euro 6"));
+    EXPECT_EQ(db.ConvertUsageState(QStringLiteral("1")), QStringLiteral("Gebraucht"));
+}
+
+TEST(Convert, UnknownValuesComeBackUnchanged)
+{
+    TConvertHandling db;
+    for (const char* v : {"", "99", "Rot", "O'Neil", "1' OR '1'='1"})
+        EXPECT_EQ(db.ConvertBodyColor(QString::fromUtf8(v)), QString::fromUtf8(v));
+}
+
+TEST(Convert, WithoutUsableDatabaseValuesPassThrough)
+{
+    QTemporaryDir dir;
+    qortest::TScopedEnv resources("QOR_RESOURCES", dir.path());
+    TConvertHandling missing;
+    EXPECT_EQ(missing.ConvertFuel(QStringLiteral("1")), QStringLiteral("1"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("qorc.db"))));
+
+    qortest::WriteFile(dir.filePath(QStringLiteral("qorc.db")), QByteArray());  // a database without tables
+    TConvertHandling empty;
+    EXPECT_EQ(empty.ConvertGearingType(QStringLiteral("2")), QStringLiteral("2"));
+    EXPECT_EQ(empty.ConvertEmissionClass(QStringLiteral("Euro 6")), QStringLiteral("Euro 6"));
 }
 
 } // namespace
