@@ -39,5 +39,5 @@ function(qor_test name)
   add_test(NAME ${name} COMMAND ${name}_tests)
   set_tests_properties(${name} PROPERTIES
     TIMEOUT 600
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C;LC_ALL=C;QOR_DATA_HOME=${CMAKE_BINARY_DIR}/testhome/${name};QOR_RESOURCES=${QOR_RESOURCES_DIR}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C;LC_ALL=C;QOR_CREDENTIAL_STORE=memory;QOR_DATA_HOME=${CMAKE_BINARY_DIR}/testhome/${name};QOR_RESOURCES=${QOR_RESOURCES_DIR}")
 endfunction()

@@ -1,0 +1,71 @@
+#pragma once
+// Where passwords and pairing codes live: the desktop keyring, or memory
+// when no keyring answers. Nothing here ever writes a secret to a file or
+// to the log.
+
+#include <QHash>
+#include <QMutex>
+#include <QString>
+
+#include <memory>
+
+namespace qor {
+
+class TCredentialStore {
+public:
+    virtual ~TCredentialStore() = default;
+    // False when the store could not be asked; an absent entry is true
+    // with an empty AValue.
+    virtual bool ReadSecret(const QString& AKey, QString& AValue) = 0;
+    // An empty AValue removes the entry.
+    virtual bool WriteSecret(const QString& AKey, const QString& AValue) = 0;
+    // Whether what it holds outlives the run: only then may a copy kept
+    // elsewhere be given up.
+    virtual bool IsPersistent() const = 0;
+};
+
+class TMemoryCredentialStore : public TCredentialStore {
+public:
+    // APersistent: true where it stands in for a keyring (tests), false
+    // where it is the fallback of a run without one.
+    explicit TMemoryCredentialStore(bool APersistent) : FPersistent(APersistent) {}
+    bool ReadSecret(const QString& AKey, QString& AValue) override;
+    bool WriteSecret(const QString& AKey, const QString& AValue) override;
+    bool IsPersistent() const override { return FPersistent; }
+
+private:
+    bool FPersistent;
+    QMutex FLock;
+    QHash<QString, QString> FSecrets;
+};
+
+// The desktop keyring through qtkeychain. The jobs run on a thread of their
+// own, so callers never spin an event loop; each answer is awaited at most
+// ATimeoutMs. After the first failure of the keyring itself the store keeps
+// the rest of the run in memory and says so once.
+class TKeychainCredentialStore : public TCredentialStore {
+public:
+    explicit TKeychainCredentialStore(const QString& AService, int ATimeoutMs = 5000);
+    ~TKeychainCredentialStore() override;
+    bool ReadSecret(const QString& AKey, QString& AValue) override;
+    bool WriteSecret(const QString& AKey, const QString& AValue) override;
+    bool IsPersistent() const override;
+
+private:
+    class TWorker;
+    bool UseFallback();
+    void FallBack(const QString& AReason);
+
+    std::unique_ptr<TWorker> FWorker;
+    TMemoryCredentialStore FFallback{false};
+    mutable QMutex FLock;
+    bool FFallenBack = false;
+};
+
+// The program's store. Made on first use: memory when the environment says
+// QOR_CREDENTIAL_STORE=memory (test runs), else the keyring.
+TCredentialStore& CredentialStore();
+// Replaces the program's store (tests).
+void SetCredentialStore(std::unique_ptr<TCredentialStore> AStore);
+
+}  // namespace qor
