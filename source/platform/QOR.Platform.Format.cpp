@@ -26,9 +26,8 @@ struct TDecimal {
 TDecimal ToDecimal(double AValue)
 {
     TDecimal result;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.14e", AValue);
-    QString text = QString::fromLatin1(buffer);
+    // QString::asprintf, unlike the C library, never writes a decimal comma.
+    QString text = QString::asprintf("%.14e", AValue);
     if (text.startsWith(QLatin1Char('-'))) {
         result.Negative = true;
         text.remove(0, 1);
@@ -130,9 +129,7 @@ QStringList SplitSections(const QString& APattern)
 
 QString FormatMagnitude(double AMagnitude, const TNumberPattern& p, const TFormatSettings& f)
 {
-    char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%.*f", p.MaxDecimals, AMagnitude);
-    QString text = QString::fromLatin1(buffer);
+    QString text = QString::asprintf("%.*f", p.MaxDecimals, AMagnitude);
     QString integer = text.section(QLatin1Char('.'), 0, 0);
     QString decimals = text.section(QLatin1Char('.'), 1, 1);
     while (decimals.size() > p.MinDecimals && decimals.endsWith(QLatin1Char('0')))
@@ -301,9 +298,9 @@ bool TryStrToFloat(const QString& AText, double& AValue, const TFormatSettings& 
     }
     if (i != text.size())
         return false;
-    char* end = nullptr;
-    const double value = std::strtod(ascii.constData(), &end);
-    if (end != ascii.constData() + ascii.size() || !std::isfinite(value))
+    bool ok = false;
+    const double value = ascii.toDouble(&ok);  // C notation whatever the locale
+    if (!ok || !std::isfinite(value))
         return false;
     AValue = value;
     return true;
