@@ -1,10 +1,15 @@
 #include "QOR.Database.Base.h"
 
+#include "QOR.Data.Properties.h"
+#include "QOR.Database.Masks.h"
 #include "QOR.Database.Prompts.h"
 #include "QOR.Database.Schema.h"
+#include "QOR.Defines.Searches.KFZ.h"
 #include "QOR.Utils.Misc.h"
 
 #include <QDebug>
+
+#include <stdexcept>
 
 TDBHandling::TDBHandling(bool ACheckStructure)
     : FDBFile(TMiscUtils::GetQORDBFile())
@@ -22,6 +27,7 @@ TDBHandling::TDBHandling(bool ACheckStructure)
         return;
     if (!CheckTables()) {
         CreateTables(false);
+        AddExampleSearchEntry();
     }
     CreateSeenIndexes();
 }
@@ -103,4 +109,65 @@ void TDBHandling::CreateSeenIndexes()
 {
     for (TSearchEntryType type : VehicleClasses)
         DB->Exec(SeenIndexStatement(type));
+}
+
+// A new file starts with one active car mask around the user's postal code.
+void TDBHandling::AddExampleSearchEntry()
+{
+    QString postalCode;
+    try {
+        TPropertiesHandling handling;
+        TProperties properties;
+        if (handling.GetProperties(properties, false))
+            postalCode = !properties.UserZIP.isEmpty() ? properties.UserZIP : properties.Postalcode;
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "settings unreadable, no example mask:" << e.what();
+    }
+    if (postalCode.size() != 5)
+        return;
+    TKFZSearchEntry entry;
+    entry.SetName(QStringLiteral("Beispiel Suchfilter"));
+    entry.PostalRadius = QStringLiteral("25 km");
+    entry.PostalCode = postalCode;
+    entry.IsActive = true;
+    entry.CarLabel = QStringLiteral("Alle");
+    const QString any = QStringLiteral("beliebig");
+    for (QString* field : {&entry.Build, &entry.Fuel, &entry.CostsFrom, &entry.CostsTo,
+                           &entry.KilometerFrom, &entry.KilometerTo, &entry.ConstructionYearFrom,
+                           &entry.ConstructionYearTo, &entry.PowerFrom, &entry.PowerTo,
+                           &entry.Color, &entry.Gear})
+        *field = any;
+    entry.Offeror = ofAll;
+    entry.CrashCars = ccShow;
+    entry.Country = QStringLiteral("Deutschland");
+    AddSearchEntry(entry);
+}
+
+// --- mask storage -------------------------------------------------------
+
+bool TDBHandling::InsertSearchEntry(TSearchEntryType AType, const TMaskRow& ARow, int& AResultID)
+{
+    const bool stored = DB->Query(MaskInsertStatement(MaskTable(AType), ARow), ARow.Values);
+    // A failed insert must not hand out the id of an earlier one.
+    AResultID = stored ? int(DB->LastInsertID()) : 0;
+    return stored;
+}
+
+void TDBHandling::NotifySearchEntryStatusChanged()
+{
+    if (OnSearchEntryStatusChanged)
+        OnSearchEntryStatusChanged(*this);
+}
+
+bool TDBHandling::AddSearchEntry(const TKFZSearchEntry& Entry)
+{
+    int id = 0;
+    return AddSearchEntry(Entry, id);
+}
+
+bool TDBHandling::AddSearchEntry(const TKFZSearchEntry& Entry, int& ResultID)
+{
+    const bool stored = InsertSearchEntry(sePKW, MaskRow(Entry), ResultID);
+    NotifySearchEntryStatusChanged();
+    return stored;
 }

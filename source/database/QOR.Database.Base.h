@@ -6,11 +6,15 @@
 // as a failed statement.
 
 #include "QOR.Database.Helper.h"
+#include "QOR.Defines.h"
 
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+
+class TKFZSearchEntry;
+struct TMaskRow;
 
 class TDBHandling {
 public:
@@ -30,7 +34,16 @@ public:
     // "table.column" of every column the migration could not add.
     const QStringList& MissingColumns() const { return FMissingColumns; }
 
+    // --- mask storage ---------------------------------------------------
+    // Inserts a new mask; true when the row was stored. ResultID gets the new
+    // row's id, 0 when nothing was stored. The mask itself is not changed.
+    bool AddSearchEntry(const TKFZSearchEntry& Entry);
+    bool AddSearchEntry(const TKFZSearchEntry& Entry, int& ResultID);
+
 private:
+    bool InsertSearchEntry(TSearchEntryType AType, const TMaskRow& ARow, int& AResultID);
+    void NotifySearchEntryStatusChanged();
+    void AddExampleSearchEntry();
     void OpenFailureAnswer(bool AYes);
     bool CheckTables();
     bool MessagesTableExists();

@@ -21,7 +21,7 @@ QString FloatToDBText(double AValue)
     return qor::FloatToStr(AValue, EnglishFormatSettings);
 }
 
-QString ColorToDBText(quint32 AColor)
+QString ColorToDBText(TAlphaColor AColor)
 {
     return QString::number(qint32(AColor));
 }

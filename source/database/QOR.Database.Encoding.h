@@ -15,7 +15,7 @@ bool DBTextToBool(const QString& AValue);
 QString FloatToDBText(double AValue);
 // The colour's 32 bits as a signed 32-bit integer in decimal, so every
 // opaque colour is negative; the integer getter gives the same bits back.
-QString ColorToDBText(quint32 AColor);
+QString ColorToDBText(TAlphaColor AColor);
 // A last update that is the zero date (a NULL column) becomes now less 24
 // hours; any other value is returned unchanged.
 TDateTime CheckLastUpdate(TDateTime AValue);
