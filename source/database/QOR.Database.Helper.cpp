@@ -289,7 +289,7 @@ bool TLiteDB::Prepare(const QString& AQuery, sqlite3_stmt*& AStatement)
     }
     // A second statement in the text would be silently skipped otherwise.
     const QByteArray rest = QByteArray(tail).trimmed();
-    if (!rest.isEmpty() && rest.count(';') != rest.size()) {
+    if (QByteArray(rest).replace(';', "").simplified().size() > 0) {
         RecordFailure(QStringLiteral("only one statement at a time: \"%1\"")
                           .arg(QString::fromUtf8(rest)));
         return false;

@@ -66,6 +66,7 @@ TEST_F(LiteDBTest, MisuseIsRecordedAsAFailure)
     EXPECT_FALSE(DB->Query(QStringLiteral(R"(INSERT INTO "t" ("n") VALUES (1); DELETE FROM "t";)")));
     EXPECT_EQ(DB->Exec(QString()), -1);
     EXPECT_EQ(messages.size(), 3);
+    EXPECT_EQ(DB->Exec(QStringLiteral(R"(UPDATE "t" SET "n" = 1; ; )")), 0) << "a trailing separator is no statement";
     EXPECT_EQ(Select().RowCount(), 0) << "nothing of a rejected text ran";
 }
 
