@@ -1,0 +1,1 @@
+#include "QOR.Defines.Data.Helper.h"

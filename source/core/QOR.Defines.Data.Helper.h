@@ -1,0 +1,33 @@
+#pragma once
+// Typed casts of offers: the offer typed as the class when it is one (or
+// derived from it), nullptr when it is absent or of another class.
+
+#include "QOR.Defines.Data.Bike.h"
+#include "QOR.Defines.Data.Camper.h"
+#include "QOR.Defines.Data.Fennimo.h"
+#include "QOR.Defines.Data.KFZ.h"
+#include "QOR.Defines.Data.Tractor.h"
+#include "QOR.Defines.Data.Trailer.h"
+#include "QOR.Defines.Data.TruckBig.h"
+#include "QOR.Defines.Data.TruckSmall.h"
+#include "QOR.Defines.Data.Tumbril.h"
+
+inline TKFZDataEntry* AsKFZDataEntry(TDataEntry* E) { return dynamic_cast<TKFZDataEntry*>(E); }
+inline TTumbrilDataEntry* AsTumbrilDataEntry(TDataEntry* E) { return dynamic_cast<TTumbrilDataEntry*>(E); }
+inline TTruckSmallDataEntry* AsTruckSmallDataEntry(TDataEntry* E) { return dynamic_cast<TTruckSmallDataEntry*>(E); }
+inline TTruckBigDataEntry* AsTruckBigDataEntry(TDataEntry* E) { return dynamic_cast<TTruckBigDataEntry*>(E); }
+inline TTrailerDataEntry* AsTrailerDataEntry(TDataEntry* E) { return dynamic_cast<TTrailerDataEntry*>(E); }
+inline TTractorDataEntry* AsTractorDataEntry(TDataEntry* E) { return dynamic_cast<TTractorDataEntry*>(E); }
+inline TCamperDataEntry* AsCamperDataEntry(TDataEntry* E) { return dynamic_cast<TCamperDataEntry*>(E); }
+inline TBikeDataEntry* AsBikeDataEntry(TDataEntry* E) { return dynamic_cast<TBikeDataEntry*>(E); }
+inline TFennimoDataEntry* AsFennimoDataEntry(TDataEntry* E) { return dynamic_cast<TFennimoDataEntry*>(E); }
+
+inline const TKFZDataEntry* AsKFZDataEntry(const TDataEntry* E) { return dynamic_cast<const TKFZDataEntry*>(E); }
+inline const TTumbrilDataEntry* AsTumbrilDataEntry(const TDataEntry* E) { return dynamic_cast<const TTumbrilDataEntry*>(E); }
+inline const TTruckSmallDataEntry* AsTruckSmallDataEntry(const TDataEntry* E) { return dynamic_cast<const TTruckSmallDataEntry*>(E); }
+inline const TTruckBigDataEntry* AsTruckBigDataEntry(const TDataEntry* E) { return dynamic_cast<const TTruckBigDataEntry*>(E); }
+inline const TTrailerDataEntry* AsTrailerDataEntry(const TDataEntry* E) { return dynamic_cast<const TTrailerDataEntry*>(E); }
+inline const TTractorDataEntry* AsTractorDataEntry(const TDataEntry* E) { return dynamic_cast<const TTractorDataEntry*>(E); }
+inline const TCamperDataEntry* AsCamperDataEntry(const TDataEntry* E) { return dynamic_cast<const TCamperDataEntry*>(E); }
+inline const TBikeDataEntry* AsBikeDataEntry(const TDataEntry* E) { return dynamic_cast<const TBikeDataEntry*>(E); }
+inline const TFennimoDataEntry* AsFennimoDataEntry(const TDataEntry* E) { return dynamic_cast<const TFennimoDataEntry*>(E); }
