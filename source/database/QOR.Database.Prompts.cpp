@@ -1,5 +1,7 @@
 #include "QOR.Database.Prompts.h"
 
+#include "QOR.GUI.Translation.h"
+
 namespace {
 
 TDBOpenFailurePrompt* Prompt = nullptr;
@@ -8,19 +10,6 @@ TDBTextSource& TextSource()
 {
     static TDBTextSource source;
     return source;
-}
-
-QString BuiltInText(int ANumber)
-{
-    switch (ANumber) {
-    case DBTextCannotOpen:
-        return QStringLiteral("Die Datenbank konnte nicht geöffnet werden.\r\n\r\n"
-                              "Möchten Sie das Programm trotzdem ohne Datenbank starten?");
-    case DBTextProgramEnds:
-        return QStringLiteral("Ohne Datenbank kann das Programm nicht arbeiten und wird jetzt beendet.");
-    default:
-        return QString();
-    }
 }
 
 }  // namespace
@@ -43,5 +32,5 @@ void SetDBTextSource(TDBTextSource ASource)
 QString GetDBText(int ANumber)
 {
     const QString text = TextSource() ? TextSource()(ANumber) : QString();
-    return text.isEmpty() ? BuiltInText(ANumber) : text;
+    return text.isEmpty() ? TTranslationHandling::BuiltInMSG(ANumber) : text;
 }

@@ -24,8 +24,9 @@ public:
 TDBOpenFailurePrompt* DBOpenFailurePrompt();
 void SetDBOpenFailurePrompt(TDBOpenFailurePrompt* APrompt);
 
-// Numbered texts shown by the gateway. A source that answers empty text, or
-// none at all, leaves the built-in German text.
+// Numbered texts shown by the gateway; the shell installs the language
+// file's. A source that answers empty text, or none at all, leaves the
+// built-in German text of the translation.
 using TDBTextSource = std::function<QString(int ANumber)>;
 void SetDBTextSource(TDBTextSource ASource);
 QString GetDBText(int ANumber);
