@@ -64,7 +64,7 @@ TDateTime ReadDateTime(const QString& AText)
     return qor::TryStrToDateTime(AText, value, GermanFormatSettings) ? value : qor::NowDateTime();
 }
 
-const TJsonObject* Member(const TJsonObject& AJson, const char* AKey)
+const TOrderedJson* Member(const TOrderedJson& AJson, const char* AKey)
 {
     if (!AJson.is_object())
         return nullptr;
@@ -72,7 +72,7 @@ const TJsonObject* Member(const TJsonObject& AJson, const char* AKey)
     return it == AJson.end() ? nullptr : &*it;
 }
 
-QString ValueText(const TJsonObject& AValue)
+QString ValueText(const TOrderedJson& AValue)
 {
     if (AValue.is_string())
         return QString::fromStdString(AValue.get<std::string>());
@@ -424,10 +424,10 @@ QString TDataEntry::GetFeaturesAsString(bool, bool) const { RaiseAbstract("GetFe
 void TDataEntry::ParseFeaturesFromString(const QString&) { RaiseAbstract("ParseFeaturesFromString"); }
 QString TDataEntry::AsQORNotifyJSON() const
 {
-    const TJsonObject object = AsQORNotifyObject();
+    const TOrderedJson object = AsQORNotifyObject();
     return object.is_null() ? QString() : QString::fromStdString(object.dump());
 }
-TJsonObject TDataEntry::AsQORNotifyObject() const { RaiseAbstract("AsQORNotifyObject"); }
+TOrderedJson TDataEntry::AsQORNotifyObject() const { RaiseAbstract("AsQORNotifyObject"); }
 QString TDataEntry::AsJSON() const { RaiseAbstract("AsJSON"); }
 TSearchEntryType TDataEntry::AsSearchEntryType() const { RaiseAbstract("AsSearchEntryType"); }
 
@@ -436,9 +436,9 @@ QString TDataEntry::AsQORRemoteJSON() const
     return QString::fromStdString(AsQORRemoteObject().dump());
 }
 
-TJsonObject TDataEntry::AsQORRemoteObject() const
+TOrderedJson TDataEntry::AsQORRemoteObject() const
 {
-    TJsonObject json = TJsonObject::object();
+    TOrderedJson json = TOrderedJson::object();
     json["intid"] = JsonText(IntID);
     json["carlabel"] = JsonText(CarLabel);
     json["features"] = JsonText(Description);
@@ -449,9 +449,9 @@ TJsonObject TDataEntry::AsQORRemoteObject() const
     return json;
 }
 
-TJsonObject TDataEntry::GetBaseJSON() const
+TOrderedJson TDataEntry::GetBaseJSON() const
 {
-    TJsonObject json = TJsonObject::object();
+    TOrderedJson json = TOrderedJson::object();
     json["id"] = ID;
     json["intid"] = JsonText(IntID);
     json["date"] = qor::FromDateTime(Date).toSecsSinceEpoch();
@@ -479,7 +479,7 @@ TJsonObject TDataEntry::GetBaseJSON() const
     return json;
 }
 
-void TDataEntry::ReadFromJson(const TJsonObject& AJson)
+void TDataEntry::ReadFromJson(const TOrderedJson& AJson)
 {
     ID = int(JsonInt(AJson, "id"));
     IntID = JsonStr(AJson, "intid");
@@ -509,9 +509,9 @@ void TDataEntry::ReadFromJson(const TJsonObject& AJson)
     SEID = int(JsonInt(AJson, "seid"));
 }
 
-TJsonObject TDataEntry::VehicleNotifyObject(const QString& AFeatures, bool AWithOldCosts, bool AIsCrashCar) const
+TOrderedJson TDataEntry::VehicleNotifyObject(const QString& AFeatures, bool AWithOldCosts, bool AIsCrashCar) const
 {
-    TJsonObject json = TJsonObject::object();
+    TOrderedJson json = TOrderedJson::object();
     json["dt"] = FeedClassNumber(AsSearchEntryType());
     json["id"] = JsonText(IntID);
     json["cl"] = JsonText(CarLabel);
@@ -519,7 +519,7 @@ TJsonObject TDataEntry::VehicleNotifyObject(const QString& AFeatures, bool AWith
     json["c"] = JsonText(Price(Costs));
     if (AWithOldCosts && !std::isnan(OldCosts))
         json["oc"] = JsonText(Price(OldCosts));
-    TJsonObject phones = TJsonObject::array();
+    TOrderedJson phones = TOrderedJson::array();
     for (const QString& phone : Telephone)
         phones.push_back(JsonText(phone));
     json["p"] = phones;
@@ -535,9 +535,9 @@ TJsonObject TDataEntry::VehicleNotifyObject(const QString& AFeatures, bool AWith
     return json;
 }
 
-TJsonObject TDataEntry::VehicleRemoteObject(bool AWithIntID, const QString& AFeatures, const QString& AURL) const
+TOrderedJson TDataEntry::VehicleRemoteObject(bool AWithIntID, const QString& AFeatures, const QString& AURL) const
 {
-    TJsonObject json = TJsonObject::object();
+    TOrderedJson json = TOrderedJson::object();
     if (AWithIntID)
         json["intid"] = JsonText(IntID);
     json["carlabel"] = JsonText(CarLabel);
@@ -551,7 +551,7 @@ TJsonObject TDataEntry::VehicleRemoteObject(bool AWithIntID, const QString& AFea
 
 void TDataEntry::ReadImportForm(const QString& AJSON, bool ACarForm)
 {
-    const TJsonObject json = TJsonObject::parse(AJSON.toStdString(), nullptr, false);
+    const TOrderedJson json = TOrderedJson::parse(AJSON.toStdString(), nullptr, false);
     if (!json.is_object())
         return;  // nothing readable: the offer stays as it is
     if (ACarForm)
@@ -560,11 +560,11 @@ void TDataEntry::ReadImportForm(const QString& AJSON, bool ACarForm)
     Costs = ReadPrice(JsonStr(json, "price"));
     FURL = JsonStr(json, "url");
     PicURL = JsonStr(json, "imgurl");
-    const TJsonObject* phone = Member(json, "phone");
+    const TOrderedJson* phone = Member(json, "phone");
     if (ACarForm && phone && phone->is_array()) {
         if (phone->empty())
             Telephone.clear();
-        for (const TJsonObject& number : *phone)
+        for (const TOrderedJson& number : *phone)
             Telephone.append(ValueText(number));
     } else {
         Telephone.SetText(phone ? ValueText(*phone) : QString());
@@ -574,15 +574,15 @@ void TDataEntry::ReadImportForm(const QString& AJSON, bool ACarForm)
 
 // --- shared helpers ---------------------------------------------------------
 
-QString JsonStr(const TJsonObject& AJson, const char* AKey)
+QString JsonStr(const TOrderedJson& AJson, const char* AKey)
 {
-    const TJsonObject* value = Member(AJson, AKey);
+    const TOrderedJson* value = Member(AJson, AKey);
     return value ? ValueText(*value) : QString();
 }
 
-qint64 JsonInt(const TJsonObject& AJson, const char* AKey)
+qint64 JsonInt(const TOrderedJson& AJson, const char* AKey)
 {
-    const TJsonObject* value = Member(AJson, AKey);
+    const TOrderedJson* value = Member(AJson, AKey);
     if (!value || !value->is_number())
         return 0;
     if (value->is_number_float()) {
@@ -592,15 +592,15 @@ qint64 JsonInt(const TJsonObject& AJson, const char* AKey)
     return value->get<qint64>();
 }
 
-double JsonFloat(const TJsonObject& AJson, const char* AKey)
+double JsonFloat(const TOrderedJson& AJson, const char* AKey)
 {
-    const TJsonObject* value = Member(AJson, AKey);
+    const TOrderedJson* value = Member(AJson, AKey);
     return value && value->is_number() ? value->get<double>() : 0.0;
 }
 
-bool JsonBool(const TJsonObject& AJson, const char* AKey)
+bool JsonBool(const TOrderedJson& AJson, const char* AKey)
 {
-    const TJsonObject* value = Member(AJson, AKey);
+    const TOrderedJson* value = Member(AJson, AKey);
     return value && value->is_boolean() && value->get<bool>();
 }
 
@@ -653,40 +653,40 @@ QString BuildFeaturesText(const TFeatureText& AText, bool AAll, bool AShrinked)
     return items.join(QStringLiteral(", "));
 }
 
-void WriteOfferField(TJsonObject& AJson, const char* AKey, const QString& AValue) { AJson[AKey] = JsonText(AValue); }
-void WriteOfferField(TJsonObject& AJson, const char* AKey, bool AValue) { AJson[AKey] = AValue; }
-void WriteOfferField(TJsonObject& AJson, const char* AKey, int AValue)
+void WriteOfferField(TOrderedJson& AJson, const char* AKey, const QString& AValue) { AJson[AKey] = JsonText(AValue); }
+void WriteOfferField(TOrderedJson& AJson, const char* AKey, bool AValue) { AJson[AKey] = AValue; }
+void WriteOfferField(TOrderedJson& AJson, const char* AKey, int AValue)
 {
     AJson[AKey] = JsonText(QString::number(AValue));
 }
-void WriteOfferField(TJsonObject& AJson, const char* AKey, double AValue)
+void WriteOfferField(TOrderedJson& AJson, const char* AKey, double AValue)
 {
     AJson[AKey] = JsonText(qor::FloatToStr(AValue, GermanFormatSettings));
 }
 
-void ReadOfferField(const TJsonObject& AJson, const char* AKey, QString& AValue) { AValue = JsonStr(AJson, AKey); }
-void ReadOfferField(const TJsonObject& AJson, const char* AKey, bool& AValue) { AValue = JsonBool(AJson, AKey); }
-void ReadOfferField(const TJsonObject& AJson, const char* AKey, int& AValue)
+void ReadOfferField(const TOrderedJson& AJson, const char* AKey, QString& AValue) { AValue = JsonStr(AJson, AKey); }
+void ReadOfferField(const TOrderedJson& AJson, const char* AKey, bool& AValue) { AValue = JsonBool(AJson, AKey); }
+void ReadOfferField(const TOrderedJson& AJson, const char* AKey, int& AValue)
 {
     AValue = qor::StrToIntDef(JsonStr(AJson, AKey), 0);
 }
-void ReadOfferField(const TJsonObject& AJson, const char* AKey, double& AValue)
+void ReadOfferField(const TOrderedJson& AJson, const char* AKey, double& AValue)
 {
     AValue = qor::StrToFloatDef(JsonStr(AJson, AKey), 0, GermanFormatSettings);
 }
 
 // --- TParserData ------------------------------------------------------------
 
-TJsonObject TParserData::AsJSONObject() const
+TOrderedJson TParserData::AsJSONObject() const
 {
-    TJsonObject json = TJsonObject::object();
+    TOrderedJson json = TOrderedJson::object();
     json["DataItem"] = nullptr;
     if (DataItem) {
-        const TJsonObject stored = TJsonObject::parse(DataItem->AsJSON().toStdString(), nullptr, false);
+        const TOrderedJson stored = TOrderedJson::parse(DataItem->AsJSON().toStdString(), nullptr, false);
         if (stored.is_object())
             json["DataItem"] = stored;
     }
-    TJsonObject notify = TJsonObject::object();
+    TOrderedJson notify = TOrderedJson::object();
     notify["TempDoCall"] = NotifyData.TempDoCall;
     notify["VehicleType"] = int(NotifyData.VehicleType);
     notify["DoMailNotify"] = NotifyData.DoMailNotify;
@@ -700,21 +700,21 @@ QString TParserData::AsJSON(bool Ident, bool) const
     return QString::fromStdString(AsJSONObject().dump(Ident ? 2 : -1));
 }
 
-void TParserData::AssignFromJSON(const TJsonObject& JSON)
+void TParserData::AssignFromJSON(const TOrderedJson& JSON)
 {
-    if (const TJsonObject* notify = Member(JSON, "NotifyData")) {
+    if (const TOrderedJson* notify = Member(JSON, "NotifyData")) {
         NotifyData.TempDoCall = JsonBool(*notify, "TempDoCall");
         const qint64 type = JsonInt(*notify, "VehicleType");
         NotifyData.VehicleType = type >= sePKW && type <= seFennimo ? TSearchEntryType(type) : sePKW;
         NotifyData.DoMailNotify = JsonBool(*notify, "DoMailNotify");
         NotifyData.DoAppNotify = JsonBool(*notify, "DoAppNotify");
     }
-    const TJsonObject* item = Member(JSON, "DataItem");
+    const TOrderedJson* item = Member(JSON, "DataItem");
     if (DataItem && item && item->is_object())
         DataItem->ReadFromJson(*item);
 }
 
 void TParserData::AssignFromJSON(const QString& JSON)
 {
-    AssignFromJSON(TJsonObject::parse(JSON.toStdString(), nullptr, false));
+    AssignFromJSON(TOrderedJson::parse(JSON.toStdString(), nullptr, false));
 }

@@ -16,7 +16,8 @@
 #include <variant>
 #include <vector>
 
-using TJsonObject = nlohmann::ordered_json;
+// JSON whose member order is part of the form.
+using TOrderedJson = nlohmann::ordered_json;
 
 // A list of lines whose text is every line followed by a line feed.
 class TStringList : public QStringList {
@@ -139,15 +140,15 @@ public:
     // Subclasses copy their own fields only from a source of their class.
     virtual void Assign(const TDataEntry* Source);
     // Reads the stored form into a new offer (see CreateFromJson).
-    virtual void ReadFromJson(const TJsonObject& AJson);
+    virtual void ReadFromJson(const TOrderedJson& AJson);
     virtual void AssignFromJSON(const QString& AJSON);
     virtual QString GetFeaturesAsString(bool AAll, bool AShrinked) const;
     virtual void ParseFeaturesFromString(const QString& AStr);
     virtual QString AsQORRemoteJSON() const;
-    virtual TJsonObject AsQORRemoteObject() const;
+    virtual TOrderedJson AsQORRemoteObject() const;
     virtual QString AsQORNotifyJSON() const;
     // A null value where the class has no notification form.
-    virtual TJsonObject AsQORNotifyObject() const;
+    virtual TOrderedJson AsQORNotifyObject() const;
     virtual QString AsJSON() const;
     virtual TSearchEntryType AsSearchEntryType() const;
     virtual QString ClassName() const { return QStringLiteral("TDataEntry"); }
@@ -156,15 +157,15 @@ public:
     static std::unique_ptr<TDataEntry> CreateFakeEntry(const QString& AText, const QString& APhone,
                                                        const QString& AUrl, const QString& ADescription);
 
-    TJsonObject GetBaseJSON() const;
+    TOrderedJson GetBaseJSON() const;
 
 protected:
     [[noreturn]] void RaiseAbstract(const char* AOperation) const;
     QString FirstPhone() const { return Telephone.isEmpty() ? QString() : Telephone.first(); }
     // The notification object of the vehicle classes; the car adds "oc".
-    TJsonObject VehicleNotifyObject(const QString& AFeatures, bool AWithOldCosts, bool AIsCrashCar) const;
+    TOrderedJson VehicleNotifyObject(const QString& AFeatures, bool AWithOldCosts, bool AIsCrashCar) const;
     // The remote-dial object of the vehicle classes; the car adds "intid".
-    TJsonObject VehicleRemoteObject(bool AWithIntID, const QString& AFeatures, const QString& AURL) const;
+    TOrderedJson VehicleRemoteObject(bool AWithIntID, const QString& AFeatures, const QString& AURL) const;
     // The import form; the car's carries "intid" and may list its phones.
     void ReadImportForm(const QString& AJSON, bool ACarForm);
 
@@ -180,7 +181,7 @@ private:
 
 // A new offer of class T read from its stored form.
 template <class T>
-std::unique_ptr<T> CreateFromJson(const TJsonObject& AJson)
+std::unique_ptr<T> CreateFromJson(const TOrderedJson& AJson)
 {
     auto entry = std::make_unique<T>();
     entry->ReadFromJson(AJson);
@@ -191,10 +192,10 @@ std::unique_ptr<T> CreateFromJson(const TJsonObject& AJson)
 
 // Readers of JSON members that never fail: absent or ill-typed members give
 // the empty text, 0 or false.
-QString JsonStr(const TJsonObject& AJson, const char* AKey);
-qint64 JsonInt(const TJsonObject& AJson, const char* AKey);
-double JsonFloat(const TJsonObject& AJson, const char* AKey);
-bool JsonBool(const TJsonObject& AJson, const char* AKey);
+QString JsonStr(const TOrderedJson& AJson, const char* AKey);
+qint64 JsonInt(const TOrderedJson& AJson, const char* AKey);
+double JsonFloat(const TOrderedJson& AJson, const char* AKey);
+bool JsonBool(const TOrderedJson& AJson, const char* AKey);
 std::string JsonText(const QString& AText);
 
 // Tokens of a features text: the value after a token ("KM: 10.000") and
@@ -244,14 +245,14 @@ struct TOfferClassSpec {
 };
 
 // Int fields are stored as decimal text, double fields in German notation.
-void WriteOfferField(TJsonObject& AJson, const char* AKey, const QString& AValue);
-void WriteOfferField(TJsonObject& AJson, const char* AKey, bool AValue);
-void WriteOfferField(TJsonObject& AJson, const char* AKey, int AValue);
-void WriteOfferField(TJsonObject& AJson, const char* AKey, double AValue);
-void ReadOfferField(const TJsonObject& AJson, const char* AKey, QString& AValue);
-void ReadOfferField(const TJsonObject& AJson, const char* AKey, bool& AValue);
-void ReadOfferField(const TJsonObject& AJson, const char* AKey, int& AValue);
-void ReadOfferField(const TJsonObject& AJson, const char* AKey, double& AValue);
+void WriteOfferField(TOrderedJson& AJson, const char* AKey, const QString& AValue);
+void WriteOfferField(TOrderedJson& AJson, const char* AKey, bool AValue);
+void WriteOfferField(TOrderedJson& AJson, const char* AKey, int AValue);
+void WriteOfferField(TOrderedJson& AJson, const char* AKey, double AValue);
+void ReadOfferField(const TOrderedJson& AJson, const char* AKey, QString& AValue);
+void ReadOfferField(const TOrderedJson& AJson, const char* AKey, bool& AValue);
+void ReadOfferField(const TOrderedJson& AJson, const char* AKey, int& AValue);
+void ReadOfferField(const TOrderedJson& AJson, const char* AKey, double& AValue);
 
 // The offer of one vehicle class: T is the class, F its own fields (with
 // ConstructionYear and IsCrashCar), T::Spec() its differences.
@@ -267,7 +268,7 @@ public:
             static_cast<F&>(*this) = static_cast<const F&>(*source);
     }
 
-    void ReadFromJson(const TJsonObject& AJson) override
+    void ReadFromJson(const TOrderedJson& AJson) override
     {
         TDataEntry::ReadFromJson(AJson);
         for (const TOfferField<F>& field : T::Spec().StoredKeys)
@@ -276,7 +277,7 @@ public:
 
     QString AsJSON() const override
     {
-        TJsonObject json = GetBaseJSON();
+        TOrderedJson json = GetBaseJSON();
         json["datatype"] = FeedClassNumber(T::Spec().Type);
         for (const TOfferField<F>& field : T::Spec().StoredKeys)
             std::visit([&](auto member) { WriteOfferField(json, field.Key, Own().*member); }, field.Member);
@@ -312,13 +313,13 @@ public:
         Own().IsCrashCar = HasFeature(QStringLiteral("Unfallwagen"), AStr);
     }
 
-    TJsonObject AsQORNotifyObject() const override
+    TOrderedJson AsQORNotifyObject() const override
     {
         const bool full = T::Spec().SwappedFeatureForms;
         return VehicleNotifyObject(GetFeaturesAsString(false, !full), T::Spec().CarForms, Own().IsCrashCar);
     }
 
-    TJsonObject AsQORRemoteObject() const override
+    TOrderedJson AsQORRemoteObject() const override
     {
         const auto& spec = T::Spec();
         return VehicleRemoteObject(spec.CarForms, GetFeaturesAsString(false, spec.SwappedFeatureForms),
@@ -346,10 +347,10 @@ public:
     TDataThreadNotify NotifyData;
 
     // {"DataItem": the offer's stored form, "NotifyData": the flags}
-    TJsonObject AsJSONObject() const;
+    TOrderedJson AsJSONObject() const;
     QString AsJSON(bool Ident, bool UniversalTime) const;
     // Reads the flags, and the offer's stored form into the offer held.
-    void AssignFromJSON(const TJsonObject& JSON);
+    void AssignFromJSON(const TOrderedJson& JSON);
     void AssignFromJSON(const QString& JSON);
 };
 

@@ -15,7 +15,7 @@ void TFennimoDataEntry::Assign(const TDataEntry* Source)
 
 void TFennimoDataEntry::AssignFromJSON(const QString& AJSON)
 {
-    const TJsonObject json = TJsonObject::parse(AJSON.toStdString(), nullptr, false);
+    const TOrderedJson json = TOrderedJson::parse(AJSON.toStdString(), nullptr, false);
     if (!json.is_object())
         return;
     CarLabel = JsonStr(json, "carlabel");
@@ -30,9 +30,9 @@ void TFennimoDataEntry::ParseFeaturesFromString(const QString& AStr)
     ConstructionYear = GetFeatureValue(QStringLiteral("EZ:"), AStr);
 }
 
-TJsonObject TFennimoDataEntry::AsQORRemoteObject() const
+TOrderedJson TFennimoDataEntry::AsQORRemoteObject() const
 {
-    TJsonObject json = TJsonObject::object();
+    TOrderedJson json = TOrderedJson::object();
     json["carlabel"] = JsonText(CarLabel);
     json["features"] = JsonText(Description);
     json["price"] = "";

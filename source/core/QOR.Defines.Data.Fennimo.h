@@ -19,9 +19,9 @@ public:
     void AssignFromJSON(const QString& AJSON) override;
     QString GetFeaturesAsString(bool AAll, bool AShrinked) const override { return Description; }
     void ParseFeaturesFromString(const QString& AStr) override;
-    TJsonObject AsQORRemoteObject() const override;
+    TOrderedJson AsQORRemoteObject() const override;
     QString AsQORNotifyJSON() const override { return QString(); }
-    TJsonObject AsQORNotifyObject() const override { return nullptr; }
+    TOrderedJson AsQORNotifyObject() const override { return nullptr; }
     QString AsJSON() const override { return QString(); }
     TSearchEntryType AsSearchEntryType() const override { return seFennimo; }
     QString ClassName() const override { return QStringLiteral("TFennimoDataEntry"); }

@@ -2,8 +2,9 @@
 
 #include "QOR.Platform.Format.h"
 
-#include <QDateTime>
 #include <QRandomGenerator>
+
+#include <chrono>
 
 const TOfferClassSpec<TKFZDataFields>& TKFZDataEntry::Spec()
 {
@@ -41,7 +42,9 @@ std::unique_ptr<TKFZDataEntry> TKFZDataEntry::CreateFakeEntry(const QString&, co
 {
     auto car = std::make_unique<TKFZDataEntry>();
     car->ID = int(QRandomGenerator::global()->bounded(1000));
-    car->IntID = QString::number(QDateTime::currentMSecsSinceEpoch()) + QStringLiteral("f3a91c7");
+    const auto ticks = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+    car->IntID = QString::number(ticks.count()) + QStringLiteral("f3a91c7");
     car->Date = qor::NowDateTime();
     car->fMarketplace = 1;
     car->SetURL(QStringLiteral("https://suchen.mobile.de/fahrzeuge/details.html?id=123456789"));

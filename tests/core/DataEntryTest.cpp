@@ -84,7 +84,7 @@ TYPED_TEST(DataEntryClass, StoredFormRoundTrips)
     FillStored(offer);
     FillOwn(offer);
     const QString stored = offer.AsJSON();
-    const auto back = CreateFromJson<TypeParam>(TJsonObject::parse(stored.toStdString()));
+    const auto back = CreateFromJson<TypeParam>(TOrderedJson::parse(stored.toStdString()));
 
     EXPECT_EQ(back->AsJSON(), stored);
     EXPECT_EQ(static_cast<const typename TypeParam::TFields&>(*back),
@@ -96,7 +96,7 @@ TYPED_TEST(DataEntryClass, StoredFormRoundTrips)
     EXPECT_EQ(back->Description, "Gepflegt");
     EXPECT_EQ(back->HighlightColor, 0xFF00FF00u);
     EXPECT_EQ(back->Offeror, ofDealer);
-    EXPECT_EQ(TJsonObject::parse(stored.toStdString())["datatype"], FeedClassNumber(offer.AsSearchEntryType()));
+    EXPECT_EQ(TOrderedJson::parse(stored.toStdString())["datatype"], FeedClassNumber(offer.AsSearchEntryType()));
 }
 
 TYPED_TEST(DataEntryClass, AssignCopiesEverythingButTheCaches)
@@ -190,14 +190,14 @@ TYPED_TEST(DataEntryClass, NotificationAndRemoteForms)
     FillStored(offer);
     FillOwn(offer);
     const bool car = std::is_same_v<TypeParam, TKFZDataEntry>;
-    const TJsonObject notify = TJsonObject::parse(offer.AsQORNotifyJSON().toStdString());
+    const TOrderedJson notify = TOrderedJson::parse(offer.AsQORNotifyJSON().toStdString());
     EXPECT_EQ(notify["dt"], FeedClassNumber(offer.AsSearchEntryType()));
     EXPECT_EQ(notify["c"], "12345,5");
     EXPECT_EQ(notify.contains("oc"), car);
-    EXPECT_EQ(notify["p"], TJsonObject::parse(R"(["030 1","0171 2"])"));
+    EXPECT_EQ(notify["p"], TOrderedJson::parse(R"(["030 1","0171 2"])"));
     EXPECT_EQ(notify["hd"], offer.IsCrashCar);
     EXPECT_EQ(notify["mp"], 2);
-    const TJsonObject remote = TJsonObject::parse(offer.AsQORRemoteJSON().toStdString());
+    const TOrderedJson remote = TOrderedJson::parse(offer.AsQORRemoteJSON().toStdString());
     EXPECT_EQ(remote.contains("intid"), car);
     EXPECT_EQ(remote["price"], "12345,5");
     EXPECT_EQ(remote["phone"], "030 1");
@@ -306,7 +306,7 @@ TEST(KFZDataEntry, StoredFormText)
         << stored.toStdString();
     EXPECT_TRUE(stored.contains(R"("doors":"3","cubiccapacity":"1598,5","emissionclass":"0")"));
     // IsAP, IsRankedArea and ClimateType are not part of the stored form.
-    const auto back = CreateFromJson<TKFZDataEntry>(TJsonObject::parse(stored.toStdString()));
+    const auto back = CreateFromJson<TKFZDataEntry>(TOrderedJson::parse(stored.toStdString()));
     EXPECT_FALSE(back->IsAP);
     EXPECT_FALSE(back->IsRankedArea);
     EXPECT_EQ(back->ClimateType, 0);
@@ -395,8 +395,8 @@ TEST(VehicleDataEntry, TruckSwapsItsFeatureForms)
     TTruckBigDataEntry truck;
     truck.Kilometer = "300.000";
     truck.ConstructionYear = "2012";
-    const TJsonObject notify = TJsonObject::parse(truck.AsQORNotifyJSON().toStdString());
-    const TJsonObject remote = TJsonObject::parse(truck.AsQORRemoteJSON().toStdString());
+    const TOrderedJson notify = TOrderedJson::parse(truck.AsQORNotifyJSON().toStdString());
+    const TOrderedJson remote = TOrderedJson::parse(truck.AsQORRemoteJSON().toStdString());
     EXPECT_EQ(notify["f"], "KM: 300.000, EZ: 2012");
     EXPECT_EQ(remote["features"], "300.000, 2012");
 }
@@ -418,7 +418,7 @@ TEST(VehicleDataEntry, CaravanStoresParkingAidOnce)
     camper.HasEPC = true;
     const QString stored = camper.AsJSON();
     EXPECT_EQ(stored.count("\"hasepc\""), 1);
-    EXPECT_TRUE(CreateFromJson<TCamperDataEntry>(TJsonObject::parse(stored.toStdString()))->HasEPC);
+    EXPECT_TRUE(CreateFromJson<TCamperDataEntry>(TOrderedJson::parse(stored.toStdString()))->HasEPC);
 }
 
 TEST(VehicleDataEntry, ImportFormOfTheOtherClasses)
@@ -636,7 +636,7 @@ TEST(DataEntry, StoredDateIsUniversalTime)
         tzset();
         TKFZDataEntry car;
         car.Date = EncodeDateTime(2024, 1, 1, 12);
-        const TJsonObject stored = TJsonObject::parse(car.AsJSON().toStdString());
+        const TOrderedJson stored = TOrderedJson::parse(car.AsJSON().toStdString());
         EXPECT_EQ(stored["date"], 1704106800);
         EXPECT_EQ(CreateFromJson<TKFZDataEntry>(stored)->Date, car.Date);
     }
@@ -646,7 +646,7 @@ TEST(DataEntry, StoredDateIsUniversalTime)
 TEST(DataEntry, StoredFormReadsMissingAndIllTypedMembersAsEmpty)
 {
     const auto car = CreateFromJson<TKFZDataEntry>(
-        TJsonObject::parse(R"({"id":"x","costs":"abc","lat":"1","haschanged":1,"offeror":9,"doors":"vier",)"
+        TOrderedJson::parse(R"({"id":"x","costs":"abc","lat":"1","haschanged":1,"offeror":9,"doors":"vier",)"
                            R"("highlightcolor":-16777216,"telephone":"1\n2\n"})"));
     EXPECT_EQ(car->ID, 0);
     EXPECT_EQ(car->Costs, 0);
