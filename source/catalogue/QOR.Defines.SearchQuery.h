@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <cstdint>
 
 // What every feed request shares; each result worker keeps its own copy.
 class TSearchQueryAll {
@@ -37,7 +36,7 @@ public:
     double UserLat = 0;
     double UserLon = 0;
     bool HighlightVehicles = false;
-    std::uint32_t HighlightColor = 0;
+    TAlphaColor HighlightColor = 0;
 
     void Assign(const TSearchQuery& Source);
 };

@@ -1,0 +1,78 @@
+#pragma once
+// Turns one stored search mask into a filtered "GETCARDATA" request of the
+// data service, with the mask's conditions as query parameters. The codes
+// come from the catalogue. Every value is percent-encoded and the request
+// carries no password.
+
+#include "QOR.Data.Searches.h"
+#include "QOR.Defines.Properties.h"
+#include "QOR.Defines.SearchQuery.h"
+#include "QOR.Defines.Searches.Bike.h"
+#include "QOR.Defines.Searches.Camper.h"
+#include "QOR.Defines.Searches.KFZ.h"
+#include "QOR.Defines.Searches.Tractor.h"
+#include "QOR.Defines.Searches.Trailer.h"
+#include "QOR.Defines.Searches.TruckBig.h"
+#include "QOR.Defines.Searches.TruckSmall.h"
+#include "QOR.Defines.Searches.Tumbril.h"
+
+#include <QList>
+
+#include <utility>
+
+class TDBSearchQueryHandling : public TDBSearchesHandling {
+public:
+    // Each adds one request line to Query.URLs (none for the model code
+    // "x") and answers true.
+    bool GenerateKFZQuery(const TKFZSearchEntry& Entry, double UserLat, double UserLon, TSearchQuery& Query,
+                          const TUsedMarketplaces& Marketplaces, int CarViewAge);
+    bool GenerateTumbrilQuery(const TTumbrilSearchEntry& Entry, double UserLat, double UserLon, TSearchQuery& Query,
+                              const TUsedMarketplaces& Marketplaces, int CarViewAge);
+    bool GenerateTruckSmallQuery(const TTruckSmallSearchEntry& Entry, double UserLat, double UserLon,
+                                 TSearchQuery& Query, const TUsedMarketplaces& Marketplaces, int CarViewAge);
+    bool GenerateTruckBigQuery(const TTruckBigSearchEntry& Entry, double UserLat, double UserLon, TSearchQuery& Query,
+                               const TUsedMarketplaces& Marketplaces, int CarViewAge);
+    bool GenerateTrailerQuery(const TTrailerSearchEntry& Entry, double UserLat, double UserLon, TSearchQuery& Query,
+                              const TUsedMarketplaces& Marketplaces, int CarViewAge);
+    bool GenerateTractorQuery(const TTractorSearchEntry& Entry, double UserLat, double UserLon, TSearchQuery& Query,
+                              const TUsedMarketplaces& Marketplaces, int CarViewAge);
+    bool GenerateCamperQuery(const TCamperSearchEntry& Entry, double UserLat, double UserLon, TSearchQuery& Query,
+                             const TUsedMarketplaces& Marketplaces, int CarViewAge);
+    bool GenerateBikeQuery(const TBikeSearchEntry& Entry, double UserLat, double UserLon, TSearchQuery& Query,
+                           const TUsedMarketplaces& Marketplaces, int CarViewAge);
+
+    // A query value: percent-encoded, "&" and "+" included, so that no value
+    // can add a parameter; with AModel a blank becomes "_".
+    static QString QueryValue(const QString& AValue, bool AModel = false);
+
+private:
+    using TFlags = QList<std::pair<const char*, bool>>;  // "&name=1", whether sent
+
+    // The class's criteria that the shared base mask does not hold.
+    struct TClassValues {
+        QString Build, Category, Fuel, Gear, Color, PowerFrom, PowerTo, TWFrom, TWTo, Axes, EmissionClass,
+            CAFrom, CATo;
+    };
+
+    struct TRequest {
+        TSearchEntryType CarType = sePKW;
+        QString ModelCode;
+        bool ModelEncoded = false;  // a blank in the model becomes "_"
+        bool HasNoRequestCase = false;
+        TClassValues Values;
+        QStringList Params;         // names of the class's parameters after "&model=", in order
+        TCrashCars CrashCars = ccShow;
+        TOfferors Offeror = ofAll;
+        TFlags Flags;
+    };
+
+    bool Generate(const TSearchEntry& Entry, const TRequest& ARequest, double UserLat, double UserLon,
+                  TSearchQuery& Query, const TUsedMarketplaces& Marketplaces, int CarViewAge);
+    // The catalogue code of one parameter, not yet encoded.
+    QString ParamCode(const QString& AName, const TSearchEntry& Entry, const TRequest& ARequest);
+
+    QString GetServerURL();
+    static QString GetPlatformParam(const TUsedMarketplaces& Marketplaces);
+    static void ExpandModelList(const QString& Text, QStringList& List);
+    static QString StripModelList(const QString& Text);
+};
