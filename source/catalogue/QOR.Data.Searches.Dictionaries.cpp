@@ -106,10 +106,8 @@ void FillModels(TSearchDictionaries& D)
         const QString code = QString::fromUtf8(e.Value);
         D.ModelsPKW.insert(key, code);
         if (TISearchesHandling::IsModelExpression(code) && !D.ModelExpressions.contains(code)) {
-            QRegularExpression re(TISearchesHandling::ModelExpressionPattern(code),
-                                  QRegularExpression::CaseInsensitiveOption);
-            re.optimize(); // compile now: afterwards the object is only read
-            D.ModelExpressions.insert(code, re);
+            D.ModelExpressions.insert(code, CompiledExpression(TISearchesHandling::ModelExpressionPattern(code),
+                                                               QRegularExpression::CaseInsensitiveOption));
         }
     }
 }
@@ -131,6 +129,13 @@ TSearchDictionaries Build()
 }
 
 } // namespace
+
+QRegularExpression CompiledExpression(const QString& APattern, QRegularExpression::PatternOptions AOptions)
+{
+    QRegularExpression re(APattern, AOptions);
+    re.optimize();
+    return re;
+}
 
 const TSearchDictionaries& SearchDictionaries()
 {

@@ -26,3 +26,8 @@ struct TSearchDictionaries {
 };
 
 const TSearchDictionaries& SearchDictionaries();
+
+// An expression compiled at once, so that afterwards it is only read and
+// may be shared between threads.
+QRegularExpression CompiledExpression(const QString& APattern,
+                                      QRegularExpression::PatternOptions AOptions = {});

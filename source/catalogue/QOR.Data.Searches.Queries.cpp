@@ -1,6 +1,7 @@
 #include "QOR.Data.Searches.Queries.h"
 
 #include "QOR.Data.Properties.h"
+#include "QOR.Data.Searches.Dictionaries.h"
 #include "QOR.Utils.Misc.h"
 
 #include <QRegularExpression>
@@ -9,11 +10,7 @@ namespace {
 
 const QRegularExpression& ModelListGroup()
 {
-    static const QRegularExpression re = [] {
-        QRegularExpression r(QStringLiteral("\\+\\[(.*?)\\]"));
-        r.optimize();
-        return r;
-    }();
+    static const QRegularExpression re = CompiledExpression(QStringLiteral("\\+\\[(.*?)\\]"));
     return re;
 }
 
@@ -180,8 +177,7 @@ bool TDBSearchQueryHandling::GenerateKFZQuery(const TKFZSearchEntry& E, double U
                                               TSearchQuery& Query, const TUsedMarketplaces& Marketplaces,
                                               int CarViewAge)
 {
-    TRequest r;
-    r.CarType = sePKW;
+    TRequest r = StartRequest(E, sePKW);
     r.ModelCode = ModelToID(E.CarLabel, E.Model, sePKW, false);
     r.ModelEncoded = true;
     r.HasNoRequestCase = true;
@@ -192,8 +188,6 @@ bool TDBSearchQueryHandling::GenerateKFZQuery(const TKFZSearchEntry& E, double U
     r.Values.PowerFrom = E.PowerFrom;
     r.Values.PowerTo = E.PowerTo;
     r.Params = Names("pricefrom priceto build powerfrom powerto ezfrom ezto kmfrom kmto fuel gear color");
-    r.CrashCars = E.CrashCars;
-    r.Offeror = E.Offeror;
     r.Flags = {{"&isvat=1", E.IsMwSt}, {"&isha=1", E.IsHA}, {"&hasaircondition=1", E.HasAirCondition},
                {"&hasabs=1", E.HasABS}, {"&hashitch=1", E.HasHitch},
                {"&hasparkingassistance=1", E.HasParkAssistance}, {"&hasatd=1", E.HasATD},
@@ -209,15 +203,11 @@ bool TDBSearchQueryHandling::GenerateTumbrilQuery(const TTumbrilSearchEntry& E, 
                                                   TSearchQuery& Query, const TUsedMarketplaces& Marketplaces,
                                                   int CarViewAge)
 {
-    TRequest r;
-    r.CarType = seTumbril;
-    r.ModelCode = E.Model;
+    TRequest r = StartRequest(E, seTumbril);
     r.Values.Category = E.Category;
     r.Values.TWFrom = E.TotalWeightFrom;
     r.Values.TWTo = E.TotalWeightTo;
     r.Params = Names("build pricefrom priceto ezfrom ezto twfrom twto");
-    r.CrashCars = E.CrashCars;
-    r.Offeror = E.Offeror;
     r.Flags = {{"&isvat=1", E.IsMwSt}, {"&hasabs=1", E.HasABS}, {"&hascrane=1", E.HasCrane},
                {"&hasliftgate=1", E.HasLiftgate}};
     return Generate(E, r, UserLat, UserLon, Query, Marketplaces, CarViewAge);
@@ -254,14 +244,10 @@ bool TDBSearchQueryHandling::GenerateTruckSmallQuery(const TTruckSmallSearchEntr
                                                      TSearchQuery& Query, const TUsedMarketplaces& Marketplaces,
                                                      int CarViewAge)
 {
-    TRequest r;
-    r.CarType = seTruckSmall;
-    r.ModelCode = E.Model;
+    TRequest r = StartRequest(E, seTruckSmall);
     TruckValues(E, r.Values);
     r.Params = Names("build ezfrom ezto kmfrom kmto twfrom twto fuel axes powerfrom powerto emissionclass gear "
                      "pricefrom priceto");
-    r.CrashCars = E.CrashCars;
-    r.Offeror = E.Offeror;
     r.Flags = TruckFlags(E);
     return Generate(E, r, UserLat, UserLon, Query, Marketplaces, CarViewAge);
 }
@@ -270,14 +256,10 @@ bool TDBSearchQueryHandling::GenerateTruckBigQuery(const TTruckBigSearchEntry& E
                                                    TSearchQuery& Query, const TUsedMarketplaces& Marketplaces,
                                                    int CarViewAge)
 {
-    TRequest r;
-    r.CarType = seTruckBig;
-    r.ModelCode = E.Model;
+    TRequest r = StartRequest(E, seTruckBig);
     TruckValues(E, r.Values);
     r.Params = Names("category ezfrom ezto kmfrom kmto twfrom twto fuel axes powerfrom powerto emissionclass gear "
                      "pricefrom priceto");
-    r.CrashCars = E.CrashCars;
-    r.Offeror = E.Offeror;
     r.Flags = TruckFlags(E);
     return Generate(E, r, UserLat, UserLon, Query, Marketplaces, CarViewAge);
 }
@@ -286,15 +268,11 @@ bool TDBSearchQueryHandling::GenerateTrailerQuery(const TTrailerSearchEntry& E, 
                                                   TSearchQuery& Query, const TUsedMarketplaces& Marketplaces,
                                                   int CarViewAge)
 {
-    TRequest r;
-    r.CarType = seTrailer;
-    r.ModelCode = E.Model;
+    TRequest r = StartRequest(E, seTrailer);
     r.Values.Category = E.Category;
     r.Values.TWFrom = E.TotalWeightFrom;
     r.Values.TWTo = E.TotalWeightTo;
     r.Params = Names("category ezfrom ezto twfrom twto pricefrom priceto");
-    r.CrashCars = E.CrashCars;
-    r.Offeror = E.Offeror;
     r.Flags = {{"&isvat=1", E.IsMwSt}, {"&hasabs=1", E.HasABS}};
     return Generate(E, r, UserLat, UserLon, Query, Marketplaces, CarViewAge);
 }
@@ -303,9 +281,7 @@ bool TDBSearchQueryHandling::GenerateTractorQuery(const TTractorSearchEntry& E, 
                                                   TSearchQuery& Query, const TUsedMarketplaces& Marketplaces,
                                                   int CarViewAge)
 {
-    TRequest r;
-    r.CarType = seTractor;
-    r.ModelCode = E.Model;
+    TRequest r = StartRequest(E, seTractor);
     r.Values.Category = E.Category;
     r.Values.Gear = E.Gear;
     r.Values.PowerFrom = E.PowerFrom;
@@ -316,8 +292,6 @@ bool TDBSearchQueryHandling::GenerateTractorQuery(const TTractorSearchEntry& E, 
     r.Values.EmissionClass = E.EmissionClass;
     r.Params = Names("ezfrom ezto kmfrom kmto category powerfrom powerto axes twfrom twto emissionclass gear "
                      "pricefrom priceto");
-    r.CrashCars = E.CrashCars;
-    r.Offeror = E.Offeror;
     r.Flags = {{"&isvat=1", E.IsMwSt}, {"&hasabs=1", E.HasABS}, {"&hasaircondition=1", E.HasAirCondition},
                {"&hasallwheel=1", E.HasAllWheel}, {"&hashydraulic=1", E.HasHydraulic},
                {"&hascompressor=1", E.HasCompressor}};
@@ -328,17 +302,13 @@ bool TDBSearchQueryHandling::GenerateCamperQuery(const TCamperSearchEntry& E, do
                                                  TSearchQuery& Query, const TUsedMarketplaces& Marketplaces,
                                                  int CarViewAge)
 {
-    TRequest r;
-    r.CarType = seCamper;
-    r.ModelCode = E.Model;
+    TRequest r = StartRequest(E, seCamper);
     r.Values.Category = E.Category;
     r.Values.Fuel = E.Fuel;
     r.Values.Color = E.Color;
     r.Values.PowerFrom = E.PowerFrom;
     r.Values.PowerTo = E.PowerTo;
     r.Params = Names("ezfrom ezto kmfrom kmto category fuel color powerfrom powerto pricefrom priceto");
-    r.CrashCars = E.CrashCars;
-    r.Offeror = E.Offeror;
     r.Flags = {{"&isvat=1", E.IsMwSt}, {"&hasabs=1", E.HasABS}, {"&hashitch=1", E.HasHitch},
                {"&hastempomat=1", E.HasSpeedControl}, {"&hasseatheating=1", E.HasSeatHeating}};
     return Generate(E, r, UserLat, UserLon, Query, Marketplaces, CarViewAge);
@@ -348,8 +318,7 @@ bool TDBSearchQueryHandling::GenerateBikeQuery(const TBikeSearchEntry& E, double
                                                TSearchQuery& Query, const TUsedMarketplaces& Marketplaces,
                                                int CarViewAge)
 {
-    TRequest r;
-    r.CarType = seBike;
+    TRequest r = StartRequest(E, seBike);
     r.ModelCode = ModelToID(E.CarLabel, E.Model, seBike, false);
     r.ModelEncoded = true;
     r.HasNoRequestCase = true;
@@ -363,8 +332,6 @@ bool TDBSearchQueryHandling::GenerateBikeQuery(const TBikeSearchEntry& E, double
     r.Values.CATo = E.CapacityTo;
     r.Params = Names("ezfrom ezto kmfrom kmto category color cafrom cato powerfrom powerto fuel gear pricefrom "
                      "priceto");
-    r.CrashCars = E.CrashCars;
-    r.Offeror = E.Offeror;
     r.Flags = {{"&isvat=1", E.IsMwSt}, {"&hasabs=1", E.HasABS}, {"&hascatalyser=1", E.HasCatalyser},
                {"&haskickstarter=1", E.HasKickStarter}, {"&haselectrostarter=1", E.HasElectroStarter}};
     return Generate(E, r, UserLat, UserLon, Query, Marketplaces, CarViewAge);

@@ -66,6 +66,17 @@ private:
         TFlags Flags;
     };
 
+    template <class TEntry>
+    static TRequest StartRequest(const TEntry& E, TSearchEntryType ACarType)
+    {
+        TRequest r;
+        r.CarType = ACarType;
+        r.ModelCode = E.Model;
+        r.CrashCars = E.CrashCars;
+        r.Offeror = E.Offeror;
+        return r;
+    }
+
     bool Generate(const TSearchEntry& Entry, const TRequest& ARequest, double UserLat, double UserLon,
                   TSearchQuery& Query, const TUsedMarketplaces& Marketplaces, int CarViewAge);
     // The catalogue code of one parameter, not yet encoded.

@@ -15,31 +15,19 @@ bool IsAny(const QString& s)
 // The expressions of the text rules are compiled once and only read.
 const QRegularExpression& DigitRun()
 {
-    static const QRegularExpression re = [] {
-        QRegularExpression r(QStringLiteral("([\\d]+)"));
-        r.optimize();
-        return r;
-    }();
+    static const QRegularExpression re = CompiledExpression(QStringLiteral("([\\d]+)"));
     return re;
 }
 
 const QRegularExpression& KWFigure()
 {
-    static const QRegularExpression re = [] {
-        QRegularExpression r(QStringLiteral("[\\d]+\\s"));
-        r.optimize();
-        return r;
-    }();
+    static const QRegularExpression re = CompiledExpression(QStringLiteral("[\\d]+\\s"));
     return re;
 }
 
 const QRegularExpression& WeightFigure()
 {
-    static const QRegularExpression re = [] {
-        QRegularExpression r(QStringLiteral("([\\d\\.]+)"));
-        r.optimize();
-        return r;
-    }();
+    static const QRegularExpression re = CompiledExpression(QStringLiteral("([\\d\\.]+)"));
     return re;
 }
 
