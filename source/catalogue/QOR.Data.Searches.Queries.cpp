@@ -178,15 +178,6 @@ bool TDBSearchQueryHandling::GenerateKFZQuery(const TKFZSearchEntry& E, double U
                                               int CarViewAge)
 {
     TRequest r = StartRequest(E, sePKW);
-    r.ModelCode = ModelToID(E.CarLabel, E.Model, sePKW, false);
-    r.ModelEncoded = true;
-    r.HasNoRequestCase = true;
-    r.Values.Build = E.Build;
-    r.Values.Fuel = E.Fuel;
-    r.Values.Gear = E.Gear;
-    r.Values.Color = E.Color;
-    r.Values.PowerFrom = E.PowerFrom;
-    r.Values.PowerTo = E.PowerTo;
     r.Params = Names("pricefrom priceto build powerfrom powerto ezfrom ezto kmfrom kmto fuel gear color");
     r.Flags = {{"&isvat=1", E.IsMwSt}, {"&isha=1", E.IsHA}, {"&hasaircondition=1", E.HasAirCondition},
                {"&hasabs=1", E.HasABS}, {"&hashitch=1", E.HasHitch},
@@ -204,64 +195,38 @@ bool TDBSearchQueryHandling::GenerateTumbrilQuery(const TTumbrilSearchEntry& E, 
                                                   int CarViewAge)
 {
     TRequest r = StartRequest(E, seTumbril);
-    r.Values.Category = E.Category;
-    r.Values.TWFrom = E.TotalWeightFrom;
-    r.Values.TWTo = E.TotalWeightTo;
     r.Params = Names("build pricefrom priceto ezfrom ezto twfrom twto");
     r.Flags = {{"&isvat=1", E.IsMwSt}, {"&hasabs=1", E.HasABS}, {"&hascrane=1", E.HasCrane},
                {"&hasliftgate=1", E.HasLiftgate}};
     return Generate(E, r, UserLat, UserLon, Query, Marketplaces, CarViewAge);
 }
 
-namespace {
-
-// Vans and trucks share their mask criteria.
+// Vans and trucks share their criteria; only the name of the body-type
+// parameter differs.
 template <class TEntry>
-void TruckValues(const TEntry& E, auto& AValues)
+TDBSearchQueryHandling::TRequest TDBSearchQueryHandling::TruckRequest(const TEntry& E, TSearchEntryType ACarType)
 {
-    AValues.Category = E.Category;
-    AValues.Fuel = E.Fuel;
-    AValues.Gear = E.Gear;
-    AValues.PowerFrom = E.PowerFrom;
-    AValues.PowerTo = E.PowerTo;
-    AValues.TWFrom = E.TotalWeightFrom;
-    AValues.TWTo = E.TotalWeightTo;
-    AValues.Axes = E.Axes;
-    AValues.EmissionClass = E.EmissionClass;
+    TRequest r = StartRequest(E, ACarType);
+    r.Params = Names(ACarType == seTruckSmall ? "build" : "category")
+        + Names("ezfrom ezto kmfrom kmto twfrom twto fuel axes powerfrom powerto emissionclass gear pricefrom priceto");
+    r.Flags = {{"&isvat=1", E.IsMwSt}, {"&hasabs=1", E.HasABS}, {"&hascrane=1", E.HasCrane},
+               {"&hashitch=1", E.HasHitch}, {"&hasaircondition=1", E.HasAirCondition},
+               {"&hasallwheel=1", E.HasAllWheel}, {"&hasliftgate=1", E.HasLiftgate}};
+    return r;
 }
-
-template <class TEntry>
-QList<std::pair<const char*, bool>> TruckFlags(const TEntry& E)
-{
-    return {{"&isvat=1", E.IsMwSt}, {"&hasabs=1", E.HasABS}, {"&hascrane=1", E.HasCrane},
-            {"&hashitch=1", E.HasHitch}, {"&hasaircondition=1", E.HasAirCondition},
-            {"&hasallwheel=1", E.HasAllWheel}, {"&hasliftgate=1", E.HasLiftgate}};
-}
-
-} // namespace
 
 bool TDBSearchQueryHandling::GenerateTruckSmallQuery(const TTruckSmallSearchEntry& E, double UserLat, double UserLon,
                                                      TSearchQuery& Query, const TUsedMarketplaces& Marketplaces,
                                                      int CarViewAge)
 {
-    TRequest r = StartRequest(E, seTruckSmall);
-    TruckValues(E, r.Values);
-    r.Params = Names("build ezfrom ezto kmfrom kmto twfrom twto fuel axes powerfrom powerto emissionclass gear "
-                     "pricefrom priceto");
-    r.Flags = TruckFlags(E);
-    return Generate(E, r, UserLat, UserLon, Query, Marketplaces, CarViewAge);
+    return Generate(E, TruckRequest(E, seTruckSmall), UserLat, UserLon, Query, Marketplaces, CarViewAge);
 }
 
 bool TDBSearchQueryHandling::GenerateTruckBigQuery(const TTruckBigSearchEntry& E, double UserLat, double UserLon,
                                                    TSearchQuery& Query, const TUsedMarketplaces& Marketplaces,
                                                    int CarViewAge)
 {
-    TRequest r = StartRequest(E, seTruckBig);
-    TruckValues(E, r.Values);
-    r.Params = Names("category ezfrom ezto kmfrom kmto twfrom twto fuel axes powerfrom powerto emissionclass gear "
-                     "pricefrom priceto");
-    r.Flags = TruckFlags(E);
-    return Generate(E, r, UserLat, UserLon, Query, Marketplaces, CarViewAge);
+    return Generate(E, TruckRequest(E, seTruckBig), UserLat, UserLon, Query, Marketplaces, CarViewAge);
 }
 
 bool TDBSearchQueryHandling::GenerateTrailerQuery(const TTrailerSearchEntry& E, double UserLat, double UserLon,
@@ -269,9 +234,6 @@ bool TDBSearchQueryHandling::GenerateTrailerQuery(const TTrailerSearchEntry& E, 
                                                   int CarViewAge)
 {
     TRequest r = StartRequest(E, seTrailer);
-    r.Values.Category = E.Category;
-    r.Values.TWFrom = E.TotalWeightFrom;
-    r.Values.TWTo = E.TotalWeightTo;
     r.Params = Names("category ezfrom ezto twfrom twto pricefrom priceto");
     r.Flags = {{"&isvat=1", E.IsMwSt}, {"&hasabs=1", E.HasABS}};
     return Generate(E, r, UserLat, UserLon, Query, Marketplaces, CarViewAge);
@@ -282,14 +244,6 @@ bool TDBSearchQueryHandling::GenerateTractorQuery(const TTractorSearchEntry& E, 
                                                   int CarViewAge)
 {
     TRequest r = StartRequest(E, seTractor);
-    r.Values.Category = E.Category;
-    r.Values.Gear = E.Gear;
-    r.Values.PowerFrom = E.PowerFrom;
-    r.Values.PowerTo = E.PowerTo;
-    r.Values.TWFrom = E.TotalWeightFrom;
-    r.Values.TWTo = E.TotalWeightTo;
-    r.Values.Axes = E.Axes;
-    r.Values.EmissionClass = E.EmissionClass;
     r.Params = Names("ezfrom ezto kmfrom kmto category powerfrom powerto axes twfrom twto emissionclass gear "
                      "pricefrom priceto");
     r.Flags = {{"&isvat=1", E.IsMwSt}, {"&hasabs=1", E.HasABS}, {"&hasaircondition=1", E.HasAirCondition},
@@ -303,11 +257,6 @@ bool TDBSearchQueryHandling::GenerateCamperQuery(const TCamperSearchEntry& E, do
                                                  int CarViewAge)
 {
     TRequest r = StartRequest(E, seCamper);
-    r.Values.Category = E.Category;
-    r.Values.Fuel = E.Fuel;
-    r.Values.Color = E.Color;
-    r.Values.PowerFrom = E.PowerFrom;
-    r.Values.PowerTo = E.PowerTo;
     r.Params = Names("ezfrom ezto kmfrom kmto category fuel color powerfrom powerto pricefrom priceto");
     r.Flags = {{"&isvat=1", E.IsMwSt}, {"&hasabs=1", E.HasABS}, {"&hashitch=1", E.HasHitch},
                {"&hastempomat=1", E.HasSpeedControl}, {"&hasseatheating=1", E.HasSeatHeating}};
@@ -319,17 +268,6 @@ bool TDBSearchQueryHandling::GenerateBikeQuery(const TBikeSearchEntry& E, double
                                                int CarViewAge)
 {
     TRequest r = StartRequest(E, seBike);
-    r.ModelCode = ModelToID(E.CarLabel, E.Model, seBike, false);
-    r.ModelEncoded = true;
-    r.HasNoRequestCase = true;
-    r.Values.Category = E.Category;
-    r.Values.Fuel = E.Fuel;
-    r.Values.Gear = E.Gear;
-    r.Values.Color = E.Color;
-    r.Values.PowerFrom = E.PowerFrom;
-    r.Values.PowerTo = E.PowerTo;
-    r.Values.CAFrom = E.CapacityFrom;
-    r.Values.CATo = E.CapacityTo;
     r.Params = Names("ezfrom ezto kmfrom kmto category color cafrom cato powerfrom powerto fuel gear pricefrom "
                      "priceto");
     r.Flags = {{"&isvat=1", E.IsMwSt}, {"&hasabs=1", E.HasABS}, {"&hascatalyser=1", E.HasCatalyser},

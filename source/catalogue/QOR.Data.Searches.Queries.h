@@ -66,16 +66,44 @@ private:
         TFlags Flags;
     };
 
+    // Only passenger cars have model codes; the other classes send the
+    // mask's model text. Cars and motorcycles write a blank as "_" and make
+    // no request for the model "x".
     template <class TEntry>
-    static TRequest StartRequest(const TEntry& E, TSearchEntryType ACarType)
+    TRequest StartRequest(const TEntry& E, TSearchEntryType ACarType)
     {
         TRequest r;
         r.CarType = ACarType;
-        r.ModelCode = E.Model;
+        r.ModelCode = ModelToID(E.CarLabel, E.Model, ACarType, false);
+        r.ModelEncoded = r.HasNoRequestCase = ACarType == sePKW || ACarType == seBike;
         r.CrashCars = E.CrashCars;
         r.Offeror = E.Offeror;
+        CopyValues(E, r.Values);
         return r;
     }
+
+    // Copies the criteria the mask class has; the parameter list decides
+    // which of them are sent.
+    template <class TEntry>
+    static void CopyValues(const TEntry& E, TClassValues& V)
+    {
+        if constexpr (requires { E.Build; }) V.Build = E.Build;
+        if constexpr (requires { E.Category; }) V.Category = E.Category;
+        if constexpr (requires { E.Fuel; }) V.Fuel = E.Fuel;
+        if constexpr (requires { E.Gear; }) V.Gear = E.Gear;
+        if constexpr (requires { E.Color; }) V.Color = E.Color;
+        if constexpr (requires { E.PowerFrom; }) V.PowerFrom = E.PowerFrom;
+        if constexpr (requires { E.PowerTo; }) V.PowerTo = E.PowerTo;
+        if constexpr (requires { E.TotalWeightFrom; }) V.TWFrom = E.TotalWeightFrom;
+        if constexpr (requires { E.TotalWeightTo; }) V.TWTo = E.TotalWeightTo;
+        if constexpr (requires { E.Axes; }) V.Axes = E.Axes;
+        if constexpr (requires { E.EmissionClass; }) V.EmissionClass = E.EmissionClass;
+        if constexpr (requires { E.CapacityFrom; }) V.CAFrom = E.CapacityFrom;
+        if constexpr (requires { E.CapacityTo; }) V.CATo = E.CapacityTo;
+    }
+
+    template <class TEntry>
+    TRequest TruckRequest(const TEntry& E, TSearchEntryType ACarType);
 
     bool Generate(const TSearchEntry& Entry, const TRequest& ARequest, double UserLat, double UserLon,
                   TSearchQuery& Query, const TUsedMarketplaces& Marketplaces, int CarViewAge);
