@@ -395,10 +395,18 @@ TEST(VehicleDataEntry, TruckSwapsItsFeatureForms)
     TTruckBigDataEntry truck;
     truck.Kilometer = "300.000";
     truck.ConstructionYear = "2012";
-    const TOrderedJson notify = TOrderedJson::parse(truck.AsQORNotifyJSON().toStdString());
-    const TOrderedJson remote = TOrderedJson::parse(truck.AsQORRemoteJSON().toStdString());
-    EXPECT_EQ(notify["f"], "KM: 300.000, EZ: 2012");
-    EXPECT_EQ(remote["features"], "300.000, 2012");
+    truck.IntID = "8";
+    truck.Costs = 45000.5;
+    truck.Telephone.SetText("0171 1");
+    truck.fMarketplace = 15;
+    truck.SetURL("https://x/t=");
+    truck.IsCrashCar = true;
+    EXPECT_EQ(truck.AsQORNotifyJSON(),
+              R"({"dt":4,"id":"8","cl":"","f":"KM: 300.000, EZ: 2012, Unfallwagen","c":"45000,5","p":["0171 1"],)"
+              R"("u":"https://x/t=","d":0,"hc":false,"mp":15,"z":"","la":0.0,"lo":0.0,"ip":false,"hd":true})");
+    EXPECT_EQ(truck.AsQORRemoteJSON(),
+              R"({"carlabel":"","features":"300.000, 2012","price":"45000,5","phone":"0171 1",)"
+              R"("url":"https://x/t=","imgurl":""})");
 }
 
 TEST(VehicleDataEntry, StoredFormOfTheMotorcycle)
