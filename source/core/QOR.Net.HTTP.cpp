@@ -1,0 +1,433 @@
+#include "QOR.Net.HTTP.h"
+
+#include "QOR.Defines.h"
+#include "QOR.Platform.Format.h"
+#include "QOR.Services.Config.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QStringDecoder>
+#include <QThread>
+
+#include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <mutex>
+
+namespace {
+
+const char* const UserAgents[] = {
+    "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/147.0.0.0 Safari/537.36",
+    "Mozilla/5.0 (Windows NT 10.0; Win64; x64; rv:150.0) Gecko/20100101 Firefox/150.0",
+    "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/147.0.0.0 Safari/537.36 Edg/147.0.3912.98",
+};
+
+bool IsKnownStatus(int AStatus)
+{
+    static const std::pair<int, int> known[] = {
+        {100, 103}, {200, 208}, {226, 226}, {300, 308}, {400, 417}, {421, 424}, {426, 426},
+        {428, 429}, {431, 431}, {451, 451}, {500, 508}, {510, 511}};
+    for (const auto& [low, high] : known)
+        if (AStatus >= low && AStatus <= high)
+            return true;
+    return false;
+}
+
+// "|" in the query part would be refused by the servers as it stands.
+QString PrepareURL(const QString& AURL)
+{
+    const qsizetype query = AURL.indexOf(QLatin1Char('?'));
+    if (query < 0)
+        return AURL;
+    QString tail = AURL.mid(query + 1);
+    tail.replace(QLatin1Char('|'), QStringLiteral("%7C"));
+    return AURL.left(query + 1) + tail;
+}
+
+size_t AppendBody(char* AData, size_t ASize, size_t ACount, void* ATarget)
+{
+    static_cast<QByteArray*>(ATarget)->append(AData, qsizetype(ASize * ACount));
+    return ASize * ACount;
+}
+
+size_t ReadDocument(char* AData, size_t ASize, size_t ACount, void* ASource)
+{
+    return size_t(static_cast<QBuffer*>(ASource)->read(AData, qint64(ASize * ACount)));
+}
+
+// Header lines of the final answer; a new status line starts over (redirects).
+size_t CollectHeader(char* AData, size_t ASize, size_t ACount, void* ATarget)
+{
+    auto* response = static_cast<TQORHTTPResponse*>(ATarget);
+    const QString line = QString::fromLatin1(AData, qsizetype(ASize * ACount)).trimmed();
+    if (line.startsWith(QLatin1String("HTTP/"))) {
+        *response = TQORHTTPResponse();
+        response->StatusText = line.section(QLatin1Char(' '), 2);
+    } else if (line.startsWith(QLatin1String("date:"), Qt::CaseInsensitive)) {
+        // HTTP dates end in "GMT", which the RFC 2822 reader does not take.
+        QString date = line.mid(5).trimmed();
+        if (date.endsWith(QLatin1String(" GMT")))
+            date = date.chopped(4) + QStringLiteral(" +0000");
+        response->Date = QDateTime::fromString(date, Qt::RFC2822Date);
+    }
+    return ASize * ACount;
+}
+
+// Trusts the extra CA file of the service configuration besides the system's.
+CURLcode AddExtraCA(CURL*, void* ASslContext, void* AFile)
+{
+    const auto* file = static_cast<const QByteArray*>(AFile);
+    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(ASslContext));
+    if (store && X509_STORE_load_file(store, file->constData()) != 1)
+        return CURLE_SSL_CACERT_BADFILE;
+    return CURLE_OK;
+}
+
+void InitCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+}  // namespace
+
+struct TQORHTTPSecureBridge::TEngine {
+    CURL* Handle = nullptr;
+    curl_slist* HeaderList = nullptr;
+    QByteArray CAFile;
+    ~TEngine()
+    {
+        curl_slist_free_all(HeaderList);
+        if (Handle)
+            curl_easy_cleanup(Handle);
+    }
+    void SetHeaders(const QList<QByteArray>& ALines)
+    {
+        curl_slist_free_all(HeaderList);
+        HeaderList = nullptr;
+        for (const QByteArray& line : ALines)
+            HeaderList = curl_slist_append(HeaderList, line.constData());
+        curl_easy_setopt(Handle, CURLOPT_HTTPHEADER, HeaderList);
+    }
+};
+
+int FoldHTTPStatus(int AStatus)
+{
+    switch (AStatus) {
+    case 200:
+    case 202:
+        return 200;
+    case 400:
+    case 403:
+    case 404:
+        return AStatus;
+    case 410:
+    case 502:
+    case 504:
+        return 500;
+    case 429:
+    case 451:
+        return 401;
+    default:
+        return IsKnownStatus(AStatus) ? 1 : 5050;
+    }
+}
+
+TQORHTTPSecureBridge::TQORHTTPSecureBridge(void*) : FHeaders(this), FEngine(std::make_unique<TEngine>())
+{
+    InitCurlOnce();
+    FEngine->Handle = curl_easy_init();
+    FResponseData.open(QIODevice::ReadWrite);
+    FClient.UserAgent = QString::fromLatin1(UserAgents[QRandomGenerator::global()->bounded(3)]);
+    SetDoRedirect(false);
+    SetMaxRedirects(3);
+    SetAllowCookies(false);
+}
+
+TQORHTTPSecureBridge::~TQORHTTPSecureBridge() = default;
+
+void TQORHTTPSecureBridge::SetDoRedirect(bool AValue)
+{
+    FDoRedirect = AValue;
+    FClient.MaxRedirects = AValue ? 3 : 0;
+}
+
+void TQORHTTPSecureBridge::SetAllowCookies(bool AValue)
+{
+    FAllowCookies = AValue;
+    if (!AValue && FEngine->Handle)
+        curl_easy_setopt(FEngine->Handle, CURLOPT_COOKIELIST, "ALL");
+}
+
+void TQORHTTPSecureBridge::ReInitClient()
+{
+    TQORHTTPRequest fresh;
+    fresh.UserAgent = FClient.UserAgent;
+    fresh.KeepAlive = FClient.KeepAlive;
+    fresh.MaxRedirects = FClient.MaxRedirects;
+    fresh.Timeout = FClient.Timeout;
+    FClient = std::move(fresh);
+    if (FEngine->Handle)
+        curl_easy_setopt(FEngine->Handle, CURLOPT_COOKIELIST, "ALL");
+}
+
+bool TQORHTTPSecureBridge::HTTPMethod(const QString& Method, const QString& URL, bool DoClear,
+                                      const QStringList* APostData)
+{
+    ReleaseResponse();
+    // A request without an answer must not report the previous one's status.
+    FLastResponseCode = 0;
+    if (DoClear)
+        ReInitClient();
+    LastURL = URL;
+    QThread::msleep(20);
+
+    const QString method = Method.trimmed().toUpper();
+    if (method != QLatin1String("GET") && method != QLatin1String("POST"))
+        return true;
+    try {
+        return Perform(method, PrepareURL(URL), APostData);
+    } catch (...) {
+        ReleaseResponse();
+        return false;
+    }
+}
+
+bool TQORHTTPSecureBridge::Perform(const QString& AMethod, const QString& AURL, const QStringList* APostData)
+{
+    CURL* curl = FEngine->Handle;
+    if (!curl)
+        return false;
+    curl_easy_reset(curl);
+    const QByteArray url = AURL.toUtf8();
+    const QByteArray agent = FClient.UserAgent.toUtf8();
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.constData());
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, FClient.MaxRedirects > 0 ? 1L : 0L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, long(FClient.MaxRedirects));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(qMax(FClient.Timeout, 0)));
+    // Read/write time-out: less than one byte a second for Timeout seconds.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(qMax(FClient.Timeout, 0)));
+    curl_easy_setopt(curl, CURLOPT_IPRESOLVE, UseIPv6 ? CURL_IPRESOLVE_WHATEVER : CURL_IPRESOLVE_V4);
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, FClient.KeepAlive ? 0L : 1L);
+    curl_easy_setopt(curl, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    FEngine->CAFile = QFile::encodeName(TQORServiceConfig::Current()->CAFile());
+    if (!FEngine->CAFile.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, AddExtraCA);
+        curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &FEngine->CAFile);
+    }
+    if (FAllowCookies)
+        curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
+
+    // Never a proxy from the environment: only the one of the settings.
+    const QByteArray proxy = ProxyHost.toUtf8();
+    const QByteArray proxyUser = ProxyUser.toUtf8();
+    const QByteArray proxyPass = ProxyPass.toUtf8();
+    curl_easy_setopt(curl, CURLOPT_PROXY, proxy.constData());
+    if (!proxy.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_PROXYPORT, long(ProxyPort.toInt()));
+        if (!proxyUser.isEmpty()) {
+            curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, proxyUser.constData());
+            curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, proxyPass.constData());
+        }
+    }
+
+    QList<QByteArray> lines;
+    if (!FClient.ContentType.isEmpty())
+        lines << "Content-Type: " + FClient.ContentType.toUtf8();
+    for (const auto& [name, value] : FClient.Headers)
+        lines << name.toUtf8() + ": " + value.toUtf8();
+
+    QByteArray postBody;
+    if (AMethod == QLatin1String("POST")) {
+        lines << "Expect:";
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        if (APostData) {
+            for (const QString& line : *APostData)
+                postBody += line.toUtf8() + '\n';
+        } else if (Chunked && !FClient.ContentType.isEmpty()) {
+            FResponseData.seek(0);
+            lines << "Transfer-Encoding: chunked";
+            curl_easy_setopt(curl, CURLOPT_READFUNCTION, ReadDocument);
+            curl_easy_setopt(curl, CURLOPT_READDATA, &FResponseData);
+        } else {
+            postBody = FResponseData.data();
+        }
+        if (APostData || !(Chunked && !FClient.ContentType.isEmpty())) {
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(postBody.size()));
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, postBody.constData());
+        }
+    } else {
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    }
+    FEngine->SetHeaders(lines);
+
+    auto response = std::make_unique<TQORHTTPResponse>();
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response->Body);
+    TQORHTTPResponse head;
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, CollectHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &head);
+
+    const CURLcode code = curl_easy_perform(curl);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+    if (code == CURLE_URL_MALFORMAT || code == CURLE_UNSUPPORTED_PROTOCOL)
+        return false;
+    if (code != CURLE_OK)
+        return true;  // no answer: nothing held, ResultCode 0
+
+    long status = 0;
+    char* contentType = nullptr;
+    curl_off_t length = -1;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &contentType);
+    curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    response->Status = int(status);
+    response->StatusText = head.StatusText;
+    response->Date = head.Date;
+    response->ContentType = contentType ? QString::fromLatin1(contentType) : QString();
+    response->ContentLength = qint64(length);
+    FResponse = std::move(response);
+    KeepBinaryBody();
+    return true;
+}
+
+// Answers that are not text go to Document, when their length is declared.
+void TQORHTTPSecureBridge::KeepBinaryBody()
+{
+    const QString& type = FResponse->ContentType;
+    const bool isText = type == QLatin1String("text/html") || type == QLatin1String("text/plain")
+                        || type == QLatin1String("application/javascript")
+                        || type.contains(QLatin1String("application/json"));
+    if (isText || FResponse->ContentLength <= 0)
+        return;
+    FResponseData.close();
+    FResponseData.setData(FResponse->Body);
+    FResponseData.open(QIODevice::ReadWrite);
+    FResponse->Body.clear();
+}
+
+int TQORHTTPSecureBridge::ResultCode()
+{
+    if (FResponse)
+        FLastResponseCode = FoldHTTPStatus(FResponse->Status);
+    return FLastResponseCode;
+}
+
+QString TQORHTTPSecureBridge::Text() const
+{
+    if (!FResponse)
+        return QString();
+    QByteArray charset = "UTF-8";
+    const qsizetype at = FResponse->ContentType.indexOf(QLatin1String("charset="), 0, Qt::CaseInsensitive);
+    if (at >= 0)
+        charset = FResponse->ContentType.mid(at + 8).section(QLatin1Char(';'), 0, 0).trimmed().remove(QLatin1Char('"')).toLatin1();
+    QStringDecoder decoder(charset.constData());
+    if (!decoder.isValid())
+        decoder = QStringDecoder(QStringDecoder::Utf8);
+    return decoder.decode(FResponse->Body);
+}
+
+QString TQORHTTPSecureBridge::GetText(QStringConverter::Encoding AEncoding, bool AFromRStream)
+{
+    if (!AFromRStream)
+        return Text();
+    QStringDecoder decoder(AEncoding);
+    QString text;
+    while (!FResponseData.atEnd())
+        text += decoder.decode(FResponseData.read(1048576));
+    return text;
+}
+
+QString TQORHTTPSecureBridge::MimeType() const
+{
+    return FResponse ? FResponse->ContentType : QString();
+}
+
+QString TQORHTTPSecureBridge::ResultString() const
+{
+    return FResponse ? FResponse->StatusText : QString();
+}
+
+void TQORHTTPSecureBridge::SetHeader(const QString& AName, const QString& AValue)
+{
+    for (auto& header : FClient.Headers) {
+        if (header.first == AName) {
+            header.second = AValue;
+            return;
+        }
+    }
+    FClient.Headers.emplace_back(AName, AValue);
+}
+
+void TQORFakeHeaders::Add(const QString& AHeader)
+{
+    if (!FOwner)
+        return;
+    if (FOwner->FResponse) {
+        FOwner->ReleaseResponse();
+        FOwner->ReInitClient();
+    }
+    const QString line = AHeader.toLower();
+    const auto valueOf = [&line](const QString& AName) {
+        const QString marker = AName + QStringLiteral(": ");
+        const qsizetype at = line.indexOf(marker);
+        return at < 0 ? QString() : line.mid(at + marker.size());
+    };
+    if (line.contains(QLatin1String("content-type"))) {
+        FOwner->FClient.ContentType = valueOf(QStringLiteral("content-type"));
+    } else if (line.contains(QLatin1String("pragma")) || line.contains(QLatin1String("cache-control"))) {
+        return;
+    } else if (line.contains(QLatin1String("user-agent"))) {
+        FOwner->FClient.UserAgent = valueOf(QStringLiteral("user-agent"));
+    } else {
+        for (const char* name : {"accept", "accept-encoding", "accept-language", "x-api-key"}) {
+            const QString key = QString::fromLatin1(name);
+            const bool matches = key == QLatin1String("accept") ? line.contains(QLatin1String("accept:"))
+                                                                : line.contains(key);
+            if (matches) {
+                FOwner->SetHeader(key, valueOf(key));
+                return;
+            }
+        }
+        const qsizetype colon = line.indexOf(QLatin1String(": "));
+        if (colon > 0)
+            FOwner->SetHeader(line.left(colon), line.mid(colon + 2));
+    }
+}
+
+int TQORFakeHeaders::IndexOf(const QString& AHeader) const
+{
+    if (!FOwner)
+        return -1;
+    const auto& headers = FOwner->FClient.Headers;
+    for (size_t i = 0; i < headers.size(); ++i)
+        if (headers[i].first == AHeader)
+            return int(i);
+    return -1;
+}
+
+QString TQORFakeHeaders::GetHeader(const QString& AText) const
+{
+    if (!FOwner || !FOwner->FResponse || AText != QLatin1String("date") || !FOwner->FResponse->Date.isValid())
+        return QString();
+    return qor::DateTimeToStr(qor::ToDateTime(FOwner->FResponse->Date.toLocalTime()), GermanFormatSettings);
+}
+
+void ApplyProxySettings(TQORHTTPSecureBridge& AHTTP, const TQORProxySetting& AProxy)
+{
+    if (!AProxy.UseProxy || AProxy.Host.isEmpty())
+        return;
+    AHTTP.ProxyHost = AProxy.Host;
+    AHTTP.ProxyPort = QString::number(AProxy.Port);
+    if (AProxy.UseAuth) {
+        AHTTP.ProxyUser = AProxy.AuthName;
+        AHTTP.ProxyPass = AProxy.AuthPassword;
+    }
+}

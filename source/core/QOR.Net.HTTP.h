@@ -1,0 +1,135 @@
+#pragma once
+// The program's one HTTP(S) client. Every network part makes its own and
+// uses it from one thread at a time; requests block the calling thread.
+// HTTPMethod is true for every request it could prepare: callers judge the
+// outcome by ResultCode and the answer, never by the result alone.
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QString>
+#include <QStringConverter>
+#include <QStringList>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+struct TQORProxySetting;
+class TQORHTTPSecureBridge;
+
+// Maps header lines ("Name: value") onto the client's current request.
+class TQORFakeHeaders {
+public:
+    explicit TQORFakeHeaders(TQORHTTPSecureBridge* AOwner) : FOwner(AOwner) {}
+    void Add(const QString& AHeader);
+    void Clear() {}
+    void Remove(int) {}
+    int IndexOf(const QString& AHeader) const;
+    // The held answer's date, only for exactly "date".
+    QString GetHeader(const QString& AText) const;
+
+private:
+    TQORHTTPSecureBridge* FOwner;
+};
+
+// What the next request goes out with; ReInitClient starts a fresh one.
+struct TQORHTTPRequest {
+    QString UserAgent;
+    bool KeepAlive = false;
+    int MaxRedirects = 0;
+    int Timeout = 15;  // seconds without progress
+    QString ContentType;
+    std::vector<std::pair<QString, QString>> Headers;
+};
+
+// The answer of the last request.
+struct TQORHTTPResponse {
+    int Status = 0;
+    QString StatusText;
+    QString ContentType;
+    qint64 ContentLength = -1;  // -1: not declared
+    QDateTime Date;
+    QByteArray Body;
+};
+
+class TQORHTTPSecureBridge {
+public:
+    explicit TQORHTTPSecureBridge(void* AOwner = nullptr);
+    virtual ~TQORHTTPSecureBridge();
+    TQORHTTPSecureBridge(const TQORHTTPSecureBridge&) = delete;
+    TQORHTTPSecureBridge& operator=(const TQORHTTPSecureBridge&) = delete;
+
+    // GET or POST (any other method sends nothing). POST sends APostData's
+    // lines, each ended by a line feed, as UTF-8; without it, Document.
+    bool HTTPMethod(const QString& Method, const QString& URL, bool DoClear,
+                    const QStringList* APostData = nullptr);
+    QString GetText(QStringConverter::Encoding AEncoding, bool AFromRStream);
+    void ReInitClient();
+    void ResetRedirects() {}
+
+    QString Text() const;
+    bool DoRedirect() const { return FDoRedirect; }
+    void SetDoRedirect(bool AValue);
+    bool UseGZIP() const { return true; }
+    QBuffer& Document() { return FResponseData; }
+    int ResultCode();
+    TQORFakeHeaders& Headers() { return FHeaders; }
+    QString MimeType() const;
+    void SetMimeType(const QString& AValue) { FClient.ContentType = AValue; }
+    QString ResultString() const;
+    int Timeout() const { return FClient.Timeout; }
+    void SetTimeout(int AValue) { FClient.Timeout = AValue >= 61 ? 20 : AValue; }
+    bool KeepAlive() const { return FClient.KeepAlive; }
+    void SetKeepAlive(bool AValue) { FClient.KeepAlive = AValue; }
+    int KeepAliveTimeout() const { return 0; }
+    QString UserAgent() const { return FClient.UserAgent; }
+    void SetUserAgent(const QString& AValue) { FClient.UserAgent = AValue; }
+    bool AllowCookies() const { return FAllowCookies; }
+    void SetAllowCookies(bool AValue);
+    int MaxRedirects() const { return FClient.MaxRedirects; }
+    void SetMaxRedirects(int AValue) { FClient.MaxRedirects = AValue; }
+    int SendTimeout() const { return 0; }
+    int ConnectionTimeout() const { return 0; }
+    int ResponseTimeout() const { return 0; }
+    bool HasResponse() const { return FResponse != nullptr; }
+
+    QString LastURL;
+    bool UseIPv6 = false;
+    // Sends Document chunked in a POST without post data (needs a MimeType).
+    bool Chunked = false;
+    // Proxy of the requests; none when ProxyHost is empty.
+    QString ProxyHost;
+    QString ProxyPort;
+    QString ProxyUser;
+    QString ProxyPass;
+
+    TQORHTTPRequest FClient;
+
+private:
+    friend class TQORFakeHeaders;
+    struct TEngine;
+
+    void ReleaseResponse() { FResponse.reset(); }
+    void SetHeader(const QString& AName, const QString& AValue);
+    bool Perform(const QString& AMethod, const QString& AURL, const QStringList* APostData);
+    void KeepBinaryBody();
+
+    QBuffer FResponseData;
+    std::unique_ptr<TQORHTTPResponse> FResponse;
+    TQORFakeHeaders FHeaders;
+    bool FDoRedirect = false;
+    bool FAllowCookies = false;
+    int FLastResponseCode = 0;
+    std::unique_ptr<TEngine> FEngine;
+};
+
+class TQORHTTP : public TQORHTTPSecureBridge {
+public:
+    using TQORHTTPSecureBridge::TQORHTTPSecureBridge;
+};
+
+// The answer's status folded into the few codes callers test.
+int FoldHTTPStatus(int AStatus);
+
+// Puts the settings' proxy on a client (nothing when the proxy is off).
+void ApplyProxySettings(TQORHTTPSecureBridge& AHTTP, const TQORProxySetting& AProxy);

@@ -1,0 +1,43 @@
+#pragma once
+// Starts the local stand-in of the maker's services (qor_standin) on a free
+// loopback port for the lifetime of the object, with a data folder and a
+// service configuration of its own, and points QOR_SERVICES_CONFIG at that
+// configuration. With AHttps it speaks HTTPS with a certificate made for
+// the test run; CAFile() is that certificate.
+
+#include "TestSupport.h"
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace qortest {
+
+class TStandIn {
+public:
+    explicit TStandIn(bool AHttps = false);
+    ~TStandIn();
+
+    bool IsRunning() const { return FPort > 0; }
+    int Port() const { return FPort; }
+    QString BaseURL() const;
+    QString DataDir() const { return FDir.path(); }
+    QString ConfigFile() const { return FDir.filePath(QStringLiteral("services.ini")); }
+    QString CAFile() const;
+
+    // A file the services answer with (for example the version file).
+    void WriteData(const QString& AName, const QByteArray& AContent) const;
+    // A fault switch for one path ("status:500", "slow:2000", "garbage"; empty clears).
+    void SetFault(const QString& APath, const QString& AFault) const;
+
+private:
+    QTemporaryDir FDir;
+    QProcess FProcess;
+    int FPort = 0;
+    bool FHttps;
+    std::unique_ptr<TScopedEnv> FServices;
+};
+
+}  // namespace qortest

@@ -1,0 +1,54 @@
+// Endpoints that show clients what they sent and answer as asked:
+//   /echo      the request's method, headers and body as text; "type"
+//              (and "charset") choose the answer's content type,
+//              "chunked=1" leaves its length undeclared
+//   /status    answers with the status "code"
+//   /redirect  "n" redirects in a row, then the echo
+
+#include "StandIn.h"
+
+#include <string>
+
+namespace {
+
+std::string Describe(const httplib::Request& ARequest)
+{
+    std::string text = "method: " + ARequest.method + "\n" + "target: " + ARequest.target + "\n";
+    for (const auto& [name, value] : ARequest.headers)
+        text += "header: " + name + ": " + value + "\n";
+    text += "body: " + ARequest.body;
+    return text;
+}
+
+void Echo(const httplib::Request& ARequest, httplib::Response& AResponse)
+{
+    std::string type = ARequest.has_param("type") ? ARequest.get_param_value("type") : "text/plain";
+    if (ARequest.has_param("charset"))
+        type += "; charset=" + ARequest.get_param_value("charset");
+    const std::string text = Describe(ARequest);
+    if (ARequest.get_param_value("chunked") == "1") {
+        AResponse.set_chunked_content_provider(type, [text](size_t, httplib::DataSink& ASink) {
+            ASink.write(text.data(), text.size());
+            ASink.done();
+            return true;
+        });
+        return;
+    }
+    AResponse.set_content(text, type);
+}
+
+}  // namespace
+
+void RegisterDiagnostics(TStandInContext& AContext)
+{
+    AContext.Server.Get("/echo", Echo);
+    AContext.Server.Post("/echo", Echo);
+    AContext.Server.Get("/status", [](const httplib::Request& ARequest, httplib::Response& AResponse) {
+        AResponse.status = std::atoi(ARequest.get_param_value("code").c_str());
+        AResponse.set_content("status " + ARequest.get_param_value("code") + "\n", "text/plain");
+    });
+    AContext.Server.Get("/redirect", [](const httplib::Request& ARequest, httplib::Response& AResponse) {
+        const int left = std::atoi(ARequest.get_param_value("n").c_str());
+        AResponse.set_redirect(left > 1 ? "/redirect?n=" + std::to_string(left - 1) : "/echo", 302);
+    });
+}

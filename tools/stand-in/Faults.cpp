@@ -1,0 +1,65 @@
+// Fault switches for every endpoint, so that clients can be tested against
+// bad answers: "status:<code>" answers with that status, "slow:<ms>" waits
+// before the real answer, "garbage" answers 200 with random bytes.
+// A switch comes from the query parameter "standin-fault" or from the file
+// faults.ini of the data folder (section = path, key "fault"), read anew
+// for every request.
+
+#include "StandIn.h"
+
+#include "QOR.Platform.IniFile.h"
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+namespace {
+
+std::string FaultFor(const TStandInContext& AContext, const httplib::Request& ARequest)
+{
+    if (ARequest.has_param("standin-fault"))
+        return ARequest.get_param_value("standin-fault");
+    const qor::TMemIniFile faults(AContext.DataDir + QStringLiteral("/faults.ini"));
+    return faults.ReadString(QString::fromStdString(ARequest.path), QStringLiteral("fault"), QString()).trimmed().toStdString();
+}
+
+std::string Garbage()
+{
+    std::mt19937 random(std::random_device{}());
+    std::string bytes(512, '\0');
+    for (char& byte : bytes)
+        byte = char(random() & 0xFF);
+    return bytes;
+}
+
+// True when the fault answered the request.
+bool ApplyFault(const std::string& AFault, httplib::Response& AResponse)
+{
+    const std::string mode = AFault.substr(0, AFault.find(':'));
+    const std::string value = AFault.find(':') == std::string::npos ? std::string() : AFault.substr(AFault.find(':') + 1);
+    if (mode == "status") {
+        AResponse.status = std::atoi(value.c_str());
+        AResponse.set_content("stand-in fault " + value + "\n", "text/plain");
+        return true;
+    }
+    if (mode == "slow") {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(value.c_str())));
+        return false;
+    }
+    if (mode == "garbage") {
+        AResponse.status = 200;
+        AResponse.set_content(Garbage(), "application/octet-stream");
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void RegisterFaults(TStandInContext& AContext)
+{
+    AContext.PreRouting.push_back([&AContext](const httplib::Request& ARequest, httplib::Response& AResponse) {
+        const std::string fault = FaultFor(AContext, ARequest);
+        return !fault.empty() && ApplyFault(fault, AResponse);
+    });
+}

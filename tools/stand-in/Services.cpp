@@ -1,0 +1,16 @@
+#include "StandIn.h"
+
+void RegisterDiagnostics(TStandInContext& AContext);
+void RegisterProxy(TStandInContext& AContext);
+void RegisterVersionFile(TStandInContext& AContext);
+
+// One line per service.
+const std::vector<TServiceRegistration>& StandInServices()
+{
+    static const std::vector<TServiceRegistration> services = {
+        RegisterDiagnostics,
+        RegisterProxy,
+        RegisterVersionFile,
+    };
+    return services;
+}

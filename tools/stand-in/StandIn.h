@@ -1,0 +1,30 @@
+#pragma once
+// The local stand-in of the maker's services. Each service lives in a file
+// of its own and registers its endpoints through one function listed in
+// Services.cpp.
+
+#include "QOR.Services.Config.h"
+
+#include <httplib.h>
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+struct TStandInContext {
+    httplib::Server& Server;
+    const TQORServiceConfig& Config;
+    // Files the services answer with; tests write them between requests.
+    QString DataDir;
+    // Run before routing; true when the request was answered there.
+    std::vector<std::function<bool(const httplib::Request&, httplib::Response&)>> PreRouting;
+};
+
+using TServiceRegistration = void (*)(TStandInContext& AContext);
+
+// Every service's registration, in Services.cpp.
+const std::vector<TServiceRegistration>& StandInServices();
+
+// The fault switches shared by every endpoint (Faults.cpp).
+void RegisterFaults(TStandInContext& AContext);

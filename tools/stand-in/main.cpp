@@ -1,0 +1,145 @@
+// qor_standin: the maker's services on a loopback port, for the tests and
+// the demo. Usage:
+//   qor_standin --port <n> [--host 127.0.0.1] [--config services.ini]
+//               [--data <folder>] [--cert <pem> --key <pem>]
+//               [--write-config <file>]
+// Port 0 picks a free port. The chosen port is printed as "port <n>".
+// With --cert and --key it speaks HTTPS. --write-config writes the service
+// configuration pointed at this stand-in (every section with a host, and
+// the certificate as the extra CA file) for the program to read.
+
+#include "StandIn.h"
+
+#include "QOR.Platform.Paths.h"
+
+#include <QFileInfo>
+
+#include <csignal>
+#include <ctime>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <thread>
+
+#include <pthread.h>
+#include <sys/prctl.h>
+
+namespace {
+
+std::map<std::string, std::string> ParseArguments(int argc, char* argv[])
+{
+    std::map<std::string, std::string> options;
+    for (int i = 1; i + 1 < argc; i += 2)
+        options[argv[i]] = argv[i + 1];
+    return options;
+}
+
+QString Option(const std::map<std::string, std::string>& AOptions, const char* AName, const QString& ADefault)
+{
+    const auto found = AOptions.find(AName);
+    return found == AOptions.end() ? ADefault : QString::fromStdString(found->second);
+}
+
+bool WriteConfig(const TQORServiceConfig& AConfig, const QString& AFile, const QString& AHost, int APort,
+                 const QString& ACert)
+{
+    qor::TMemIniFile ini;
+    ini.SetText(AConfig.Ini().Text());
+    ini.SetFileName(AFile);
+    for (const QString& section : ini.ReadSections()) {
+        if (!ini.ValueExists(section, QStringLiteral("host")))
+            continue;
+        ini.WriteString(section, QStringLiteral("scheme"), ACert.isEmpty() ? QStringLiteral("http") : QStringLiteral("https"));
+        ini.WriteString(section, QStringLiteral("host"), AHost);
+        ini.WriteInteger(section, QStringLiteral("port"), APort);
+    }
+    ini.WriteString(QStringLiteral("tls"), QStringLiteral("cafile"), ACert.isEmpty() ? QString() : QFileInfo(ACert).absoluteFilePath());
+    return ini.UpdateFile();
+}
+
+std::unique_ptr<httplib::Server> MakeServer(const QString& ACert, const QString& AKey)
+{
+    if (ACert.isEmpty())
+        return std::make_unique<httplib::Server>();
+    auto server = std::make_unique<httplib::SSLServer>(ACert.toLocal8Bit().constData(), AKey.toLocal8Bit().constData());
+    if (!server->is_valid())
+        return nullptr;
+    return server;
+}
+
+// Every answer carries its date, as real servers' answers do.
+std::string HTTPDate()
+{
+    static const char* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[64];
+    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT", days[utc.tm_wday], utc.tm_mday,
+                  months[utc.tm_mon], utc.tm_year + 1900, utc.tm_hour, utc.tm_min, utc.tm_sec);
+    return text;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    // End with the process that started us, and stop on these signals only
+    // in the waiting thread below.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&stopSignals, sig);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    const auto options = ParseArguments(argc, argv);
+    const QString host = Option(options, "--host", QStringLiteral("127.0.0.1"));
+    const int port = Option(options, "--port", QStringLiteral("0")).toInt();
+    const QString cert = Option(options, "--cert", QString());
+    const TQORServiceConfig config(Option(options, "--config", TQORServiceConfig::DefaultFileName()));
+
+    auto server = MakeServer(cert, Option(options, "--key", QString()));
+    if (!server) {
+        std::cerr << "qor_standin: certificate or key not usable\n";
+        return 2;
+    }
+    TStandInContext context{*server, config, Option(options, "--data", qor::ExecutableDir() + QStringLiteral("standin-data")), {}};
+    RegisterFaults(context);
+    for (TServiceRegistration registration : StandInServices())
+        registration(context);
+    server->set_pre_routing_handler([&context](const httplib::Request& ARequest, httplib::Response& AResponse) {
+        for (const auto& handler : context.PreRouting)
+            if (handler(ARequest, AResponse))
+                return httplib::Server::HandlerResponse::Handled;
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+
+    server->set_post_routing_handler([](const httplib::Request&, httplib::Response& AResponse) {
+        if (!AResponse.has_header("Date"))
+            AResponse.set_header("Date", HTTPDate());
+    });
+
+    const std::string bindHost = host.toStdString();
+    const int bound = port == 0 ? server->bind_to_any_port(bindHost) : (server->bind_to_port(bindHost, port) ? port : -1);
+    if (bound <= 0) {
+        std::cerr << "qor_standin: cannot listen on " << bindHost << ":" << port << "\n";
+        return 1;
+    }
+    const QString configOut = Option(options, "--write-config", QString());
+    if (!configOut.isEmpty() && !WriteConfig(config, configOut, host, bound, cert)) {
+        std::cerr << "qor_standin: cannot write " << configOut.toStdString() << "\n";
+        return 1;
+    }
+    std::cout << "port " << bound << std::endl;
+
+    std::thread listener([&server] { server->listen_after_bind(); });
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    server->stop();
+    listener.join();
+    return 0;
+}
