@@ -1,16 +1,31 @@
 #include "QOR.Utils.Misc.h"
 
+#include "QOR.Net.HTTP.h"
+#include "QOR.Platform.Desktop.h"
+#include "QOR.Platform.IniFile.h"
 #include "QOR.Platform.Paths.h"
+#include "QOR.Platform.Process.h"
+#include "QOR.Platform.Sound.h"
+#include "QOR.Services.Config.h"
+#include "QOR.Utils.Update.h"
 #include "StrUtilsEx.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QHash>
+#include <QImage>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSysInfo>
+#include <QTcpSocket>
 #include <QTextStream>
+#include <QThread>
 #include <QUrl>
 
 namespace {
@@ -517,4 +532,245 @@ QString TMiscUtils::GenerateUniqueCode()
 QString EncodeURL(const QString& S)
 {
     return QString::fromLatin1(QUrl(S, QUrl::TolerantMode).toEncoded());
+}
+
+// --- versions ----------------------------------------------------------------
+
+TQORVersion TMiscUtils::ParseVersion(const QString& Version)
+{
+    if (!Version.contains(QLatin1Char('.')))
+        return TQORVersion();
+    QString text = Version;
+    const qsizetype blank = text.indexOf(QLatin1Char(' '));
+    if (blank >= 0)
+        text.truncate(blank);
+    const QStringList parts = Explode(QStringLiteral("."), text.trimmed());
+    if (parts.size() < 2)
+        return TQORVersion();
+    const auto number = [&parts](qsizetype AIndex) {
+        bool ok = false;
+        const int value = AIndex < parts.size() ? parts[AIndex].toInt(&ok) : 0;
+        return ok ? value : 0;
+    };
+    return TQORVersion{number(0), number(1), number(2), number(3)};
+}
+
+// --- processes, links, sounds, pictures, system checks ------------------------
+
+namespace {
+
+// The configured host and port answer a TCP connection in time.
+bool Connects(const QString& AHost, int APort, QAbstractSocket::NetworkLayerProtocol AProtocol, int ATimeoutMs)
+{
+    if (AHost.isEmpty() || APort <= 0)
+        return false;
+    QTcpSocket socket;
+    socket.connectToHost(AHost, quint16(APort), QIODevice::ReadWrite, AProtocol);
+    const bool connected = socket.waitForConnected(ATimeoutMs);
+    socket.abort();
+    return connected;
+}
+
+QImage PassThroughJPEG(const QImage& AImage, int AQuality)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!AImage.save(&buffer, "JPG", AQuality))
+        return AImage;
+    return QImage::fromData(bytes, "JPG");
+}
+
+// A missing side follows from the other one by the picture's aspect ratio.
+QSize TargetSize(const QImage& AImage, int AHeight, int AWidth)
+{
+    if (AImage.isNull() || AImage.width() == 0 || AImage.height() == 0)
+        return QSize(AWidth, AHeight);
+    if (AWidth <= 0 && AHeight > 0)
+        AWidth = qMax(1, int(qint64(AImage.width()) * AHeight / AImage.height()));
+    else if (AHeight <= 0 && AWidth > 0)
+        AHeight = qMax(1, int(qint64(AImage.height()) * AWidth / AImage.width()));
+    return QSize(AWidth, AHeight);
+}
+
+}  // namespace
+
+bool TMiscUtils::Exec(const QString& AProgram, const QStringList& AArguments)
+{
+    return qor::RunProgram(AProgram, AArguments);
+}
+
+bool TMiscUtils::OpenURL(const QString& AURL)
+{
+    static const QStringList allowed = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto"),
+                                        QStringLiteral("tel")};
+    const QString scheme = AURL.section(QLatin1Char(':'), 0, 0).trimmed().toLower();
+    if (!AURL.contains(QLatin1Char(':')) || !allowed.contains(scheme))
+        return false;
+    return qor::OpenWithSystem(AURL);
+}
+
+bool TMiscUtils::StartUpdater(const TUpdateInfo& AUpdateInfo)
+{
+    const QString program = TQORServiceConfig::Current()->Value(QStringLiteral("updater"), QStringLiteral("program"));
+    if (program.isEmpty() || !QFileInfo(program).isExecutable())
+        return false;
+    const bool arm = QSysInfo::currentCpuArchitecture().startsWith(QLatin1String("arm"));
+    QString download = arm ? AUpdateInfo.DownloadURLArm : AUpdateInfo.DownloadURLIntel;
+    if (download.isEmpty())
+        download = AUpdateInfo.DownloadURLNew;
+    return qor::StartProgram(program, {AUpdateInfo.NewVersion, AUpdateInfo.LocalVersion, AUpdateInfo.DownloadURL,
+                                       AUpdateInfo.ChangelogURL, qor::ExecutableDir(), AUpdateInfo.AuthKey,
+                                       QString::number(AUpdateInfo.Port), AUpdateInfo.MinOSVer, AUpdateInfo.MinVer,
+                                       download});
+}
+
+bool TMiscUtils::StartRemoteTool()
+{
+    // Shown to the user, never run from here: it is a downloaded program.
+    const QString folder = WithSlash(GetQORFilesDir());
+    for (const char* name : {"TeamViewer QuickSupport", "TeamViewer QuickSupport.app", "TeamViewerQS.app"}) {
+        const QString path = folder + QLatin1String(name);
+        if (QFileInfo::exists(path)) {
+            qor::OpenWithSystem(path);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TMiscUtils::PlaySound(const QString& AFileName, bool)
+{
+    return qor::PlaySoundFile(GetResourcesDir(QStringLiteral("Sounds")) + AFileName);
+}
+
+QString TMiscUtils::GetUsername()
+{
+    return qor::UserName();
+}
+
+bool TMiscUtils::DownloadJPGToBitmap(const QString& URL, QImage& ABitmap, int Height, int Width,
+                                     const TQORProxySetting& AProxy)
+{
+    TQORHTTP http;
+    ApplyProxySettings(http, AProxy);
+    if (!http.HTTPMethod(QStringLiteral("GET"), URL, true) || http.ResultCode() != 200)
+        return false;
+    QImage picture;
+    if (!picture.loadFromData(http.Document().data()))
+        return false;
+    ABitmap = picture;
+    if (Height > 0)
+        ResizeBitmap(ABitmap, Height, Width);
+    else
+        ResizeBitmap(ABitmap, 70, 0);
+    return true;
+}
+
+void TMiscUtils::ResizeBitmap(QImage& Bit, int Height, int Width)
+{
+    const QSize size = TargetSize(Bit, Height, Width);
+    Bit = PassThroughJPEG(Resample(Bit, size.width(), size.height(), false), 50);
+}
+
+void TMiscUtils::ResizeBitmapToJPGStream(const QImage& Bit, QByteArray& AStream, int Height, int Width, bool AIsDark)
+{
+    AStream.clear();
+    QBuffer buffer(&AStream);
+    buffer.open(QIODevice::WriteOnly);
+    Resample(Bit, Width, Height, AIsDark).save(&buffer, "JPG", 70);
+}
+
+bool TMiscUtils::IsBMP(QIODevice& Stream)
+{
+    Stream.seek(0);
+    return Stream.read(2) == "BM";
+}
+
+bool TMiscUtils::IsJPEG(QIODevice& Stream)
+{
+    Stream.seek(0);
+    return Stream.read(4).startsWith("\xFF\xD8\xFF");
+}
+
+bool TMiscUtils::IsOnline()
+{
+    const auto config = TQORServiceConfig::Current();
+    return Connects(config->Host(QStringLiteral("online")), config->Port(QStringLiteral("online"), 80),
+                    QAbstractSocket::AnyIPProtocol, 2000);
+}
+
+bool TMiscUtils::HasIPv6()
+{
+    const auto config = TQORServiceConfig::Current();
+    return Connects(config->Host(QStringLiteral("dataservice")),
+                    config->IntValue(QStringLiteral("dataservice"), QStringLiteral("ipv6checkport"), 80),
+                    QAbstractSocket::IPv6Protocol, 8000);
+}
+
+TQORMetal2Status TMiscUtils::IsMetal2Enabled()
+{
+    const qor::TMemIniFile ini(GetQORDir() + QStringLiteral("config.ini"));
+    return TQORMetal2Status{ini.ReadBool(QStringLiteral("advanced"), QStringLiteral("enablemetal2apiv2"), false),
+                            ini.ReadInteger(QStringLiteral("advanced"), QStringLiteral("metal2apimode"), 0)};
+}
+
+bool TMiscUtils::DisableMetal2()
+{
+    const qor::TMemIniFile ini(GetQORDir() + QStringLiteral("config.ini"));
+    return ini.ReadBool(QStringLiteral("advanced"), QStringLiteral("disablemetal2"), false);
+}
+
+double TMiscUtils::GetScreenScale()
+{
+    return qor::ScreenScale();
+}
+
+bool TMiscUtils::IsStartFromDMG()
+{
+    return IsStartFromDMG(QCoreApplication::applicationFilePath());
+}
+
+bool TMiscUtils::IsStartFromDMG(const QString& AExecutablePath)
+{
+    const QFileInfo executable(AExecutablePath);
+    return AExecutablePath.startsWith(QLatin1String("/Volumes/"))
+           && !QFileInfo::exists(executable.absolutePath() + QStringLiteral("/ignorerun"));
+}
+
+QString TMiscUtils::GenerateAuthCode(const QString& AUserName)
+{
+    const QString prefix = TQORServiceConfig::Current()->Value(QStringLiteral("notifyservice"), QStringLiteral("authcodeprefix"));
+    return GetMD5(prefix + AUserName);
+}
+
+void Delay(quint32 AMilliseconds, bool AProcessMessages)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < qint64(AMilliseconds)) {
+        if (AProcessMessages)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        else
+            QThread::msleep(10);
+        if (!QCoreApplication::instance() || QCoreApplication::closingDown())
+            return;
+    }
+}
+
+void ProcessMessages()
+{
+    QCoreApplication::processEvents();
+}
+
+QImage Resample(const QImage& Bit, int Width, int Height, bool AIsDark)
+{
+    QImage canvas(qMax(Width, 1), qMax(Height, 1), QImage::Format_RGB32);
+    canvas.fill(AIsDark ? QColor(169, 169, 169) : QColor(255, 255, 255));
+    if (Bit.isNull())
+        return canvas;
+    const QImage fitted = Bit.scaled(canvas.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPainter painter(&canvas);
+    painter.drawImage((canvas.width() - fitted.width()) / 2, (canvas.height() - fitted.height()) / 2, fitted);
+    return canvas;
 }

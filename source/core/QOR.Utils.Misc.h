@@ -1,6 +1,7 @@
 #pragma once
 // Stateless helpers of the whole program: folders and well-known files,
-// text formatting and parsing, the link code.
+// text formatting and parsing, version parsing, processes, links, sounds,
+// pictures, network and system checks, the link code.
 
 #include "QOR.Defines.h"
 
@@ -8,6 +9,17 @@
 #include <QStringList>
 
 #include <functional>
+
+class QIODevice;
+class QImage;
+struct TUpdateInfo;
+
+struct TQORVersion {
+    int Major = 0;
+    int Minor = 0;
+    int Patch = 0;
+    int Build = 0;
+};
 
 class TMiscUtils {
 public:
@@ -61,6 +73,46 @@ public:
     static QString URLEncode(const QString& S, bool InQueryString, bool Model);
     static QString GetMD5(const QString& AStr);
 
+    // --- versions ------------------------------------------------------------
+    // "3.6.2", "3.7 beta"; anything without a "." or unreadable is 0.0.0.0.
+    static TQORVersion ParseVersion(const QString& Version);
+
+    // --- processes, links, sounds, pictures, system checks --------------------
+    // Runs AProgram with its arguments (no shell) and waits for it to end.
+    static bool Exec(const QString& AProgram, const QStringList& AArguments);
+    // Opens an http, https, mailto or tel address with the desktop's handler;
+    // other addresses are refused (false).
+    static bool OpenURL(const QString& AURL);
+    // Starts the updater program named in the service configuration with the
+    // update's ten arguments; false when there is none (not available here).
+    static bool StartUpdater(const TUpdateInfo& AUpdateInfo);
+    // Shows the remote-support tool of custom_files; false when there is none.
+    static bool StartRemoteTool();
+    // Plays a file of the resources folder "Sounds" without waiting.
+    static bool PlaySound(const QString& AFileName, bool ARessource = false);
+    static QString GetUsername();
+    static bool DownloadJPGToBitmap(const QString& URL, QImage& ABitmap, int Height, int Width,
+                                    const TQORProxySetting& AProxy = TQORProxySetting());
+    // Fits the picture into Width x Height (one of them 0: follows the
+    // other by the aspect ratio), passed through JPEG at quality 50.
+    static void ResizeBitmap(QImage& Bit, int Height, int Width);
+    static void ResizeBitmapToJPGStream(const QImage& Bit, QByteArray& AStream, int Height, int Width, bool AIsDark);
+    static bool IsBMP(QIODevice& Stream);
+    static bool IsJPEG(QIODevice& Stream);
+    // Whether the configured host answers a TCP connection within 2 s.
+    static bool IsOnline();
+    // Whether the data host accepts a TCP connection over IPv6 within 8 s.
+    static bool HasIPv6();
+    static TQORMetal2Status IsMetal2Enabled();
+    static bool DisableMetal2();
+    static double GetScreenScale();
+    static bool IsStartFromDMG();
+    static bool IsStartFromDMG(const QString& AExecutablePath);
+    static QString GenerateAuthCode(const QString& AUserName);
+    static QString GetAppVersion(const QString&) { return QString(); }
+    static void RegisterDLL(const QString&) {}
+    static void UnregisterDLL(const QString&) {}
+
     // --- link code and start at login ---------------------------------------
     static QString GenerateUniqueCode();
     static void SetAutorun() {}
@@ -69,3 +121,10 @@ public:
 
 // Percent-encodes a complete address (UTF-8), leaving its structure intact.
 QString EncodeURL(const QString& S);
+
+// Waits on the main thread, handling the main loop's work when asked.
+void Delay(quint32 AMilliseconds, bool AProcessMessages);
+void ProcessMessages();
+// Bit drawn to fit, centred, on a Width x Height picture of white (dark grey
+// when AIsDark).
+QImage Resample(const QImage& Bit, int Width, int Height, bool AIsDark);

@@ -1,0 +1,151 @@
+#include "QOR.Utils.Update.h"
+
+#include "CodeSiteLogging.h"
+#include "QOR.Hub.Services.h"
+#include "QOR.Net.HTTP.h"
+#include "QOR.Platform.Desktop.h"
+#include "QOR.Platform.IniFile.h"
+#include "QOR.Platform.MainThread.h"
+#include "QOR.Services.Config.h"
+
+#include <QElapsedTimer>
+
+#include <tuple>
+
+namespace {
+
+constexpr double CheckInterval = 18000000;     // 5 hours
+constexpr double RemindLaterExtra = 14400000;  // 4 more hours
+
+qint64 SystemTickCount()
+{
+    QElapsedTimer timer;
+    timer.start();  // the monotonic clock counts from system start
+    return timer.msecsSinceReference();
+}
+
+bool Greater(const TQORVersion& A, const TQORVersion& B)
+{
+    return std::tie(A.Major, A.Minor, A.Patch, A.Build) > std::tie(B.Major, B.Minor, B.Patch, B.Build);
+}
+
+void FillUpdateInfo(const qor::TMemIniFile& AIni, const QString& ALocal, TUpdateInfo& AData)
+{
+    const auto read = [&AIni](const char* ASection, const char* AKey, const QString& ADefault = QString()) {
+        return AIni.ReadString(QLatin1String(ASection), QLatin1String(AKey), ADefault);
+    };
+    AData.LocalVersion = ALocal;
+    AData.NewVersion = read("versionsinfo", "version");
+    AData.Required = AIni.ReadInteger(QStringLiteral("versionsinfo"), QStringLiteral("isrequired"), 0) != 0;
+    AData.DownloadURL = read("versionsinfo", "url");
+    AData.ChangelogURL = read("changes", "url_de");
+    AData.MinOSVer = read("versionsinfoex", "minosver", QStringLiteral("10.14"));
+    AData.MinVer = read("versionsinfoex", "minversion", QStringLiteral("3.5.0"));
+    AData.FullUrl = read("versionsinfoex", "fullurl");
+    AData.DownloadURLNew = read("versionsinfoex", "url_new");
+    AData.DownloadURLIntel = read("versionsinfoex", "url_intel");
+    AData.DownloadURLArm = read("versionsinfoex", "url_arm");
+}
+
+}  // namespace
+
+TUpdateCheckThread::TUpdateCheckThread(bool AEnableIPv6) : FHTTP(std::make_unique<TQORHTTP>())
+{
+    FHTTP->SetDoRedirect(true);
+    THubServices* hub = HubServices();
+    FHTTP->UseIPv6 = AEnableIPv6 && hub && hub->HasIPv6();
+    QObject::connect(this, &QThread::finished, this, &QObject::deleteLater);
+}
+
+TUpdateCheckThread::~TUpdateCheckThread() = default;
+
+QString TUpdateCheckThread::VersionFileURL()
+{
+    return TQORServiceConfig::Current()->BaseURL(QStringLiteral("website")) + QStringLiteral("/data/qorplus_osx_ver.ini");
+}
+
+bool TUpdateCheckThread::IsNewerVersion(const QString& ARemote, const QString& ALocal)
+{
+    return Greater(TMiscUtils::ParseVersion(ARemote), TMiscUtils::ParseVersion(ALocal));
+}
+
+bool TUpdateCheckThread::IsSystemRecentEnough(const QString& AMinOSVer, const TQORVersion& ASystem)
+{
+    const TQORVersion minimum = TMiscUtils::ParseVersion(AMinOSVer);
+    return ASystem.Major > minimum.Major || (ASystem.Major == minimum.Major && ASystem.Minor >= minimum.Minor);
+}
+
+TQORVersion TUpdateCheckThread::SystemVersion()
+{
+    const QVersionNumber version = qor::OSVersion();
+    return TQORVersion{version.majorVersion(), version.minorVersion(), version.microVersion(), 0};
+}
+
+bool TUpdateCheckThread::FetchUpdate(TUpdateInfo& AData)
+{
+    if (!FHTTP->HTTPMethod(QStringLiteral("GET"), VersionFileURL(), true))
+        return false;
+    // Only a real answer is a version file; its body may arrive either way.
+    qor::TMemIniFile ini;
+    if (FHTTP->ResultCode() == 200) {
+        QString body = FHTTP->GetText(QStringConverter::Utf8, true);
+        if (body.isEmpty())
+            body = FHTTP->Text();
+        ini.SetText(body);
+    }
+    const QString local = TMiscUtils::GetLocalVersion(true);
+    const QString remote = ini.ReadString(QStringLiteral("versionsinfo"), QStringLiteral("version"), local);
+    if (!IsNewerVersion(remote, local))
+        return false;
+    CodeSite().Send(QStringLiteral("Update found!"));
+    if (!OnUpdateFound)
+        return false;
+    FillUpdateInfo(ini, local, AData);
+    return IsSystemRecentEnough(AData.MinOSVer, SystemVersion());
+}
+
+void TUpdateCheckThread::run()
+{
+    try {
+        if (FetchUpdate(FData))
+            qor::SynchronizeMainThread([this] { OnUpdateFound(FData); });
+    } catch (...) {
+        // A failed check is simply tried again after the interval.
+    }
+}
+
+TQORUpdateHandler::TQORUpdateHandler(TTickCount ATickCount)
+    : FTickCount(ATickCount ? std::move(ATickCount) : TTickCount(SystemTickCount)),
+      FSelf(std::make_shared<TQORUpdateHandler*>(this))
+{
+}
+
+TQORUpdateHandler::~TQORUpdateHandler() = default;
+
+void TQORUpdateHandler::DoCheck()
+{
+    const double now = double(FTickCount());
+    const double interval = CheckInterval + (RemindMeLater ? RemindLaterExtra : 0);
+    if (FLastCheck != 0 && now <= FLastCheck + interval)
+        return;
+    StartCheck();
+    FLastCheck = now;
+}
+
+void TQORUpdateHandler::StartCheck()
+{
+    auto* thread = new TUpdateCheckThread(EnableIPv6);
+    const std::weak_ptr<TQORUpdateHandler*> self = FSelf;
+    thread->OnUpdateFound = [self](const TUpdateInfo& AInfo) {
+        if (const auto handler = self.lock())
+            (*handler)->UpdateFound(AInfo);
+    };
+    thread->start();
+}
+
+void TQORUpdateHandler::UpdateFound(const TUpdateInfo& AInfo)
+{
+    const TUpdateInfo copy = AInfo;
+    if (OnUpdateFound)
+        OnUpdateFound(copy);
+}

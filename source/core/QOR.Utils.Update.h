@@ -1,0 +1,87 @@
+#pragma once
+// The check for a newer version on the maker's web site: a short-lived
+// thread reads the version file and hands an update record to the main
+// thread; the handler decides when a check is due.
+
+#include "QOR.Utils.Misc.h"
+
+#include <QString>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+
+class TQORHTTP;
+
+struct TUpdateInfo {
+    QString LocalVersion;
+    QString NewVersion;
+    bool Required = false;
+    QString DownloadURL;
+    QString ChangelogURL;
+    QString AuthKey;  // set by the hub before the updater starts
+    int Port = 0;     // set by the hub before the updater starts
+    QString MinOSVer;
+    QString MinVer;
+    QString FullUrl;
+    QString DownloadURLNew;
+    QString DownloadURLIntel;
+    QString DownloadURLArm;
+};
+
+using TUpdateFoundEvent = std::function<void(const TUpdateInfo& AInfo)>;
+
+class TUpdateCheckThread : public QThread {
+public:
+    // AEnableIPv6: the setting in force; IPv6 is used only when the hub
+    // also finds the data host reachable over it. Deletes itself when done.
+    explicit TUpdateCheckThread(bool AEnableIPv6);
+    ~TUpdateCheckThread() override;
+
+    // Called on the main thread, which the check waits for.
+    TUpdateFoundEvent OnUpdateFound;
+
+    static QString VersionFileURL();
+    static bool IsNewerVersion(const QString& ARemote, const QString& ALocal);
+    // Whether ASystem is at least AMinOSVer (major, then minor; no patch).
+    static bool IsSystemRecentEnough(const QString& AMinOSVer, const TQORVersion& ASystem);
+    // The running system's version.
+    static TQORVersion SystemVersion();
+
+    // One fetch: true when an update is to be reported, with AData filled.
+    bool FetchUpdate(TUpdateInfo& AData);
+
+protected:
+    void run() override;
+
+private:
+    std::unique_ptr<TQORHTTP> FHTTP;
+    TUpdateInfo FData;
+};
+
+class TQORUpdateHandler {
+public:
+    // Milliseconds since the system started; tests pass their own.
+    using TTickCount = std::function<qint64()>;
+    explicit TQORUpdateHandler(TTickCount ATickCount = TTickCount());
+    virtual ~TQORUpdateHandler();
+
+    // Starts a check when none ran yet or the last one is 5 hours old
+    // (9 hours once the user asked to be reminded later).
+    void DoCheck();
+
+    bool RemindMeLater = false;
+    // The setting EnableIPv6 in force, for the next check.
+    bool EnableIPv6 = false;
+    TUpdateFoundEvent OnUpdateFound;
+
+protected:
+    virtual void StartCheck();
+    void UpdateFound(const TUpdateInfo& AInfo);
+
+private:
+    TTickCount FTickCount;
+    double FLastCheck = 0;
+    // Lets a late check thread see that the handler is gone.
+    std::shared_ptr<TQORUpdateHandler*> FSelf;
+};

@@ -1,0 +1,89 @@
+#include "QOR.Platform.Desktop.h"
+
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QDBusVariant>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QOperatingSystemVersion>
+#include <QScreen>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace qor {
+
+QString OSReleaseValue(const QString& AKey)
+{
+    QFile file(QStringLiteral("/etc/os-release"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    const QByteArray prefix = AKey.toUtf8() + '=';
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed();
+        if (!line.startsWith(prefix))
+            continue;
+        QByteArray value = line.mid(prefix.size());
+        if (value.size() >= 2 && (value.startsWith('"') || value.startsWith('\'')))
+            value = value.mid(1, value.size() - 2);
+        return QString::fromUtf8(value);
+    }
+    return QString();
+}
+
+QVersionNumber OSVersion()
+{
+#ifdef Q_OS_MACOS
+    return QOperatingSystemVersion::current().version();
+#else
+    return QVersionNumber::fromString(OSReleaseValue(QStringLiteral("VERSION_ID")));
+#endif
+}
+
+QString UserName()
+{
+    if (const passwd* entry = ::getpwuid(::getuid()))
+        return QString::fromLocal8Bit(entry->pw_name);
+    return qEnvironmentVariable("USER");
+}
+
+QStringList PreferredLanguages()
+{
+    return QLocale::system().uiLanguages();
+}
+
+double ScreenScale()
+{
+    const QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+                                ? QGuiApplication::primaryScreen() : nullptr;
+    return screen ? screen->devicePixelRatio() : 1.0;
+}
+
+QSize ScreenSize()
+{
+    const QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+                                ? QGuiApplication::primaryScreen() : nullptr;
+    return screen ? screen->size() : QSize(0, 0);
+}
+
+bool PrefersDarkAppearance()
+{
+    QDBusInterface portal(QStringLiteral("org.freedesktop.portal.Desktop"),
+                          QStringLiteral("/org/freedesktop/portal/desktop"),
+                          QStringLiteral("org.freedesktop.portal.Settings"));
+    if (!portal.isValid())
+        return false;
+    portal.setTimeout(500);
+    const QDBusReply<QDBusVariant> reply = portal.call(QStringLiteral("Read"), QStringLiteral("org.freedesktop.appearance"),
+                                                       QStringLiteral("color-scheme"));
+    if (!reply.isValid())
+        return false;
+    // The value comes wrapped in one more variant; 1 is "prefer dark".
+    QVariant value = reply.value().variant();
+    if (value.canConvert<QDBusVariant>())
+        value = value.value<QDBusVariant>().variant();
+    return value.toUInt() == 1;
+}
+
+}  // namespace qor

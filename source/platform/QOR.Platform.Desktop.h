@@ -1,0 +1,31 @@
+#pragma once
+// What the program asks of the desktop and the system it runs on. Without a
+// screen (tests, a program without windows) the screen answers are neutral.
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QVersionNumber>
+
+namespace qor {
+
+// Version of the running system: macOS's own, elsewhere VERSION_ID of
+// /etc/os-release (Debian 12 gives 12).
+QVersionNumber OSVersion();
+// A value of /etc/os-release (NAME, VERSION_CODENAME, ...); empty when missing.
+QString OSReleaseValue(const QString& AKey);
+
+// Login name of the current user.
+QString UserName();
+// The user's preferred languages, first the most preferred (for example de-DE).
+QStringList PreferredLanguages();
+
+// Scale and size (in points) of the main screen; 1.0 and 0x0 without one.
+double ScreenScale();
+QSize ScreenSize();
+
+// Whether the desktop asks for a dark appearance (the desktop portal's
+// colour-scheme setting); false when no desktop answers.
+bool PrefersDarkAppearance();
+
+}  // namespace qor

@@ -1,0 +1,64 @@
+#include "QOR.Platform.Process.h"
+
+#include <QProcess>
+
+#include <mutex>
+
+namespace qor {
+
+namespace {
+
+std::mutex& StarterLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+TProgramStarter& Starter()
+{
+    static TProgramStarter starter;
+    return starter;
+}
+
+}  // namespace
+
+bool RunProgram(const QString& AProgram, const QStringList& AArguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(AProgram, AArguments);
+    if (!process.waitForStarted())
+        return false;
+    process.waitForFinished(-1);
+    return process.exitStatus() == QProcess::NormalExit;
+}
+
+bool StartProgram(const QString& AProgram, const QStringList& AArguments)
+{
+    TProgramStarter starter;
+    {
+        std::lock_guard guard(StarterLock());
+        starter = Starter();
+    }
+    if (starter)
+        return starter(AProgram, AArguments);
+    return QProcess::startDetached(AProgram, AArguments);
+}
+
+bool OpenWithSystem(const QString& ATarget)
+{
+#ifdef Q_OS_MACOS
+    return StartProgram(QStringLiteral("open"), {ATarget});
+#else
+    return StartProgram(QStringLiteral("xdg-open"), {ATarget});
+#endif
+}
+
+void SetProgramStarter(TProgramStarter AStarter)
+{
+    std::lock_guard guard(StarterLock());
+    Starter() = std::move(AStarter);
+}
+
+}  // namespace qor

@@ -1,0 +1,28 @@
+#pragma once
+// Starting other programs: always a program and its argument list, never a
+// shell line, so that no argument is ever read as a command.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace qor {
+
+// Runs AProgram with AArguments and waits until it has ended; false when it
+// could not be started or did not end normally.
+bool RunProgram(const QString& AProgram, const QStringList& AArguments);
+
+// Starts AProgram with AArguments without waiting; false when it could not
+// be started.
+bool StartProgram(const QString& AProgram, const QStringList& AArguments);
+
+// Hands ATarget (an address or a path) to the desktop's default handler.
+bool OpenWithSystem(const QString& ATarget);
+
+// Tests replace how StartProgram and OpenWithSystem start programs;
+// an empty function restores the real one.
+using TProgramStarter = std::function<bool(const QString& AProgram, const QStringList& AArguments)>;
+void SetProgramStarter(TProgramStarter AStarter);
+
+}  // namespace qor
