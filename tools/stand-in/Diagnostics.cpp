@@ -4,6 +4,7 @@
 //              "chunked=1" leaves its length undeclared
 //   /status    answers with the status "code"
 //   /redirect  "n" redirects in a row, then the echo
+//   /files/    the files of the data folder (pictures for downloads)
 
 #include "StandIn.h"
 
@@ -41,6 +42,7 @@ void Echo(const httplib::Request& ARequest, httplib::Response& AResponse)
 
 void RegisterDiagnostics(TStandInContext& AContext)
 {
+    AContext.Server.set_mount_point("/files", AContext.DataDir.toStdString());
     AContext.Server.Get("/echo", Echo);
     AContext.Server.Post("/echo", Echo);
     AContext.Server.Get("/status", [](const httplib::Request& ARequest, httplib::Response& AResponse) {
