@@ -1,6 +1,8 @@
 #include "QOR.Net.HTTP.h"
 
+#include "QOR.Data.Properties.h"
 #include "QOR.Defines.h"
+#include "QOR.Hub.Services.h"
 #include "QOR.Platform.Format.h"
 #include "QOR.Services.Config.h"
 
@@ -143,6 +145,8 @@ TQORHTTPSecureBridge::TQORHTTPSecureBridge(void*) : FHeaders(this), FEngine(std:
     SetDoRedirect(false);
     SetMaxRedirects(3);
     SetAllowCookies(false);
+    if (const THubServices* hub = HubServices())
+        ApplyProxySettings(*this, hub->CurrentProperties());
 }
 
 TQORHTTPSecureBridge::~TQORHTTPSecureBridge() = default;
@@ -420,14 +424,14 @@ QString TQORFakeHeaders::GetHeader(const QString& AText) const
     return qor::DateTimeToStr(qor::ToDateTime(FOwner->FResponse->Date.toLocalTime()), GermanFormatSettings);
 }
 
-void ApplyProxySettings(TQORHTTPSecureBridge& AHTTP, const TQORProxySetting& AProxy)
+void ApplyProxySettings(TQORHTTPSecureBridge& AHTTP, const TProperties& AProperties)
 {
-    if (!AProxy.UseProxy || AProxy.Host.isEmpty())
+    if (!AProperties.UseProxyServer || AProperties.ProxyServer.isEmpty())
         return;
-    AHTTP.ProxyHost = AProxy.Host;
-    AHTTP.ProxyPort = QString::number(AProxy.Port);
-    if (AProxy.UseAuth) {
-        AHTTP.ProxyUser = AProxy.AuthName;
-        AHTTP.ProxyPass = AProxy.AuthPassword;
+    AHTTP.ProxyHost = AProperties.ProxyServer;
+    AHTTP.ProxyPort = QString::number(AProperties.ProxyPort);
+    if (AProperties.UseProxyAuth) {
+        AHTTP.ProxyUser = AProperties.ProxyUsername;
+        AHTTP.ProxyPass = AProperties.ProxyPassword;
     }
 }

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-struct TQORProxySetting;
+class TProperties;
 class TQORHTTPSecureBridge;
 
 // Maps header lines ("Name: value") onto the client's current request.
@@ -97,7 +97,8 @@ public:
     bool UseIPv6 = false;
     // Sends Document chunked in a POST without post data (needs a MimeType).
     bool Chunked = false;
-    // Proxy of the requests; none when ProxyHost is empty.
+    // Proxy of the requests; none when ProxyHost is empty. A new client
+    // takes the one of the settings in force.
     QString ProxyHost;
     QString ProxyPort;
     QString ProxyUser;
@@ -132,4 +133,4 @@ public:
 int FoldHTTPStatus(int AStatus);
 
 // Puts the settings' proxy on a client (nothing when the proxy is off).
-void ApplyProxySettings(TQORHTTPSecureBridge& AHTTP, const TQORProxySetting& AProxy);
+void ApplyProxySettings(TQORHTTPSecureBridge& AHTTP, const TProperties& AProperties);

@@ -1,8 +1,8 @@
 #include "QOR.Utils.Misc.h"
 
+#include "QOR.Data.Properties.h"
 #include "QOR.Net.HTTP.h"
 #include "QOR.Platform.Desktop.h"
-#include "QOR.Platform.IniFile.h"
 #include "QOR.Platform.Paths.h"
 #include "QOR.Platform.Process.h"
 #include "QOR.Platform.Sound.h"
@@ -649,11 +649,9 @@ QString TMiscUtils::GetUsername()
     return qor::UserName();
 }
 
-bool TMiscUtils::DownloadJPGToBitmap(const QString& URL, QImage& ABitmap, int Height, int Width,
-                                     const TQORProxySetting& AProxy)
+bool TMiscUtils::DownloadJPGToBitmap(const QString& URL, QImage& ABitmap, int Height, int Width)
 {
     TQORHTTP http;
-    ApplyProxySettings(http, AProxy);
     if (!http.HTTPMethod(QStringLiteral("GET"), URL, true) || http.ResultCode() != 200)
         return false;
     QImage picture;
@@ -708,17 +706,28 @@ bool TMiscUtils::HasIPv6()
                     QAbstractSocket::IPv6Protocol, 8000);
 }
 
+namespace {
+
+// The settings file as it stands; a file that cannot be read throws.
+TProperties ReadSettingsWithoutGeo()
+{
+    TPropertiesHandling handling;
+    TProperties properties;
+    handling.GetProperties(properties, true);
+    return properties;
+}
+
+}  // namespace
+
 TQORMetal2Status TMiscUtils::IsMetal2Enabled()
 {
-    const qor::TMemIniFile ini(GetQORDir() + QStringLiteral("config.ini"));
-    return TQORMetal2Status{ini.ReadBool(QStringLiteral("advanced"), QStringLiteral("enablemetal2apiv2"), false),
-                            ini.ReadInteger(QStringLiteral("advanced"), QStringLiteral("metal2apimode"), 0)};
+    const TProperties properties = ReadSettingsWithoutGeo();
+    return TQORMetal2Status{properties.EnableMetal2API, properties.Metal2Mode};
 }
 
 bool TMiscUtils::DisableMetal2()
 {
-    const qor::TMemIniFile ini(GetQORDir() + QStringLiteral("config.ini"));
-    return ini.ReadBool(QStringLiteral("advanced"), QStringLiteral("disablemetal2"), false);
+    return ReadSettingsWithoutGeo().DisableMetal2;
 }
 
 double TMiscUtils::GetScreenScale()

@@ -91,8 +91,8 @@ public:
     // Plays a file of the resources folder "Sounds" without waiting.
     static bool PlaySound(const QString& AFileName, bool ARessource = false);
     static QString GetUsername();
-    static bool DownloadJPGToBitmap(const QString& URL, QImage& ABitmap, int Height, int Width,
-                                    const TQORProxySetting& AProxy = TQORProxySetting());
+    // Downloads through the proxy of the settings in force.
+    static bool DownloadJPGToBitmap(const QString& URL, QImage& ABitmap, int Height, int Width);
     // Fits the picture into Width x Height (one of them 0: follows the
     // other by the aspect ratio), passed through JPEG at quality 50.
     static void ResizeBitmap(QImage& Bit, int Height, int Width);

@@ -1,6 +1,7 @@
 #include "QOR.Utils.Update.h"
 
 #include "CodeSiteLogging.h"
+#include "QOR.Data.Properties.h"
 #include "QOR.Hub.Services.h"
 #include "QOR.Net.HTTP.h"
 #include "QOR.Platform.Desktop.h"
@@ -49,11 +50,11 @@ void FillUpdateInfo(const qor::TMemIniFile& AIni, const QString& ALocal, TUpdate
 
 }  // namespace
 
-TUpdateCheckThread::TUpdateCheckThread(bool AEnableIPv6) : FHTTP(std::make_unique<TQORHTTP>())
+TUpdateCheckThread::TUpdateCheckThread() : FHTTP(std::make_unique<TQORHTTP>())
 {
     FHTTP->SetDoRedirect(true);
     THubServices* hub = HubServices();
-    FHTTP->UseIPv6 = AEnableIPv6 && hub && hub->HasIPv6();
+    FHTTP->UseIPv6 = hub && hub->CurrentProperties().EnableIPv6 && hub->HasIPv6();
     QObject::connect(this, &QThread::finished, this, &QObject::deleteLater);
 }
 
@@ -134,7 +135,7 @@ void TQORUpdateHandler::DoCheck()
 
 void TQORUpdateHandler::StartCheck()
 {
-    auto* thread = new TUpdateCheckThread(EnableIPv6);
+    auto* thread = new TUpdateCheckThread();
     const std::weak_ptr<TQORUpdateHandler*> self = FSelf;
     thread->OnUpdateFound = [self](const TUpdateInfo& AInfo) {
         if (const auto handler = self.lock())

@@ -33,9 +33,9 @@ using TUpdateFoundEvent = std::function<void(const TUpdateInfo& AInfo)>;
 
 class TUpdateCheckThread : public QThread {
 public:
-    // AEnableIPv6: the setting in force; IPv6 is used only when the hub
-    // also finds the data host reachable over it. Deletes itself when done.
-    explicit TUpdateCheckThread(bool AEnableIPv6);
+    // Uses IPv6 when the settings in force ask for it and the hub finds the
+    // data host reachable over it. Deletes itself when done.
+    TUpdateCheckThread();
     ~TUpdateCheckThread() override;
 
     // Called on the main thread, which the check waits for.
@@ -71,8 +71,6 @@ public:
     void DoCheck();
 
     bool RemindMeLater = false;
-    // The setting EnableIPv6 in force, for the next check.
-    bool EnableIPv6 = false;
     TUpdateFoundEvent OnUpdateFound;
 
 protected:

@@ -1,4 +1,4 @@
-#include "QOR.Defines.h"
+#include "FakeHub.h"
 #include "QOR.Net.HTTP.h"
 #include "QOR.Services.Config.h"
 #include "StandIn.h"
@@ -243,22 +243,21 @@ TEST_F(HTTPClient, ProxyOfTheSettingsOnly)
     ASSERT_TRUE(FHTTP.HTTPMethod(QStringLiteral("GET"), URL(QStringLiteral("/echo")), false));
     EXPECT_TRUE(FHTTP.Text().startsWith(QStringLiteral("method: GET")));
 
-    // ...the one of the settings is, with its credentials.
-    TQORProxySetting proxy;
-    proxy.UseProxy = true;
-    proxy.Host = QStringLiteral("127.0.0.1");
-    proxy.Port = StandIn->Port();
-    proxy.UseAuth = true;
-    proxy.AuthName = QStringLiteral("user");
-    proxy.AuthPassword = QStringLiteral("secret");
-    ApplyProxySettings(FHTTP, proxy);
-    ASSERT_TRUE(FHTTP.HTTPMethod(QStringLiteral("GET"), QStringLiteral("http://example.invalid/a|b"), false));
-    EXPECT_TRUE(FHTTP.Text().contains(QStringLiteral("proxied: http://example.invalid/a|b\n"))) << qPrintable(FHTTP.Text());
-    EXPECT_TRUE(FHTTP.Text().contains(QStringLiteral("proxy-authorization: Basic dXNlcjpzZWNyZXQ=")));
+    // ...the one of the settings in force is, with its credentials.
+    TFakeHub hub;
+    hub.Properties.UseProxyServer = true;
+    hub.Properties.ProxyServer = QStringLiteral("127.0.0.1");
+    hub.Properties.ProxyPort = StandIn->Port();
+    hub.Properties.UseProxyAuth = true;
+    hub.Properties.ProxyUsername = QStringLiteral("user");
+    hub.Properties.ProxyPassword = QStringLiteral("secret");
+    TQORHTTP proxied;
+    ASSERT_TRUE(proxied.HTTPMethod(QStringLiteral("GET"), QStringLiteral("http://example.invalid/a|b"), false));
+    EXPECT_TRUE(proxied.Text().contains(QStringLiteral("proxied: http://example.invalid/a|b\n"))) << qPrintable(proxied.Text());
+    EXPECT_TRUE(proxied.Text().contains(QStringLiteral("proxy-authorization: Basic dXNlcjpzZWNyZXQ=")));
 
+    hub.Properties.UseProxyServer = false;
     TQORHTTP direct;
-    proxy.UseProxy = false;
-    ApplyProxySettings(direct, proxy);
     EXPECT_TRUE(direct.ProxyHost.isEmpty());
 }
 

@@ -255,7 +255,7 @@ TEST(SystemServices, GraphicsSwitchesFromTheSettings)
     EXPECT_EQ(TMiscUtils::IsMetal2Enabled().APIMode, 0);
     EXPECT_FALSE(TMiscUtils::DisableMetal2());
     qortest::WriteFile(TMiscUtils::GetQORDir() + QStringLiteral("config.ini"),
-                       "[Advanced]\nEnableMetal2APIv2=1\nmetal2apimode=1\ndisablemetal2=1\n");
+                       "[advanced]\nenablemetal2apiv2=1\nmetal2apimode=1\ndisablemetal2=1\n");
     EXPECT_TRUE(TMiscUtils::IsMetal2Enabled().IsEnabled);
     EXPECT_EQ(TMiscUtils::IsMetal2Enabled().APIMode, 1);
     EXPECT_TRUE(TMiscUtils::DisableMetal2());

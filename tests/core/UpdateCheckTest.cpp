@@ -82,7 +82,7 @@ protected:
     // One fetch, as the check thread runs it; the record when one is reported.
     static std::optional<TUpdateInfo> Fetch(bool AWithHandler = true)
     {
-        TUpdateCheckThread* thread = new TUpdateCheckThread(false);
+        TUpdateCheckThread* thread = new TUpdateCheckThread();
         if (AWithHandler)
             thread->OnUpdateFound = [](const TUpdateInfo&) {};
         TUpdateInfo info;
@@ -146,7 +146,7 @@ TEST_F(UpdateFetch, ThreadHandsTheRecordToTheMainThreadAndEnds)
     StandIn->WriteData(QStringLiteral("qorplus_osx_ver.ini"), VersionFile("99.0"));
     std::optional<TUpdateInfo> found;
     bool onMainThread = false;
-    QPointer<TUpdateCheckThread> thread = new TUpdateCheckThread(false);
+    QPointer<TUpdateCheckThread> thread = new TUpdateCheckThread();
     thread->OnUpdateFound = [&](const TUpdateInfo& AInfo) {
         found = AInfo;
         onMainThread = qor::IsMainThread();
