@@ -70,7 +70,9 @@ public:
     QString Text() const;
     bool DoRedirect() const { return FDoRedirect; }
     void SetDoRedirect(bool AValue);
+    // Always on: answers are decompressed whatever they use.
     bool UseGZIP() const { return true; }
+    void SetUseGZIP(bool) {}
     QBuffer& Document() { return FResponseData; }
     int ResultCode();
     TQORFakeHeaders& Headers() { return FHeaders; }
@@ -82,15 +84,20 @@ public:
     bool KeepAlive() const { return FClient.KeepAlive; }
     void SetKeepAlive(bool AValue) { FClient.KeepAlive = AValue; }
     int KeepAliveTimeout() const { return 0; }
+    void SetKeepAliveTimeout(int) {}
     QString UserAgent() const { return FClient.UserAgent; }
     void SetUserAgent(const QString& AValue) { FClient.UserAgent = AValue; }
     bool AllowCookies() const { return FAllowCookies; }
     void SetAllowCookies(bool AValue);
     int MaxRedirects() const { return FClient.MaxRedirects; }
     void SetMaxRedirects(int AValue) { FClient.MaxRedirects = AValue; }
+    // Accepted and without effect: Timeout alone bounds a request.
     int SendTimeout() const { return 0; }
+    void SetSendTimeout(int) {}
     int ConnectionTimeout() const { return 0; }
+    void SetConnectionTimeout(int) {}
     int ResponseTimeout() const { return 0; }
+    void SetResponseTimeout(int) {}
     bool HasResponse() const { return FResponse != nullptr; }
 
     QString LastURL;
