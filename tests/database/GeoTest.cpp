@@ -1,7 +1,6 @@
 #include "QOR.Database.Geo.h"
 
 #include "QOR.Platform.CredentialStore.h"
-#include "QOR.Utils.Misc.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
