@@ -1,6 +1,6 @@
 #include "QOR.Utils.StrPhonetic.h"
 
-#include <QList>
+#include <QVarLengthArray>
 
 #include <string_view>
 
@@ -64,26 +64,27 @@ const char* Code(char16_t APrev, char16_t ACur, char16_t ANext)
 
 QString ColognePhonetic(const QString& AText)
 {
-    QList<char16_t> letters;
-    letters.reserve(AText.size());
+    // The mask filter codes every word of every listing: no heap for words.
+    QVarLengthArray<char16_t, 64> letters;
     for (QChar c : AText)
         if (const char16_t l = Letter(c))
             letters.append(l);
 
-    QString raw;
+    QVarLengthArray<char, 64> raw;
     for (qsizetype i = 0; i < letters.size(); ++i) {
         const char16_t prev = i > 0 ? letters[i - 1] : 0;
         const char16_t next = i + 1 < letters.size() ? letters[i + 1] : 0;
-        raw += QLatin1String(Code(prev, letters[i], next));
+        for (const char* d = Code(prev, letters[i], next); *d; ++d)
+            raw.append(*d);
     }
     if (raw.isEmpty())
-        return raw;
+        return QString();
 
     // One pass: the first digit stays, even a 0; later ones only when not 0
     // and unlike the last one kept. A skipped 0 does not reset that.
-    QString result(raw[0]);
+    QString result{QLatin1Char(raw[0])};
     for (qsizetype i = 1; i < raw.size(); ++i)
-        if (raw[i] != QLatin1Char('0') && raw[i] != result.back())
-            result += raw[i];
+        if (raw[i] != '0' && QLatin1Char(raw[i]) != result.back())
+            result += QLatin1Char(raw[i]);
     return result;
 }
