@@ -14,7 +14,17 @@
 #include <memory>
 
 class TKFZSearchEntry;
+class TTumbrilSearchEntry;
+class TTruckSmallSearchEntry;
+class TTruckBigSearchEntry;
+class TTrailerSearchEntry;
+class TTractorSearchEntry;
+class TCamperSearchEntry;
+class TBikeSearchEntry;
 struct TMaskRow;
+
+// Which masks a mask count includes.
+enum TSearchCountType : std::uint8_t { scAll, scActive, scInactive };
 
 class TDBHandling {
 public:
@@ -39,6 +49,82 @@ public:
     // row's id, 0 when nothing was stored. The mask itself is not changed.
     bool AddSearchEntry(const TKFZSearchEntry& Entry);
     bool AddSearchEntry(const TKFZSearchEntry& Entry, int& ResultID);
+    // The other classes alike; of these only the towed trailer's insert
+    // calls OnSearchEntryStatusChanged.
+    bool AddSearchEntry(const TTumbrilSearchEntry& Entry);
+    bool AddSearchEntry(const TTumbrilSearchEntry& Entry, int& ResultID);
+    bool AddSearchEntry(const TTruckSmallSearchEntry& Entry);
+    bool AddSearchEntry(const TTruckSmallSearchEntry& Entry, int& ResultID);
+    bool AddSearchEntry(const TTruckBigSearchEntry& Entry);
+    bool AddSearchEntry(const TTruckBigSearchEntry& Entry, int& ResultID);
+    bool AddSearchEntry(const TTrailerSearchEntry& Entry);
+    bool AddSearchEntry(const TTrailerSearchEntry& Entry, int& ResultID);
+    bool AddSearchEntry(const TTractorSearchEntry& Entry);
+    bool AddSearchEntry(const TTractorSearchEntry& Entry, int& ResultID);
+    bool AddSearchEntry(const TCamperSearchEntry& Entry);
+    bool AddSearchEntry(const TCamperSearchEntry& Entry, int& ResultID);
+    bool AddSearchEntry(const TBikeSearchEntry& Entry);
+    bool AddSearchEntry(const TBikeSearchEntry& Entry, int& ResultID);
+
+    // Rewrites the row whose id is Entry.ID ("IsInit" keeps its value); true
+    // when there was such a row. Calls OnSearchEntryStatusChanged.
+    bool UpdateSearchEntry(const TKFZSearchEntry& Entry);
+    bool UpdateSearchEntry(const TTumbrilSearchEntry& Entry);
+    bool UpdateSearchEntry(const TTruckSmallSearchEntry& Entry);
+    bool UpdateSearchEntry(const TTruckBigSearchEntry& Entry);
+    bool UpdateSearchEntry(const TTrailerSearchEntry& Entry);
+    bool UpdateSearchEntry(const TTractorSearchEntry& Entry);
+    bool UpdateSearchEntry(const TCamperSearchEntry& Entry);
+    bool UpdateSearchEntry(const TBikeSearchEntry& Entry);
+
+    // Deletes the row whose id is Entry.ID; true when there was one. The
+    // offers the mask found stay. Calls OnSearchEntryStatusChanged.
+    bool RemoveSearchEntry(const TKFZSearchEntry& Entry);
+    bool RemoveSearchEntry(const TTumbrilSearchEntry& Entry);
+    bool RemoveSearchEntry(const TTruckSmallSearchEntry& Entry);
+    bool RemoveSearchEntry(const TTruckBigSearchEntry& Entry);
+    bool RemoveSearchEntry(const TTrailerSearchEntry& Entry);
+    bool RemoveSearchEntry(const TTractorSearchEntry& Entry);
+    bool RemoveSearchEntry(const TCamperSearchEntry& Entry);
+    bool RemoveSearchEntry(const TBikeSearchEntry& Entry);
+
+    // --- mask reads -----------------------------------------------------
+    // Appends one new mask per stored row of the class (only those whose
+    // "IsActive" is '1' when OnlyActive), ordered by label without regard to
+    // ASCII case; the list is not cleared. False when the table cannot be
+    // read, with the error kept by DB.
+    bool GetSearchEntries(TObjectList<TKFZSearchEntry>& Entries, bool OnlyActive);
+    bool GetSearchEntries(TObjectList<TTumbrilSearchEntry>& Entries, bool OnlyActive);
+    bool GetSearchEntries(TObjectList<TTruckSmallSearchEntry>& Entries, bool OnlyActive);
+    bool GetSearchEntries(TObjectList<TTruckBigSearchEntry>& Entries, bool OnlyActive);
+    bool GetSearchEntries(TObjectList<TTrailerSearchEntry>& Entries, bool OnlyActive);
+    bool GetSearchEntries(TObjectList<TTractorSearchEntry>& Entries, bool OnlyActive);
+    bool GetSearchEntries(TObjectList<TCamperSearchEntry>& Entries, bool OnlyActive);
+    bool GetSearchEntries(TObjectList<TBikeSearchEntry>& Entries, bool OnlyActive);
+    // Fills Entry from the car mask row with that id; HasSportPackage,
+    // DoAppNotify, Lat and Lon keep their values. A missing row changes
+    // nothing and still answers true.
+    bool GetSearchEntry(int ID, TKFZSearchEntry& Entry);
+
+    // --- mask switches and counts ---------------------------------------
+    // One switch of one stored mask; true when the row exists (setting the
+    // value it holds counts). The partner sale has no masks: always false.
+    // SetSearchEntryStatus calls OnSearchEntryStatusChanged in every case.
+    bool SetSearchEntryStatus(TSearchEntryType SType, int ID, bool Active);
+    bool SetDirectCalLStatus(TSearchEntryType SType, int ID, bool DoDirectCall);
+    bool SetEMailNotifyStatus(TSearchEntryType SType, int ID, bool DoEMailNotify);
+    bool SetAppNotifyStatus(TSearchEntryType SType, int ID, bool DoAppNotify);
+    bool SetSearchEntryInitStatus(TSearchEntryType SType, int ID, bool Init);
+    // False also for a missing row.
+    bool GetSearchEntryStatus(TSearchEntryType SType, int ID);
+    bool IsSearchEntryInit(TSearchEntryType SType, int ID);
+    // Masks over all eight classes. A count that cannot be run answers 0;
+    // DB keeps the error.
+    int GetSearchEntriesCount(TSearchCountType SearchType);
+    int GetSearchEntriesActiveCount();
+    // 0 when no active mask wants app notifications, else the number of such
+    // masks in the first class (in class order) that has one.
+    int GetSearchEntriesCountWithAppNotify();
 
 private:
     bool InsertSearchEntry(TSearchEntryType AType, const TMaskRow& ARow, int& AResultID);
