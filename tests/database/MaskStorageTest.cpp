@@ -1,11 +1,13 @@
 #include "QOR.Data.Properties.h"
 #include "QOR.Database.Base.h"
-#include "QOR.Defines.Searches.KFZ.h"
+#include "QOR.Defines.Searches.Helper.h"
 #include "QOR.Platform.IniFile.h"
 
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -135,6 +137,109 @@ TEST_F(MaskStorageTest, FailedInsertGivesNoId)
     EXPECT_EQ(id, 0);
     EXPECT_EQ(notified, 1) << "told also when nothing was stored";
     EXPECT_FALSE(gateway.DB->LastError().isEmpty());
+}
+
+TEST_F(MaskStorageTest, UpdateAndRemoveTouchOnlyTheRowOfTheirId)
+{
+    TDBHandling gateway(true);
+    TTruckBigSearchEntry kept, other;
+    kept.CarLabel = QStringLiteral("MAN");
+    other.CarLabel = QStringLiteral("DAF");
+    ASSERT_TRUE(gateway.AddSearchEntry(kept, kept.ID));
+    ASSERT_TRUE(gateway.AddSearchEntry(other, other.ID));
+
+    TTruckBigSearchEntry missing;
+    missing.ID = other.ID + 100;
+    EXPECT_FALSE(gateway.UpdateSearchEntry(missing));
+    EXPECT_FALSE(gateway.RemoveSearchEntry(missing));
+
+    other.CarLabel = QStringLiteral("Iveco");
+    EXPECT_TRUE(gateway.UpdateSearchEntry(other));
+    EXPECT_TRUE(gateway.RemoveSearchEntry(kept));
+    EXPECT_FALSE(gateway.RemoveSearchEntry(kept)) << "gone already";
+
+    TObjectList<TTruckBigSearchEntry> read;
+    ASSERT_TRUE(gateway.GetSearchEntries(read, false));
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0]->ID, other.ID);
+    EXPECT_EQ(read[0]->CarLabel, QStringLiteral("Iveco"));
+}
+
+TEST_F(MaskStorageTest, IdsOfRemovedMasksAreNotHandedOutAgain)
+{
+    TDBHandling gateway(true);
+    TTumbrilSearchEntry entry;
+    int first = 0, second = 0, third = 0;
+    ASSERT_TRUE(gateway.AddSearchEntry(entry, first));
+    ASSERT_TRUE(gateway.AddSearchEntry(entry, second));
+    EXPECT_GT(second, first);
+    entry.ID = second;
+    ASSERT_TRUE(gateway.RemoveSearchEntry(entry));
+    ASSERT_TRUE(gateway.AddSearchEntry(entry, third));
+    EXPECT_GT(third, second);
+}
+
+// Which writes tell OnSearchEntryStatusChanged, whatever their result.
+TEST_F(MaskStorageTest, StatusEventFollowsTheWritesThatAnnounceIt)
+{
+    TDBHandling gateway(true);
+    int notified = 0;
+    gateway.OnSearchEntryStatusChanged = [&](TDBHandling&) { ++notified; };
+    struct Case {
+        const char* Write;
+        std::function<void()> Run;
+        int Expected;
+    };
+    TKFZSearchEntry car;
+    TTumbrilSearchEntry tumbril;
+    TTruckSmallSearchEntry van;
+    TBikeSearchEntry bike;
+    bike.ID = 4711;  // no such row
+    const QList<Case> cases = {
+        {"car insert", [&] { gateway.AddSearchEntry(car); }, 1},
+        {"towed trailer insert", [&] { gateway.AddSearchEntry(tumbril); }, 1},
+        {"van insert", [&] { gateway.AddSearchEntry(van); }, 0},
+        {"bike insert", [&] { gateway.AddSearchEntry(bike); }, 0},
+        {"failed update", [&] { gateway.UpdateSearchEntry(bike); }, 1},
+        {"failed removal", [&] { gateway.RemoveSearchEntry(bike); }, 1},
+        {"active switch of no row", [&] { gateway.SetSearchEntryStatus(seBike, 4711, true); }, 1},
+        {"active switch of the partner sale", [&] { gateway.SetSearchEntryStatus(seFennimo, 1, true); }, 1},
+        {"direct-call switch", [&] { gateway.SetDirectCalLStatus(sePKW, 1, true); }, 0},
+    };
+    for (const Case& c : cases) {
+        notified = 0;
+        c.Run();
+        EXPECT_EQ(notified, c.Expected) << c.Write;
+    }
+}
+
+TEST_F(MaskStorageTest, QuotesInNameAndTextSearchReadBackUnchanged)
+{
+    TDBHandling gateway(true);
+    TCamperSearchEntry entry;
+    entry.SetName(QStringLiteral("Peter's \"Hymer\"; DROP TABLE x"));
+    entry.TextSearch = QStringLiteral(R"([{"text":"it's \"new\""}])");
+    entry.CarLabel = QStringLiteral("Hymer");
+    ASSERT_TRUE(gateway.AddSearchEntry(entry));
+    TObjectList<TCamperSearchEntry> read;
+    ASSERT_TRUE(gateway.GetSearchEntries(read, false));
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0]->Name(), entry.Name());
+    EXPECT_EQ(read[0]->TextSearch, entry.TextSearch);
+}
+
+TEST_F(MaskStorageTest, UnnamedMaskIsReadBackWithItsSummaryName)
+{
+    TDBHandling gateway(true);
+    TKFZSearchEntry entry;
+    entry.CarLabel = QStringLiteral("Audi");
+    entry.Model = QStringLiteral("A4");
+    ASSERT_TRUE(gateway.AddSearchEntry(entry));
+    TObjectList<TKFZSearchEntry> read;
+    ASSERT_TRUE(gateway.GetSearchEntries(read, false));
+    ASSERT_EQ(read.size(), 1u);
+    read[0]->CarLabel = QStringLiteral("BMW");
+    EXPECT_EQ(read[0]->Name(), QStringLiteral("Audi A4")) << "a stored name, no longer a summary";
 }
 
 }  // namespace
