@@ -6,22 +6,13 @@
 // as a failed statement.
 
 #include "QOR.Database.Helper.h"
+#include "QOR.Database.Masks.h"
 #include "QOR.Defines.h"
 
 #include <QStringList>
 
 #include <functional>
 #include <memory>
-
-class TKFZSearchEntry;
-class TTumbrilSearchEntry;
-class TTruckSmallSearchEntry;
-class TTruckBigSearchEntry;
-class TTrailerSearchEntry;
-class TTractorSearchEntry;
-class TCamperSearchEntry;
-class TBikeSearchEntry;
-struct TMaskRow;
 
 // Which masks a mask count includes.
 enum TSearchCountType : std::uint8_t { scAll, scActive, scInactive };

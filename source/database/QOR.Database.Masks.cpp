@@ -150,6 +150,47 @@ TMaskColumns<T> Columns(const TMaskColumns<T>& AMiddle)
     return Head<T>() + AMiddle + Tail<T>();
 }
 
+// How the tables of the tractor unit, caravan and motorcycle go on after
+// the head.
+template <class T>
+TMaskColumns<T> Powered()
+{
+    return {
+        {"category", &T::Category},
+        {"fuel", &T::Fuel},
+        {"costsfrom", &T::CostsFrom},
+        {"coststo", &T::CostsTo},
+        {"IsMwSt", &T::IsMwSt},
+        {"IsVB", &T::IsVB},
+        {"kilometerfrom", &T::KilometerFrom},
+        {"kilometerto", &T::KilometerTo},
+        {"constructionyearfrom", &T::ConstructionYearFrom},
+        {"constructionyearto", &T::ConstructionYearTo},
+        {"powerfrom", &T::PowerFrom},
+        {"powerto", &T::PowerTo},
+    };
+}
+
+// The same for the towed trailer and the semi-trailer.
+template <class T>
+TMaskColumns<T> Towed()
+{
+    return {
+        {"category", &T::Category},
+        {"costsfrom", &T::CostsFrom},
+        {"coststo", &T::CostsTo},
+        {"IsMwSt", &T::IsMwSt},
+        {"IsVB", &T::IsVB},
+        {"constructionyearfrom", &T::ConstructionYearFrom},
+        {"constructionyearto", &T::ConstructionYearTo},
+        {"totalweightfrom", &T::TotalWeightFrom},
+        {"totalweightto", &T::TotalWeightTo},
+        {"offeror", &T::Offeror},
+        {"CrashCars", &T::CrashCars},
+        {"HasABS", &T::HasABS},
+    };
+}
+
 template <class T>
 struct TMaskClass;
 
@@ -210,19 +251,7 @@ struct TMaskClass<TTumbrilSearchEntry> {
     static constexpr TSearchEntryType Type = seTumbril;
     static const TMaskColumns<T>& Table()
     {
-        static const TMaskColumns<T> columns = Columns<T>({
-            {"category", &T::Category},
-            {"costsfrom", &T::CostsFrom},
-            {"coststo", &T::CostsTo},
-            {"IsMwSt", &T::IsMwSt},
-            {"IsVB", &T::IsVB},
-            {"constructionyearfrom", &T::ConstructionYearFrom},
-            {"constructionyearto", &T::ConstructionYearTo},
-            {"totalweightfrom", &T::TotalWeightFrom},
-            {"totalweightto", &T::TotalWeightTo},
-            {"offeror", &T::Offeror},
-            {"CrashCars", &T::CrashCars},
-            {"HasABS", &T::HasABS},
+        static const TMaskColumns<T> columns = Columns<T>(Towed<T>() + TMaskColumns<T>{
             {"HasCrane", &T::HasCrane},
             {"HasLiftgate", &T::HasLiftgate},
         });
@@ -282,20 +311,7 @@ struct TMaskClass<TTrailerSearchEntry> {
     static constexpr TSearchEntryType Type = seTrailer;
     static const TMaskColumns<T>& Table()
     {
-        static const TMaskColumns<T> columns = Columns<T>({
-            {"category", &T::Category},
-            {"costsfrom", &T::CostsFrom},
-            {"coststo", &T::CostsTo},
-            {"IsMwSt", &T::IsMwSt},
-            {"IsVB", &T::IsVB},
-            {"constructionyearfrom", &T::ConstructionYearFrom},
-            {"constructionyearto", &T::ConstructionYearTo},
-            {"totalweightfrom", &T::TotalWeightFrom},
-            {"totalweightto", &T::TotalWeightTo},
-            {"offeror", &T::Offeror},
-            {"CrashCars", &T::CrashCars},
-            {"HasABS", &T::HasABS},
-        });
+        static const TMaskColumns<T> columns = Columns<T>(Towed<T>());
         return columns;
     }
 };
@@ -306,19 +322,7 @@ struct TMaskClass<TTractorSearchEntry> {
     static constexpr TSearchEntryType Type = seTractor;
     static const TMaskColumns<T>& Table()
     {
-        static const TMaskColumns<T> columns = Columns<T>({
-            {"category", &T::Category},
-            {"fuel", &T::Fuel},
-            {"costsfrom", &T::CostsFrom},
-            {"coststo", &T::CostsTo},
-            {"IsMwSt", &T::IsMwSt},
-            {"IsVB", &T::IsVB},
-            {"kilometerfrom", &T::KilometerFrom},
-            {"kilometerto", &T::KilometerTo},
-            {"constructionyearfrom", &T::ConstructionYearFrom},
-            {"constructionyearto", &T::ConstructionYearTo},
-            {"powerfrom", &T::PowerFrom},
-            {"powerto", &T::PowerTo},
+        static const TMaskColumns<T> columns = Columns<T>(Powered<T>() + TMaskColumns<T>{
             {"totalweightfrom", &T::TotalWeightFrom},
             {"totalweightto", &T::TotalWeightTo},
             {"axes", &T::Axes},
@@ -342,19 +346,7 @@ struct TMaskClass<TCamperSearchEntry> {
     static constexpr TSearchEntryType Type = seCamper;
     static const TMaskColumns<T>& Table()
     {
-        static const TMaskColumns<T> columns = Columns<T>({
-            {"category", &T::Category},
-            {"fuel", &T::Fuel},
-            {"costsfrom", &T::CostsFrom},
-            {"coststo", &T::CostsTo},
-            {"IsMwSt", &T::IsMwSt},
-            {"IsVB", &T::IsVB},
-            {"kilometerfrom", &T::KilometerFrom},
-            {"kilometerto", &T::KilometerTo},
-            {"constructionyearfrom", &T::ConstructionYearFrom},
-            {"constructionyearto", &T::ConstructionYearTo},
-            {"powerfrom", &T::PowerFrom},
-            {"powerto", &T::PowerTo},
+        static const TMaskColumns<T> columns = Columns<T>(Powered<T>() + TMaskColumns<T>{
             {"offeror", &T::Offeror},
             {"color", &T::Color},
             {"IsMetallic", &T::IsMetallic},
@@ -375,19 +367,7 @@ struct TMaskClass<TBikeSearchEntry> {
     static constexpr TSearchEntryType Type = seBike;
     static const TMaskColumns<T>& Table()
     {
-        static const TMaskColumns<T> columns = Columns<T>({
-            {"category", &T::Category},
-            {"fuel", &T::Fuel},
-            {"costsfrom", &T::CostsFrom},
-            {"coststo", &T::CostsTo},
-            {"IsMwSt", &T::IsMwSt},
-            {"IsVB", &T::IsVB},
-            {"kilometerfrom", &T::KilometerFrom},
-            {"kilometerto", &T::KilometerTo},
-            {"constructionyearfrom", &T::ConstructionYearFrom},
-            {"constructionyearto", &T::ConstructionYearTo},
-            {"powerfrom", &T::PowerFrom},
-            {"powerto", &T::PowerTo},
+        static const TMaskColumns<T> columns = Columns<T>(Powered<T>() + TMaskColumns<T>{
             {"capacityfrom", &T::CapacityFrom},
             {"capacityto", &T::CapacityTo},
             {"offeror", &T::Offeror},
