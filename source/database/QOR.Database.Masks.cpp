@@ -69,16 +69,16 @@ void ReadColumn(T& AEntry, const TMaskColumn<T>& AColumn, const TResultSet& ARow
     const QString name = QString::fromLatin1(AColumn.Name);
     struct TVisitor {
         T& Entry;
-        const TResultSet& Rows;
-        const QString& Name;
-        void operator()(TName) const { Entry.SetName(Rows.FieldAsString(Name)); }
-        void operator()(QString T::*AMember) const { Entry.*AMember = Rows.FieldAsString(Name); }
-        void operator()(bool T::*AMember) const { Entry.*AMember = DBTextToBool(Rows.FieldAsString(Name)); }
-        void operator()(TOfferors T::*AMember) const { ReadOrdinal(Entry.*AMember, Rows.FieldAsInteger(Name)); }
-        void operator()(TCrashCars T::*AMember) const { ReadOrdinal(Entry.*AMember, Rows.FieldAsInteger(Name)); }
-        void operator()(TAlphaColor T::*AMember) const { Entry.*AMember = ColorFromDBText(Rows.FieldAsString(Name)); }
+        const QString Text;
+        const int Integer;
+        void operator()(TName) const { Entry.SetName(Text); }
+        void operator()(QString T::*AMember) const { Entry.*AMember = Text; }
+        void operator()(bool T::*AMember) const { Entry.*AMember = DBTextToBool(Text); }
+        void operator()(TOfferors T::*AMember) const { ReadOrdinal(Entry.*AMember, Integer); }
+        void operator()(TCrashCars T::*AMember) const { ReadOrdinal(Entry.*AMember, Integer); }
+        void operator()(TAlphaColor T::*AMember) const { Entry.*AMember = ColorFromDBText(Text); }
     };
-    std::visit(TVisitor{AEntry, ARows, name}, AColumn.Field);
+    std::visit(TVisitor{AEntry, ARows.FieldAsString(name), ARows.FieldAsInteger(name)}, AColumn.Field);
 }
 
 template <class T>
@@ -399,8 +399,9 @@ bool UpdateMask(TLiteDB& ADB, const T& AEntry)
     QStringList sets;
     for (const QString& column : row.Columns)
         sets << Quoted(column) + QStringLiteral(" = ?");
+    const QString table = Quoted(MaskTable(TMaskClass<T>::Type));
     const QString statement = QStringLiteral(R"(UPDATE %1 SET %2 WHERE "id" = ?;)")
-                                  .arg(Quoted(MaskTable(TMaskClass<T>::Type)), sets.join(QStringLiteral(", ")));
+                                  .arg(table, sets.join(QStringLiteral(", ")));
     return ADB.Query(statement, row.Values + TSQLParams{AEntry.ID});
 }
 
@@ -415,9 +416,12 @@ bool RemoveMask(TLiteDB& ADB, const T& AEntry)
 template <class T>
 bool ReadMasks(TLiteDB& ADB, TObjectList<T>& AEntries, bool AOnlyActive)
 {
+    // NOCASE folds ASCII letters only, so labels beginning with Š or Ö
+    // come after all others.
+    const QString order = QStringLiteral(R"(ORDER BY "carlabel" COLLATE NOCASE)");
     const QString where = AOnlyActive ? QStringLiteral(R"(WHERE "IsActive" = '1' )") : QString();
-    const QString statement = SelectStatement(TMaskClass<T>::Type, TMaskClass<T>::Table(),
-                                              where + QStringLiteral(R"(ORDER BY "carlabel" COLLATE NOCASE)"));
+    const QString statement =
+        SelectStatement(TMaskClass<T>::Type, TMaskClass<T>::Table(), where + order);
     TResultSet rows;
     if (!ADB.GetResult(statement, rows))
         return false;
@@ -561,7 +565,8 @@ bool TDBHandling::GetSearchEntry(int ID, TKFZSearchEntry& Entry)
     static const TMaskColumns<TKFZSearchEntry> columns = [] {
         TMaskColumns<TKFZSearchEntry> all = TMaskClass<TKFZSearchEntry>::Table();
         all.removeIf([](const TMaskColumn<TKFZSearchEntry>& AColumn) {
-            return qstrcmp(AColumn.Name, "HasSportPackage") == 0 || qstrcmp(AColumn.Name, "DoAppNotify") == 0;
+            return qstrcmp(AColumn.Name, "HasSportPackage") == 0
+                || qstrcmp(AColumn.Name, "DoAppNotify") == 0;
         });
         return all;
     }();
@@ -628,17 +633,20 @@ int TDBHandling::GetSearchEntriesActiveCount()
 {
     QStringList counts;
     for (TSearchEntryType type : VehicleClasses)
-        counts << QStringLiteral(R"((SELECT count(*) FROM %1 WHERE "IsActive" = 1))").arg(Quoted(MaskTable(type)));
+        counts << QStringLiteral(R"((SELECT count(*) FROM %1 WHERE "IsActive" = 1))")
+                      .arg(Quoted(MaskTable(type)));
+    const QString statement = QStringLiteral("SELECT %1;").arg(counts.join(QStringLiteral(" + ")));
     TResultSet rows;
-    if (!DB->GetResult(QStringLiteral("SELECT %1;").arg(counts.join(QStringLiteral(" + "))), rows) || rows.Eof())
+    if (!DB->GetResult(statement, rows) || rows.Eof())
         return 0;
     return rows.FieldAsInteger(0);
 }
 
 int TDBHandling::GetSearchEntriesCountWithAppNotify()
 {
+    const QString wanted = QStringLiteral(R"("DoAppNotify" = '1' AND "IsActive" = '1')");
     for (TSearchEntryType type : VehicleClasses) {
-        const int count = CountMasks(*DB, type, QStringLiteral(R"("DoAppNotify" = '1' AND "IsActive" = '1')"));
+        const int count = CountMasks(*DB, type, wanted);
         if (count < 0)
             return 0;
         if (count > 0)
