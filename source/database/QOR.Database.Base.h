@@ -13,9 +13,26 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 // Which masks a mask count includes.
 enum TSearchCountType : std::uint8_t { scAll, scActive, scInactive };
+
+class TKFZDataEntry;
+class TTumbrilDataEntry;
+class TTruckSmallDataEntry;
+class TTruckBigDataEntry;
+class TTrailerDataEntry;
+class TTractorDataEntry;
+class TCamperDataEntry;
+class TBikeDataEntry;
+
+// The offer classes of the eight vehicle classes, each with a table of its own.
+template <class T>
+concept TStoredOffer = std::is_same_v<T, TKFZDataEntry> || std::is_same_v<T, TTumbrilDataEntry>
+    || std::is_same_v<T, TTruckSmallDataEntry> || std::is_same_v<T, TTruckBigDataEntry>
+    || std::is_same_v<T, TTrailerDataEntry> || std::is_same_v<T, TTractorDataEntry>
+    || std::is_same_v<T, TCamperDataEntry> || std::is_same_v<T, TBikeDataEntry>;
 
 class TDBHandling {
 public:
@@ -132,4 +149,67 @@ private:
 
     QString FDBFile;
     QStringList FMissingColumns;
+
+public:
+    // --- offers ---------------------------------------------------------
+    // A row of an offer table is a seen marker (IntID and time of recording
+    // only, its id becoming the offer's ID) until parking fills it. Writers
+    // answer true when a row was written; ids are 0 when nothing was stored.
+    // The partner sale (seFennimo) has no table: its writes answer false.
+
+    // Records a seen marker; every call adds a row.
+    bool AddIntID(const QString& IntID, int& InsertID, TSearchEntryType AType);
+    // Inserts a full row; the offer is not changed.
+    template <TStoredOffer T>
+    bool AddDataEntry(const T& Entry, int& InsertID);
+    // Rewrites the offer's row when the row with its ID still holds its
+    // IntID, else inserts a new row. InsertID is the row written.
+    template <TStoredOffer T>
+    bool AddOrUpdateEntry(const T& Entry, int& InsertID);
+    // Rewrites the row with Entry.ID; false when no row has it. Comments,
+    // flags, reminder and picture are left as they are.
+    template <TStoredOffer T>
+    bool UpdateDataEntry(const T& Entry, bool UpdatePicture);
+    // The update of the offer's class; false for the partner sale.
+    bool UpdateDataEntry(const TDataEntry& Entry, bool UpdatePicture);
+    // Writes comments, comment flags and reminder of the row with Entry.ID.
+    template <TStoredOffer T>
+    bool UpdateDataEntryComment(const T& Entry);
+    // Trucks, tractor units and caravans delete the row, so the offer counts
+    // as unseen again; the other classes keep it as a marker: unparked,
+    // marked removed, without picture.
+    template <TStoredOffer T>
+    bool RemoveDataEntry(const T& Entry);
+    // Always keeps the row as a marker.
+    bool RemoveDataEntry(int ID, TSearchEntryType DataType);
+
+    // The seen test: a row with this IntID (blanks and control characters
+    // around it ignored) exists, parked or not. The partner sale asks the
+    // car table.
+    bool EntryAlreadyExists(const QString& IntID, TSearchEntryType DataType);
+    bool SetParkingStatus(int ID, bool IsParked, TSearchEntryType DataType);
+    // Parked rows with a make; the partner sale counts the car table.
+    int GetParkingEntriesCount(TSearchEntryType DataType);
+    // Parked rows with a make of all eight classes.
+    int GetParkingEntriesCount();
+    // Deletes unparked rows dated more than 48 hours (cars) or 336 hours
+    // (the other classes) before now.
+    void DeleteOldData();
+    // Clears the removal mark of every car row.
+    void ResetParking();
+
+    // Appends the parked rows with a make, newest first: all, those of mask
+    // FromSEID (-1: every mask), or with EFrom set the ETo rows after the
+    // first EFrom. False when the rows could not be read.
+    template <TStoredOffer T>
+    bool GetParkingEntries(TObjectList<T>& Entries, int FromSEID, const QString& EFrom,
+                           const QString& ETo);
+    // Fills Entry from the row with ID; true and Entry unchanged when there
+    // is none, false when the rows could not be read.
+    template <TStoredOffer T>
+    bool GetDataEntry(int ID, T& Entry);
+    // Cars only: the unparked rows, with ShowDeleted also those marked removed.
+    bool GetDataEntries(TObjectList<TKFZDataEntry>& Entries, bool ShowDeleted);
+    // Cars only: fills Entry from the parked row with ID.
+    bool GetParkingEntry(int ID, TKFZDataEntry& Entry);
 };
