@@ -7,6 +7,7 @@
 #include "QOR.Defines.Data.Helper.h"
 #include "QOR.Platform.Clock.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
