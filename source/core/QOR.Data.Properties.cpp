@@ -3,6 +3,7 @@
 #include "CodeSiteLogging.h"
 #include "QOR.OSX.Utils.System.h"
 #include "QOR.Platform.CredentialStore.h"
+#include "QOR.Services.Config.h"
 #include "QOR.Utils.Misc.h"
 
 #include <QMutex>
@@ -11,15 +12,6 @@
 
 #include <stdexcept>
 #include <vector>
-
-// The data service's host and the domain of its retired servers; a build
-// may set its own.
-#ifndef QOR_DATA_SERVICE_HOST
-#define QOR_DATA_SERVICE_HOST "data.qorplus.example"
-#endif
-#ifndef QOR_RETIRED_SERVICE_DOMAIN
-#define QOR_RETIRED_SERVICE_DOMAIN "old.qorplus.example"
-#endif
 
 namespace {
 
@@ -587,14 +579,15 @@ TServerDataHandling::~TServerDataHandling()
 
 QString TServerDataHandling::DefaultHost()
 {
-    return QStringLiteral(QOR_DATA_SERVICE_HOST);
+    return TQORServiceConfig::Current()->DefaultServer();
 }
 
 bool TServerDataHandling::GetServerData(TServerData& ServerData) const
 {
-    const auto read = [this](const char* AKey) {
+    const QString retired = TQORServiceConfig::Current()->RetiredServerDomain();
+    const auto read = [this, &retired](const char* AKey) {
         const QString value = fIni.Image().ReadString(QStringLiteral("serverdata"), S(AKey), DefaultHost());
-        return value.contains(QStringLiteral(QOR_RETIRED_SERVICE_DOMAIN)) ? DefaultHost() : value;
+        return !retired.isEmpty() && value.contains(retired) ? DefaultHost() : value;
     };
     ServerData.Server = read("server");
     ServerData.Alternative = read("alternative");

@@ -95,3 +95,48 @@ QString TQORServiceConfig::CAFile() const
         return file;
     return QFileInfo(FileName()).absoluteDir().filePath(file);
 }
+
+namespace {
+
+const QString DataService = QStringLiteral("dataservice");
+
+}  // namespace
+
+QString TQORServiceConfig::AnswerKey() const
+{
+    return Value(DataService, QStringLiteral("answerkey"));
+}
+
+QString TQORServiceConfig::TokenTable() const
+{
+    return Value(DataService, QStringLiteral("tokentable"));
+}
+
+QStringList TQORServiceConfig::AllowedServerDomains() const
+{
+    QStringList domains;
+    for (const QString& domain : Value(DataService, QStringLiteral("alloweddomains")).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        domains << domain.trimmed().toLower();
+    domains.removeAll(QString());
+    return domains;
+}
+
+QString TQORServiceConfig::DefaultServer() const
+{
+    return Value(DataService, QStringLiteral("defaultserver"));
+}
+
+QString TQORServiceConfig::RetiredServerDomain() const
+{
+    return Value(DataService, QStringLiteral("retireddomain"));
+}
+
+QString TQORServiceConfig::UpdateInfoAccount() const
+{
+    return Value(DataService, QStringLiteral("updateinfoaccount"));
+}
+
+QString TQORServiceConfig::PasswordAccount() const
+{
+    return Value(DataService, QStringLiteral("passwordaccount"));
+}

@@ -9,6 +9,7 @@
 #include "QOR.Platform.IniFile.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -33,6 +34,22 @@ public:
     // The extra CA file trusted besides the system's; a relative path is
     // taken from the file's own folder. Empty when none is named.
     QString CAFile() const;
+
+    // Shared values of the data service's account commands ([dataservice]).
+    // RC4 key of its answers.
+    QString AnswerKey() const;
+    // The characters request tokens are drawn from, one entry each.
+    QString TokenTable() const;
+    // Domains under which a login answer may name the data server.
+    QStringList AllowedServerDomains() const;
+    // Data server of server.ini when none is stored, and the domain of
+    // retired servers that a stored address must not point to any more.
+    QString DefaultServer() const;
+    QString RetiredServerDomain() const;
+    // Fixed accounts of the update information and the password reminder
+    // (name and password alike).
+    QString UpdateInfoAccount() const;
+    QString PasswordAccount() const;
 
     const qor::TMemIniFile& Ini() const { return FIni; }
 

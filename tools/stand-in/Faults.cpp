@@ -1,6 +1,7 @@
 // Fault switches for every endpoint, so that clients can be tested against
-// bad answers: "status:<code>" answers with that status, "slow:<ms>" waits
-// before the real answer, "garbage" answers 200 with random bytes.
+// bad answers: "status:<code>" answers with that status ("status:<code>:<n>"
+// only the first n requests of the path, then the real answer), "slow:<ms>"
+// waits before the real answer, "garbage" answers 200 with random bytes.
 // A switch comes from the query parameter "standin-fault" or from the file
 // faults.ini of the data folder (section = path, key "fault"), read anew
 // for every request.
@@ -10,10 +11,10 @@
 #include "QOR.Platform.IniFile.h"
 
 #include <chrono>
+#include <map>
+#include <mutex>
 #include <random>
 #include <thread>
-
-namespace {
 
 std::string FaultFor(const TStandInContext& AContext, const httplib::Request& ARequest)
 {
@@ -21,6 +22,18 @@ std::string FaultFor(const TStandInContext& AContext, const httplib::Request& AR
         return ARequest.get_param_value("standin-fault");
     const qor::TMemIniFile faults(AContext.DataDir + QStringLiteral("/faults.ini"));
     return faults.ReadString(QString::fromStdString(ARequest.path), QStringLiteral("fault"), QString()).trimmed().toStdString();
+}
+
+namespace {
+
+// How many requests a counted fault has answered, per path and switch.
+bool CountedFaultLeft(const std::string& APath, const std::string& AFault, int ATimes)
+{
+    static std::mutex lock;
+    static std::map<std::string, int> answered;
+    std::lock_guard guard(lock);
+    int& count = answered[APath + "\n" + AFault];
+    return count++ < ATimes;
 }
 
 std::string Garbage()
@@ -33,10 +46,16 @@ std::string Garbage()
 }
 
 // True when the fault answered the request.
-bool ApplyFault(const std::string& AFault, httplib::Response& AResponse)
+bool ApplyFault(const std::string& AFault, const httplib::Request& ARequest, httplib::Response& AResponse)
 {
     const std::string mode = AFault.substr(0, AFault.find(':'));
-    const std::string value = AFault.find(':') == std::string::npos ? std::string() : AFault.substr(AFault.find(':') + 1);
+    std::string value = AFault.find(':') == std::string::npos ? std::string() : AFault.substr(AFault.find(':') + 1);
+    if (mode == "status" && value.find(':') != std::string::npos) {
+        const int times = std::atoi(value.substr(value.find(':') + 1).c_str());
+        value = value.substr(0, value.find(':'));
+        if (!CountedFaultLeft(ARequest.path, AFault, times))
+            return false;
+    }
     if (mode == "status") {
         AResponse.status = std::atoi(value.c_str());
         AResponse.set_content("stand-in fault " + value + "\n", "text/plain");
@@ -60,6 +79,6 @@ void RegisterFaults(TStandInContext& AContext)
 {
     AContext.PreRouting.push_back([&AContext](const httplib::Request& ARequest, httplib::Response& AResponse) {
         const std::string fault = FaultFor(AContext, ARequest);
-        return !fault.empty() && ApplyFault(fault, AResponse);
+        return !fault.empty() && ApplyFault(fault, ARequest, AResponse);
     });
 }

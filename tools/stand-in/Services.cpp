@@ -1,5 +1,6 @@
 #include "StandIn.h"
 
+void RegisterDataService(TStandInContext& AContext);
 void RegisterDiagnostics(TStandInContext& AContext);
 void RegisterProxy(TStandInContext& AContext);
 void RegisterVersionFile(TStandInContext& AContext);
@@ -8,6 +9,7 @@ void RegisterVersionFile(TStandInContext& AContext);
 const std::vector<TServiceRegistration>& StandInServices()
 {
     static const std::vector<TServiceRegistration> services = {
+        RegisterDataService,
         RegisterDiagnostics,
         RegisterProxy,
         RegisterVersionFile,

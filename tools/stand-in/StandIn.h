@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 struct TStandInContext {
@@ -28,3 +29,6 @@ const std::vector<TServiceRegistration>& StandInServices();
 
 // The fault switches shared by every endpoint (Faults.cpp).
 void RegisterFaults(TStandInContext& AContext);
+// The fault switch in force for a request (empty: none); endpoints may
+// know switches of their own.
+std::string FaultFor(const TStandInContext& AContext, const httplib::Request& ARequest);
