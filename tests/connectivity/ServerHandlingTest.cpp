@@ -8,8 +8,10 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -351,6 +353,14 @@ TEST_F(DataService, EveryCommandIsAnswered)
 TEST_F(DataService, LogOutWaitsWhenAsked)
 {
     StandIn->SetFault(QStringLiteral("/"), QStringLiteral("slow:300"));
+    // As the shut-down does it: from a task, while the main thread serves the hand-over.
+    std::atomic<bool> loggedOut = false;
+    std::thread task([this, &loggedOut] {
+        Client->SetLoggedOut(QStringLiteral("demo"), true);
+        loggedOut = true;
+    });
+    EXPECT_TRUE(WaitFor([&loggedOut] { return loggedOut.load(); }));
+    task.join();
     Client->SetStillLogged(QStringLiteral("demo"));
     Client->SetLoggedOut(QStringLiteral("demo"), true);
     Client->SetUserVersion(QStringLiteral("demo"), QStringLiteral("4.2.0 (OSX64, Intel)"));
