@@ -1,0 +1,78 @@
+#include "QOR.Data.Parser.Convert.h"
+
+#include "QOR.Utils.Misc.h"
+
+#include <QDate>
+#include <QTime>
+
+bool FieldToBool(const QString& AText)
+{
+    return AText != QLatin1String("0");
+}
+
+double FieldToCoordinate(const QString& AText)
+{
+    if (AText.isEmpty())
+        return 0;
+    return qor::StrToFloatDef(AText, 0, EnglishFormatSettings);
+}
+
+TMarketPlaces PlatformToMarketplace(const QString& AText)
+{
+    const int code = qor::StrToIntDef(AText, 1);
+    if (code == 2 || code == 4 || code == 5 || code == 6 || (code >= 10 && code <= 17))
+        return TMarketPlaces(code);
+    return 1;
+}
+
+QString CutCountryCode(const QString& AText)
+{
+    QString text = AText;
+    const qsizetype at = text.indexOf(QLatin1String("+49"));
+    if (at >= 0)
+        text.remove(at, 3);
+    return text;
+}
+
+std::optional<TDateTime> ParseItemDate(const QString& AText)
+{
+    if (AText.size() < 19)
+        return std::nullopt;
+    int parts[6];
+    const int from[6] = {0, 5, 8, 11, 14, 17};
+    const int length[6] = {4, 2, 2, 2, 2, 2};
+    for (int i = 0; i < 6; ++i) {
+        bool ok = false;
+        parts[i] = AText.mid(from[i], length[i]).toInt(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    if (!QDate::isValid(parts[0], parts[1], parts[2]) || !QTime::isValid(parts[3], parts[4], parts[5]))
+        return std::nullopt;
+    return qor::EncodeDateTime(parts[0], parts[1], parts[2], parts[3], parts[4], parts[5]);
+}
+
+QString FormatKilometer(const QString& AText)
+{
+    if (AText.isEmpty())
+        return AText;
+    double value = 0;
+    if (!qor::TryStrToFloat(AText, value, GermanFormatSettings))
+        return AText;
+    return qor::FormatFloat(QStringLiteral(",0"), value, GermanFormatSettings);
+}
+
+QString GetPSText(const QString& AText)
+{
+    return TMiscUtils::GetPSFromKW(AText);
+}
+
+int FieldToInt(const QString& AText)
+{
+    return qor::StrToIntDef(AText, 0);
+}
+
+double FieldToCosts(const QString& AText)
+{
+    return qor::StrToFloatDef(AText, 0, GermanFormatSettings);
+}

@@ -1,0 +1,112 @@
+#pragma once
+// Criteria that the mask filters of several vehicle classes share, each read
+// from the mask once and then tested against many listings. "beliebig"
+// marks an open bound or any choice.
+
+#include "QOR.Data.Searches.h"
+#include "QOR.Defines.h"
+
+#include <QSet>
+#include <QString>
+
+#include <functional>
+
+// What a listing's first registration ("MM/YYYY") offers to the bound
+// tests, read once per listing.
+struct TFirstRegistration {
+    QString Text;          // as the feed gives it
+    QString YearText;      // from the 4th character on
+    int Year = 0;          // YearText as a number
+    bool HasDate = false;  // "01/" + Text reads as a date
+    qint64 Day = 0;        // that date as a day number
+
+    explicit TFirstRegistration(const QString& AText);
+};
+
+// A first-registration bound of a mask: "MM/YYYY", a plain year, a dotted
+// date or "beliebig". A bound that cannot be read rejects every listing.
+class TFirstRegistrationBound {
+public:
+    explicit TFirstRegistrationBound(const QString& ABound);
+    bool IsAny() const { return FKind == kAny; }
+    // The listing is not earlier (AsFrom) or not later than the bound.
+    bool Accepts(const TFirstRegistration& AListing, bool AsFrom) const;
+
+private:
+    enum TKind { kAny, kNever, kYear, kDate };
+    TKind FKind = kAny;
+    int FYear = 0;
+    qint64 FDay = 0;
+};
+
+// A whole-number bound ("beliebig" for none; an empty or unreadable bound
+// is 0).
+class TNumberBound {
+public:
+    TNumberBound() = default;
+    explicit TNumberBound(const QString& ABound);
+    TNumberBound(const QString& ABound, const QString& AConverted);
+    bool AcceptsFrom(int AValue) const;
+    bool AcceptsTo(int AValue) const;
+
+private:
+    bool FAny = true;
+    int FBound = 0;
+};
+
+using TCodeConverter = std::function<QString(const QString&)>;
+
+// A ";"-separated choice list turned into catalogue codes; the listing's
+// code must be one of them. "beliebig" tests nothing, an empty list
+// accepts nothing, and an unknown name gives the empty code.
+class TCodeListTest {
+public:
+    TCodeListTest() = default;
+    TCodeListTest(const QString& AList, const TCodeConverter& AToCode);
+    bool Accepts(const QString& ACode) const { return FAny || FCodes.contains(ACode); }
+
+private:
+    bool FAny = true;
+    QSet<QString> FCodes;
+};
+
+// The mask's countries: the listing's country code must be one of theirs
+// ("DE" also takes "D"). An empty list or "beliebig" in any letter case
+// tests nothing.
+class TCountryTest {
+public:
+    TCountryTest() = default;
+    TCountryTest(const QString& ACountry, const TISearchesHandling& ASearches, TSearchEntryType AType);
+    bool IsActive() const { return FActive; }
+    bool Accepts(const QString& ACountryCode) const;
+
+private:
+    bool FActive = false;
+    QStringList FCodes;
+};
+
+// Distance from the mask's centre, with a tolerance that grows with the
+// radius: 0 up to 20 km, 5 up to 100 km, 10 above. "beliebig" tests
+// nothing; a radius of 0 or a centre of 0 rejects every listing.
+class TRadiusTest {
+public:
+    TRadiusTest() = default;
+    TRadiusTest(const QString& ARadius, double ALat, double ALon, const TISearchesHandling& ASearches,
+                TSearchEntryType AType);
+    bool IsActive() const { return FActive; }
+    // The listing's position in degrees (0 when unknown).
+    bool Accepts(double ALat, double ALon) const;
+
+private:
+    bool FActive = false;
+    int FLimit = 0;  // a listing passes below this distance
+    double FLat = 0, FLon = 0;
+};
+
+// Whether a mask value means "any": exactly "beliebig", or by its
+// lower-case form where a criterion compares it so.
+inline bool IsBeliebig(const QString& AValue) { return AValue == QLatin1String("beliebig"); }
+inline bool IsBeliebigAnyCase(const QString& AValue)
+{
+    return AValue.compare(QLatin1String("beliebig"), Qt::CaseInsensitive) == 0;
+}

@@ -1,0 +1,336 @@
+#include "QOR.Data.Parser.KFZ.h"
+
+#include "QOR.Data.Parser.Convert.h"
+#include "QOR.Data.Parser.Match.h"
+#include "QOR.Utils.Misc.h"
+
+namespace {
+
+// A mask value that is a model name, make or the like: literal text. The
+// first "$" of a model name stands for any text between make and model.
+QString LiteralPattern(const QString& AText, bool ADollarIsGap)
+{
+    const qsizetype gap = ADollarIsGap ? AText.indexOf(QLatin1Char('$')) : -1;
+    if (gap < 0)
+        return QRegularExpression::escape(AText);
+    return QRegularExpression::escape(AText.left(gap)) + QLatin1String("(.*?)")
+           + QRegularExpression::escape(AText.mid(gap + 1));
+}
+
+// What may follow a model: white space, a digit or the end of the text.
+const QLatin1String ModelEnd("(\\s|$|\\d)");
+
+struct TEquipmentFlag {
+    bool TKFZSearchFields::* Flag;
+    TKFZKey Key;
+};
+
+const TEquipmentFlag EquipmentFlags[] = {
+    {&TKFZSearchFields::IsMwSt, kfzIsVat},
+    {&TKFZSearchFields::IsHA, kfzIsHA},
+    {&TKFZSearchFields::IsMetallic, kfzIsMetallic},
+    {&TKFZSearchFields::HasABS, kfzHasABS},
+    {&TKFZSearchFields::HasESP, kfzHasESP},
+    {&TKFZSearchFields::HasNavigation, kfzHasNavigation},
+    {&TKFZSearchFields::HasAirCondition, kfzHasAirCondition},
+    {&TKFZSearchFields::HasAluminiumWheels, kfzHasAluminiumWheels},
+    {&TKFZSearchFields::HasSportPackage, kfzHasSportPackage},
+    {&TKFZSearchFields::HasSunroof, kfzHasSunroof},
+    {&TKFZSearchFields::HasXenon, kfzHasXenon},
+    {&TKFZSearchFields::HasLeather, kfzHasLeather},
+    {&TKFZSearchFields::HasAllWheel, kfzHasAllWheel},
+    {&TKFZSearchFields::HasParkAssistance, kfzHasEPC},
+    {&TKFZSearchFields::HasHitch, kfzHasHitch},
+};
+
+} // namespace
+
+const TFeedKeySet& TKFZFeedKeys()
+{
+    static const TFeedKeySet keys({
+        "id", "intid", "platform", "date", "url", "picurl", "address", "postalcode", "city",
+        "telephone1", "telephone2", "telephone3", "fax", "price", "carlabel", "fuel", "build",
+        "offeror", "kilometer", "constructionyear", "power", "color", "gear", "usagestate", "doors",
+        "cubiccapacity", "generalinspection", "emissionclass", "previousowners", "isvat", "ctype",
+        "hasabs", "hasesp", "hasnavigation", "haselectricwindowlift", "hasaircondition",
+        "hasaluminiumwheels", "hassunroof", "hasxenon", "hasleather", "hasallwheel", "hasepc",
+        "hassportpackage", "lat", "lon", "haschanged", "manufacturer", "countrycode", "isha",
+        "ismetallic", "hashitch"});
+    return keys;
+}
+
+// --- the listing --------------------------------------------------------------
+
+TKFZListing::TKFZListing(const TFeedItem& AItem)
+    : Item(AItem),
+      Title(AItem.Text(kfzManufacturer) + QLatin1Char(' ') + AItem.Text(kfzCarLabel)),
+      Price(FieldToInt(AItem.Text(kfzPrice))),
+      Power(FieldToInt(AItem.Text(kfzPower))),
+      Kilometer(FieldToInt(AItem.Text(kfzKilometer))),
+      EmissionClass(FieldToInt(AItem.Text(kfzEmissionClass))),
+      CType(FieldToInt(AItem.Text(kfzCType))),
+      Platform(qor::StrToIntDef(AItem.Text(kfzPlatform), -1)),
+      Marketplace(PlatformToMarketplace(AItem.Text(kfzPlatform))),
+      Lat(FieldToCoordinate(AItem.Text(kfzLat))),
+      Lon(FieldToCoordinate(AItem.Text(kfzLon))),
+      FirstRegistration(AItem.Text(kfzConstructionYear))
+{
+}
+
+bool TKFZListing::Flag(TKFZKey AKey) const
+{
+    return FieldToBool(Item.Text(AKey));
+}
+
+// --- one mask -------------------------------------------------------------------
+
+TKFZSearchFilter::TKFZSearchFilter(const TKFZSearchEntry& AMask, const TISearchesHandling& ASearches)
+    : FMask(&AMask),
+      FAnyMake(AMask.CarLabel == QLatin1String("Alle")),
+      FMake(FAnyMake ? TFeedExpression() : LikeExpression(AMask.CarLabel)),
+      FCostsFrom(AMask.CostsFrom),
+      FCostsTo(AMask.CostsTo),
+      FPowerFrom(AMask.PowerFrom, ASearches.PowerFromToID(AMask.PowerFrom, sePKW)),
+      FPowerTo(AMask.PowerTo, ASearches.PowerToToID(AMask.PowerTo, sePKW)),
+      FKilometerFrom(AMask.KilometerFrom),
+      FKilometerTo(AMask.KilometerTo),
+      FYearFrom(AMask.ConstructionYearFrom),
+      FYearTo(AMask.ConstructionYearTo),
+      FTextSearch(AMask.TextSearch),
+      FCountry(AMask.Country, ASearches, sePKW),
+      FAnyModel(AMask.Model == QLatin1String("Alle") || AMask.Model.isEmpty()),
+      FBuild(AMask.Build, [&](const QString& s) { return ASearches.BuildToID(s, sePKW); }),
+      FColor(AMask.Color, [&](const QString& s) { return ASearches.ColorToID(s, sePKW); }),
+      FFuel(AMask.Fuel, [&](const QString& s) { return ASearches.FuelToID(s, sePKW); }),
+      FAnyGear(IsBeliebig(AMask.Gear)),
+      FGear(ASearches.GearToID(AMask.Gear, sePKW))
+{
+    Check(FMake);
+    if (!FTextSearch.IsValid())
+        FError = FTextSearch.ErrorString();
+    // Distance only for German searches; another country means none.
+    if (!AMask.PostalRadius.isEmpty() && !AMask.PostalCode.isEmpty()
+        && (AMask.Country == QLatin1String("Deutschland") || AMask.Country.isEmpty()))
+        FRadius = TRadiusTest(AMask.PostalRadius, AMask.Lat, AMask.Lon, ASearches, sePKW);
+    if (!FAnyModel)
+        ReadModels(ASearches);
+    if (!IsBeliebigAnyCase(AMask.EmissionClass))
+        FEmissionClass = TNumberBound(QString(), ASearches.EmissionClassToID(AMask.EmissionClass, sePKW));
+    if (!IsBeliebigAnyCase(AMask.ClimateType))
+        FClimate = FieldToInt(ASearches.ClimatisationTypeToID(AMask.ClimateType, sePKW));
+    for (const TEquipmentFlag& f : EquipmentFlags)
+        if (AMask.*f.Flag)
+            FEquipment.push_back(f.Key);
+}
+
+void TKFZSearchFilter::Check(const TFeedExpression& AExpression)
+{
+    if (!AExpression.IsValid() && FError.isEmpty())
+        FError = AExpression.ErrorString();
+}
+
+void TKFZSearchFilter::ReadModels(const TISearchesHandling& ASearches)
+{
+    const QString make = LiteralPattern(FMask->CarLabel, false);
+    for (const QString& name : TMiscUtils::Explode(QStringLiteral(";"), FMask->Model)) {
+        const QString code = ASearches.ModelToID(FMask->CarLabel, name, sePKW);
+        TModelPattern p;
+        if (code.startsWith(QLatin1String("REGEXP"))) {
+            p.Others = RegExpModelExpression(TISearchesHandling::ModelExpressionPattern(code));
+            p.Marketplace1 = p.Others;
+        } else if (code.contains(QLatin1String("PREGEXP"))) {
+            p.Others = PRegExpModelExpression(TISearchesHandling::ModelExpressionPattern(code));
+            p.Marketplace1 = p.Others;
+        } else {
+            const QString model = LiteralPattern(QString(code).replace(QLatin1Char('_'), QLatin1Char(' ')), true);
+            p.Marketplace1 = TFeedExpression::Expression(
+                make + QLatin1String("\\s((\\w{0,4})[-|\\s]{0,1}klasse\\s?(.*?))?") + model + ModelEnd);
+            p.Others = TFeedExpression::Expression(make + QLatin1Char(' ') + model + ModelEnd);
+        }
+        Check(p.Marketplace1);
+        Check(p.Others);
+        FModels.push_back(std::move(p));
+    }
+}
+
+bool TKFZSearchFilter::AcceptsModel(const TKFZListing& AListing) const
+{
+    const QString& label = AListing.Text(kfzCarLabel);
+    for (const TModelPattern& p : FModels)
+        if ((AListing.Platform == 1 ? p.Marketplace1 : p.Others).Match(label))
+            return true;
+    return false;
+}
+
+bool TKFZSearchFilter::Accepts(const TKFZListing& L) const
+{
+    if (IsBroken())
+        return false;
+    const TKFZSearchEntry& m = *FMask;
+    if (!FAnyMake && !FMake.Match(L.Text(kfzManufacturer)))
+        return false;
+    if ((m.Offeror == ofPrivate && L.Text(kfzOfferor) != QLatin1String("1"))
+        || (m.Offeror == ofDealer && L.Text(kfzOfferor) != QLatin1String("2")))
+        return false;
+    if (!FCostsFrom.AcceptsFrom(L.Price) || !FCostsTo.AcceptsTo(L.Price) || !FPowerFrom.AcceptsFrom(L.Power)
+        || !FPowerTo.AcceptsTo(L.Power))
+        return false;
+    if (!FYearFrom.Accepts(L.FirstRegistration, true) || !FYearTo.Accepts(L.FirstRegistration, false))
+        return false;
+    if (!FKilometerFrom.AcceptsFrom(L.Kilometer) || !FKilometerTo.AcceptsTo(L.Kilometer))
+        return false;
+    if (!FTextSearch.Accepts(L.Title, L.Text(kfzAddress)))
+        return false;
+    if (!FCountry.Accepts(L.Text(kfzCountryCode)) || !FRadius.Accepts(L.Lat, L.Lon))
+        return false;
+    if (!FAnyModel && !AcceptsModel(L))
+        return false;
+    if (!FBuild.Accepts(L.Text(kfzBuild)) || !FColor.Accepts(L.Text(kfzColor)) || !FFuel.Accepts(L.Text(kfzFuel)))
+        return false;
+    if (!FAnyGear && FGear != L.Text(kfzGear))
+        return false;
+    if (!FEmissionClass.AcceptsFrom(L.EmissionClass))
+        return false;
+    if ((FClimate == 1 && !L.Flag(kfzHasAirCondition)) || (FClimate == 2 && L.CType != 2)
+        || (FClimate == 3 && L.CType != 3))
+        return false;
+    const bool crash = L.Text(kfzUsageState) == QLatin1String("3");
+    if ((m.CrashCars == ccDontShow && crash) || (m.CrashCars == ccOnlyShow && !crash))
+        return false;
+    for (const TKFZKey key : FEquipment)
+        if (!L.Flag(key))
+            return false;
+    return true;
+}
+
+TKFZSearchFilters::TKFZSearchFilters(TObjectList<TKFZSearchEntry> AMasks, const TISearchesHandling& ASearches)
+    : FMasks(std::move(AMasks))
+{
+    FFilters.reserve(FMasks.size());
+    for (const auto& mask : FMasks)
+        FFilters.emplace_back(*mask, ASearches);
+}
+
+// --- the parser -----------------------------------------------------------------
+
+TKFZDataParser::TKFZDataParser(int AHelpers)
+    : TDataParserBase(FeedClassNumber(sePKW)), FLoop(AHelpers)
+{
+}
+
+TKFZSearchFilters TKFZDataParser::PrepareSearches(TObjectList<TKFZSearchEntry> AMasks) const
+{
+    return TKFZSearchFilters(std::move(AMasks), FISearchesHnd);
+}
+
+bool TKFZDataParser::ValidWithFilter(const TFeedItem& AData, const TSEMarketplaces& AMarketplaces,
+                                     const TKFZSearchFilters& AEntries, TMaskClaim& AClaim)
+{
+    if (AEntries.Count() == 0)
+        return false;
+    const TKFZListing listing(AData);
+    // The marketplace is the same for every mask.
+    if (!AMarketplaces.Contains(listing.Marketplace))
+        return false;
+    const int found = FLoop.FindFirst(AEntries.Count(), [&](int i) { return AEntries[i].Accepts(listing); });
+    if (found < 0)
+        return false;
+    const TKFZSearchEntry& m = AEntries[found].Mask();
+    AClaim.ID = m.ID;
+    AClaim.DoDirectCall = m.DoDirectCall;
+    AClaim.DoEmailNotify = m.DoEmailNotify;
+    AClaim.DoAppNotify = m.DoAppNotify;
+    AClaim.HighlightVehicles = m.HighlightVehicles;
+    AClaim.HighlightColor = m.HighlightColor;
+    return true;
+}
+
+std::unique_ptr<TKFZDataEntry> TKFZDataParser::FillEntry(const TFeedItem& I, TMarketPlaces AMarketplace,
+                                                         double AOldPrice, const TSearchQueryAll& AQueryData) const
+{
+    const std::optional<TDateTime> date = ParseItemDate(I.Text(kfzDate));
+    if (!date)
+        return nullptr;
+    auto e = std::make_unique<TKFZDataEntry>();
+    e->ID = FieldToInt(I.Text(kfzId));
+    e->IntID = I.Text(kfzIntId);
+    e->fMarketplace = AMarketplace;
+    e->Date = *date - 6000.0 / 86400000.0;  // the feed's time runs 6 s ahead
+    e->SetURL(I.Text(kfzUrl));
+    e->PicURL = I.Text(kfzPicUrl);
+    e->Description = I.Text(kfzAddress);
+    e->Address.clear();
+    e->Postalcode = I.Text(kfzPostalCode);
+    e->City = I.Text(kfzCity);
+    if (!I.Text(kfzTelephone1).isEmpty()) {
+        e->Telephone << CutCountryCode(I.Text(kfzTelephone1));
+        // Marketplace 13 sends national numbers.
+        if (AMarketplace == 13) {
+            QString& first = e->Telephone.first();
+            first = QLatin1String("49") + first;
+            const qsizetype twice = first.indexOf(QLatin1String("4949"));
+            if (twice >= 0)
+                first.replace(twice, 4, QLatin1String("49"));
+        }
+    }
+    for (const TKFZKey key : {kfzTelephone2, kfzTelephone3})
+        if (!I.Text(key).isEmpty())
+            e->Telephone << CutCountryCode(I.Text(key));
+    e->Fax = I.Text(kfzFax);
+    e->Costs = FieldToCosts(I.Text(kfzPrice));
+    ApplyOldPrice(*e, AOldPrice);
+    e->CarLabel = I.Text(kfzCarLabel);
+    e->Fuel = FIConvertHnd.ConvertFuel(I.Text(kfzFuel));
+    e->Build = FIConvertHnd.ConvertBodyType(I.Text(kfzBuild), AMarketplace == 1);
+    e->Offeror = FieldToInt(I.Text(kfzOfferor)) == 1 ? ofPrivate : ofDealer;
+    e->Kilometer = FormatKilometer(I.Text(kfzKilometer)) + QLatin1String(" km");
+    e->ConstructionYear = I.Text(kfzConstructionYear);
+    e->Power = I.Text(kfzPower) + QLatin1String(" (") + GetPSText(I.Text(kfzPower)) + QLatin1String(" PS)");
+    e->Color = FIConvertHnd.ConvertBodyColor(I.Text(kfzColor));
+    e->Gear = FIConvertHnd.ConvertGearingType(I.Text(kfzGear));
+    e->IsCrashCar = I.Text(kfzUsageState) == QLatin1String("3");
+    e->Doors = FieldToInt(I.Text(kfzDoors));
+    e->CubicCapacity = FieldToCosts(I.Text(kfzCubicCapacity));
+    e->GeneralInspection = I.Text(kfzGeneralInspection);
+    e->EmissionClass = FieldToInt(I.Text(kfzEmissionClass));
+    e->PreviousOwners = FieldToInt(I.Text(kfzPreviousOwners));
+    e->IsMwSt = FieldToBool(I.Text(kfzIsVat));
+    e->ClimateType = I.IsTrue(kfzCType) ? FieldToInt(I.Text(kfzCType)) : 0;
+    e->HasABS = FieldToBool(I.Text(kfzHasABS));
+    e->HasESP = FieldToBool(I.Text(kfzHasESP));
+    e->HasNavigation = FieldToBool(I.Text(kfzHasNavigation));
+    e->HasElectricWindowLift = FieldToBool(I.Text(kfzHasElectricWindowLift));
+    e->HasAirCondition = FieldToBool(I.Text(kfzHasAirCondition));
+    e->HasAluminiumWheels = FieldToBool(I.Text(kfzHasAluminiumWheels));
+    e->HasSunroof = FieldToBool(I.Text(kfzHasSunroof));
+    e->HasXenon = FieldToBool(I.Text(kfzHasXenon));
+    e->HasLeather = FieldToBool(I.Text(kfzHasLeather));
+    e->HasAllWheel = FieldToBool(I.Text(kfzHasAllWheel));
+    e->HasEPC = FieldToBool(I.Text(kfzHasEPC));
+    e->HasSportPackage = FieldToBool(I.Text(kfzHasSportPackage));
+    e->Lat = FieldToCoordinate(I.Text(kfzLat));
+    e->Lon = FieldToCoordinate(I.Text(kfzLon));
+    e->Distance = UserDistance(AQueryData, e->Lat, e->Lon);
+    e->HasChanged = FieldToBool(I.Text(kfzHasChanged));
+    return e;
+}
+
+bool TKFZDataParser::ParseData(const QByteArray& Data, const TKFZSearchFilters& Searches,
+                               const TSearchQueryAll& AQueryData, bool APriceHistoryEnabled)
+{
+    TPassClass pass;
+    pass.VehicleType = sePKW;
+    pass.AbortCadence = 50;
+    pass.Keys = &TKFZFeedKeys();
+    pass.PlatformSlot = kfzPlatform;
+    pass.HasChangedSlot = kfzHasChanged;
+    pass.URLSlot = kfzUrl;
+    pass.PriceSlot = kfzPrice;
+    pass.Claim = [&](const TFeedItem& AItem, TMaskClaim& AClaim) {
+        return ValidWithFilter(AItem, AQueryData.Marketplaces, Searches, AClaim);
+    };
+    pass.Fill = [&](const TFeedItem& AItem, TMarketPlaces AMarketplace, double AOldPrice) {
+        return std::unique_ptr<TDataEntry>(FillEntry(AItem, AMarketplace, AOldPrice, AQueryData));
+    };
+    return RunPass(Data, pass, AQueryData, APriceHistoryEnabled);
+}

@@ -1,0 +1,128 @@
+#pragma once
+// The passenger-car feed parser: the car's feed keys, the car mask filter
+// (compiled once per mask when the worker takes its copy of the masks), the
+// parallel claim over the masks and the car offer's fill.
+
+#include "QOR.Data.Parser.Criteria.h"
+#include "QOR.Data.Parser.Loop.h"
+#include "QOR.Data.Parser.TextSearch.h"
+#include "QOR.Data.Parser.h"
+#include "QOR.Defines.Data.KFZ.h"
+#include "QOR.Defines.Searches.KFZ.h"
+
+#include <array>
+#include <vector>
+
+// The keys of a car item, at their slots in TKFZFeedKeys().
+enum TKFZKey {
+    kfzId, kfzIntId, kfzPlatform, kfzDate, kfzUrl, kfzPicUrl, kfzAddress, kfzPostalCode, kfzCity,
+    kfzTelephone1, kfzTelephone2, kfzTelephone3, kfzFax, kfzPrice, kfzCarLabel, kfzFuel, kfzBuild,
+    kfzOfferor, kfzKilometer, kfzConstructionYear, kfzPower, kfzColor, kfzGear, kfzUsageState, kfzDoors,
+    kfzCubicCapacity, kfzGeneralInspection, kfzEmissionClass, kfzPreviousOwners, kfzIsVat, kfzCType,
+    kfzHasABS, kfzHasESP, kfzHasNavigation, kfzHasElectricWindowLift, kfzHasAirCondition,
+    kfzHasAluminiumWheels, kfzHasSunroof, kfzHasXenon, kfzHasLeather, kfzHasAllWheel, kfzHasEPC,
+    kfzHasSportPackage, kfzLat, kfzLon, kfzHasChanged, kfzManufacturer, kfzCountryCode, kfzIsHA,
+    kfzIsMetallic, kfzHasHitch,
+    kfzKeyCount
+};
+
+const TFeedKeySet& TKFZFeedKeys();
+
+// What the car filter reads of one listing, worked out once per listing.
+struct TKFZListing {
+    explicit TKFZListing(const TFeedItem& AItem);
+
+    const TFeedItem& Item;
+    QString Title;  // "manufacturer" + " " + "carlabel"
+    int Price, Power, Kilometer, EmissionClass, CType;
+    int Platform;  // as the feed gives it, -1 when no number
+    TMarketPlaces Marketplace;
+    double Lat, Lon;
+    TFirstRegistration FirstRegistration;
+
+    const QString& Text(TKFZKey AKey) const { return Item.Text(AKey); }
+    bool Flag(TKFZKey AKey) const;
+};
+
+// One car mask, read once: its values turned into codes, numbers and
+// compiled expressions. A mask whose expressions or conditions cannot be
+// used accepts nothing.
+class TKFZSearchFilter {
+public:
+    TKFZSearchFilter(const TKFZSearchEntry& AMask, const TISearchesHandling& ASearches);
+
+    const TKFZSearchEntry& Mask() const { return *FMask; }
+    bool IsBroken() const { return !FError.isEmpty(); }
+    const QString& ErrorString() const { return FError; }
+
+    bool Accepts(const TKFZListing& AListing) const;
+
+private:
+    // A model's expression; plain names have one for marketplace 1, where a
+    // class word may stand between make and model, and one for the rest.
+    struct TModelPattern {
+        TFeedExpression Marketplace1;
+        TFeedExpression Others;
+    };
+
+    void ReadModels(const TISearchesHandling& ASearches);
+    void Check(const TFeedExpression& AExpression);
+    bool AcceptsModel(const TKFZListing& AListing) const;
+
+    const TKFZSearchEntry* FMask;
+    QString FError;
+    bool FAnyMake;
+    TFeedExpression FMake;
+    TNumberBound FCostsFrom, FCostsTo, FPowerFrom, FPowerTo, FKilometerFrom, FKilometerTo;
+    TFirstRegistrationBound FYearFrom, FYearTo;
+    TTextSearch FTextSearch;
+    TCountryTest FCountry;
+    TRadiusTest FRadius;
+    bool FAnyModel;
+    std::vector<TModelPattern> FModels;
+    TCodeListTest FBuild, FColor, FFuel;
+    bool FAnyGear;
+    QString FGear;
+    TNumberBound FEmissionClass;
+    int FClimate = 0;
+    std::vector<TKFZKey> FEquipment;
+};
+
+// A worker's copy of its active car masks with their filters.
+class TKFZSearchFilters {
+public:
+    TKFZSearchFilters() = default;
+    TKFZSearchFilters(TObjectList<TKFZSearchEntry> AMasks, const TISearchesHandling& ASearches);
+
+    int Count() const { return int(FFilters.size()); }
+    const TKFZSearchFilter& operator[](int AIndex) const { return FFilters[size_t(AIndex)]; }
+
+private:
+    TObjectList<TKFZSearchEntry> FMasks;
+    std::vector<TKFZSearchFilter> FFilters;
+};
+
+class TKFZDataParser : public TDataParserBase {
+public:
+    // AHelpers: helper threads of the mask loop (see TMaskLoop).
+    explicit TKFZDataParser(int AHelpers = -1);
+
+    // The filters of a fresh copy of the worker's masks.
+    TKFZSearchFilters PrepareSearches(TObjectList<TKFZSearchEntry> AMasks) const;
+
+    // One answer of the car feed; see TDataParserBase::RunPass.
+    bool ParseData(const QByteArray& Data, const TKFZSearchFilters& Searches, const TSearchQueryAll& AQueryData,
+                   bool APriceHistoryEnabled);
+
+    // Whether a mask claims the item: the lowest accepting mask does, and
+    // the claim then holds its hit settings. False leaves AClaim alone.
+    bool ValidWithFilter(const TFeedItem& AData, const TSEMarketplaces& AMarketplaces,
+                         const TKFZSearchFilters& AEntries, TMaskClaim& AClaim);
+
+    // The car offer of a claimed item; nullptr when its date cannot be read.
+    std::unique_ptr<TKFZDataEntry> FillEntry(const TFeedItem& AItem, TMarketPlaces AMarketplace, double AOldPrice,
+                                             const TSearchQueryAll& AQueryData) const;
+
+private:
+    TMaskLoop FLoop;
+};

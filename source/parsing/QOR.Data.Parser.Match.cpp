@@ -1,0 +1,211 @@
+#include "QOR.Data.Parser.Match.h"
+
+#include "QOR.Database.Geo.h"
+#include "QOR.Defines.h"
+#include "QOR.Utils.StrPhonetic.h"
+
+#include <algorithm>
+
+namespace {
+
+// Bounds the backtracking of an expression made from a mask value.
+const QLatin1String MatchLimit("(*LIMIT_MATCH=100000)");
+
+const QRegularExpression::PatternOptions FeedOptions = QRegularExpression::CaseInsensitiveOption;
+
+// Whether a lower-cased LIKE pattern is a plain text once its outer "%"
+// are dropped (they change nothing in an unanchored search).
+bool IsPlainLike(const QString& APattern)
+{
+    static const QString special = QStringLiteral("\\^$.|?*+()[]{}%-");
+    for (const QChar c : APattern)
+        if (special.contains(c))
+            return false;
+    return !APattern.isEmpty();
+}
+
+QString TrimPercent(const QString& APattern)
+{
+    qsizetype from = 0, to = APattern.size();
+    while (from < to && APattern[from] == QLatin1Char('%'))
+        ++from;
+    while (to > from && APattern[to - 1] == QLatin1Char('%'))
+        --to;
+    return APattern.mid(from, to - from);
+}
+
+void Require(const TFeedExpression& AExpression)
+{
+    if (!AExpression.IsValid())
+        throw EQORError(AExpression.ErrorString());
+}
+
+} // namespace
+
+TFeedExpression TFeedExpression::Expression(const QString& APattern)
+{
+    TFeedExpression e;
+    e.FExpression = QRegularExpression(MatchLimit + APattern, FeedOptions);
+    if (!e.FExpression.isValid()) {
+        e.FKind = kBroken;
+        e.FError = e.FExpression.errorString();
+        return e;
+    }
+    e.FExpression.optimize();
+    e.FKind = kExpression;
+    return e;
+}
+
+TFeedExpression TFeedExpression::Literal(const QString& AText)
+{
+    TFeedExpression e;
+    e.FKind = kLiteral;
+    e.FLiteral = AText;
+    return e;
+}
+
+bool TFeedExpression::Match(const QString& AText) const
+{
+    switch (FKind) {
+    case kLiteral:
+        return AText.contains(FLiteral, Qt::CaseInsensitive);
+    case kExpression:
+        if (FPadded)
+            return FExpression.match(QLatin1Char(' ') + AText + QLatin1Char(' ')).hasMatch();
+        return FExpression.match(AText).hasMatch();
+    default:
+        return false;
+    }
+}
+
+QString LowerPattern(const QString& APattern)
+{
+    QString out;
+    out.reserve(APattern.size());
+    for (qsizetype i = 0; i < APattern.size(); ++i) {
+        const QChar c = APattern[i];
+        if (c != QLatin1Char('\\') || i + 1 >= APattern.size()) {
+            out += c.toLower();
+            continue;
+        }
+        const QChar next = APattern[i + 1];
+        out += c;
+        out += next;
+        ++i;
+        // \p{Lu} and \P{Lu}: the property name keeps its case.
+        if ((next == QLatin1Char('p') || next == QLatin1Char('P')) && i + 1 < APattern.size()
+            && APattern[i + 1] == QLatin1Char('{')) {
+            const qsizetype close = APattern.indexOf(QLatin1Char('}'), i + 1);
+            const qsizetype end = close < 0 ? APattern.size() - 1 : close;
+            out += APattern.mid(i + 1, end - i);
+            i = end;
+        }
+    }
+    return out;
+}
+
+TFeedExpression LikeExpression(const QString& APattern)
+{
+    if (APattern.isEmpty())
+        return TFeedExpression::Never();
+    const QString lower = LowerPattern(APattern);
+    const QString inner = TrimPercent(lower);
+    if (IsPlainLike(inner))
+        return TFeedExpression::Literal(inner);
+    if (inner.isEmpty())  // only "%": any text, the empty one included
+        return TFeedExpression::Expression(QString());
+    QString p = lower;
+    p.replace(QLatin1Char('%'), QLatin1String("(?s:.*?)"));
+    p.replace(QLatin1Char('-'), QLatin1String("[-\\s]?"));
+    return TFeedExpression::Expression(p);
+}
+
+TFeedExpression SeparatedWordExpression(const QString& ANeedle)
+{
+    if (ANeedle.isEmpty())
+        return TFeedExpression::Never();
+    // Separators before the needle are optional, so they need no test.
+    TFeedExpression e = TFeedExpression::Expression(LowerPattern(ANeedle) + QLatin1String("[-\\s\\.]+"));
+    e.SetPadded(true);
+    return e;
+}
+
+TFeedExpression RegExpModelExpression(const QString& APattern)
+{
+    QString p = LowerPattern(APattern);
+    const qsizetype dollar = p.indexOf(QLatin1Char('$'));
+    if (dollar >= 0)
+        p.replace(dollar, 1, QLatin1String("(.*?)"));
+    p.replace(QLatin1Char('%'), QLatin1String("(\\s|$|\\d)"));
+    return TFeedExpression::Expression(p);
+}
+
+TFeedExpression PRegExpModelExpression(const QString& APattern)
+{
+    return TFeedExpression::Expression(LowerPattern(APattern));
+}
+
+TPhoneticMatcher::TPhoneticMatcher(const QString& AWord)
+{
+    if (AWord.isEmpty())
+        return;
+    FCode = ColognePhonetic(AWord);
+    const int length = int(AWord.size());
+    const int least = std::max(length - 2, 3);
+    FCandidates = QRegularExpression(
+        MatchLimit + QStringLiteral("[^\\d()\\s][a-z-]{%1,%2}").arg(least).arg(length + 3), FeedOptions);
+    FCandidates.optimize();
+}
+
+bool TPhoneticMatcher::Match(const QString& AText) const
+{
+    if (!FCandidates.isValid() || FCandidates.pattern().isEmpty())
+        return false;
+    QRegularExpressionMatchIterator it = FCandidates.globalMatch(AText.toLower());
+    while (it.hasNext())
+        if (ColognePhonetic(it.next().captured(0)) == FCode)
+            return true;
+    return false;
+}
+
+int CalcDistance(double Lat1, double Lat2, double Lon1, double Lon2)
+{
+    if ((Lat1 == 0 && Lon1 == 0) || (Lat2 == 0 && Lon2 == 0))
+        return 0;
+    if (Lat1 == Lat2 && Lon1 == Lon2)
+        return 0;
+    return TGeoHandling::GetDistance(Lat1, Lat2, Lon1, Lon2);
+}
+
+bool MatchSeparatedWord(const QString& Needle, const QString& Text)
+{
+    const TFeedExpression e = SeparatedWordExpression(Needle);
+    Require(e);
+    return e.Match(Text);
+}
+
+bool MatchLike(const QString& Pattern, const QString& Text)
+{
+    const TFeedExpression e = LikeExpression(Pattern);
+    Require(e);
+    return e.Match(Text);
+}
+
+bool MatchRegExpModel(const QString& Pattern, const QString& Text)
+{
+    const TFeedExpression e = RegExpModelExpression(Pattern);
+    Require(e);
+    return e.Match(Text);
+}
+
+bool MatchPRegExpModel(const QString& Pattern, const QString& Text)
+{
+    const TFeedExpression e = PRegExpModelExpression(Pattern);
+    Require(e);
+    return e.Match(Text);
+}
+
+bool MatchPhonetic(const QString& Word, const QString& Text)
+{
+    return TPhoneticMatcher(Word).Match(Text);
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The free-text search of a mask, read once when the worker takes its copy
+// of the masks: plain words that must occur in the listing's title, or the
+// advanced editor's condition list, a JSON object
+//   {"type": 0 all | 1 any | other: accept, "count": n,
+//    "cases": [{"field": 0 title | 1 description | 2 both,
+//               "type": 0 contains | 1 lacks | 2 exact word | 3 sounds like,
+//               "value": "..."}]}
+// A list that cannot be read, or whose values do not compile, rejects every
+// listing.
+
+#include "QOR.Data.Parser.Match.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class TTextSearch {
+public:
+    explicit TTextSearch(const QString& ATextSearch);
+    ~TTextSearch();
+    TTextSearch(TTextSearch&&) noexcept;
+    TTextSearch& operator=(TTextSearch&&) noexcept;
+
+    // An empty text search tests nothing.
+    bool IsEmpty() const { return FMode == mNone; }
+    bool IsValid() const { return FMode != mBroken; }
+    const QString& ErrorString() const { return FError; }
+
+    bool Accepts(const QString& ATitle, const QString& ADescription) const;
+
+private:
+    enum TMode { mNone, mBroken, mPlain, mAll, mAny, mAcceptAll };
+    struct TCondition;
+
+    bool Holds(const TCondition& ACondition, const QString& ASubject) const;
+    void ReadList(const QString& AText);
+
+    TMode FMode = mNone;
+    QString FError;
+    TFeedExpression FPlain;
+    std::vector<TCondition> FConditions;
+    // "count" names more conditions than "cases" holds: reaching the end
+    // of the list is an error.
+    bool FOverrun = false;
+};

@@ -1,0 +1,67 @@
+#include "QOR.Data.Parser.Convert.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(FeedConvertTest, Flags)
+{
+    EXPECT_FALSE(FieldToBool(QStringLiteral("0")));
+    for (const char* text : {"", "1", "false", "00", "true"})
+        EXPECT_TRUE(FieldToBool(QString::fromLatin1(text))) << text;
+}
+
+TEST(FeedConvertTest, CoordinatesNeedADecimalPoint)
+{
+    EXPECT_DOUBLE_EQ(FieldToCoordinate(QStringLiteral("52.52")), 52.52);
+    EXPECT_EQ(FieldToCoordinate(QStringLiteral("52,52")), 0);
+    EXPECT_EQ(FieldToCoordinate(QString()), 0);
+    EXPECT_EQ(FieldToCoordinate(QStringLiteral("north")), 0);
+}
+
+TEST(FeedConvertTest, Marketplaces)
+{
+    struct {
+        const char* Text;
+        int Expected;
+    } cases[] = {{"3", 1}, {"16", 16}, {"2", 2}, {"10", 10}, {"17", 17}, {"18", 1},
+                 {"7", 1}, {"0", 1}, {"-2", 1}, {"", 1}, {"mobile", 1}, {"100", 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PlatformToMarketplace(QString::fromLatin1(c.Text)), c.Expected) << c.Text;
+}
+
+TEST(FeedConvertTest, CountryCodeGoesOnce)
+{
+    EXPECT_EQ(CutCountryCode(QStringLiteral("+49 171 1234567")), QStringLiteral(" 171 1234567"));
+    EXPECT_EQ(CutCountryCode(QStringLiteral("+49171+49")), QStringLiteral("171+49"));
+    EXPECT_EQ(CutCountryCode(QStringLiteral("0171")), QStringLiteral("0171"));
+}
+
+TEST(FeedConvertTest, ItemDatesByPosition)
+{
+    const TDateTime expected = qor::EncodeDateTime(2024, 5, 1, 12, 30, 15);
+    EXPECT_EQ(ParseItemDate(QStringLiteral("2024-05-01 12:30:15")), expected);
+    EXPECT_EQ(ParseItemDate(QStringLiteral("2024/05/01T12:30:15")), expected);
+    for (const char* bad : {"2024-05-01", "2024-13-01 12:30:15", "2024-02-30 12:30:15", "2024-05-01 25:00:00",
+                            "abcd-05-01 12:30:15", ""})
+        EXPECT_FALSE(ParseItemDate(QString::fromLatin1(bad))) << bad;
+}
+
+TEST(FeedConvertTest, KilometersAndHorsepower)
+{
+    EXPECT_EQ(FormatKilometer(QStringLiteral("125000")), QStringLiteral("125.000"));
+    EXPECT_EQ(FormatKilometer(QStringLiteral("ca. 5000")), QStringLiteral("ca. 5000"));
+    EXPECT_EQ(FormatKilometer(QString()), QString());
+    EXPECT_EQ(GetPSText(QStringLiteral("110")), QStringLiteral("150"));
+    EXPECT_EQ(GetPSText(QStringLiteral("110.5")), QStringLiteral("0"));
+    EXPECT_EQ(GetPSText(QString()), QStringLiteral("0"));
+}
+
+TEST(FeedConvertTest, PricesInGermanNotation)
+{
+    EXPECT_EQ(FieldToCosts(QStringLiteral("12500")), 12500);
+    EXPECT_EQ(FieldToCosts(QStringLiteral("12500,5")), 12500.5);
+    EXPECT_EQ(FieldToCosts(QStringLiteral("12500.5")), 0);
+}
+
+} // namespace
