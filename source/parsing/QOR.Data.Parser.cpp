@@ -83,24 +83,32 @@ int TDataParserBase::UserDistance(const TSearchQueryAll& AQueryData, double ALat
 
 void TDataParserBase::HandOver(std::unique_ptr<TParserDataList> AList, const TCountThreadNotify& ACounters)
 {
-    qor::QueueMainThread([ACounters] {
+    const auto counters = [ACounters] {
         if (TParserHub* hub = ParserHub()) {
             try {
                 hub->UMCOUNT_NOTIFY(ACounters);
             } catch (...) {
             }
         }
-    });
-    // The worker waits here; its list goes only after the hub has copied
-    // what it keeps (and the counters queued before have run).
-    qor::SynchronizeMainThread([&AList] {
+    };
+    const auto offers = [&AList] {
         if (TParserHub* hub = ParserHub()) {
             try {
                 hub->UMNEW_DATA_ENTRY(*AList);
             } catch (...) {
             }
         }
-    });
+    };
+    // On the main thread itself a queued call would run after the offers.
+    if (qor::IsMainThread()) {
+        counters();
+        offers();
+        return;
+    }
+    qor::QueueMainThread(counters);
+    // The worker waits here; its list goes only after the hub has copied
+    // what it keeps, and by then the counters queued before have run.
+    qor::SynchronizeMainThread(offers);
 }
 
 bool TDataParserBase::RunPass(const QByteArray& AData, const TPassClass& AClass, const TSearchQueryAll& AQueryData,

@@ -20,7 +20,8 @@ nlohmann::json BaseCar()
             {"power", "110"}, {"kilometer", "125000"}, {"constructionyear", "06/2015"},
             {"offeror", "2"}, {"countrycode", "DE"}, {"lat", "52.52"}, {"lon", "13.405"},
             {"build", "6"}, {"color", "9"}, {"fuel", "1"}, {"gear", "2"}, {"emissionclass", "6"},
-            {"ctype", 2}, {"usagestate", "1"}, {"address", "Scheckheftgepflegt, Nichtraucher"}};
+            {"ctype", 2}, {"usagestate", "1"}, {"haschanged", "0"},
+            {"address", "Scheckheftgepflegt, Nichtraucher"}};
 }
 
 std::unique_ptr<TKFZSearchEntry> OpenMask(int AID)
