@@ -2,6 +2,8 @@
 
 #include "QOR.Utils.Misc.h"
 
+#include <charconv>
+
 #include <QDate>
 #include <QTime>
 
@@ -14,6 +16,23 @@ double FieldToCoordinate(const QString& AText)
 {
     if (AText.isEmpty())
         return 0;
+    // "52.52", the feed's usual form, needs no general reader.
+    char buffer[32];
+    if (AText.size() < qsizetype(sizeof buffer)) {
+        bool plain = true;
+        qsizetype n = 0;
+        for (const QChar c : AText) {
+            const char16_t u = c.unicode();
+            plain = plain && ((u >= '0' && u <= '9') || u == '.' || (u == '-' && n == 0));
+            buffer[n++] = char(u);
+        }
+        double value = 0;
+        if (plain) {
+            const auto result = std::from_chars(buffer, buffer + n, value);
+            if (result.ec == std::errc() && result.ptr == buffer + n)
+                return value;
+        }
+    }
     return qor::StrToFloatDef(AText, 0, EnglishFormatSettings);
 }
 
@@ -69,6 +88,20 @@ QString GetPSText(const QString& AText)
 
 int FieldToInt(const QString& AText)
 {
+    // Plain digits, the feed's usual form, need no general reader.
+    if (!AText.isEmpty() && AText.size() <= 9) {
+        int value = 0;
+        bool plain = true;
+        for (const QChar c : AText) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+                plain = false;
+                break;
+            }
+            value = value * 10 + (c.unicode() - '0');
+        }
+        if (plain)
+            return value;
+    }
     return qor::StrToIntDef(AText, 0);
 }
 

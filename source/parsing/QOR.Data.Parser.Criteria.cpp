@@ -4,6 +4,8 @@
 #include "QOR.Data.Parser.Match.h"
 #include "QOR.Utils.Misc.h"
 
+#include <QDate>
+
 #include <cmath>
 
 namespace {
@@ -30,6 +32,8 @@ const qor::TFormatSettings& DotDates()
     return f;
 }
 
+const QDate DayZero(1899, 12, 30);
+
 qint64 DayOf(TDateTime AValue)
 {
     return qint64(std::floor(AValue));
@@ -40,7 +44,34 @@ constexpr int UnreadableYear = 1890;
 
 int YearOf(TDateTime AValue)
 {
-    return qor::FromDateTime(AValue).date().year();
+    return DayZero.addDays(DayOf(AValue)).year();
+}
+
+bool IsDigits(QStringView AText)
+{
+    for (const QChar c : AText)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+// The first of the month of "MM/YYYY" as a day number; other forms go the
+// long way through the date reader.
+bool ReadMonth(const QString& AText, qint64& ADay)
+{
+    if (AText.size() == 7 && AText[2] == QLatin1Char('/') && IsDigits(QStringView(AText).left(2))
+        && IsDigits(QStringView(AText).mid(3))) {
+        const QDate date(AText.mid(3).toInt(), AText.left(2).toInt(), 1);
+        if (!date.isValid())
+            return false;
+        ADay = DayZero.daysTo(date);
+        return true;
+    }
+    TDateTime value = 0;
+    if (!qor::TryStrToDate(QLatin1String("01/") + AText, value, SlashDates()))
+        return false;
+    ADay = DayOf(value);
+    return true;
 }
 
 } // namespace
@@ -48,9 +79,7 @@ int YearOf(TDateTime AValue)
 TFirstRegistration::TFirstRegistration(const QString& AText)
     : Text(AText), YearText(AText.mid(3, 7)), Year(FieldToInt(YearText))
 {
-    TDateTime date = 0;
-    HasDate = qor::TryStrToDate(QLatin1String("01/") + AText, date, SlashDates()) && YearOf(date) != UnreadableYear;
-    Day = DayOf(date);
+    HasDate = ReadMonth(AText, Day) && YearOf(Day) != UnreadableYear;
 }
 
 TFirstRegistrationBound::TFirstRegistrationBound(const QString& ABound)

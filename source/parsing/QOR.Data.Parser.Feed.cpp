@@ -2,6 +2,7 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <charconv>
 
 TFeedKeySet::TFeedKeySet(std::vector<std::string> ANames)
@@ -31,11 +32,11 @@ void TFeedItem::Set(int ASlot, const QString& AText, bool AIsTrue)
 
 void TFeedItem::Clear()
 {
-    for (int i = 0; i < int(FTexts.size()); ++i) {
-        FTexts[i].clear();
-        FPresent[i] = false;
-        FTrue[i] = false;
-    }
+    // Buffers keep their capacity for the next item.
+    for (QString& text : FTexts)
+        text.resize(0);
+    std::fill(FPresent.begin(), FPresent.end(), false);
+    std::fill(FTrue.begin(), FTrue.end(), false);
 }
 
 namespace {
@@ -47,6 +48,22 @@ QString DoubleText(double AValue)
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
+// Most feed texts are plain ASCII: they are widened into the buffer the
+// slot already has.
+void SetUtf8(QString& AText, std::string_view AValue)
+{
+    for (const char c : AValue) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            AText = QString::fromUtf8(AValue.data(), qsizetype(AValue.size()));
+            return;
+        }
+    }
+    AText.resize(qsizetype(AValue.size()));
+    QChar* out = AText.data();
+    for (const char c : AValue)
+        *out++ = QLatin1Char(c);
+}
+
 // The value's text and whether it is true in the reader's Boolean sense.
 void Render(const simdjson::dom::element& AValue, QString& AText, bool& AIsTrue)
 {
@@ -55,7 +72,7 @@ void Render(const simdjson::dom::element& AValue, QString& AText, bool& AIsTrue)
     switch (AValue.type()) {
     case element_type::STRING: {
         const std::string_view s = AValue.get_string().value_unsafe();
-        AText = QString::fromUtf8(s.data(), qsizetype(s.size()));
+        SetUtf8(AText, s);
         AIsTrue = s == "true";
         break;
     }
@@ -83,7 +100,7 @@ void Render(const simdjson::dom::element& AValue, QString& AText, bool& AIsTrue)
         break;
     }
     default:  // null, arrays and objects carry no text
-        AText.clear();
+        AText.resize(0);
         break;
     }
 }
@@ -93,6 +110,14 @@ void Render(const simdjson::dom::element& AValue, QString& AText, bool& AIsTrue)
 struct TFeedAnswer::TImpl {
     simdjson::dom::parser Parser;
     std::vector<simdjson::dom::element> Items;
+    // The items of one answer list their keys in the same order: the key
+    // met last time at each position, with its slot.
+    struct TKnownKey {
+        std::string Key;
+        int Slot;
+    };
+    std::vector<TKnownKey> KnownKeys;
+    const TFeedKeySet* KnownFor = nullptr;
 };
 
 TFeedAnswer::TFeedAnswer()
@@ -143,14 +168,28 @@ bool TFeedAnswer::ReadItem(int AIndex, TFeedItem& AItem) const
     if (FImpl->Items[size_t(AIndex)].get_object().get(object))
         return false;
     const TFeedKeySet& keys = *AItem.FKeys;
+    auto& known = FImpl->KnownKeys;
+    if (FImpl->KnownFor != &keys) {
+        known.clear();
+        FImpl->KnownFor = &keys;
+    }
+    size_t position = 0;
     for (const simdjson::dom::key_value_pair field : object) {
-        const int slot = keys.Slot(field.key);
+        int slot;
+        if (position < known.size() && known[position].Key == field.key) {
+            slot = known[position].Slot;
+        } else {
+            slot = keys.Slot(field.key);
+            if (position < known.size())
+                known[position] = {std::string(field.key), slot};
+            else
+                known.push_back({std::string(field.key), slot});
+        }
+        ++position;
         if (slot < 0 || AItem.FPresent[slot])
             continue;
-        QString text;
         bool isTrue = false;
-        Render(field.value, text, isTrue);
-        AItem.FTexts[slot] = std::move(text);
+        Render(field.value, AItem.FTexts[slot], isTrue);
         AItem.FPresent[slot] = true;
         AItem.FTrue[slot] = isTrue;
     }

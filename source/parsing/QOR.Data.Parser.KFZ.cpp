@@ -4,6 +4,8 @@
 #include "QOR.Data.Parser.Match.h"
 #include "QOR.Utils.Misc.h"
 
+#include <QHash>
+
 namespace {
 
 // A mask value that is a model name, make or the like: literal text. The
@@ -63,7 +65,9 @@ const TFeedKeySet& TKFZFeedKeys()
 
 TKFZListing::TKFZListing(const TFeedItem& AItem)
     : Item(AItem),
+      Manufacturer(AItem.Text(kfzManufacturer)),
       Title(AItem.Text(kfzManufacturer) + QLatin1Char(' ') + AItem.Text(kfzCarLabel)),
+      Description(AItem.Text(kfzAddress)),
       Price(FieldToInt(AItem.Text(kfzPrice))),
       Power(FieldToInt(AItem.Text(kfzPower))),
       Kilometer(FieldToInt(AItem.Text(kfzKilometer))),
@@ -162,12 +166,19 @@ bool TKFZSearchFilter::AcceptsModel(const TKFZListing& AListing) const
     return false;
 }
 
+bool TKFZSearchFilter::MatchesMake(const TKFZListing& AListing) const
+{
+    if (FMakeGroup >= 0 && FMakeGroup < int(AListing.MakeMatches.size()))
+        return AListing.MakeMatches[size_t(FMakeGroup)];
+    return TestMake(AListing.Manufacturer);
+}
+
 bool TKFZSearchFilter::Accepts(const TKFZListing& L) const
 {
     if (IsBroken())
         return false;
     const TKFZSearchEntry& m = *FMask;
-    if (!FAnyMake && !FMake.Match(L.Text(kfzManufacturer)))
+    if (!FAnyMake && !MatchesMake(L))
         return false;
     if ((m.Offeror == ofPrivate && L.Text(kfzOfferor) != QLatin1String("1"))
         || (m.Offeror == ofDealer && L.Text(kfzOfferor) != QLatin1String("2")))
@@ -179,7 +190,7 @@ bool TKFZSearchFilter::Accepts(const TKFZListing& L) const
         return false;
     if (!FKilometerFrom.AcceptsFrom(L.Kilometer) || !FKilometerTo.AcceptsTo(L.Kilometer))
         return false;
-    if (!FTextSearch.Accepts(L.Title, L.Text(kfzAddress)))
+    if (!FTextSearch.Accepts(L.Title, L.Description))
         return false;
     if (!FCountry.Accepts(L.Text(kfzCountryCode)) || !FRadius.Accepts(L.Lat, L.Lon))
         return false;
@@ -207,8 +218,24 @@ TKFZSearchFilters::TKFZSearchFilters(TObjectList<TKFZSearchEntry> AMasks, const 
     : FMasks(std::move(AMasks))
 {
     FFilters.reserve(FMasks.size());
-    for (const auto& mask : FMasks)
+    QHash<QString, int> groups;
+    for (const auto& mask : FMasks) {
         FFilters.emplace_back(*mask, ASearches);
+        auto it = groups.constFind(mask->CarLabel);
+        if (it == groups.cend()) {
+            it = groups.insert(mask->CarLabel, int(FMakeLeaders.size()));
+            FMakeLeaders.push_back(int(FFilters.size()) - 1);
+        }
+        FFilters.back().SetMakeGroup(*it);
+    }
+}
+
+void TKFZSearchFilters::MatchMakes(TKFZListing& AListing) const
+{
+    AListing.MakeMatches.assign(FMakeLeaders.size(), 0);
+    for (size_t g = 0; g < FMakeLeaders.size(); ++g) {
+        AListing.MakeMatches[g] = FFilters[size_t(FMakeLeaders[g])].TestMake(AListing.Manufacturer);
+    }
 }
 
 // --- the parser -----------------------------------------------------------------
@@ -228,10 +255,11 @@ bool TKFZDataParser::ValidWithFilter(const TFeedItem& AData, const TSEMarketplac
 {
     if (AEntries.Count() == 0)
         return false;
-    const TKFZListing listing(AData);
+    TKFZListing listing(AData);
     // The marketplace is the same for every mask.
     if (!AMarketplaces.Contains(listing.Marketplace))
         return false;
+    AEntries.MatchMakes(listing);
     const int found = FLoop.FindFirst(AEntries.Count(), [&](int i) { return AEntries[i].Accepts(listing); });
     if (found < 0)
         return false;

@@ -32,8 +32,13 @@ const TFeedKeySet& TKFZFeedKeys();
 struct TKFZListing {
     explicit TKFZListing(const TFeedItem& AItem);
 
+    // Whether the listing's make matches each distinct make of the masks
+    // (see TKFZSearchFilters::MatchMakes).
+    std::vector<char> MakeMatches;
     const TFeedItem& Item;
-    QString Title;  // "manufacturer" + " " + "carlabel"
+    TFeedText Manufacturer;
+    TFeedText Title;  // "manufacturer" + " " + "carlabel"
+    TFeedText Description;
     int Price, Power, Kilometer, EmissionClass, CType;
     int Platform;  // as the feed gives it, -1 when no number
     TMarketPlaces Marketplace;
@@ -52,6 +57,10 @@ public:
     TKFZSearchFilter(const TKFZSearchEntry& AMask, const TISearchesHandling& ASearches);
 
     const TKFZSearchEntry& Mask() const { return *FMask; }
+    const QString& MakeKey() const { return FMask->CarLabel; }
+    void SetMakeGroup(int AGroup) { FMakeGroup = AGroup; }
+    bool MatchesMake(const TKFZListing& AListing) const;
+    bool TestMake(const TFeedText& AManufacturer) const { return FAnyMake || FMake.Match(AManufacturer); }
     bool IsBroken() const { return !FError.isEmpty(); }
     const QString& ErrorString() const { return FError; }
 
@@ -73,6 +82,7 @@ private:
     QString FError;
     bool FAnyMake;
     TFeedExpression FMake;
+    int FMakeGroup = -1;
     TNumberBound FCostsFrom, FCostsTo, FPowerFrom, FPowerTo, FKilometerFrom, FKilometerTo;
     TFirstRegistrationBound FYearFrom, FYearTo;
     TTextSearch FTextSearch;
@@ -97,9 +107,14 @@ public:
     int Count() const { return int(FFilters.size()); }
     const TKFZSearchFilter& operator[](int AIndex) const { return FFilters[size_t(AIndex)]; }
 
+    // Tests the listing's make once for each distinct make of the masks,
+    // before the masks themselves run.
+    void MatchMakes(TKFZListing& AListing) const;
+
 private:
     TObjectList<TKFZSearchEntry> FMasks;
     std::vector<TKFZSearchFilter> FFilters;
+    std::vector<int> FMakeLeaders;  // per distinct make, the first filter with it
 };
 
 class TKFZDataParser : public TDataParserBase {

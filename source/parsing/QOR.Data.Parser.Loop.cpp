@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <memory>
 
@@ -63,8 +64,9 @@ struct TLoopState {
 
 } // namespace
 
-TMaskLoop::TMaskLoop(int AHelpers)
-    : FHelpers(AHelpers < 0 ? std::max(QThread::idealThreadCount() - 1, 0) : AHelpers)
+TMaskLoop::TMaskLoop(int AHelpers, std::int64_t AParallelFromNs)
+    : FHelpers(AHelpers < 0 ? std::max(QThread::idealThreadCount() - 1, 0) : AHelpers),
+      FParallelFromNs(AParallelFromNs)
 {
     FPool.setMaxThreadCount(std::max(FHelpers, 1));
     FPool.setExpiryTimeout(-1);  // helpers stay for the worker's whole run
@@ -75,17 +77,34 @@ TMaskLoop::~TMaskLoop()
     FPool.waitForDone();
 }
 
+int TMaskLoop::Sequential(int ACount, const std::function<bool(int)>& ATest) const
+{
+    for (int i = 0; i < ACount; ++i)
+        if (SafeTest(ATest, i))
+            return i;
+    return -1;
+}
+
 int TMaskLoop::FindFirst(int ACount, const std::function<bool(int)>& ATest)
 {
     if (ACount <= 0)
         return -1;
+    if (ACount <= Stride || FHelpers == 0)
+        return Sequential(ACount, ATest);
+    // Every 64th call measures the sequential cost anew.
+    if (FSequentialNs >= FParallelFromNs && ++FCalls % 64 != 0)
+        return Parallel(ACount, ATest);
+    const auto start = std::chrono::steady_clock::now();
+    const int found = Sequential(ACount, ATest);
+    const std::int64_t ns =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+    FSequentialNs = (FSequentialNs * 7 + ns) / 8;
+    return found;
+}
+
+int TMaskLoop::Parallel(int ACount, const std::function<bool(int)>& ATest)
+{
     const int runs = (ACount + Stride - 1) / Stride;
-    if (runs == 1 || FHelpers == 0) {
-        for (int i = 0; i < ACount; ++i)
-            if (SafeTest(ATest, i))
-                return i;
-        return -1;
-    }
     auto state = std::make_shared<TLoopState>();
     state->Test = &ATest;
     state->Count = ACount;

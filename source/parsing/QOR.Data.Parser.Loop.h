@@ -4,16 +4,23 @@
 // takes runs itself while helper threads of the loop's own pool take
 // others, and no index above an accepting one is started. The answer does
 // not depend on timing.
+//
+// Handing runs to other threads costs more than testing a hundred simple
+// masks, so the loop stays on the calling thread while a listing's masks
+// take less than ParallelFromNs to test there; it measures that as it goes.
 
 #include <QThreadPool>
 
+#include <cstdint>
 #include <functional>
 
 class TMaskLoop {
 public:
+    static constexpr std::int64_t ParallelFromNs = 100000;
+
     // AHelpers: helper threads besides the caller; -1 for the machine's
     // processors less one, 0 to test every mask on the calling thread.
-    explicit TMaskLoop(int AHelpers = -1);
+    explicit TMaskLoop(int AHelpers = -1, std::int64_t AParallelFromNs = ParallelFromNs);
     ~TMaskLoop();
 
     static constexpr int Stride = 10;
@@ -23,6 +30,12 @@ public:
     int FindFirst(int ACount, const std::function<bool(int)>& ATest);
 
 private:
+    int Sequential(int ACount, const std::function<bool(int)>& ATest) const;
+    int Parallel(int ACount, const std::function<bool(int)>& ATest);
+
     QThreadPool FPool;
     int FHelpers;
+    std::int64_t FParallelFromNs;
+    std::int64_t FSequentialNs = 0;  // running mean of a sequential call
+    unsigned FCalls = 0;
 };

@@ -42,6 +42,23 @@ void Require(const TFeedExpression& AExpression)
 
 } // namespace
 
+TFeedText::TFeedText(const QString& AText)
+    : Text(AText)
+{
+    // Latin-1, by far the most common, is lowered without the tables.
+    Lower.resize(AText.size());
+    QChar* out = Lower.data();
+    for (const QChar c : AText) {
+        const char16_t u = c.unicode();
+        if (u >= 0x100) {
+            Lower = AText.toLower();
+            return;
+        }
+        const bool upper = (u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7);
+        *out++ = QChar(upper ? char16_t(u + 32) : u);
+    }
+}
+
 TFeedExpression TFeedExpression::Expression(const QString& APattern)
 {
     TFeedExpression e;
@@ -60,7 +77,7 @@ TFeedExpression TFeedExpression::Literal(const QString& AText)
 {
     TFeedExpression e;
     e.FKind = kLiteral;
-    e.FLiteral = AText;
+    e.FLiteral = AText.toLower();
     return e;
 }
 
@@ -68,7 +85,7 @@ bool TFeedExpression::Match(const QString& AText) const
 {
     switch (FKind) {
     case kLiteral:
-        return AText.contains(FLiteral, Qt::CaseInsensitive);
+        return AText.toLower().contains(FLiteral);
     case kExpression:
         if (FPadded)
             return FExpression.match(QLatin1Char(' ') + AText + QLatin1Char(' ')).hasMatch();
@@ -76,6 +93,13 @@ bool TFeedExpression::Match(const QString& AText) const
     default:
         return false;
     }
+}
+
+bool TFeedExpression::Match(const TFeedText& AText) const
+{
+    if (FKind == kLiteral)
+        return AText.Lower.contains(FLiteral);
+    return Match(AText.Text);
 }
 
 QString LowerPattern(const QString& APattern)
@@ -157,11 +181,11 @@ TPhoneticMatcher::TPhoneticMatcher(const QString& AWord)
     FCandidates.optimize();
 }
 
-bool TPhoneticMatcher::Match(const QString& AText) const
+bool TPhoneticMatcher::Match(const TFeedText& AText) const
 {
     if (!FCandidates.isValid() || FCandidates.pattern().isEmpty())
         return false;
-    QRegularExpressionMatchIterator it = FCandidates.globalMatch(AText.toLower());
+    QRegularExpressionMatchIterator it = FCandidates.globalMatch(AText.Lower);
     while (it.hasNext())
         if (ColognePhonetic(it.next().captured(0)) == FCode)
             return true;

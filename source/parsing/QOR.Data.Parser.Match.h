@@ -10,6 +10,14 @@
 #include <QRegularExpression>
 #include <QString>
 
+// A listing's text with its lower-case form, made once per listing, so
+// that plain-word tests need no case folding for every mask.
+struct TFeedText {
+    explicit TFeedText(const QString& AText);
+    QString Text;
+    QString Lower;
+};
+
 class TFeedExpression {
 public:
     // Matches nothing.
@@ -26,6 +34,7 @@ public:
     void SetPadded(bool APadded) { FPadded = APadded; }
 
     bool Match(const QString& AText) const;
+    bool Match(const TFeedText& AText) const;
 
 private:
     enum TKind { kNever, kBroken, kLiteral, kExpression };
@@ -57,7 +66,8 @@ TFeedExpression PRegExpModelExpression(const QString& APattern);
 class TPhoneticMatcher {
 public:
     explicit TPhoneticMatcher(const QString& AWord);
-    bool Match(const QString& AText) const;
+    bool Match(const QString& AText) const { return Match(TFeedText(AText)); }
+    bool Match(const TFeedText& AText) const;
 
 private:
     QString FCode;

@@ -104,7 +104,7 @@ void TTextSearch::ReadList(const QString& AText)
     }
 }
 
-bool TTextSearch::Holds(const TCondition& ACondition, const QString& ASubject) const
+bool TTextSearch::Holds(const TCondition& ACondition, const TFeedText& ASubject) const
 {
     switch (ACondition.Type) {
     case 0:
@@ -117,7 +117,7 @@ bool TTextSearch::Holds(const TCondition& ACondition, const QString& ASubject) c
     }
 }
 
-bool TTextSearch::Accepts(const QString& ATitle, const QString& ADescription) const
+bool TTextSearch::Accepts(const TFeedText& ATitle, const TFeedText& ADescription) const
 {
     switch (FMode) {
     case mNone:
@@ -133,14 +133,14 @@ bool TTextSearch::Accepts(const QString& ATitle, const QString& ADescription) co
     const bool all = FMode == mAll;
     for (const TCondition& c : FConditions) {
         // A description condition on a listing without one ends the test.
-        if (c.Field == 1 && ADescription.isEmpty())
+        if (c.Field == 1 && ADescription.Text.isEmpty())
             return false;
         if (!c.IsKnown())
             continue;
-        const QString subject = c.Field == 0 ? ATitle
-                                : c.Field == 1 ? ADescription
-                                               : ATitle + QLatin1Char(' ') + ADescription;
-        if (Holds(c, subject) != all)
+        const bool holds = c.Field == 0   ? Holds(c, ATitle)
+                           : c.Field == 1 ? Holds(c, ADescription)
+                                          : Holds(c, TFeedText(ATitle.Text + QLatin1Char(' ') + ADescription.Text));
+        if (holds != all)
             return !all;
     }
     return all && !FOverrun;

@@ -28,13 +28,17 @@ public:
     bool IsValid() const { return FMode != mBroken; }
     const QString& ErrorString() const { return FError; }
 
-    bool Accepts(const QString& ATitle, const QString& ADescription) const;
+    bool Accepts(const TFeedText& ATitle, const TFeedText& ADescription) const;
+    bool Accepts(const QString& ATitle, const QString& ADescription) const
+    {
+        return Accepts(TFeedText(ATitle), TFeedText(ADescription));
+    }
 
 private:
     enum TMode { mNone, mBroken, mPlain, mAll, mAny, mAcceptAll };
     struct TCondition;
 
-    bool Holds(const TCondition& ACondition, const QString& ASubject) const;
+    bool Holds(const TCondition& ACondition, const TFeedText& ASubject) const;
     void ReadList(const QString& AText);
 
     TMode FMode = mNone;

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <random>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -11,7 +14,7 @@ using namespace parsingtest;
 
 TEST(MaskLoopTest, LowestAcceptingIndexWinsWhateverTheThreads)
 {
-    TMaskLoop loop(4);
+    TMaskLoop loop(4, 0);  // always hands runs to the helpers
     std::mt19937 random(7);
     for (int round = 0; round < 300; ++round) {
         const int count = 1 + int(random() % 120);
@@ -26,7 +29,7 @@ TEST(MaskLoopTest, LowestAcceptingIndexWinsWhateverTheThreads)
 
 TEST(MaskLoopTest, EdgeCases)
 {
-    TMaskLoop loop(3);
+    TMaskLoop loop(3, 0);
     EXPECT_EQ(loop.FindFirst(0, [](int) { return true; }), -1);
     EXPECT_EQ(loop.FindFirst(25, [](int i) { return i == 24; }), 24);
     EXPECT_EQ(loop.FindFirst(3, [](int i) { return i >= 1; }), 1);
@@ -38,6 +41,23 @@ TEST(MaskLoopTest, EdgeCases)
                   return i >= 25;
               }),
               25);
+}
+
+TEST(MaskLoopTest, ExpensiveMasksGoToTheHelpers)
+{
+    TMaskLoop loop(3, 1000);  // parallel once a call takes 1 µs
+    std::atomic<int> elsewhere{0};
+    const auto caller = std::this_thread::get_id();
+    for (int round = 0; round < 20; ++round) {
+        EXPECT_EQ(loop.FindFirst(40, [&](int i) {
+                      if (std::this_thread::get_id() != caller)
+                          ++elsewhere;
+                      std::this_thread::sleep_for(std::chrono::microseconds(20));
+                      return i == 39;
+                  }),
+                  39);
+    }
+    EXPECT_GT(elsewhere.load(), 0);
 }
 
 TEST(MaskLoopTest, ClaimTakesTheHitSettingsOfTheLowestAcceptingMask)
