@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <optional>
 
 struct TTextSearch::TCondition {
@@ -21,8 +24,10 @@ int JsonInteger(const nlohmann::json& AObject, const char* AKey)
     const auto it = AObject.find(AKey);
     if (it == AObject.end())
         return 0;
-    if (it->is_number())
-        return it->get<int>();
+    if (it->is_number_integer())
+        return int(std::clamp<std::int64_t>(it->get<std::int64_t>(), INT_MIN, INT_MAX));
+    if (it->is_number_float())
+        return int(std::clamp(it->get<double>(), double(INT_MIN), double(INT_MAX)));
     if (it->is_string()) {
         bool ok = false;
         const int value = QString::fromStdString(it->get<std::string>()).trimmed().toInt(&ok);

@@ -57,6 +57,19 @@ TEST(FeedConvertTest, KilometersAndHorsepower)
     EXPECT_EQ(GetPSText(QString()), QStringLiteral("0"));
 }
 
+TEST(FeedConvertTest, WholeNumbers)
+{
+    struct {
+        const char* Text;
+        int Expected;
+    } cases[] = {{"12500", 12500}, {"", 0}, {"12,5", 0}, {"12.5", 0}, {"abc", 0}, {"-5", -5},
+                 {"1234567890", 1234567890}, {"99999999999", 0}, {"007", 7}};
+    for (const auto& c : cases)
+        EXPECT_EQ(FieldToInt(QString::fromLatin1(c.Text)), c.Expected) << c.Text;
+    EXPECT_DOUBLE_EQ(FieldToCoordinate(QStringLiteral("-33.9")), -33.9);
+    EXPECT_DOUBLE_EQ(FieldToCoordinate(QStringLiteral("1e2")), 100);
+}
+
 TEST(FeedConvertTest, PricesInGermanNotation)
 {
     EXPECT_EQ(FieldToCosts(QStringLiteral("12500")), 12500);
