@@ -34,10 +34,11 @@ QString TrimPercent(const QString& APattern)
     return APattern.mid(from, to - from);
 }
 
-void Require(const TFeedExpression& AExpression)
+bool MatchOnce(const TFeedExpression& AExpression, const QString& AText)
 {
     if (!AExpression.IsValid())
         throw EQORError(AExpression.ErrorString());
+    return AExpression.Match(AText);
 }
 
 } // namespace
@@ -203,30 +204,22 @@ int CalcDistance(double Lat1, double Lat2, double Lon1, double Lon2)
 
 bool MatchSeparatedWord(const QString& Needle, const QString& Text)
 {
-    const TFeedExpression e = SeparatedWordExpression(Needle);
-    Require(e);
-    return e.Match(Text);
+    return MatchOnce(SeparatedWordExpression(Needle), Text);
 }
 
 bool MatchLike(const QString& Pattern, const QString& Text)
 {
-    const TFeedExpression e = LikeExpression(Pattern);
-    Require(e);
-    return e.Match(Text);
+    return MatchOnce(LikeExpression(Pattern), Text);
 }
 
 bool MatchRegExpModel(const QString& Pattern, const QString& Text)
 {
-    const TFeedExpression e = RegExpModelExpression(Pattern);
-    Require(e);
-    return e.Match(Text);
+    return MatchOnce(RegExpModelExpression(Pattern), Text);
 }
 
 bool MatchPRegExpModel(const QString& Pattern, const QString& Text)
 {
-    const TFeedExpression e = PRegExpModelExpression(Pattern);
-    Require(e);
-    return e.Match(Text);
+    return MatchOnce(PRegExpModelExpression(Pattern), Text);
 }
 
 bool MatchPhonetic(const QString& Word, const QString& Text)

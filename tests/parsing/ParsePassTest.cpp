@@ -86,12 +86,18 @@ json RecordedItems()
     });
 }
 
-TEST(ParsePassTest, RecordedAnswerYieldsTheClaimedOffersAndCounters)
-{
+// A worker's parser with the two masks, and a hub that records.
+class ParsePassTest : public ::testing::Test {
+protected:
+    ParsePassTest() { parser.PauseMs = 0; }
+
     TRecordingHub hub;
     TKFZDataParser parser;
-    parser.PauseMs = 0;
     const TKFZSearchFilters masks = Masks(parser);
+};
+
+TEST_F(ParsePassTest, RecordedAnswerYieldsTheClaimedOffersAndCounters)
+{
     const QByteArray answer = Answer(RecordedItems());
     ASSERT_TRUE(OnWorker([&] { return parser.ParseData(answer, masks, Query(), false); }));
 
@@ -169,21 +175,15 @@ TEST(ParsePassTest, RecordedAnswerYieldsTheClaimedOffersAndCounters)
     EXPECT_TRUE(offers[2]->HasChanged);
 }
 
-TEST(ParsePassTest, AnswersWithoutItemsHandNothingOver)
+TEST_F(ParsePassTest, AnswersWithoutItemsHandNothingOver)
 {
-    TRecordingHub hub;
-    TKFZDataParser parser;
-    const TKFZSearchFilters masks = Masks(parser);
     for (const char* answer : {"{}", "{\"items\": []}", "{\"items\": null}"})
         EXPECT_TRUE(OnWorker([&] { return parser.ParseData(answer, masks, Query(), false); })) << answer;
     EXPECT_TRUE(hub.Events.isEmpty());
 }
 
-TEST(ParsePassTest, UnreadableAnswersFailAndHandNothingOver)
+TEST_F(ParsePassTest, UnreadableAnswersFailAndHandNothingOver)
 {
-    TRecordingHub hub;
-    TKFZDataParser parser;
-    const TKFZSearchFilters masks = Masks(parser);
     for (const char* answer : {"", "{\"items\": [", "[1, 2]", "{\"items\": 5}"}) {
         EXPECT_FALSE(OnWorker([&] { return parser.ParseData(answer, masks, Query(), false); })) << answer;
         EXPECT_FALSE(parser.LastError().isEmpty());
@@ -191,11 +191,8 @@ TEST(ParsePassTest, UnreadableAnswersFailAndHandNothingOver)
     EXPECT_TRUE(hub.Events.isEmpty());
 }
 
-TEST(ParsePassTest, UnclaimedItemStillSendsCountersAndAnEmptyList)
+TEST_F(ParsePassTest, UnclaimedItemStillSendsCountersAndAnEmptyList)
 {
-    TRecordingHub hub;
-    TKFZDataParser parser;
-    const TKFZSearchFilters masks = Masks(parser);
     const QByteArray answer = Answer(json::array({Car({{"manufacturer", "Opel"}})}));
     EXPECT_TRUE(OnWorker([&] { return parser.ParseData(answer, masks, Query(), false); }));
     ASSERT_EQ(hub.Events.size(), 2);
@@ -204,12 +201,8 @@ TEST(ParsePassTest, UnclaimedItemStillSendsCountersAndAnEmptyList)
     EXPECT_TRUE(hub.Events[1].Offers.isEmpty());
 }
 
-TEST(ParsePassTest, AbortIsAskedEveryFiftyItemsAndDropsThePass)
+TEST_F(ParsePassTest, AbortIsAskedEveryFiftyItemsAndDropsThePass)
 {
-    TRecordingHub hub;
-    TKFZDataParser parser;
-    parser.PauseMs = 0;
-    const TKFZSearchFilters masks = Masks(parser);
     json items = json::array();
     for (int i = 0; i < 60; ++i)
         items.push_back(Car({{"intid", std::to_string(i)}}));
@@ -294,12 +287,8 @@ TEST_F(ParsePriceHistoryTest, OldPriceIsKeptOnlyWhenItDiffers)
     EXPECT_EQ(cheaper[0]->OldCosts, 10000);
 }
 
-TEST(ParsePassTest, TruncatedAndCorruptedAnswersNeverCrash)
+TEST_F(ParsePassTest, TruncatedAndCorruptedAnswersNeverCrash)
 {
-    TRecordingHub hub;
-    TKFZDataParser parser;
-    parser.PauseMs = 0;
-    const TKFZSearchFilters masks = Masks(parser);
     const QByteArray answer = Answer(RecordedItems());
     std::mt19937 random(4711);
     QList<QByteArray> inputs;
