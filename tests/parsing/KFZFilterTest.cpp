@@ -191,6 +191,9 @@ TEST(KFZFilterTest, Models)
         {"make missing", model("VW", "Golf"), {{"carlabel", "Golf 1.4"}}, false},
         {"unknown model", model("VW", "Nonesuch"), {}, false},
         {"any model", model("VW", "Alle"), {}, true},
+        // An empty code leaves the make and a blank, then white space, a digit or the end.
+        {"empty code", model("GMC", "Acadia"), {{"manufacturer", "GMC"}, {"carlabel", "GMC Acadia Denali"}}, false},
+        {"empty code, digit", model("GMC", "Acadia"), {{"manufacturer", "GMC"}, {"carlabel", "GMC 3.6 V6"}}, true},
         {"class word, marketplace 1", model("Mercedes-Benz", "C 200"),
          {{"manufacturer", "Mercedes-Benz"}, {"carlabel", "Mercedes-Benz C-Klasse C 200"}, {"platform", "1"}}, true},
         {"class word, marketplace 2", model("Mercedes-Benz", "C 200"),

@@ -1,5 +1,7 @@
 #include "ParsingTestSupport.h"
 
+#include "QOR.Platform.MainThread.h"
+
 #include <gtest/gtest.h>
 
 namespace parsingtest {
@@ -44,6 +46,7 @@ QByteArray Answer(const nlohmann::json& AItems)
 
 void TRecordingHub::UMCOUNT_NOTIFY(const TCountThreadNotify& CountNotify)
 {
+    EXPECT_TRUE(qor::IsMainThread());
     TEvent e;
     e.IsCounters = true;
     e.Counters = CountNotify;
@@ -52,6 +55,7 @@ void TRecordingHub::UMCOUNT_NOTIFY(const TCountThreadNotify& CountNotify)
 
 void TRecordingHub::UMNEW_DATA_ENTRY(const TParserDataList& ADataList)
 {
+    EXPECT_TRUE(qor::IsMainThread());
     TEvent e;
     for (const auto& data : ADataList) {
         auto copy = std::make_shared<TKFZDataEntry>();

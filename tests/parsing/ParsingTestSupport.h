@@ -30,7 +30,8 @@ std::unique_ptr<TKFZSearchEntry> OpenMask(int AID = 1);
 // An answer {"items": [...]} as bytes.
 QByteArray Answer(const nlohmann::json& AItems);
 
-// Records the hand-over of parse passes in arrival order.
+// Records the hand-over of parse passes in arrival order; each call must
+// come on the main thread.
 class TRecordingHub : public TParserHub {
 public:
     TRecordingHub() { SetParserHub(this); }
