@@ -23,13 +23,6 @@ TFeedItem::TFeedItem(const TFeedKeySet& AKeys)
 {
 }
 
-void TFeedItem::Set(int ASlot, const QString& AText, bool AIsTrue)
-{
-    FTexts[ASlot] = AText;
-    FPresent[ASlot] = true;
-    FTrue[ASlot] = AIsTrue;
-}
-
 void TFeedItem::Clear()
 {
     // Buffers keep their capacity for the next item.

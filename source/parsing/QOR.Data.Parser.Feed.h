@@ -38,10 +38,6 @@ public:
     // literal true or the string "true".
     bool IsTrue(int ASlot) const { return FTrue[ASlot]; }
 
-    const TFeedKeySet& Keys() const { return *FKeys; }
-
-    // For hand-made items.
-    void Set(int ASlot, const QString& AText, bool AIsTrue = false);
     void Clear();
 
 private:
