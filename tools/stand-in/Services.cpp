@@ -2,6 +2,7 @@
 
 void RegisterDataService(TStandInContext& AContext);
 void RegisterDiagnostics(TStandInContext& AContext);
+void RegisterListingFeed(TStandInContext& AContext);
 void RegisterProxy(TStandInContext& AContext);
 void RegisterVersionFile(TStandInContext& AContext);
 
@@ -11,6 +12,7 @@ const std::vector<TServiceRegistration>& StandInServices()
     static const std::vector<TServiceRegistration> services = {
         RegisterDataService,
         RegisterDiagnostics,
+        RegisterListingFeed,
         RegisterProxy,
         RegisterVersionFile,
     };

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct TStandInContext {
     QString DataDir;
     // Run before routing; true when the request was answered there.
     std::vector<std::function<bool(const httplib::Request&, httplib::Response&)>> PreRouting;
+    // The command line's options ("--name" -> value).
+    std::map<std::string, std::string> Options;
 };
 
 using TServiceRegistration = void (*)(TStandInContext& AContext);

@@ -107,7 +107,7 @@ int main(int argc, char* argv[])
         std::cerr << "qor_standin: certificate or key not usable\n";
         return 2;
     }
-    TStandInContext context{*server, config, Option(options, "--data", qor::ExecutableDir() + QStringLiteral("standin-data")), {}};
+    TStandInContext context{*server, config, Option(options, "--data", qor::ExecutableDir() + QStringLiteral("standin-data")), {}, options};
     RegisterFaults(context);
     for (TServiceRegistration registration : StandInServices())
         registration(context);
