@@ -33,12 +33,13 @@ TTestCertificate& Certificate()
 
 }  // namespace
 
-TStandIn::TStandIn(bool AHttps) : FHttps(AHttps)
+TStandIn::TStandIn(bool AHttps, const QStringList& AArguments) : FHttps(AHttps)
 {
     QStringList arguments = {QStringLiteral("--port"), QStringLiteral("0"),
                              QStringLiteral("--config"), qEnvironmentVariable("QOR_RESOURCES") + QStringLiteral("/services/services.ini"),
                              QStringLiteral("--data"), FDir.path(),
                              QStringLiteral("--write-config"), ConfigFile()};
+    arguments << AArguments;
     if (AHttps) {
         if (!Certificate().Made)
             return;

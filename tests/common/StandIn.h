@@ -9,6 +9,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -17,7 +18,8 @@ namespace qortest {
 
 class TStandIn {
 public:
-    explicit TStandIn(bool AHttps = false);
+    // AArguments go to the program as well (for example "--feed-seed", "7").
+    explicit TStandIn(bool AHttps = false, const QStringList& AArguments = {});
     ~TStandIn();
 
     bool IsRunning() const { return FPort > 0; }

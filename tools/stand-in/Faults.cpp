@@ -1,10 +1,12 @@
 // Fault switches for every endpoint, so that clients can be tested against
 // bad answers: "status:<code>" answers with that status ("status:<code>:<n>"
 // only the first n requests of the path, then the real answer), "slow:<ms>"
-// waits before the real answer, "garbage" answers 200 with random bytes.
+// waits before the real answer, "garbage" answers 200 with random bytes,
+// "empty" answers 200 with no body.
 // A switch comes from the query parameter "standin-fault" or from the file
 // faults.ini of the data folder (section = path, key "fault"), read anew
-// for every request.
+// for every request. The data service's commands share the path "/": a
+// section "/?cmd=<command>" holds the switch of one command.
 
 #include "StandIn.h"
 
@@ -21,12 +23,19 @@ std::string FaultFor(const TStandInContext& AContext, const httplib::Request& AR
     if (ARequest.has_param("standin-fault"))
         return ARequest.get_param_value("standin-fault");
     const qor::TMemIniFile faults(AContext.DataDir + QStringLiteral("/faults.ini"));
-    return faults.ReadString(QString::fromStdString(ARequest.path), QStringLiteral("fault"), QString()).trimmed().toStdString();
+    const QString path = QString::fromStdString(ARequest.path);
+    if (ARequest.has_param("cmd")) {
+        const QString command = path + QStringLiteral("?cmd=") + QString::fromStdString(ARequest.get_param_value("cmd"));
+        const QString fault = faults.ReadString(command, QStringLiteral("fault"), QString()).trimmed();
+        if (!fault.isEmpty())
+            return fault.toStdString();
+    }
+    return faults.ReadString(path, QStringLiteral("fault"), QString()).trimmed().toStdString();
 }
 
 namespace {
 
-// How many requests a counted fault has answered, per path and switch.
+// How many requests a counted fault has answered, per path, command and switch.
 bool CountedFaultLeft(const std::string& APath, const std::string& AFault, int ATimes)
 {
     static std::mutex lock;
@@ -53,7 +62,7 @@ bool ApplyFault(const std::string& AFault, const httplib::Request& ARequest, htt
     if (mode == "status" && value.find(':') != std::string::npos) {
         const int times = std::atoi(value.substr(value.find(':') + 1).c_str());
         value = value.substr(0, value.find(':'));
-        if (!CountedFaultLeft(ARequest.path, AFault, times))
+        if (!CountedFaultLeft(ARequest.path + "?cmd=" + ARequest.get_param_value("cmd"), AFault, times))
             return false;
     }
     if (mode == "status") {
@@ -68,6 +77,11 @@ bool ApplyFault(const std::string& AFault, const httplib::Request& ARequest, htt
     if (mode == "garbage") {
         AResponse.status = 200;
         AResponse.set_content(Garbage(), "application/octet-stream");
+        return true;
+    }
+    if (mode == "empty") {
+        AResponse.status = 200;
+        AResponse.set_content(std::string(), "text/html");
         return true;
     }
     return false;

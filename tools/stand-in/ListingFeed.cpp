@@ -1,10 +1,11 @@
 // The data service's listing feed: GET "/?cmd=GETDATA&lid=<last id>&dt=<1..8>
 // &p=<codes, each followed by |>&cvt=<all|new|updated>&of=json" answers
 // {"lid": ..., "items": [...]} with the listings after "lid" (lid 0: the
-// newest), at most maxitems of them. Listings of marketplaces outside "p",
-// and with cvt "new" or "updated" those of the other kind, are left out
-// but still move "lid" on. An answer without new listings carries the
-// "lid" it was sent. Pictures of the listings: /feed/pictures/<dt>/<n>.png.
+// newest), at most maxitems of them. Listings of marketplaces that "p"
+// leaves out (it names codes up to 13 only), and with cvt "new" or
+// "updated" those of the other kind, are not sent but still move "lid" on.
+// An answer without new listings carries the "lid" it was sent. Pictures
+// of the listings: /feed/pictures/<dt>/<n>.png.
 
 #include "FeedGenerator.h"
 #include "StandIn.h"
@@ -20,6 +21,9 @@
 #include <memory>
 
 namespace {
+
+// "p" can name the marketplaces up to 13; those after it always come.
+constexpr int LastNamedMarketplace = 13;
 
 bool ReadNumber(const std::string& AText, std::int64_t& AValue)
 {
@@ -69,7 +73,8 @@ void AnswerFeed(const TFeedGenerator& AFeed, const httplib::Request& ARequest, h
         if ((mode == "new" && change) || (mode == "updated" && !change))
             continue;
         nlohmann::ordered_json item = AFeed.Item(vehicleClass, n, pictures);
-        if (marketplaces.isEmpty() || marketplaces.contains(std::stoi(item["platform"].get<std::string>())))
+        const int marketplace = std::stoi(item["platform"].get<std::string>());
+        if (marketplaces.isEmpty() || marketplace > LastNamedMarketplace || marketplaces.contains(marketplace))
             items.push_back(std::move(item));
     }
     nlohmann::ordered_json answer;
