@@ -5,8 +5,7 @@
 #include "StandIn.h"
 #include "TestSupport.h"
 
-#include "QOR.Data.Parser.Hub.h"
-#include "QOR.Data.Parser.KFZ.h"
+#include "ParsingTestSupport.h"
 #include "QOR.Net.HTTP.h"
 
 #include <gtest/gtest.h>
@@ -302,38 +301,6 @@ TEST(ListingFeed, UnreadableOptionsStopTheStandIn)
     }
 }
 
-// Records what a parse pass hands over.
-class TCountingHub : public TParserHub {
-public:
-    TCountingHub() { SetParserHub(this); }
-    ~TCountingHub() override { SetParserHub(nullptr); }
-    void UMCOUNT_NOTIFY(const TCountThreadNotify& ACounts) override { Counts << ACounts; }
-    void UMNEW_DATA_ENTRY(const TParserDataList& AList) override
-    {
-        for (const auto& data : AList) {
-            auto offer = std::make_shared<TKFZDataEntry>();
-            offer->Assign(data->DataItem.get());
-            Offers << offer;
-        }
-    }
-    QList<TCountThreadNotify> Counts;
-    QList<std::shared_ptr<TKFZDataEntry>> Offers;
-};
-
-std::unique_ptr<TKFZSearchEntry> Mask(int AID, const QString& AMake)
-{
-    auto m = std::make_unique<TKFZSearchEntry>();
-    m->ID = AID;
-    m->CarLabel = AMake;
-    m->Model = QStringLiteral("Alle");
-    const QString any = QStringLiteral("beliebig");
-    m->CostsFrom = m->CostsTo = m->PowerFrom = m->PowerTo = any;
-    m->ConstructionYearFrom = m->ConstructionYearTo = m->KilometerFrom = m->KilometerTo = any;
-    m->Build = m->Color = m->Fuel = m->Gear = m->EmissionClass = m->ClimateType = any;
-    m->IsActive = true;
-    return m;
-}
-
 TEST(ListingFeed, CarAnswersAreReadByTheCarParser)
 {
     qortest::TStandIn standIn(false, Options({QStringLiteral("--feed-backlog"), QStringLiteral("60"),
@@ -348,9 +315,10 @@ TEST(ListingFeed, CarAnswersAreReadByTheCarParser)
     parser.PauseMs = 0;
     for (const QString& make : {QStringLiteral("Alle"), QStringLiteral("VW")}) {
         TObjectList<TKFZSearchEntry> masks;
-        masks.push_back(Mask(5, make));
+        masks.push_back(parsingtest::OpenMask(5));
+        masks.back()->CarLabel = make;
         const TKFZSearchFilters filters = parser.PrepareSearches(std::move(masks));
-        TCountingHub hub;
+        parsingtest::TRecordingHub hub;
         ASSERT_TRUE(parser.ParseData(answer.Body.toUtf8(), filters, query, false));
         QCoreApplication::processEvents();
 
@@ -358,12 +326,12 @@ TEST(ListingFeed, CarAnswersAreReadByTheCarParser)
         for (const auto& item : answer.Items())
             if (make == QLatin1String("Alle") || item.toObject().value(QStringLiteral("manufacturer")) == make)
                 expected << item.toObject();
-        ASSERT_EQ(hub.Counts.size(), 1);
-        EXPECT_EQ(hub.Counts[0].Count, 60);
-        EXPECT_EQ(hub.Counts[0].Filtered, expected.size()) << qPrintable(make);
-        ASSERT_EQ(hub.Offers.size(), expected.size()) << qPrintable(make);
+        ASSERT_EQ(hub.Events.size(), 2);
+        EXPECT_EQ(hub.Events[0].Counters.Count, 60);
+        EXPECT_EQ(hub.Events[0].Counters.Filtered, expected.size()) << qPrintable(make);
+        ASSERT_EQ(hub.Events[1].Offers.size(), expected.size()) << qPrintable(make);
         for (int i = 0; i < expected.size(); ++i) {
-            const TKFZDataEntry& offer = *hub.Offers[i];
+            const TKFZDataEntry& offer = *hub.Events[1].Offers[i];
             EXPECT_EQ(offer.CarLabel, expected[i].value(QStringLiteral("carlabel")).toString());
             EXPECT_EQ(offer.Costs, expected[i].value(QStringLiteral("price")).toString().toDouble());
             EXPECT_FALSE(offer.Fuel.isEmpty());

@@ -2,7 +2,7 @@
 // the demo. Usage:
 //   qor_standin --port <n> [--host 127.0.0.1] [--config services.ini]
 //               [--data <folder>] [--cert <pem> --key <pem>]
-//               [--write-config <file>]
+//               [--write-config <file>] [--feed-<option> <value>]...
 // Port 0 picks a free port. The chosen port is printed as "port <n>".
 // With --cert and --key it speaks HTTPS. --write-config writes the service
 // configuration pointed at this stand-in (every section with a host, and
