@@ -8,20 +8,6 @@
 
 namespace {
 
-// A mask value that is a model name, make or the like: literal text. The
-// first "$" of a model name stands for any text between make and model.
-QString LiteralPattern(const QString& AText, bool ADollarIsGap)
-{
-    const qsizetype gap = ADollarIsGap ? AText.indexOf(QLatin1Char('$')) : -1;
-    if (gap < 0)
-        return QRegularExpression::escape(AText);
-    return QRegularExpression::escape(AText.left(gap)) + QLatin1String("(.*?)")
-           + QRegularExpression::escape(AText.mid(gap + 1));
-}
-
-// What may follow a model: white space, a digit or the end of the text.
-const QLatin1String ModelEnd("(\\s|$|\\d)");
-
 struct TEquipmentFlag {
     bool TKFZSearchFields::* Flag;
     TKFZKey Key;
@@ -146,10 +132,11 @@ void TKFZSearchFilter::ReadModels(const TISearchesHandling& ASearches)
             p.Others = PRegExpModelExpression(TISearchesHandling::ModelExpressionPattern(code));
             p.Marketplace1 = p.Others;
         } else {
-            const QString model = LiteralPattern(QString(code).replace(QLatin1Char('_'), QLatin1Char(' ')), true);
+            const QString name = QString(code).replace(QLatin1Char('_'), QLatin1Char(' '));
             p.Marketplace1 = TFeedExpression::Expression(
-                make + QLatin1String("\\s((\\w{0,4})[-|\\s]{0,1}klasse\\s?(.*?))?") + model + ModelEnd);
-            p.Others = TFeedExpression::Expression(make + QLatin1Char(' ') + model + ModelEnd);
+                make + QLatin1String("\\s((\\w{0,4})[-|\\s]{0,1}klasse\\s?(.*?))?") + LiteralPattern(name, true)
+                + ModelEnd);
+            p.Others = PlainModelExpression(FMask->CarLabel, name);
         }
         Check(p.Marketplace1);
         Check(p.Others);

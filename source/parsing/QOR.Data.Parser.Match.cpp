@@ -170,6 +170,21 @@ TFeedExpression PRegExpModelExpression(const QString& APattern)
     return TFeedExpression::Expression(LowerPattern(APattern));
 }
 
+QString LiteralPattern(const QString& AText, bool ADollarIsGap)
+{
+    const qsizetype gap = ADollarIsGap ? AText.indexOf(QLatin1Char('$')) : -1;
+    if (gap < 0)
+        return QRegularExpression::escape(AText);
+    return QRegularExpression::escape(AText.left(gap)) + QLatin1String("(.*?)")
+           + QRegularExpression::escape(AText.mid(gap + 1));
+}
+
+TFeedExpression PlainModelExpression(const QString& AMake, const QString& AModel)
+{
+    return TFeedExpression::Expression(LiteralPattern(AMake, false) + QLatin1Char(' ') + LiteralPattern(AModel, true)
+                                       + ModelEnd);
+}
+
 TPhoneticMatcher::TPhoneticMatcher(const QString& AWord)
 {
     if (AWord.isEmpty())

@@ -62,6 +62,14 @@ TFeedExpression RegExpModelExpression(const QString& APattern);
 // A Perl-compatible model pattern, taken as it stands.
 TFeedExpression PRegExpModelExpression(const QString& APattern);
 
+// A make, model name or the like as literal text in an expression. The
+// first "$" of a model name stands for any text between make and model.
+QString LiteralPattern(const QString& AText, bool ADollarIsGap);
+// What may follow a model: white space, a digit or the end of the text.
+inline const QLatin1String ModelEnd("(\\s|$|\\d)");
+// The make, a blank and a model name, both literal, followed by ModelEnd.
+TFeedExpression PlainModelExpression(const QString& AMake, const QString& AModel);
+
 // Some word-like run of a text sounds like the word (Cologne phonetics).
 class TPhoneticMatcher {
 public:

@@ -1,0 +1,64 @@
+#include "QOR.Data.Parser.Tumbril.h"
+
+#include "QOR.Data.Parser.Convert.h"
+
+const TFeedKeySet& TTumbrilFeedKeys()
+{
+    static const TFeedKeySet keys = SerialFeedKeys(
+        {"axes", "overallweight", "hasebs", "hascrane", "hasliftgate", "hassuspension", "hasdiscbrake"});
+    return keys;
+}
+
+namespace {
+
+TSerialCommonValues CommonValues(const TTumbrilSearchEntry& AMask)
+{
+    TSerialCommonValues v;
+    v.Category = AMask.Category;
+    v.Country = AMask.Country;
+    v.Offeror = AMask.Offeror;
+    v.CrashCars = AMask.CrashCars;
+    v.BuildClass = seTumbril;
+    return v;
+}
+
+} // namespace
+
+TTumbrilSearchFilter::TTumbrilSearchFilter(const TMask& AMask, const TISearchesHandling& ASearches)
+    : FMask(&AMask),
+      FCommon(AMask, CommonValues(AMask), ASearches),
+      FAxes(AMask.Axes, tuAxes),
+      FWeightFrom(NormaliseAny(AMask.TotalWeightFrom), ASearches.TWToId(AMask.TotalWeightFrom, seTumbril)),
+      FWeightTo(NormaliseAny(AMask.TotalWeightTo), ASearches.TWToId(AMask.TotalWeightTo, seTumbril))
+{
+    FEquipment.Require(AMask.IsMwSt, skIsVat);
+    FEquipment.Require(AMask.HasABS, skHasABS);
+    FEquipment.Require(AMask.HasCrane, tuHasCrane);
+    FEquipment.Require(AMask.HasLiftgate, tuHasLiftgate);
+}
+
+bool TTumbrilSearchFilter::Accepts(const TSerialListing& L) const
+{
+    const int weight = L.Number(tuOverallWeight);
+    return FWeightFrom.AcceptsFrom(weight) && FWeightTo.AcceptsTo(weight) && FAxes.Accepts(L)
+           && FEquipment.Accepts(L) && FCommon.Accepts(L);
+}
+
+TTumbrilDataParser::TTumbrilDataParser()
+    : TSerialDataParser(seTumbril, TTumbrilFeedKeys())
+{
+}
+
+void TTumbrilDataParser::FillClass(TTumbrilDataEntry& E, const TFeedItem& I) const
+{
+    E.ConstructionYear = I.Text(skConstructionYear);
+    E.Axes = I.Text(tuAxes);
+    E.TotalWeight = I.Text(tuOverallWeight);
+    E.IsCrashCar = I.Text(skUsageState) == QLatin1String("3");
+    E.HasABS = FieldToBool(I.Text(skHasABS));
+    E.HasEBS = FieldToBool(I.Text(tuHasEBS));
+    E.HasCrane = FieldToBool(I.Text(tuHasCrane));
+    E.HasLiftgate = FieldToBool(I.Text(tuHasLiftgate));
+    E.HasSuspension = FieldToBool(I.Text(tuHasSuspension));
+    E.HasDiscBrake = FieldToBool(I.Text(tuHasDiscBrake));
+}
