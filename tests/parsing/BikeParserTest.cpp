@@ -19,7 +19,7 @@ struct TBike {
                 {"carlabel", "Honda CB 500 F"}, {"price", "4500"}, {"constructionyear", "06/2015"},
                 {"offeror", "2"}, {"countrycode", "DE"}, {"lat", "52.52"}, {"lon", "13.405"}, {"build", "17"},
                 {"usagestate", "1"}, {"kilometer", "12000"}, {"power", "35"}, {"ccm", "471"}, {"color", "8"},
-                {"fuel", "1"}, {"gear", "2"}, {"address", "Scheckheft, Koffer"}};
+                {"fuel", "1"}, {"gear", "2"}, {"address", "Scheckheft, Koffer"}, {"haschanged", "0"}};
     }
 
     static std::unique_ptr<Mask> Open(int AID)
@@ -121,7 +121,7 @@ TEST(BikeParserTest, RecordedAnswerYieldsTheClaimedOffers)
         {"picurl", "https://img.example.de/b1.jpg"}, {"postalcode", "01067"}, {"city", "Dresden"},
         {"telephone1", "+49 351 1"}, {"telephone2", "+49 351 2"}, {"fax", "0351 3"}, {"price", "4500,99"},
         {"ccm", "471 ccm"}, {"isvat", "0"}, {"hasabs", "1"}, {"hascatalyzer", "0"}, {"haskickstarter", "0"},
-        {"usagestate", "3"}, {"haschanged", "0"}});
+        {"usagestate", "3"}});
     const json items = json::array({
         honda,
         Changed(TBike::Base(), {{"intid", "y-2"}, {"manufacturer", "Yamaha"}, {"carlabel", "Yamaha MT-07"},

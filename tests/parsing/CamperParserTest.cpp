@@ -19,7 +19,7 @@ struct TCamper {
                 {"carlabel", "Hymer B 678"}, {"price", "59000"}, {"constructionyear", "06/2015"}, {"offeror", "2"},
                 {"countrycode", "DE"}, {"lat", "52.52"}, {"lon", "13.405"}, {"build", "3"}, {"usagestate", "1"},
                 {"kilometer", "50000"}, {"power", "110"}, {"color", "12"}, {"fuel", "2"}, {"gear", "2"},
-                {"address", "Markise, Solaranlage"}};
+                {"address", "Markise, Solaranlage"}, {"haschanged", "0"}};
     }
 
     static std::unique_ptr<Mask> Open(int AID)

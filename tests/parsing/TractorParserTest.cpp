@@ -20,7 +20,7 @@ struct TTractor {
                 {"offeror", "2"}, {"countrycode", "DE"}, {"lat", "52.52"}, {"lon", "13.405"}, {"build", "4"},
                 {"usagestate", "1"}, {"kilometer", "450000"}, {"power", "353"}, {"gear", "1"}, {"axes", "2"},
                 {"overallweight", "18000"}, {"emissionclass", "6"}, {"fuel", "2"}, {"color", "12"},
-                {"address", "Standklima, Retarder"}};
+                {"address", "Standklima, Retarder"}, {"haschanged", "0"}};
     }
 
     static std::unique_ptr<Mask> Open(int AID)

@@ -21,7 +21,7 @@ struct TTrailer {
                 {"price", "25000"}, {"constructionyear", "06/2015"}, {"offeror", "2"}, {"countrycode", "DE"},
                 {"lat", "52.52"}, {"lon", "13.405"}, {"build", "9"}, {"usagestate", "1"},
                 {"overallweight", "39000"}, {"axes", "3"}, {"isvat", "1"}, {"hasabs", "1"},
-                {"address", "Kühlaggregat neu"}};
+                {"address", "Kühlaggregat neu"}, {"haschanged", "0"}};
     }
 
     static std::unique_ptr<Mask> Open(int AID)
