@@ -89,20 +89,13 @@ TEST(BikeParserTest, MileagePowerCapacityAndChoices)
 
 TEST(BikeParserTest, Equipment)
 {
-    const std::pair<bool TBikeSearchFields::*, const char*> flags[] = {
+    RunEquipmentCases<TBike, TBikeSearchFields>({
         {&M::IsMwSt, "isvat"},
         {&M::HasABS, "hasabs"},
         {&M::HasCatalyser, "hascatalyzer"},
         {&M::HasKickStarter, "haskickstarter"},
         {&M::HasElectroStarter, "haselectricstarter"},
-    };
-    TBikeDataParser parser;
-    for (const auto& [flag, key] : flags) {
-        const auto require = Flag<TBike>(flag);
-        EXPECT_FALSE(Claims<TBike>(parser, require, {{key, "0"}})) << key;
-        EXPECT_TRUE(Claims<TBike>(parser, require, {{key, "1"}})) << key;
-        EXPECT_TRUE(Claims<TBike>(parser, require, {{key, nullptr}})) << key;
-    }
+    });
 }
 
 TEST(BikeParserTest, RecordedAnswerYieldsTheClaimedOffers)

@@ -74,20 +74,14 @@ TEST(CamperParserTest, MileagePowerAndChoices)
 
 TEST(CamperParserTest, Equipment)
 {
-    const std::pair<bool TCamperSearchFields::*, const char*> flags[] = {
+    RunEquipmentCases<TCamper, TCamperSearchFields>({
         {&M::IsMwSt, "isvat"},
         {&M::HasABS, "hasabs"},
         {&M::HasHitch, "hashitch"},
         {&M::HasSpeedControl, "hastempomat"},
         {&M::HasSeatHeating, "hasseatheating"},
-    };
+    });
     TCamperDataParser parser;
-    for (const auto& [flag, key] : flags) {
-        const auto require = Flag<TCamper>(flag);
-        EXPECT_FALSE(Claims<TCamper>(parser, require, {{key, "0"}})) << key;
-        EXPECT_TRUE(Claims<TCamper>(parser, require, {{key, "1"}})) << key;
-        EXPECT_TRUE(Claims<TCamper>(parser, require, {{key, nullptr}})) << key;
-    }
     // Metallic paint and air conditioning are not compared for caravans.
     EXPECT_TRUE(Claims<TCamper>(parser, Flag<TCamper>(&M::IsMetallic), {{"ismetallic", "0"}}));
     EXPECT_TRUE(Claims<TCamper>(parser, Flag<TCamper>(&M::HasAirCondition), {{"hasaircondition", "0"}}));

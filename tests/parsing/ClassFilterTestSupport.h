@@ -78,6 +78,21 @@ TMaskChange<C> Flag(bool F::* AField)
     return [=](typename C::Mask& m) { m.*AField = true; };
 }
 
+// Each equipment flag asks for its listing key: "0" rejects, any other
+// text and an absent key pass.
+template <class C, class F>
+void RunEquipmentCases(std::initializer_list<std::pair<bool F::*, const char*>> AFlags)
+{
+    typename C::Parser parser;
+    for (const auto& [flag, key] : AFlags) {
+        const TMaskChange<C> require = Flag<C>(flag);
+        EXPECT_FALSE(Claims<C>(parser, require, {{key, "0"}})) << key;
+        EXPECT_TRUE(Claims<C>(parser, require, {{key, "1"}})) << key;
+        EXPECT_TRUE(Claims<C>(parser, require, {{key, nullptr}})) << key;
+        EXPECT_TRUE(Claims<C>(parser, [](typename C::Mask&) {}, {{key, "0"}})) << key;
+    }
+}
+
 template <class C>
 TMaskChange<C> Radius(const char* ARadius, const char* ACountry = "")
 {

@@ -109,22 +109,14 @@ TEST(TractorParserTest, AxleChoices)
 
 TEST(TractorParserTest, Equipment)
 {
-    const std::pair<bool TTractorSearchFields::*, const char*> flags[] = {
+    RunEquipmentCases<TTractor, TTractorSearchFields>({
         {&M::IsMwSt, "isvat"},
         {&M::HasABS, "hasabs"},
         {&M::HasAirCondition, "hasaircondition"},
         {&M::HasAllWheel, "hasallwheel"},
         {&M::HasHydraulic, "hashydraulics"},
         {&M::HasCompressor, "hascompressor"},
-    };
-    TTractorDataParser parser;
-    for (const auto& [flag, key] : flags) {
-        const auto require = Flag<TTractor>(flag);
-        EXPECT_FALSE(Claims<TTractor>(parser, require, {{key, "0"}})) << key;
-        EXPECT_TRUE(Claims<TTractor>(parser, require, {{key, "1"}})) << key;
-        EXPECT_TRUE(Claims<TTractor>(parser, require, {{key, nullptr}})) << key;
-        EXPECT_TRUE(Claims<TTractor>(parser, [](M&) {}, {{key, "0"}})) << key;
-    }
+    });
 }
 
 TEST(TractorParserTest, RecordedAnswerYieldsTheClaimedOffers)

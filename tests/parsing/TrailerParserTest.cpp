@@ -59,12 +59,9 @@ TEST(TrailerParserTest, BodyTypeWeightAndEquipment)
         {"weight to 18 t: 18001", set(&M::TotalWeightTo, "18 t"), {{"overallweight", "18001"}}, false},
         {"weight to 18 t: unknown", set(&M::TotalWeightTo, "18 t"), {{"overallweight", nullptr}}, true},
         {"empty weight bound", set(&M::TotalWeightTo, ""), {}, false},
-        {"VAT absent", Flag<TTrailer>(&M::IsMwSt), {{"isvat", nullptr}}, true},
-        {"no VAT", Flag<TTrailer>(&M::IsMwSt), {{"isvat", "0"}}, false},
-        {"no ABS", Flag<TTrailer>(&M::HasABS), {{"hasabs", "0"}}, false},
-        {"ABS", Flag<TTrailer>(&M::HasABS), {{"hasabs", "1"}}, true},
         {"mileage is not read", Set<TTrailer>(&TSearchEntryData::KilometerTo, "1"), {{"kilometer", "50000"}}, true},
     });
+    RunEquipmentCases<TTrailer, TTrailerSearchFields>({{&M::IsMwSt, "isvat"}, {&M::HasABS, "hasabs"}});
 }
 
 // A claimed item with every key, an unclaimed one, a malformed one, one
