@@ -11,13 +11,6 @@ using namespace parsingtest;
 
 using TMaskChange = std::function<void(TKFZSearchEntry&)>;
 
-// Latitude of a point ADistance km due north of 50° N (on the earth sphere
-// of 6380 km that distances use).
-double NorthOf50(double ADistance)
-{
-    return 50.0 + ADistance / (6380.0 * M_PI / 180.0);
-}
-
 TMaskChange Radius(const char* ARadius)
 {
     return [=](TKFZSearchEntry& m) {

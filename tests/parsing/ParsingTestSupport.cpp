@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace parsingtest {
 
 std::unique_ptr<TCarItem> CarItem(const nlohmann::json& AFields)
@@ -37,6 +39,11 @@ std::unique_ptr<TKFZSearchEntry> OpenMask(int AID)
     m->Build = m->Color = m->Fuel = m->Gear = m->EmissionClass = m->ClimateType = any;
     m->IsActive = true;
     return m;
+}
+
+double NorthOf50(double ADistance)
+{
+    return 50.0 + ADistance / (6380.0 * M_PI / 180.0);
 }
 
 QByteArray Answer(const nlohmann::json& AItems)

@@ -27,6 +27,10 @@ nlohmann::json BaseCar();
 // A car mask that accepts every listing.
 std::unique_ptr<TKFZSearchEntry> OpenMask(int AID = 1);
 
+// Latitude of a point ADistance km due north of 50° N (on the earth sphere
+// of 6380 km that distances use).
+double NorthOf50(double ADistance);
+
 // An answer {"items": [...]} as bytes.
 QByteArray Answer(const nlohmann::json& AItems);
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace serialtest {
 
 using nlohmann::json;
@@ -54,6 +56,97 @@ public:
             Notifications << data->NotifyData;
         }
     }
+};
+
+// A class's parser with the means to test its filter: masks that start open
+// and are changed by the case, listings that start from a base listing.
+template <class TParser>
+class TFilterBench {
+public:
+    using TMask = typename TParser::TMask;
+    using TChange = std::function<void(TMask&)>;
+
+    struct TCase {
+        const char* Name;
+        TChange Mask;
+        json Listing;  // keys that replace those of the base listing; null removes a key
+        bool Expected;
+    };
+
+    TFilterBench(std::function<std::unique_ptr<TMask>(int AID)> AOpenMask, json ABase, const TFeedKeySet& AKeys)
+        : OpenMask(std::move(AOpenMask)), Base(std::move(ABase)), Keys(AKeys)
+    {
+        Parser.PauseMs = 0;
+    }
+
+    // One open mask per change, with ids 1, 2, ...
+    typename TParser::TFilters Filters(const std::vector<TChange>& AChanges) const
+    {
+        TObjectList<TMask> masks;
+        for (size_t i = 0; i < AChanges.size(); ++i) {
+            masks.push_back(OpenMask(int(i) + 1));
+            AChanges[i](*masks.back());
+        }
+        return Parser.PrepareSearches(std::move(masks));
+    }
+
+    bool Claims(const typename TParser::TFilters& AFilters, const json& AChanges, TMaskClaim& AClaim,
+                const TSEMarketplaces& AMarketplaces = TSEMarketplaces{1, 2, 16}) const
+    {
+        const auto item = ItemOf(Keys, Changed(Base, AChanges));
+        return Parser.ValidWithFilter(item->Item, AMarketplaces, AFilters, AClaim);
+    }
+
+    void Run(std::initializer_list<TCase> ACases) const
+    {
+        for (const TCase& c : ACases) {
+            TMaskClaim claim;
+            EXPECT_EQ(Claims(Filters({c.Mask}), c.Listing, claim), c.Expected) << c.Name;
+        }
+    }
+
+    // A listing at ADistance km due north of the centre 50° N, 8° E.
+    static json At(double ADistance)
+    {
+        return {{"lat", QString::number(parsingtest::NorthOf50(ADistance), 'f', 6).toStdString()}, {"lon", "8"}};
+    }
+
+    // The mask searches within ARadius of 50° N, 8° E.
+    static TChange Radius(const char* ARadius, const char* ACountry = "")
+    {
+        return [=](TMask& m) {
+            m.PostalCode = QStringLiteral("60311");
+            m.PostalRadius = QString::fromUtf8(ARadius);
+            m.Country = QString::fromUtf8(ACountry);
+            m.Lat = 50;
+            m.Lon = 8;
+        };
+    }
+
+    template <class TField>
+    static TChange Set(TField AField, const char* AValue)
+    {
+        return [=](TMask& m) { m.*AField = QString::fromUtf8(AValue); };
+    }
+    template <class TField>
+    static TChange Flag(TField AField)
+    {
+        return [=](TMask& m) { m.*AField = true; };
+    }
+    static TChange Model(const char* AMake, const char* AModel)
+    {
+        return [=](TMask& m) {
+            m.CarLabel = QString::fromUtf8(AMake);
+            m.Model = QString::fromUtf8(AModel);
+        };
+    }
+
+    TParser Parser;
+
+private:
+    std::function<std::unique_ptr<TMask>(int)> OpenMask;
+    json Base;
+    const TFeedKeySet& Keys;
 };
 
 // Seven hit settings of a claim, to compare in one go.

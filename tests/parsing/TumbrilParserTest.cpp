@@ -8,7 +8,6 @@
 namespace {
 
 using namespace serialtest;
-using TMaskChange = std::function<void(TTumbrilSearchEntry&)>;
 
 // A listing that every open mask accepts.
 json BaseTrailer()
@@ -32,59 +31,34 @@ std::unique_ptr<TTumbrilSearchEntry> OpenTrailerMask(int AID = 1)
     return m;
 }
 
-TTumbrilSearchFilters Filters(const TTumbrilDataParser& AParser, const std::vector<TMaskChange>& AChanges)
-{
-    TObjectList<TTumbrilSearchEntry> masks;
-    for (size_t i = 0; i < AChanges.size(); ++i) {
-        masks.push_back(OpenTrailerMask(int(i) + 1));
-        AChanges[i](*masks.back());
-    }
-    return AParser.PrepareSearches(std::move(masks));
-}
+using TBench = TFilterBench<TTumbrilDataParser>;
+using TMaskChange = TBench::TChange;
 
-bool Claims(const TTumbrilDataParser& AParser, const TTumbrilSearchFilters& AFilters, const json& AListing,
-            TMaskClaim& AClaim)
+TBench Bench()
 {
-    const auto item = ItemOf(TTumbrilFeedKeys(), Changed(BaseTrailer(), AListing));
-    return AParser.ValidWithFilter(item->Item, TSEMarketplaces{1, 2, 16}, AFilters, AClaim);
-}
-
-struct TCase {
-    const char* Name;
-    TMaskChange Mask;
-    json Listing;  // keys that replace those of BaseTrailer(); null removes a key
-    bool Expected;
-};
-
-void RunCases(std::initializer_list<TCase> ACases)
-{
-    const TTumbrilDataParser parser;
-    for (const TCase& c : ACases) {
-        TMaskClaim claim;
-        EXPECT_EQ(Claims(parser, Filters(parser, {c.Mask}), c.Listing, claim), c.Expected) << c.Name;
-    }
+    return TBench(OpenTrailerMask, BaseTrailer(), TTumbrilFeedKeys());
 }
 
 TMaskChange Set(QString TTumbrilSearchFields::* AField, const char* AValue)
 {
-    return [=](TTumbrilSearchEntry& m) { m.*AField = QString::fromUtf8(AValue); };
+    return TBench::Set(AField, AValue);
 }
 
 TMaskChange SetBase(QString TSearchEntryData::* AField, const char* AValue)
 {
-    return [=](TTumbrilSearchEntry& m) { m.*AField = QString::fromUtf8(AValue); };
+    return TBench::Set(AField, AValue);
 }
 
 TMaskChange Flag(bool TTumbrilSearchFields::* AField)
 {
-    return [=](TTumbrilSearchEntry& m) { m.*AField = true; };
+    return TBench::Flag(AField);
 }
 
 const TMaskChange Open = [](TTumbrilSearchEntry&) {};
 
 TEST(TumbrilFilterTest, TrailerCriteria)
 {
-    RunCases({
+    Bench().Run({
         {"open mask", Open, {}, true},
         {"category", Set(&TTumbrilSearchFields::Category, "Koffer;Pritsche"), {}, true},
         {"other category", Set(&TTumbrilSearchFields::Category, "Pritsche"), {}, false},
@@ -113,24 +87,11 @@ TEST(TumbrilFilterTest, TrailerCriteria)
 
 TEST(TumbrilFilterTest, SharedCriteria)
 {
-    const auto model = [](const char* AMake, const char* AModel) {
-        return [=](TTumbrilSearchEntry& m) {
-            m.CarLabel = QString::fromUtf8(AMake);
-            m.Model = QString::fromUtf8(AModel);
-        };
-    };
-    const auto radius = [](const char* ARadius, const char* ACountry) {
-        return [=](TTumbrilSearchEntry& m) {
-            m.PostalCode = QStringLiteral("60311");
-            m.PostalRadius = QString::fromUtf8(ARadius);
-            m.Country = QString::fromUtf8(ACountry);
-            m.Lat = 50;
-            m.Lon = 8;
-        };
-    };
+    const auto model = TBench::Model;
+    const auto radius = TBench::Radius;
     const auto from = [](const char* b) { return SetBase(&TSearchEntryData::ConstructionYearFrom, b); };
     const auto to = [](const char* b) { return SetBase(&TSearchEntryData::ConstructionYearTo, b); };
-    RunCases({
+    Bench().Run({
         {"make", SetBase(&TSearchEntryData::CarLabel, "humbaur"), {}, true},
         {"make alle in lower case is a make", SetBase(&TSearchEntryData::CarLabel, "alle"), {}, false},
         {"empty make", SetBase(&TSearchEntryData::CarLabel, ""), {}, false},
@@ -179,50 +140,49 @@ TEST(TumbrilFilterTest, SharedCriteria)
 
 TEST(TumbrilFilterTest, MarketplaceIsMapped)
 {
-    const TTumbrilDataParser parser;
-    const TTumbrilSearchFilters filters = Filters(parser, {Open});
+    const TBench bench = Bench();
+    const TTumbrilSearchFilters filters = bench.Filters({Open});
     const std::vector<std::tuple<const char*, TSEMarketplaces, bool>> cases = {
         {"3", {1}, true}, {"16", {16}, true}, {"2", {1}, false}, {"x", {1}, true}, {"13", {1, 2}, false}};
     for (const auto& [platform, marketplaces, expected] : cases) {
-        const auto item = ItemOf(TTumbrilFeedKeys(), Changed(BaseTrailer(), {{"platform", platform}}));
         TMaskClaim claim;
-        EXPECT_EQ(parser.ValidWithFilter(item->Item, marketplaces, filters, claim), expected) << platform;
+        EXPECT_EQ(bench.Claims(filters, {{"platform", platform}}, claim, marketplaces), expected) << platform;
     }
 }
 
 // The claim rule of the frame, shown on the towed-trailer class.
 TEST(SerialFrameTest, LastAcceptingMaskClaims)
 {
-    const TTumbrilDataParser parser;
+    const TBench bench = Bench();
     const TMaskChange hits = [](TTumbrilSearchEntry& m) {
         m.DoDirectCall = m.DoAppNotify = m.HighlightVehicles = true;
         m.HighlightColor = 0xFF00FF00;
     };
     const TMaskChange rejects = SetBase(&TSearchEntryData::CarLabel, "Böckmann");
     TMaskClaim claim;
-    ASSERT_TRUE(Claims(parser, Filters(parser, {Open, hits, rejects}), {}, claim));
+    ASSERT_TRUE(bench.Claims(bench.Filters({Open, hits, rejects}), {}, claim));
     EXPECT_EQ(AsTuple(claim), std::make_tuple(2, true, false, true, true, TAlphaColor(0xFF00FF00)));
-    ASSERT_TRUE(Claims(parser, Filters(parser, {hits, Open}), {}, claim));
+    ASSERT_TRUE(bench.Claims(bench.Filters({hits, Open}), {}, claim));
     EXPECT_EQ(claim.ID, 2);
     EXPECT_FALSE(claim.DoDirectCall);
 
     TMaskClaim untouched;
     untouched.ID = 99;
-    EXPECT_FALSE(Claims(parser, Filters(parser, {rejects, rejects}), {}, untouched));
-    EXPECT_FALSE(Claims(parser, Filters(parser, {}), {}, untouched));
+    EXPECT_FALSE(bench.Claims(bench.Filters({rejects, rejects}), {}, untouched));
+    EXPECT_FALSE(bench.Claims(bench.Filters({}), {}, untouched));
     EXPECT_EQ(untouched.ID, 99);
 }
 
 // A mask that cannot be evaluated costs only itself, in every answer.
 TEST(SerialFrameTest, BrokenMaskRejectsOnlyForItself)
 {
-    TTumbrilDataParser parser;
-    parser.PauseMs = 0;
+    TBench bench = Bench();
+    TTumbrilDataParser& parser = bench.Parser;
     const auto text = [](const char* t) { return SetBase(&TSearchEntryData::TextSearch, t); };
     const TMaskChange koffer = text("koffer");
     const TMaskChange pritsche = text("pritsche");
     const TTumbrilSearchFilters filters =
-        Filters(parser, {koffer, text("{\"type\": broken"), pritsche,
+        bench.Filters({koffer, text("{\"type\": broken"), pritsche,
                          text(R"({"type":1,"count":3,"cases":[{"field":0,"type":0,"value":"zzz"}]})"),
                          SetBase(&TSearchEntryData::Model, "REGEXP('(')")});
     const json items = json::array({Changed(BaseTrailer(), {{"intid", "a"}}),
@@ -242,9 +202,9 @@ TEST(SerialFrameTest, BrokenMaskRejectsOnlyForItself)
 
 TEST(SerialFrameTest, AbortIsAskedEveryThirtyItems)
 {
-    TTumbrilDataParser parser;
-    parser.PauseMs = 0;
-    const TTumbrilSearchFilters filters = Filters(parser, {Open});
+    TBench bench = Bench();
+    TTumbrilDataParser& parser = bench.Parser;
+    const TTumbrilSearchFilters filters = bench.Filters({Open});
     json items = json::array();
     for (int i = 0; i < 61; ++i)
         items.push_back(Changed(BaseTrailer(), {{"intid", std::to_string(i)}}));
@@ -263,14 +223,14 @@ TEST(SerialFrameTest, AbortIsAskedEveryThirtyItems)
 
 TEST(TumbrilParserTest, RecordedAnswerYieldsTheClaimedOffers)
 {
-    TTumbrilDataParser parser;
-    parser.PauseMs = 0;
+    TBench bench = Bench();
+    TTumbrilDataParser& parser = bench.Parser;
     const TMaskChange hits = [](TTumbrilSearchEntry& m) {
         m.CarLabel = QStringLiteral("Böckmann");
         m.DoDirectCall = m.DoEmailNotify = m.HighlightVehicles = true;
         m.HighlightColor = 0xFFFF0000;
     };
-    const TTumbrilSearchFilters filters = Filters(parser, {SetBase(&TSearchEntryData::CarLabel, "Humbaur"), hits});
+    const TTumbrilSearchFilters filters = bench.Filters({SetBase(&TSearchEntryData::CarLabel, "Humbaur"), hits});
     const json full = Changed(BaseTrailer(),
                               {{"id", "555"}, {"url", "https://www.example.de/anhaenger/4711.html"},
                                {"picurl", "https://img.example.de/t.jpg"}, {"postalcode", "60311"},

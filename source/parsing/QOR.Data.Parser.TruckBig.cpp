@@ -1,0 +1,29 @@
+#include "QOR.Data.Parser.TruckBig.h"
+
+const TFeedKeySet& TTruckBigFeedKeys()
+{
+    static const TFeedKeySet keys = TruckFeedKeys(
+        {"axes", "drivingcab", "hasebs", "hashydraulics", "hasintarder", "hascompressor", "hasretarder"});
+    return keys;
+}
+
+TTruckBigDataParser::TTruckBigDataParser()
+    : TSerialDataParser(seTruckBig, TTruckBigFeedKeys())
+{
+}
+
+void TTruckBigDataParser::FillClass(TTruckBigDataEntry& E, const TFeedItem& I) const
+{
+    FillTruckFields(E, I, FIConvertHnd);
+    E.Build = FIConvertHnd.ConvertBodyTypeTruckBig(I.Text(skBuild));
+    E.DrivingCab = FIConvertHnd.ConvertDrivingCab(I.Text(tbDrivingCab));
+    E.EmissionClass = I.Text(tkEmissionClass);
+    E.Axes = I.Text(tbAxes);
+    E.HasEBS = FieldToBool(I.Text(tbHasEBS));
+    E.HasHydraulics = FieldToBool(I.Text(tbHasHydraulics));
+    E.HasIntarder = FieldToBool(I.Text(tbHasIntarder));
+    E.HasCompressor = FieldToBool(I.Text(tbHasCompressor));
+    E.HasCrane = FieldToBool(I.Text(tkHasCrane));
+    E.HasLiftgate = FieldToBool(I.Text(tkHasLiftgate));
+    E.HasRetarder = FieldToBool(I.Text(tbHasRetarder));
+}

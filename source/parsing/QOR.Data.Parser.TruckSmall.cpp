@@ -1,0 +1,86 @@
+#include "QOR.Data.Parser.TruckSmall.h"
+
+TFeedKeySet TruckFeedKeys(const std::vector<std::string>& AClassKeys)
+{
+    std::vector<std::string> keys = {
+        "kilometer", "power", "fuel", "gear", "overallweight", "emissionclass", "hasaircondition", "hasallwheel",
+        "hashitch", "hascrane", "hasliftgate", "color", "iscommunalcar", "hasnavigation", "hasauxiliaryheating"};
+    keys.insert(keys.end(), AClassKeys.begin(), AClassKeys.end());
+    return SerialFeedKeys(keys);
+}
+
+const TFeedKeySet& TTruckSmallFeedKeys()
+{
+    static const TFeedKeySet keys = TruckFeedKeys({"hasslidingdoor", "hasdivider", "hascentrallocking"});
+    return keys;
+}
+
+namespace {
+
+TSerialCommonValues CommonValues(const TTruckSearchFields& AFields, TSearchEntryType AClass)
+{
+    TSerialCommonValues v;
+    v.Category = AFields.Category;
+    v.Country = AFields.Country;
+    v.Offeror = AFields.Offeror;
+    v.CrashCars = AFields.CrashCars;
+    v.BuildClass = AClass;
+    return v;
+}
+
+} // namespace
+
+TTruckCriteria::TTruckCriteria(const TSearchEntry& AMask, const TTruckSearchFields& F, TSearchEntryType AClass,
+                               int AAxesSlot, const TISearchesHandling& S)
+    : FCommon(AMask, CommonValues(F, AClass), S),
+      FKilometerFrom(NormaliseAny(AMask.KilometerFrom)),
+      FKilometerTo(NormaliseAny(AMask.KilometerTo)),
+      FPowerFrom(NormaliseAny(F.PowerFrom), S.PowerFromToID(F.PowerFrom, sePKW)),
+      FPowerTo(NormaliseAny(F.PowerTo), S.PowerToToID(F.PowerTo, sePKW)),
+      FWeightFrom(NormaliseAny(F.TotalWeightFrom), S.TWToId(F.TotalWeightFrom, AClass)),
+      FWeightTo(NormaliseAny(F.TotalWeightTo), S.TWToId(F.TotalWeightTo, AClass)),
+      FEmissionClass(NormaliseAny(F.EmissionClass), S.EmissionClassToID(F.EmissionClass, AClass)),
+      FFuel(NormaliseAny(F.Fuel), [&](const QString& s) { return S.FuelToID(s, sePKW); }),
+      FAnyGear(IsBeliebigAnyCase(F.Gear)),
+      FGear(S.GearToID(F.Gear, sePKW)),
+      FTestAxes(AAxesSlot >= 0),
+      FAxes(FTestAxes ? TAxlesTest(F.Axes, AAxesSlot) : TAxlesTest())
+{
+    FEquipment.Require(F.IsMwSt, skIsVat);
+    FEquipment.Require(F.HasABS, skHasABS);
+    FEquipment.Require(F.HasAirCondition, tkHasAirCondition);
+    FEquipment.Require(F.HasAllWheel, tkHasAllWheel);
+    FEquipment.Require(F.HasHitch, tkHasHitch);
+    FEquipment.Require(F.HasCrane, tkHasCrane);
+    FEquipment.Require(F.HasLiftgate, tkHasLiftgate);
+}
+
+bool TTruckCriteria::Accepts(const TSerialListing& L) const
+{
+    const int kilometer = L.Number(tkKilometer), power = L.Number(tkPower), weight = L.Number(tkOverallWeight);
+    if (!FKilometerFrom.AcceptsFrom(kilometer) || !FKilometerTo.AcceptsTo(kilometer)
+        || !FPowerFrom.AcceptsFrom(power) || !FPowerTo.AcceptsTo(power) || !FWeightFrom.AcceptsFrom(weight)
+        || !FWeightTo.AcceptsTo(weight))
+        return false;
+    if (!FEmissionClass.AcceptsFrom(L.Number(tkEmissionClass)))
+        return false;
+    if (!FAnyGear && FGear != L.Text(tkGear))
+        return false;
+    if (!FFuel.Accepts(L.Text(tkFuel)) || !FAxes.Accepts(L) || !FEquipment.Accepts(L))
+        return false;
+    return FCommon.Accepts(L);
+}
+
+TTruckSmallDataParser::TTruckSmallDataParser()
+    : TSerialDataParser(seTruckSmall, TTruckSmallFeedKeys())
+{
+}
+
+void TTruckSmallDataParser::FillClass(TTruckSmallDataEntry& E, const TFeedItem& I) const
+{
+    FillTruckFields(E, I, FIConvertHnd);
+    E.Build = FIConvertHnd.ConvertBodyTypeTruckSmall(I.Text(skBuild));
+    E.HasSlidingDoor = FieldToBool(I.Text(tsHasSlidingDoor));
+    E.HasDivider = FieldToBool(I.Text(tsHasDivider));
+    E.HasCentralLocking = FieldToBool(I.Text(tsHasCentralLocking));
+}
