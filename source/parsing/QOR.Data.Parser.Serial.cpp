@@ -2,6 +2,8 @@
 
 #include "QOR.Data.Parser.Convert.h"
 
+#include <algorithm>
+
 namespace {
 
 // A model written as REGEXP('...'): the expression inside, matched without
@@ -36,14 +38,26 @@ TFeedKeySet SerialFeedKeys(const std::vector<std::string>& AClassKeys)
 TSerialListing::TSerialListing(const TFeedItem& AItem)
     : Item(AItem),
       Manufacturer(AItem.Text(skManufacturer)),
-      Title(AItem.Text(skManufacturer) + QLatin1Char(' ') + AItem.Text(skCarLabel)),
-      Description(AItem.Text(skAddress)),
       Price(FieldToInt(AItem.Text(skPrice))),
       Marketplace(PlatformToMarketplace(AItem.Text(skPlatform))),
       Lat(FieldToCoordinate(AItem.Text(skLat))),
       Lon(FieldToCoordinate(AItem.Text(skLon))),
       FirstRegistration(AItem.Text(skConstructionYear))
 {
+}
+
+const TFeedText& TSerialListing::Title() const
+{
+    if (!FTitle)
+        FTitle.emplace(Item.Text(skManufacturer) + QLatin1Char(' ') + Item.Text(skCarLabel));
+    return *FTitle;
+}
+
+const TFeedText& TSerialListing::Description() const
+{
+    if (!FDescription)
+        FDescription.emplace(Item.Text(skAddress));
+    return *FDescription;
 }
 
 bool TSerialListing::Flag(int ASlot) const
@@ -53,7 +67,14 @@ bool TSerialListing::Flag(int ASlot) const
 
 int TSerialListing::Number(int ASlot) const
 {
-    return FieldToInt(Item.Text(ASlot));
+    if (ASlot >= CachedSlots)
+        return FieldToInt(Item.Text(ASlot));
+    const std::uint64_t bit = std::uint64_t(1) << ASlot;
+    if (!(FHasNumber & bit)) {
+        FNumbers[size_t(ASlot)] = FieldToInt(Item.Text(ASlot));
+        FHasNumber |= bit;
+    }
+    return FNumbers[size_t(ASlot)];
 }
 
 QString NormaliseAny(const QString& AValue)
@@ -69,8 +90,6 @@ TSerialCriteria::TSerialCriteria(const TSearchEntry& AMask, const TSerialCommonV
       FCrashCars(AValues.CrashCars),
       FCostsFrom(NormaliseAny(AMask.CostsFrom)),
       FCostsTo(NormaliseAny(AMask.CostsTo)),
-      FAnyMake(AMask.CarLabel == QLatin1String("Alle")),
-      FMake(FAnyMake ? TFeedExpression() : LikeExpression(AMask.CarLabel)),
       FCategory(NormaliseAny(AValues.Category),
                 [&](const QString& s) { return ASearches.BuildToID(s, AValues.BuildClass); }),
       FYearFrom(NormaliseAny(AMask.ConstructionYearFrom)),
@@ -79,8 +98,7 @@ TSerialCriteria::TSerialCriteria(const TSearchEntry& AMask, const TSerialCommonV
       FAnyModel(AMask.Model == QLatin1String("Alle") || AMask.Model.isEmpty()),
       FTextSearch(AMask.TextSearch)
 {
-    Check(FMake);
-    if (!FTextSearch.IsValid() && FError.isEmpty())
+    if (!FTextSearch.IsValid())
         FError = FTextSearch.ErrorString();
     if (!AMask.PostalRadius.isEmpty() && !AMask.PostalCode.isEmpty()
         && (!AValues.RadiusInGermanyOnly || AValues.Country == QLatin1String("Deutschland")
@@ -113,8 +131,6 @@ bool TSerialCriteria::Accepts(const TSerialListing& L) const
         return false;
     if (!FCostsFrom.AcceptsFrom(L.Price) || !FCostsTo.AcceptsTo(L.Price))
         return false;
-    if (!FAnyMake && !FMake.Match(L.Manufacturer))
-        return false;
     if (!FCategory.Accepts(L.Text(skBuild)))
         return false;
     if (!FYearFrom.Accepts(L.FirstRegistration, true) || !FYearTo.Accepts(L.FirstRegistration, false))
@@ -123,7 +139,36 @@ bool TSerialCriteria::Accepts(const TSerialListing& L) const
         return false;
     if (!FAnyModel && !FModel.Match(L.Text(skCarLabel)))
         return false;
-    return FTextSearch.Accepts(L.Title, L.Description);
+    return FTextSearch.IsEmpty() || FTextSearch.Accepts(L.Title(), L.Description());
+}
+
+void TSerialMakes::Add(const QString& ACarLabel)
+{
+    if (ACarLabel == QLatin1String("Alle")) {
+        FGroupOf.push_back(-1);
+        return;
+    }
+    const auto it = std::find(FLabels.begin(), FLabels.end(), ACarLabel);
+    if (it != FLabels.end()) {
+        FGroupOf.push_back(int(it - FLabels.begin()));
+        return;
+    }
+    FGroupOf.push_back(int(FLabels.size()));
+    FLabels.push_back(ACarLabel);
+    // An empty make matches nothing, an expression that does not compile
+    // neither.
+    FExpressions.push_back(LikeExpression(ACarLabel));
+}
+
+bool TSerialMakes::Accepts(int AIndex, const TSerialListing& AListing, std::vector<signed char>& AKnown) const
+{
+    const int group = FGroupOf[size_t(AIndex)];
+    if (group < 0)
+        return true;
+    signed char& known = AKnown[size_t(group)];
+    if (known < 0)
+        known = FExpressions[size_t(group)].Match(AListing.Manufacturer) ? 1 : 0;
+    return known == 1;
 }
 
 void TFlagsTest::Require(bool AMaskFlag, int ASlot)

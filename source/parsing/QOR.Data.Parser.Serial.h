@@ -23,6 +23,8 @@
 //    FillClass with the class's own keys; the keys every class shares
 //    (intid, date, url, address, phones, price, lat/lon, ...) are filled by
 //    the frame before.
+//  - Marketplace and make are tested by the frame, once per listing and
+//    distinct make, before F::Accepts.
 //  - Claim rule, the same for all seven: every mask counts; a mask that
 //    fails or throws rejects the listing for itself only, and the last
 //    accepting one in list order claims it.
@@ -35,6 +37,9 @@
 #include "QOR.Data.Parser.h"
 #include "QOR.Defines.Searches.Base.h"
 
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,18 +60,26 @@ struct TSerialListing {
 
     const TFeedItem& Item;
     TFeedText Manufacturer;
-    TFeedText Title;  // "manufacturer" + " " + "carlabel"
-    TFeedText Description;
     int Price;
     TMarketPlaces Marketplace;
     double Lat, Lon;
     TFirstRegistration FirstRegistration;
 
+    // "manufacturer" + " " + "carlabel", and "address"; made when first asked.
+    const TFeedText& Title() const;
+    const TFeedText& Description() const;
+
     const QString& Text(int ASlot) const { return Item.Text(ASlot); }
     // Set unless the text is "0"; an absent key counts as set.
     bool Flag(int ASlot) const;
-    // A whole number, 0 when the text is not one.
+    // A whole number, 0 when the text is not one; read once per listing.
     int Number(int ASlot) const;
+
+private:
+    mutable std::optional<TFeedText> FTitle, FDescription;
+    static constexpr int CachedSlots = 64;
+    mutable std::array<int, CachedSlots> FNumbers{};
+    mutable std::uint64_t FHasNumber = 0;
 };
 
 // "beliebig" for a value whose lower-case form is "beliebig", else the value.
@@ -86,9 +99,10 @@ struct TSerialCommonValues {
 };
 
 // The criteria every class after the car shares: free text, country,
-// radius, seller type, body type, make, model (the mask's own text, or an
+// radius, seller type, body type, model (the mask's own text, or an
 // expression written as REGEXP('...')), first registration, price and
-// accident state. The marketplace is tested once per listing by the frame.
+// accident state. The frame tests the marketplace and the make itself,
+// each once per listing (TSerialMakes).
 class TSerialCriteria {
 public:
     TSerialCriteria(const TSearchEntry& AMask, const TSerialCommonValues& AValues,
@@ -105,8 +119,6 @@ private:
     TOfferors FOfferor;
     TCrashCars FCrashCars;
     TNumberBound FCostsFrom, FCostsTo;
-    bool FAnyMake;
-    TFeedExpression FMake;
     TCodeListTest FCategory;
     TFirstRegistrationBound FYearFrom, FYearTo;
     TCountryTest FCountry;
@@ -160,6 +172,23 @@ protected:
     const TFeedKeySet& FKeys;
 };
 
+// The make test of the masks ("Alle" for any make): one expression per
+// distinct make, each tested at most once per listing.
+class TSerialMakes {
+public:
+    // Adds the make of the next mask.
+    void Add(const QString& ACarLabel);
+    // Whether the listing's make suits mask AIndex. AKnown: per distinct
+    // make, -1 while not tested, else the result.
+    bool Accepts(int AIndex, const TSerialListing& AListing, std::vector<signed char>& AKnown) const;
+    int GroupCount() const { return int(FExpressions.size()); }
+
+private:
+    std::vector<TFeedExpression> FExpressions;
+    std::vector<QString> FLabels;
+    std::vector<int> FGroupOf;  // per mask, -1 for any make
+};
+
 // A worker's copy of its active masks of one class with their filters.
 template <class F>
 class TSerialSearchFilters {
@@ -171,8 +200,10 @@ public:
         : FMasks(std::move(AMasks))
     {
         FFilters.reserve(FMasks.size());
-        for (const auto& mask : FMasks)
+        for (const auto& mask : FMasks) {
             FFilters.emplace_back(*mask, ASearches);
+            FMakes.Add(mask->CarLabel);
+        }
     }
 
     int Count() const { return int(FFilters.size()); }
@@ -182,10 +213,11 @@ public:
     // walk runs from the end, so it stops at the claim.
     const TMask* Claimant(const TSerialListing& AListing) const
     {
-        for (auto it = FFilters.rbegin(); it != FFilters.rend(); ++it) {
+        std::vector<signed char> known(size_t(FMakes.GroupCount()), -1);
+        for (int i = Count() - 1; i >= 0; --i) {
             try {
-                if (it->Accepts(AListing))
-                    return &it->Mask();
+                if (FMakes.Accepts(i, AListing, known) && FFilters[size_t(i)].Accepts(AListing))
+                    return &FFilters[size_t(i)].Mask();
             } catch (...) {
                 // A mask that cannot be evaluated rejects for itself only.
             }
@@ -196,6 +228,7 @@ public:
 private:
     TObjectList<TMask> FMasks;
     std::vector<F> FFilters;
+    TSerialMakes FMakes;
 };
 
 template <class F, class TEntry>

@@ -57,6 +57,8 @@ TTruckCriteria::TTruckCriteria(const TSearchEntry& AMask, const TTruckSearchFiel
 
 bool TTruckCriteria::Accepts(const TSerialListing& L) const
 {
+    if (!FCommon.Accepts(L))
+        return false;
     const int kilometer = L.Number(tkKilometer), power = L.Number(tkPower), weight = L.Number(tkOverallWeight);
     if (!FKilometerFrom.AcceptsFrom(kilometer) || !FKilometerTo.AcceptsTo(kilometer)
         || !FPowerFrom.AcceptsFrom(power) || !FPowerTo.AcceptsTo(power) || !FWeightFrom.AcceptsFrom(weight)
@@ -66,9 +68,7 @@ bool TTruckCriteria::Accepts(const TSerialListing& L) const
         return false;
     if (!FAnyGear && FGear != L.Text(tkGear))
         return false;
-    if (!FFuel.Accepts(L.Text(tkFuel)) || !FAxes.Accepts(L) || !FEquipment.Accepts(L))
-        return false;
-    return FCommon.Accepts(L);
+    return FFuel.Accepts(L.Text(tkFuel)) && FAxes.Accepts(L) && FEquipment.Accepts(L);
 }
 
 TTruckSmallDataParser::TTruckSmallDataParser()
