@@ -1,0 +1,390 @@
+#include "QOR.Threads.Data.h"
+
+#include "QOR.Data.Parser.KFZ.h"
+#include "QOR.Data.Properties.h"
+#include "QOR.Database.Base.h"
+#include "QOR.Defines.Searches.Bike.h"
+#include "QOR.Defines.Searches.Camper.h"
+#include "QOR.Defines.Searches.Tractor.h"
+#include "QOR.Defines.Searches.Trailer.h"
+#include "QOR.Defines.Searches.TruckBig.h"
+#include "QOR.Defines.Searches.TruckSmall.h"
+#include "QOR.Defines.Searches.Tumbril.h"
+#include "QOR.Net.HTTP.h"
+#include "QOR.Platform.MainThread.h"
+#include "QOR.Utils.Misc.h"
+
+#include <simdjson.h>
+
+#include <chrono>
+#include <new>
+#include <thread>
+
+namespace {
+
+std::atomic<TRequestKeyProvider*> GRequestKeyProvider{nullptr};
+
+template <class TMask>
+bool LoadMasksOf(TDBHandling& ADB, TSearchEntryList& AMasks)
+{
+    TObjectList<TMask> masks;
+    const bool result = ADB.GetSearchEntries(masks, true);
+    for (auto& mask : masks)
+        AMasks.push_back(std::move(mask));
+    return result;
+}
+
+template <class TMask>
+std::unique_ptr<TSearchEntry> CopyMaskOf(const TSearchEntry& AMask)
+{
+    auto copy = std::make_unique<TMask>();
+    copy->Assign(&AMask);
+    return copy;
+}
+
+template <class TParser, class TMask>
+std::unique_ptr<TClassFeed> MakeFeedOf()
+{
+    return std::make_unique<TClassFeedOf<TParser, TMask>>();
+}
+
+TResultThreadTiming CarTiming()
+{
+    TResultThreadTiming timing;
+    timing.SleepTime = 1000;
+    timing.FailedGetWait = 10;
+    timing.RequestErrorWait = 10;
+    timing.NoJsonOkWait = 250;
+    return timing;
+}
+
+// A class gets its worker once its parser is listed here.
+TResultClassTable BuildClasses()
+{
+    return {{
+        {sePKW, CarTiming(), LoadMasksOf<TKFZSearchEntry>, CopyMaskOf<TKFZSearchEntry>, MakeFeedOf<TKFZDataParser, TKFZSearchEntry>},
+        {seTumbril, {}, LoadMasksOf<TTumbrilSearchEntry>, CopyMaskOf<TTumbrilSearchEntry>, {}},
+        {seTruckSmall, {}, LoadMasksOf<TTruckSmallSearchEntry>, CopyMaskOf<TTruckSmallSearchEntry>, {}},
+        {seTruckBig, {}, LoadMasksOf<TTruckBigSearchEntry>, CopyMaskOf<TTruckBigSearchEntry>, {}},
+        {seTrailer, {}, LoadMasksOf<TTrailerSearchEntry>, CopyMaskOf<TTrailerSearchEntry>, {}},
+        {seTractor, {}, LoadMasksOf<TTractorSearchEntry>, CopyMaskOf<TTractorSearchEntry>, {}},
+        {seCamper, {}, LoadMasksOf<TCamperSearchEntry>, CopyMaskOf<TCamperSearchEntry>, {}},
+        {seBike, {}, LoadMasksOf<TBikeSearchEntry>, CopyMaskOf<TBikeSearchEntry>, {}},
+    }};
+}
+
+void ApplyProxy(TQORHTTP& AHTTP, const TQORProxySetting& AProxy)
+{
+    AHTTP.ProxyHost.clear();
+    AHTTP.ProxyPort.clear();
+    AHTTP.ProxyUser.clear();
+    AHTTP.ProxyPass.clear();
+    if (!AProxy.UseProxy)
+        return;
+    AHTTP.ProxyHost = AProxy.Host;
+    AHTTP.ProxyPort = QString::number(AProxy.Port);
+    if (AProxy.UseAuth) {
+        AHTTP.ProxyUser = AProxy.AuthName;
+        AHTTP.ProxyPass = AProxy.AuthPassword;
+    }
+}
+
+QString CurrentRequestKey()
+{
+    TRequestKeyProvider* provider = RequestKeyProvider();
+    return provider ? provider->GetCurHash() : QString();
+}
+
+}  // namespace
+
+TRequestKeyProvider* RequestKeyProvider()
+{
+    return GRequestKeyProvider.load();
+}
+
+void SetRequestKeyProvider(TRequestKeyProvider* AProvider)
+{
+    GRequestKeyProvider.store(AProvider);
+}
+
+const TResultClassTable& ResultClasses()
+{
+    static const TResultClassTable classes = BuildClasses();
+    return classes;
+}
+
+// --- construction ------------------------------------------------------------
+
+std::shared_ptr<TBaseResultThreadAll> TBaseResultThreadAll::Create(const TResultClass& AClass,
+                                                                   const TSearchEntryList& SearchEntries,
+                                                                   const TSearchQueryAll& ASearchQueryData,
+                                                                   const TProperties& AProperties)
+{
+    std::shared_ptr<TBaseResultThreadAll> worker(new TBaseResultThreadAll(AClass, ASearchQueryData, AProperties));
+    worker->fFeed->SetMasks(SearchEntries);
+    return worker;
+}
+
+TBaseResultThreadAll::TBaseResultThreadAll(const TResultClass& AClass, const TSearchQueryAll& ASearchQueryData,
+                                           const TProperties& AProperties)
+    : Timing(AClass.Timing), fDataType(AClass.Type), fFeed(AClass.MakeFeed())
+{
+    fProxySettings.UseProxy = AProperties.UseProxyServer;
+    fProxySettings.Host = AProperties.ProxyServer;
+    fProxySettings.Port = AProperties.ProxyPort;
+    fProxySettings.UseAuth = AProperties.UseProxyAuth;
+    fProxySettings.AuthName = AProperties.ProxyUsername;
+    fProxySettings.AuthPassword = AProperties.ProxyPassword;
+    fUseIPv6 = AProperties.EnableIPv6;
+    fQueryData.Assign(ASearchQueryData);
+    fHTTP = MakeHTTP(QStringLiteral("QOR Plus OSX "));
+}
+
+TBaseResultThreadAll::~TBaseResultThreadAll() = default;
+
+std::unique_ptr<TQORHTTP> TBaseResultThreadAll::MakeHTTP(const QString& AUserAgentStart) const
+{
+    auto http = std::make_unique<TQORHTTP>();
+    http->SetKeepAlive(true);
+    http->SetAllowCookies(false);
+    http->UseIPv6 = fUseIPv6;
+    http->SetUserAgent(AUserAgentStart + TMiscUtils::GetVersion() + QStringLiteral(" - ") + CurrentRequestKey());
+    ApplyProxy(*http, fProxySettings);
+    return http;
+}
+
+// --- thread control ----------------------------------------------------------
+
+void TBaseResultThreadAll::Start()
+{
+    FSelf = shared_from_this();
+    // The thread owns itself: it may outlive the engine's reference and
+    // frees the worker when it ends.
+    std::thread([this] { Execute(); }).detach();
+}
+
+void TBaseResultThreadAll::Terminate()
+{
+    std::lock_guard lock(FLock);
+    FTerminated = true;
+    FWake.notify_all();
+}
+
+bool TBaseResultThreadAll::WaitFor(int AMs)
+{
+    std::unique_lock lock(FLock);
+    return FWake.wait_for(lock, std::chrono::milliseconds(AMs), [this] { return FFinished; });
+}
+
+bool TBaseResultThreadAll::Pause(int AMs)
+{
+    std::unique_lock lock(FLock);
+    if (AMs > 0)
+        FWake.wait_for(lock, std::chrono::milliseconds(AMs), [this] { return FTerminated.load(); });
+    return !FTerminated;
+}
+
+void TBaseResultThreadAll::DoParserAbort(TDataParserBase*, bool& DoAbort)
+{
+    DoAbort = Terminated();
+}
+
+void TBaseResultThreadAll::Execute()
+{
+    while (!Terminated()) {
+        bool ok = false;
+        try {
+            ok = Cycle();
+        } catch (...) {
+        }
+        if (!ok) {
+            FEndedByError = true;
+            break;
+        }
+    }
+    std::shared_ptr<TBaseResultThreadAll> self = std::move(FSelf);
+    if (OnTerminate) {
+        TOnTerminate notice = OnTerminate;
+        qor::QueueMainThread([notice, self] { notice(self.get()); });
+    }
+    {
+        std::lock_guard lock(FLock);
+        FFinished = true;
+        FWake.notify_all();
+    }
+    // Dropping the last reference here frees the worker on its own thread.
+}
+
+// --- the cycle ---------------------------------------------------------------
+
+bool TBaseResultThreadAll::Cycle()
+{
+    if (UnloadPriceHistory) {
+        fFeed->Parser().UnloadPriceHistory();
+        UnloadPriceHistory = false;
+        FIsUnloaded = true;
+    }
+    if (LoadPriceHistory) {
+        fFeed->Parser().LoadPriceHistory();
+        LoadPriceHistory = false;
+        FIsUnloaded = false;
+    }
+    if (SearchEntriesUpdated) {
+        CopySearchEntries();
+        SearchEntriesUpdated = false;
+    }
+    bool ok = true;
+    try {
+        Poll();
+    } catch (...) {
+        ok = false;
+    }
+    if (!Terminated()) {
+        ++iExecCount;
+        ++FCycles;
+        Pause(Timing.SleepTime);
+    }
+    return ok;
+}
+
+void TBaseResultThreadAll::Poll()
+{
+    if (!fFeed->HasMasks()) {
+        for (int i = 0; i < Timing.IdleRounds; ++i)
+            if (!Pause(Timing.IdleWait))
+                return;
+        iExecCount = 0;
+        return;
+    }
+    if (iExecCount >= Timing.RenewEvery) {
+        iExecCount = 0;
+        RenewHTTP();
+        Pause(Timing.RenewWait);
+    }
+    const QByteArray answer = Request();
+    if (!answer.isEmpty() && answer.contains('{'))
+        HandleAnswer(answer);
+    else
+        HandleNoJSON();
+}
+
+QString TBaseResultThreadAll::GetCVT(int ACarViewType)
+{
+    switch (ACarViewType) {
+    case 0:
+    case 3:
+        return QStringLiteral("all");
+    case 1:
+        return QStringLiteral("new");
+    case 2:
+        return QStringLiteral("updated");
+    default:
+        return QString();
+    }
+}
+
+QString TBaseResultThreadAll::RequestURL() const
+{
+    return fQueryData.Protocol()
+        + QStringLiteral("%1/?cmd=GETDATA&lid=%2&dt=%3&p=%4&cvt=%5&of=json")
+              .arg(fQueryData.Server)
+              .arg(fLastID.load())
+              .arg(FeedClassNumber(fDataType))
+              .arg(fQueryData.Platforms, GetCVT(fQueryData.CarViewType));
+}
+
+QByteArray TBaseResultThreadAll::Request()
+{
+    try {
+        if (fHTTP->HTTPMethod(QStringLiteral("GET"), RequestURL(), true))
+            return fHTTP->GetText(QStringConverter::Utf8, false).toUtf8();
+        Pause(Timing.FailedGetWait);
+    } catch (const std::bad_alloc&) {
+        // The client's own memory failed it: start over with a new one.
+        Pause(Timing.RequestErrorWait);
+        RenewHTTP();
+    } catch (...) {
+        Pause(Timing.RequestErrorWait);
+    }
+    return QByteArray();
+}
+
+qint64 TBaseResultThreadAll::ReadLastID(const QByteArray& AAnswer, bool& AIsObject)
+{
+    AIsObject = false;
+    thread_local simdjson::dom::parser parser;
+    simdjson::dom::object object;
+    if (parser.parse(AAnswer.constData(), size_t(AAnswer.size())).get_object().get(object))
+        return 0;
+    AIsObject = true;
+    simdjson::dom::element lid;
+    if (object["lid"].get(lid))
+        return 0;
+    if (int64_t number; !lid.get_int64().get(number))
+        return number;
+    if (std::string_view text; !lid.get_string().get(text)) {
+        bool ok = false;
+        const qint64 number = QByteArray(text.data(), qsizetype(text.size())).trimmed().toLongLong(&ok);
+        return ok ? number : 0;
+    }
+    return 0;
+}
+
+void TBaseResultThreadAll::HandleAnswer(const QByteArray& AAnswer)
+{
+    F403Counter = 0;
+    bool isObject = false;
+    const qint64 lastID = ReadLastID(AAnswer, isObject);
+    if (!isObject) {
+        Pause(Timing.SleepTime);
+        return;
+    }
+    fLastID = lastID;
+    fFeed->Parser().AbortCallback = [this](TDataParserBase* Sender, bool& DoAbort) { DoParserAbort(Sender, DoAbort); };
+    try {
+        fFeed->ParseData(AAnswer, fQueryData, EnablePriceHistory);
+    } catch (...) {
+    }
+}
+
+void TBaseResultThreadAll::HandleNoJSON()
+{
+    const int code = fHTTP->ResultCode();
+    if (code == 200) {
+        Pause(Timing.NoJsonOkWait);
+        return;
+    }
+    if (code != 403) {
+        Pause(Timing.OtherStatusWait);
+        return;
+    }
+    try {
+        if (++F403Counter < 5) {
+            Pause(Timing.Status403Wait);
+            return;
+        }
+        F403Counter = 0;
+        RenewHTTP();
+        Pause(Timing.Renew403Wait);
+    } catch (...) {
+        Pause(Timing.Status403Wait);
+    }
+}
+
+void TBaseResultThreadAll::RenewHTTP()
+{
+    fHTTP.reset();
+    Pause(Timing.RenewPause);
+    fHTTP = MakeHTTP(QStringLiteral("QOR Plus "));
+}
+
+void TBaseResultThreadAll::CopySearchEntries()
+{
+    if (!OnSearchEntriesUpdate)
+        return;
+    bool doUpdate = false;
+    TSearchEntryList received;
+    OnSearchEntriesUpdate(this, doUpdate, received);
+    if (doUpdate)
+        fFeed->SetMasks(received);
+}
