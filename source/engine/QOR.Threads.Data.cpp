@@ -14,6 +14,8 @@
 #include "QOR.Platform.MainThread.h"
 #include "QOR.Utils.Misc.h"
 
+#include <QDebug>
+
 #include <simdjson.h>
 
 #include <chrono>
@@ -336,10 +338,12 @@ void TBaseResultThreadAll::HandleAnswer(const QByteArray& AAnswer)
     bool isObject = false;
     const qint64 lastID = ReadLastID(AAnswer, isObject);
     if (!isObject) {
+        Report(QStringLiteral("unreadable answer"));
         Pause(Timing.SleepTime);
         return;
     }
     fLastID = lastID;
+    Report(QString());
     fFeed->Parser().AbortCallback = [this](TDataParserBase* Sender, bool& DoAbort) { DoParserAbort(Sender, DoAbort); };
     try {
         fFeed->ParseData(AAnswer, fQueryData, EnablePriceHistory);
@@ -350,6 +354,9 @@ void TBaseResultThreadAll::HandleAnswer(const QByteArray& AAnswer)
 void TBaseResultThreadAll::HandleNoJSON()
 {
     const int code = fHTTP->ResultCode();
+    Report(code == 200 ? QStringLiteral("answer without listings")
+           : code == 0 ? QStringLiteral("no answer")
+                       : QStringLiteral("status %1").arg(code));
     if (code == 200) {
         Pause(Timing.NoJsonOkWait);
         return;
@@ -369,6 +376,18 @@ void TBaseResultThreadAll::HandleNoJSON()
     } catch (...) {
         Pause(Timing.Status403Wait);
     }
+}
+
+void TBaseResultThreadAll::Report(const QString& AFault)
+{
+    if (AFault == FFault)
+        return;
+    const int dt = FeedClassNumber(fDataType);
+    if (AFault.isEmpty())
+        qInfo().noquote() << "listing feed" << dt << "answers again";
+    else
+        qWarning().noquote() << "listing feed" << dt << "fails:" << AFault;
+    FFault = AFault;
 }
 
 void TBaseResultThreadAll::RenewHTTP()

@@ -166,6 +166,8 @@ private:
     void RenewHTTP();
     std::unique_ptr<TQORHTTP> MakeHTTP(const QString& AUserAgentStart) const;
     bool Pause(int AMs);  // false when terminated
+    // Logs when the feed starts failing, changes its fault or recovers.
+    void Report(const QString& AFault);
     void DoParserAbort(TDataParserBase* Sender, bool& DoAbort);
 
     std::unique_ptr<TQORHTTP> fHTTP;
@@ -177,6 +179,7 @@ private:
     int F403Counter = 0;
     int iExecCount = 0;
     std::unique_ptr<TClassFeed> fFeed;
+    QString FFault;
 
     std::atomic<bool> FIsUnloaded{false};
     std::atomic<bool> FTerminated{false};

@@ -1,0 +1,17 @@
+#pragma once
+// Two small routines of the hub: the address under which an offer's
+// listing is shown or opened, and thousands separators in number texts.
+
+#include <QString>
+
+class TDataEntry;
+class TProperties;
+
+class THubLinks {
+public:
+    // AExtern: the address is opened outside the program.
+    static QString GetURL(const TDataEntry& Entry, const QString& URL, bool AExtern, const TProperties& AProperties);
+    // "." between groups of three digits; a text with "," is taken to have
+    // two decimals. "", "0" and "-" stay as they are.
+    static QString ThouSep(const QString& sTemp);
+};
