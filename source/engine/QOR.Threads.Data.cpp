@@ -204,6 +204,10 @@ void TBaseResultThreadAll::Execute()
             break;
         }
     }
+    // The connection and the parser go now, on this thread; the end notice
+    // may run much later.
+    fHTTP.reset();
+    fFeed.reset();
     std::shared_ptr<TBaseResultThreadAll> self = std::move(FSelf);
     if (OnTerminate) {
         TOnTerminate notice = OnTerminate;
@@ -298,6 +302,8 @@ QString TBaseResultThreadAll::RequestURL() const
 QByteArray TBaseResultThreadAll::Request()
 {
     try {
+        if (!fHTTP)  // a renewal that failed
+            fHTTP = MakeHTTP(QStringLiteral("QOR Plus "));
         if (fHTTP->HTTPMethod(QStringLiteral("GET"), RequestURL(), true))
             return fHTTP->GetText(QStringConverter::Utf8, false).toUtf8();
         Pause(Timing.FailedGetWait);
@@ -353,7 +359,7 @@ void TBaseResultThreadAll::HandleAnswer(const QByteArray& AAnswer)
 
 void TBaseResultThreadAll::HandleNoJSON()
 {
-    const int code = fHTTP->ResultCode();
+    const int code = fHTTP ? fHTTP->ResultCode() : 0;
     Report(code == 200 ? QStringLiteral("answer without listings")
            : code == 0 ? QStringLiteral("no answer")
                        : QStringLiteral("status %1").arg(code));
