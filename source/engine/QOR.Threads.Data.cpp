@@ -1,6 +1,11 @@
 #include "QOR.Threads.Data.h"
 
+#include "QOR.Data.Parser.Bike.h"
+#include "QOR.Data.Parser.Camper.h"
 #include "QOR.Data.Parser.KFZ.h"
+#include "QOR.Data.Parser.Tractor.h"
+#include "QOR.Data.Parser.Trailer.h"
+#include "QOR.Data.Parser.Tumbril.h"
 #include "QOR.Data.Properties.h"
 #include "QOR.Database.Base.h"
 #include "QOR.Defines.Searches.Bike.h"
@@ -60,19 +65,32 @@ TResultThreadTiming CarTiming()
     return timing;
 }
 
-// A class gets its worker once its parser is listed here.
+template <class TMask, class TParser = void>
+TResultClass ClassOf(TSearchEntryType AType, const TResultThreadTiming& ATiming = {})
+{
+    TResultClass item;
+    item.Type = AType;
+    item.Timing = ATiming;
+    item.LoadMasks = LoadMasksOf<TMask>;
+    item.CopyMask = CopyMaskOf<TMask>;
+    if constexpr (!std::is_void_v<TParser>)
+        item.MakeFeed = MakeFeedOf<TParser, TMask>;
+    return item;
+}
+
+// A class gets its worker once its parser is named here.
 TResultClassTable BuildClasses()
 {
-    return {{
-        {sePKW, CarTiming(), LoadMasksOf<TKFZSearchEntry>, CopyMaskOf<TKFZSearchEntry>, MakeFeedOf<TKFZDataParser, TKFZSearchEntry>},
-        {seTumbril, {}, LoadMasksOf<TTumbrilSearchEntry>, CopyMaskOf<TTumbrilSearchEntry>, {}},
-        {seTruckSmall, {}, LoadMasksOf<TTruckSmallSearchEntry>, CopyMaskOf<TTruckSmallSearchEntry>, {}},
-        {seTruckBig, {}, LoadMasksOf<TTruckBigSearchEntry>, CopyMaskOf<TTruckBigSearchEntry>, {}},
-        {seTrailer, {}, LoadMasksOf<TTrailerSearchEntry>, CopyMaskOf<TTrailerSearchEntry>, {}},
-        {seTractor, {}, LoadMasksOf<TTractorSearchEntry>, CopyMaskOf<TTractorSearchEntry>, {}},
-        {seCamper, {}, LoadMasksOf<TCamperSearchEntry>, CopyMaskOf<TCamperSearchEntry>, {}},
-        {seBike, {}, LoadMasksOf<TBikeSearchEntry>, CopyMaskOf<TBikeSearchEntry>, {}},
-    }};
+    return {
+        ClassOf<TKFZSearchEntry, TKFZDataParser>(sePKW, CarTiming()),
+        ClassOf<TTumbrilSearchEntry, TTumbrilDataParser>(seTumbril),
+        ClassOf<TTruckSmallSearchEntry>(seTruckSmall),
+        ClassOf<TTruckBigSearchEntry>(seTruckBig),
+        ClassOf<TTrailerSearchEntry, TTrailerDataParser>(seTrailer),
+        ClassOf<TTractorSearchEntry, TTractorDataParser>(seTractor),
+        ClassOf<TCamperSearchEntry, TCamperDataParser>(seCamper),
+        ClassOf<TBikeSearchEntry, TBikeDataParser>(seBike),
+    };
 }
 
 void ApplyProxy(TQORHTTP& AHTTP, const TQORProxySetting& AProxy)

@@ -48,6 +48,11 @@ public:
 // A car mask that accepts every listing up to ACostsTo ("beliebig": any).
 std::unique_ptr<TKFZSearchEntry> CarMask(const QString& ACostsTo = QStringLiteral("beliebig"));
 
+// A mask of the class that accepts every listing up to ACostsTo.
+std::unique_ptr<TSearchEntry> ClassMask(TSearchEntryType AType, const QString& ACostsTo);
+// Stores AMask; its new id, 0 when it was not stored.
+int StoreMask(TDBHandling& ADB, TSearchEntryType AType, const TSearchEntry& AMask);
+
 // Every marketplace switch on.
 TProperties AllMarketplaces();
 
