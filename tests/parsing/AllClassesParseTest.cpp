@@ -5,6 +5,8 @@
 #include "QOR.Data.Parser.KFZ.h"
 #include "QOR.Data.Parser.Tractor.h"
 #include "QOR.Data.Parser.Trailer.h"
+#include "QOR.Data.Parser.TruckBig.h"
+#include "QOR.Data.Parser.TruckSmall.h"
 #include "QOR.Data.Parser.Tumbril.h"
 
 namespace {
@@ -93,6 +95,8 @@ TEST(AllClassesParseTest, EveryClassParsesAndMatchesItsAnswer)
 {
     ExpectClassParses<TKFZDataParser, TKFZSearchEntry, TKFZDataEntry>(sePKW);
     ExpectClassParses<TTumbrilDataParser, TTumbrilSearchEntry, TTumbrilDataEntry>(seTumbril);
+    ExpectClassParses<TTruckSmallDataParser, TTruckSmallSearchEntry, TTruckSmallDataEntry>(seTruckSmall);
+    ExpectClassParses<TTruckBigDataParser, TTruckBigSearchEntry, TTruckBigDataEntry>(seTruckBig);
     ExpectClassParses<TTrailerDataParser, TTrailerSearchEntry, TTrailerDataEntry>(seTrailer);
     ExpectClassParses<TTractorDataParser, TTractorSearchEntry, TTractorDataEntry>(seTractor);
     ExpectClassParses<TCamperDataParser, TCamperSearchEntry, TCamperDataEntry>(seCamper);
