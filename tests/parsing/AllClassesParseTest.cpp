@@ -1,4 +1,4 @@
-#include "SerialTestSupport.h"
+#include "ClassFilterTestSupport.h"
 
 #include "QOR.Data.Parser.Bike.h"
 #include "QOR.Data.Parser.Camper.h"
@@ -11,42 +11,7 @@
 
 namespace {
 
-using nlohmann::json;
-
-// A mask of any class that accepts every listing: every bound and choice
-// the class has is open.
-template <class TMask>
-std::unique_ptr<TMask> AnyMask(int AID)
-{
-    auto m = std::make_unique<TMask>();
-    m->ID = AID;
-    m->CarLabel = m->Model = QStringLiteral("Alle");
-    const QString any = QStringLiteral("beliebig");
-    m->CostsFrom = m->CostsTo = m->ConstructionYearFrom = m->ConstructionYearTo = any;
-    m->KilometerFrom = m->KilometerTo = any;
-    if constexpr (requires { m->Build; })
-        m->Build = m->ClimateType = any;
-    if constexpr (requires { m->Category; })
-        m->Category = any;
-    if constexpr (requires { m->Fuel; })
-        m->Fuel = any;
-    if constexpr (requires { m->Color; })
-        m->Color = any;
-    if constexpr (requires { m->Gear; })
-        m->Gear = any;
-    if constexpr (requires { m->PowerFrom; })
-        m->PowerFrom = m->PowerTo = any;
-    if constexpr (requires { m->Axes; })
-        m->Axes = any;
-    if constexpr (requires { m->TotalWeightFrom; })
-        m->TotalWeightFrom = m->TotalWeightTo = any;
-    if constexpr (requires { m->EmissionClass; })
-        m->EmissionClass = any;
-    if constexpr (requires { m->CapacityFrom; })
-        m->CapacityFrom = m->CapacityTo = any;
-    m->IsActive = true;
-    return m;
-}
+using namespace classtest;
 
 // The recorded answer of one class: a listing of a searched marketplace,
 // one of a marketplace that is not searched, and one without a date.

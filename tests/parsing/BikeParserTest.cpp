@@ -9,7 +9,6 @@ using namespace classtest;
 
 struct TBike {
     using Parser = TBikeDataParser;
-    using Mask = TBikeSearchEntry;
 
     static const TFeedKeySet& Keys() { return TBikeFeedKeys(); }
 
@@ -22,26 +21,10 @@ struct TBike {
                 {"fuel", "1"}, {"gear", "2"}, {"address", "Scheckheft, Koffer"}, {"haschanged", "0"}};
     }
 
-    static std::unique_ptr<Mask> Open(int AID)
-    {
-        auto m = std::make_unique<Mask>();
-        m->ID = AID;
-        m->CarLabel = m->Model = QStringLiteral("Alle");
-        const QString any = QStringLiteral("beliebig");
-        m->CostsFrom = m->CostsTo = m->ConstructionYearFrom = m->ConstructionYearTo = any;
-        m->KilometerFrom = m->KilometerTo = m->PowerFrom = m->PowerTo = m->CapacityFrom = m->CapacityTo = any;
-        m->Category = m->Color = m->Fuel = m->Gear = any;
-        m->IsActive = true;
-        return m;
-    }
 };
 
 using M = TBikeSearchEntry;
-
-TMaskChange<TBike> Set(QString TBikeSearchFields::* AField, const char* AValue)
-{
-    return classtest::Set<TBike>(AField, AValue);
-}
+using B = TBench<TBike>;
 
 TEST(BikeParserTest, SharedCriteria)
 {
@@ -50,23 +33,23 @@ TEST(BikeParserTest, SharedCriteria)
 
 TEST(BikeParserTest, MileagePowerCapacityAndChoices)
 {
-    const auto base = [](QString TSearchEntryData::* f, const char* v) { return classtest::Set<TBike>(f, v); };
-    const auto capacity = [](const char* AFrom, const char* ATo) -> TMaskChange<TBike> {
+    const auto base = [](QString TSearchEntryData::* f, const char* v) { return B::Set(f, v); };
+    const auto capacity = [](const char* AFrom, const char* ATo) -> B::TChange {
         return [=](M& m) {
             m.CapacityFrom = QString::fromUtf8(AFrom);
             m.CapacityTo = QString::fromUtf8(ATo);
         };
     };
-    RunCases<TBike>({
-        {"body type", Set(&M::Category, "Streetfighter;Trike"), {}, true},
-        {"other body type", Set(&M::Category, "Quad"), {}, false},
-        {"empty body types", Set(&M::Category, ""), {}, false},
+    Bench<TBike>().Run({
+        {"body type", B::Set(&M::Category, "Streetfighter;Trike"), {}, true},
+        {"other body type", B::Set(&M::Category, "Quad"), {}, false},
+        {"empty body types", B::Set(&M::Category, ""), {}, false},
         {"mileage to", base(&TSearchEntryData::KilometerTo, "12000"), {}, true},
         {"mileage to, above", base(&TSearchEntryData::KilometerTo, "11999"), {}, false},
         {"mileage from", base(&TSearchEntryData::KilometerFrom, "20000"), {}, false},
-        {"power from", Set(&M::PowerFrom, "35 kW (48 PS)"), {}, true},
-        {"power from, below", Set(&M::PowerFrom, "36 kW (49 PS)"), {}, false},
-        {"power to", Set(&M::PowerTo, "25 kW (34 PS)"), {}, false},
+        {"power from", B::Set(&M::PowerFrom, "35 kW (48 PS)"), {}, true},
+        {"power from, below", B::Set(&M::PowerFrom, "36 kW (49 PS)"), {}, false},
+        {"power to", B::Set(&M::PowerTo, "25 kW (34 PS)"), {}, false},
         {"capacity 125 to 600: 125", capacity("125", "600"), {{"ccm", "125"}}, true},
         {"capacity 125 to 600: 600", capacity("125", "600"), {{"ccm", "600"}}, true},
         {"capacity 125 to 600: 124", capacity("125", "600"), {{"ccm", "124"}}, false},
@@ -76,14 +59,14 @@ TEST(BikeParserTest, MileagePowerCapacityAndChoices)
         {"capacity to, not a number: 0", capacity("beliebig", "600 ccm"), {{"ccm", "0"}}, true},
         {"capacity any in capitals", capacity("Beliebig", "BELIEBIG"), {{"ccm", "1800"}}, true},
         {"empty capacity bound", capacity("beliebig", ""), {}, false},
-        {"colour", Set(&M::Color, "Schwarz;Rot"), {}, true},
-        {"other colour", Set(&M::Color, "Blau"), {}, false},
-        {"empty colours", Set(&M::Color, ""), {}, false},
-        {"fuel", Set(&M::Fuel, "Benzin"), {}, true},
-        {"other fuel", Set(&M::Fuel, "Elektro"), {}, false},
+        {"colour", B::Set(&M::Color, "Schwarz;Rot"), {}, true},
+        {"other colour", B::Set(&M::Color, "Blau"), {}, false},
+        {"empty colours", B::Set(&M::Color, ""), {}, false},
+        {"fuel", B::Set(&M::Fuel, "Benzin"), {}, true},
+        {"other fuel", B::Set(&M::Fuel, "Elektro"), {}, false},
         // The gearbox and metallic paint are not compared for motorcycles.
-        {"gearbox takes no part", Set(&M::Gear, "Automatik"), {{"gear", "2"}}, true},
-        {"metallic takes no part", Flag<TBike>(&M::IsMetallic), {{"ismetallic", "0"}}, true},
+        {"gearbox takes no part", B::Set(&M::Gear, "Automatik"), {{"gear", "2"}}, true},
+        {"metallic takes no part", B::Flag(&M::IsMetallic), {{"ismetallic", "0"}}, true},
     });
 }
 
@@ -103,8 +86,8 @@ TEST(BikeParserTest, RecordedAnswerYieldsTheClaimedOffers)
     TBikeDataParser parser;
     parser.PauseMs = 0;
     TObjectList<TBikeSearchEntry> masks;
-    masks.push_back(TBike::Open(10));
-    masks.push_back(TBike::Open(20));
+    masks.push_back(AnyMask<TBikeSearchEntry>(10));
+    masks.push_back(AnyMask<TBikeSearchEntry>(20));
     masks.back()->CarLabel = QStringLiteral("Honda");
     masks.back()->DoDirectCall = true;
     const auto filters = parser.PrepareSearches(std::move(masks));

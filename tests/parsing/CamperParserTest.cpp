@@ -9,7 +9,6 @@ using namespace classtest;
 
 struct TCamper {
     using Parser = TCamperDataParser;
-    using Mask = TCamperSearchEntry;
 
     static const TFeedKeySet& Keys() { return TCamperFeedKeys(); }
 
@@ -22,26 +21,10 @@ struct TCamper {
                 {"address", "Markise, Solaranlage"}, {"haschanged", "0"}};
     }
 
-    static std::unique_ptr<Mask> Open(int AID)
-    {
-        auto m = std::make_unique<Mask>();
-        m->ID = AID;
-        m->CarLabel = m->Model = QStringLiteral("Alle");
-        const QString any = QStringLiteral("beliebig");
-        m->CostsFrom = m->CostsTo = m->ConstructionYearFrom = m->ConstructionYearTo = any;
-        m->KilometerFrom = m->KilometerTo = m->PowerFrom = m->PowerTo = any;
-        m->Category = m->Color = m->Fuel = any;
-        m->IsActive = true;
-        return m;
-    }
 };
 
 using M = TCamperSearchEntry;
-
-TMaskChange<TCamper> Set(QString TCamperSearchFields::* AField, const char* AValue)
-{
-    return classtest::Set<TCamper>(AField, AValue);
-}
+using B = TBench<TCamper>;
 
 TEST(CamperParserTest, SharedCriteria)
 {
@@ -50,25 +33,25 @@ TEST(CamperParserTest, SharedCriteria)
 
 TEST(CamperParserTest, MileagePowerAndChoices)
 {
-    const auto base = [](QString TSearchEntryData::* f, const char* v) { return classtest::Set<TCamper>(f, v); };
-    RunCases<TCamper>({
-        {"body type", Set(&M::Category, "Alkoven;Integrierter"), {}, true},
-        {"other body type", Set(&M::Category, "Wohnwagen"), {}, false},
-        {"empty body types", Set(&M::Category, ""), {}, false},
+    const auto base = [](QString TSearchEntryData::* f, const char* v) { return B::Set(f, v); };
+    Bench<TCamper>().Run({
+        {"body type", B::Set(&M::Category, "Alkoven;Integrierter"), {}, true},
+        {"other body type", B::Set(&M::Category, "Wohnwagen"), {}, false},
+        {"empty body types", B::Set(&M::Category, ""), {}, false},
         {"mileage to 50000: 50000", base(&TSearchEntryData::KilometerTo, "50000"), {}, true},
         {"mileage to 50000: 50001", base(&TSearchEntryData::KilometerTo, "50000"), {{"kilometer", "50001"}}, false},
         {"mileage from", base(&TSearchEntryData::KilometerFrom, "60000"), {}, false},
         {"empty mileage bound", base(&TSearchEntryData::KilometerTo, ""), {}, false},
-        {"power from", Set(&M::PowerFrom, "110 kW (150 PS)"), {}, true},
-        {"power to", Set(&M::PowerTo, "100 kW (136 PS)"), {}, false},
-        {"power any in capitals", Set(&M::PowerTo, "Beliebig"), {}, true},
-        {"colour", Set(&M::Color, "Weiss"), {}, true},
-        {"other colour", Set(&M::Color, "Silber"), {}, false},
-        {"empty colours", Set(&M::Color, ""), {}, false},
-        {"fuel, first of two", Set(&M::Fuel, "Diesel;Benzin"), {}, true},
-        {"fuel, second of two", Set(&M::Fuel, "Benzin;Diesel"), {}, true},
-        {"other fuel", Set(&M::Fuel, "Benzin"), {}, false},
-        {"empty fuels", Set(&M::Fuel, ""), {}, false},
+        {"power from", B::Set(&M::PowerFrom, "110 kW (150 PS)"), {}, true},
+        {"power to", B::Set(&M::PowerTo, "100 kW (136 PS)"), {}, false},
+        {"power any in capitals", B::Set(&M::PowerTo, "Beliebig"), {}, true},
+        {"colour", B::Set(&M::Color, "Weiss"), {}, true},
+        {"other colour", B::Set(&M::Color, "Silber"), {}, false},
+        {"empty colours", B::Set(&M::Color, ""), {}, false},
+        {"fuel, first of two", B::Set(&M::Fuel, "Diesel;Benzin"), {}, true},
+        {"fuel, second of two", B::Set(&M::Fuel, "Benzin;Diesel"), {}, true},
+        {"other fuel", B::Set(&M::Fuel, "Benzin"), {}, false},
+        {"empty fuels", B::Set(&M::Fuel, ""), {}, false},
     });
 }
 
@@ -81,10 +64,11 @@ TEST(CamperParserTest, Equipment)
         {&M::HasSpeedControl, "hastempomat"},
         {&M::HasSeatHeating, "hasseatheating"},
     });
-    TCamperDataParser parser;
     // Metallic paint and air conditioning are not compared for caravans.
-    EXPECT_TRUE(Claims<TCamper>(parser, Flag<TCamper>(&M::IsMetallic), {{"ismetallic", "0"}}));
-    EXPECT_TRUE(Claims<TCamper>(parser, Flag<TCamper>(&M::HasAirCondition), {{"hasaircondition", "0"}}));
+    Bench<TCamper>().Run({
+        {"metallic takes no part", B::Flag(&M::IsMetallic), {{"ismetallic", "0"}}, true},
+        {"air conditioning takes no part", B::Flag(&M::HasAirCondition), {{"hasaircondition", "0"}}, true},
+    });
 }
 
 TEST(CamperParserTest, RecordedAnswerYieldsTheClaimedOffers)
@@ -92,7 +76,7 @@ TEST(CamperParserTest, RecordedAnswerYieldsTheClaimedOffers)
     TCamperDataParser parser;
     parser.PauseMs = 0;
     TObjectList<TCamperSearchEntry> masks;
-    masks.push_back(TCamper::Open(10));
+    masks.push_back(AnyMask<TCamperSearchEntry>(10));
     masks.back()->CarLabel = QStringLiteral("Hymer");
     masks.back()->HighlightVehicles = true;
     masks.back()->HighlightColor = 0xFF0000FF;

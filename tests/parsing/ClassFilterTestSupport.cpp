@@ -2,21 +2,7 @@
 
 #include "QOR.Platform.Format.h"
 
-#include <QString>
-
-#include <cmath>
-
 namespace classtest {
-
-double NorthOf50(double AKm)
-{
-    return 50.0 + AKm / (6380.0 * M_PI / 180.0);
-}
-
-json At(double ALat)
-{
-    return {{"lat", QString::number(ALat, 'f', 6).toStdString()}, {"lon", "8"}};
-}
 
 TSearchQueryAll RecordedQuery()
 {

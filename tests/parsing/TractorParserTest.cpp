@@ -9,7 +9,6 @@ using namespace classtest;
 
 struct TTractor {
     using Parser = TTractorDataParser;
-    using Mask = TTractorSearchEntry;
 
     static const TFeedKeySet& Keys() { return TTractorFeedKeys(); }
 
@@ -23,26 +22,10 @@ struct TTractor {
                 {"address", "Standklima, Retarder"}, {"haschanged", "0"}};
     }
 
-    static std::unique_ptr<Mask> Open(int AID)
-    {
-        auto m = std::make_unique<Mask>();
-        m->ID = AID;
-        m->CarLabel = m->Model = QStringLiteral("Alle");
-        const QString any = QStringLiteral("beliebig");
-        m->CostsFrom = m->CostsTo = m->ConstructionYearFrom = m->ConstructionYearTo = any;
-        m->KilometerFrom = m->KilometerTo = m->PowerFrom = m->PowerTo = any;
-        m->Category = m->Fuel = m->Gear = m->Axes = m->TotalWeightFrom = m->TotalWeightTo = m->EmissionClass = any;
-        m->IsActive = true;
-        return m;
-    }
 };
 
 using M = TTractorSearchEntry;
-
-TMaskChange<TTractor> Set(QString TTractorSearchFields::* AField, const char* AValue)
-{
-    return classtest::Set<TTractor>(AField, AValue);
-}
+using B = TBench<TTractor>;
 
 TEST(TractorParserTest, SharedCriteria)
 {
@@ -51,45 +34,45 @@ TEST(TractorParserTest, SharedCriteria)
 
 TEST(TractorParserTest, MileagePowerGearboxAxlesWeightAndEmission)
 {
-    const auto mileage = [](QString TSearchEntryData::* f, const char* v) { return classtest::Set<TTractor>(f, v); };
-    RunCases<TTractor>({
-        {"body type", Set(&M::Category, "Schwerlast;Standard-SZM"), {}, true},
-        {"other body type", Set(&M::Category, "Gefahrgut"), {}, false},
-        {"empty body types", Set(&M::Category, ""), {}, false},
+    const auto mileage = [](QString TSearchEntryData::* f, const char* v) { return B::Set(f, v); };
+    Bench<TTractor>().Run({
+        {"body type", B::Set(&M::Category, "Schwerlast;Standard-SZM"), {}, true},
+        {"other body type", B::Set(&M::Category, "Gefahrgut"), {}, false},
+        {"empty body types", B::Set(&M::Category, ""), {}, false},
         {"mileage to 100000: 100000", mileage(&TSearchEntryData::KilometerTo, "100000"), {{"kilometer", "100000"}},
          true},
         {"mileage to 100000: 100001", mileage(&TSearchEntryData::KilometerTo, "100000"), {{"kilometer", "100001"}},
          false},
         {"mileage from", mileage(&TSearchEntryData::KilometerFrom, "500000"), {}, false},
         {"mileage any in capitals", mileage(&TSearchEntryData::KilometerTo, "Beliebig"), {}, true},
-        {"power from 75 kW: 74", Set(&M::PowerFrom, "75 kW (102 PS)"), {{"power", "74"}}, false},
-        {"power from 75 kW: 75", Set(&M::PowerFrom, "75 kW (102 PS)"), {{"power", "75"}}, true},
-        {"power without a figure", Set(&M::PowerFrom, "stark"), {{"power", "0"}}, true},
-        {"power to", Set(&M::PowerTo, "300 kW (408 PS)"), {}, false},
-        {"manual", Set(&M::Gear, "Schaltgetriebe"), {{"gear", "2"}}, true},
-        {"manual, listing automatic", Set(&M::Gear, "Schaltgetriebe"), {{"gear", "1"}}, false},
-        {"manual, no gearbox", Set(&M::Gear, "Schaltgetriebe"), {{"gear", nullptr}}, false},
-        {"automatic", Set(&M::Gear, "Automatik"), {{"gear", "1"}}, true},
-        {"automatic, listing manual", Set(&M::Gear, "Automatik"), {{"gear", "2"}}, false},
-        {"automatic, no gearbox", Set(&M::Gear, "Automatik"), {{"gear", nullptr}}, false},
-        {"empty gearbox asks for 1", Set(&M::Gear, ""), {{"gear", "1"}}, true},
-        {"gearbox any in capitals", Set(&M::Gear, "Beliebig"), {{"gear", "2"}}, true},
-        {"weight from 18 t: 17999", Set(&M::TotalWeightFrom, "18 t"), {{"overallweight", "17999"}}, false},
-        {"weight from 18 t: 18000", Set(&M::TotalWeightFrom, "18 t"), {{"overallweight", "18000"}}, true},
-        {"weight to 12 t", Set(&M::TotalWeightTo, "12 t"), {}, false},
-        {"emission 5: 4", Set(&M::EmissionClass, "Euro 5"), {{"emissionclass", "4"}}, false},
-        {"emission 5: 5", Set(&M::EmissionClass, "Euro 5"), {{"emissionclass", "5"}}, true},
-        {"emission 5: 6", Set(&M::EmissionClass, "Euro 5"), {{"emissionclass", "6"}}, true},
-        {"emission without digits", Set(&M::EmissionClass, "Euro"), {{"emissionclass", nullptr}}, true},
-        {"empty emission class", Set(&M::EmissionClass, ""), {{"emissionclass", "0"}}, true},
-        {"fuel takes no part", Set(&M::Fuel, "Benzin"), {{"fuel", "2"}}, true},
+        {"power from 75 kW: 74", B::Set(&M::PowerFrom, "75 kW (102 PS)"), {{"power", "74"}}, false},
+        {"power from 75 kW: 75", B::Set(&M::PowerFrom, "75 kW (102 PS)"), {{"power", "75"}}, true},
+        {"power without a figure", B::Set(&M::PowerFrom, "stark"), {{"power", "0"}}, true},
+        {"power to", B::Set(&M::PowerTo, "300 kW (408 PS)"), {}, false},
+        {"manual", B::Set(&M::Gear, "Schaltgetriebe"), {{"gear", "2"}}, true},
+        {"manual, listing automatic", B::Set(&M::Gear, "Schaltgetriebe"), {{"gear", "1"}}, false},
+        {"manual, no gearbox", B::Set(&M::Gear, "Schaltgetriebe"), {{"gear", nullptr}}, false},
+        {"automatic", B::Set(&M::Gear, "Automatik"), {{"gear", "1"}}, true},
+        {"automatic, listing manual", B::Set(&M::Gear, "Automatik"), {{"gear", "2"}}, false},
+        {"automatic, no gearbox", B::Set(&M::Gear, "Automatik"), {{"gear", nullptr}}, false},
+        {"empty gearbox asks for 1", B::Set(&M::Gear, ""), {{"gear", "1"}}, true},
+        {"gearbox any in capitals", B::Set(&M::Gear, "Beliebig"), {{"gear", "2"}}, true},
+        {"weight from 18 t: 17999", B::Set(&M::TotalWeightFrom, "18 t"), {{"overallweight", "17999"}}, false},
+        {"weight from 18 t: 18000", B::Set(&M::TotalWeightFrom, "18 t"), {{"overallweight", "18000"}}, true},
+        {"weight to 12 t", B::Set(&M::TotalWeightTo, "12 t"), {}, false},
+        {"emission 5: 4", B::Set(&M::EmissionClass, "Euro 5"), {{"emissionclass", "4"}}, false},
+        {"emission 5: 5", B::Set(&M::EmissionClass, "Euro 5"), {{"emissionclass", "5"}}, true},
+        {"emission 5: 6", B::Set(&M::EmissionClass, "Euro 5"), {{"emissionclass", "6"}}, true},
+        {"emission without digits", B::Set(&M::EmissionClass, "Euro"), {{"emissionclass", nullptr}}, true},
+        {"empty emission class", B::Set(&M::EmissionClass, ""), {{"emissionclass", "0"}}, true},
+        {"fuel takes no part", B::Set(&M::Fuel, "Benzin"), {{"fuel", "2"}}, true},
     });
 }
 
 TEST(TractorParserTest, AxleChoices)
 {
-    const auto axes = [](const char* v) { return Set(&M::Axes, v); };
-    RunCases<TTractor>({
+    const auto axes = [](const char* v) { return B::Set(&M::Axes, v); };
+    Bench<TTractor>().Run({
         {"2: 2", axes("2"), {{"axes", "2"}}, true},
         {"2: 1", axes("2"), {{"axes", "1"}}, false},
         {"2: 3", axes("2"), {{"axes", "3"}}, false},
@@ -124,9 +107,9 @@ TEST(TractorParserTest, RecordedAnswerYieldsTheClaimedOffers)
     TTractorDataParser parser;
     parser.PauseMs = 0;
     TObjectList<TTractorSearchEntry> masks;
-    masks.push_back(TTractor::Open(10));
+    masks.push_back(AnyMask<TTractorSearchEntry>(10));
     masks.back()->CarLabel = QStringLiteral("MAN");
-    masks.push_back(TTractor::Open(20));
+    masks.push_back(AnyMask<TTractorSearchEntry>(20));
     masks.back()->CarLabel = QStringLiteral("Volvo");
     masks.back()->DoEmailNotify = true;
     const auto filters = parser.PrepareSearches(std::move(masks));

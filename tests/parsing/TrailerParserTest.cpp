@@ -9,8 +9,6 @@ using namespace classtest;
 
 struct TTrailer {
     using Parser = TTrailerDataParser;
-    using Mask = TTrailerSearchEntry;
-    using Entry = TTrailerDataEntry;
 
     static const TFeedKeySet& Keys() { return TTrailerFeedKeys(); }
 
@@ -24,17 +22,6 @@ struct TTrailer {
                 {"address", "Kühlaggregat neu"}, {"haschanged", "0"}};
     }
 
-    static std::unique_ptr<Mask> Open(int AID)
-    {
-        auto m = std::make_unique<Mask>();
-        m->ID = AID;
-        m->CarLabel = m->Model = QStringLiteral("Alle");
-        const QString any = QStringLiteral("beliebig");
-        m->CostsFrom = m->CostsTo = m->ConstructionYearFrom = m->ConstructionYearTo = any;
-        m->Category = m->TotalWeightFrom = m->TotalWeightTo = any;
-        m->IsActive = true;
-        return m;
-    }
 };
 
 TEST(TrailerParserTest, SharedCriteria)
@@ -45,8 +32,9 @@ TEST(TrailerParserTest, SharedCriteria)
 TEST(TrailerParserTest, BodyTypeWeightAndEquipment)
 {
     using M = TTrailerSearchEntry;
-    const auto set = [](QString TTrailerSearchFields::* f, const char* v) { return Set<TTrailer>(f, v); };
-    RunCases<TTrailer>({
+    using B = TBench<TTrailer>;
+    const auto set = [](QString TTrailerSearchFields::* f, const char* v) { return B::Set(f, v); };
+    Bench<TTrailer>().Run({
         {"body types", set(&M::Category, "Koffer;Kühlkoffer"), {}, true},
         {"other body type", set(&M::Category, "Koffer"), {}, false},
         {"empty body types", set(&M::Category, ""), {}, false},
@@ -59,7 +47,7 @@ TEST(TrailerParserTest, BodyTypeWeightAndEquipment)
         {"weight to 18 t: 18001", set(&M::TotalWeightTo, "18 t"), {{"overallweight", "18001"}}, false},
         {"weight to 18 t: unknown", set(&M::TotalWeightTo, "18 t"), {{"overallweight", nullptr}}, true},
         {"empty weight bound", set(&M::TotalWeightTo, ""), {}, false},
-        {"mileage is not read", Set<TTrailer>(&TSearchEntryData::KilometerTo, "1"), {{"kilometer", "50000"}}, true},
+        {"mileage is not read", B::Set(&TSearchEntryData::KilometerTo, "1"), {{"kilometer", "50000"}}, true},
     });
     RunEquipmentCases<TTrailer, TTrailerSearchFields>({{&M::IsMwSt, "isvat"}, {&M::HasABS, "hasabs"}});
 }
@@ -90,9 +78,9 @@ TEST(TrailerParserTest, RecordedAnswerYieldsTheClaimedOffers)
     TTrailerDataParser parser;
     parser.PauseMs = 0;
     TObjectList<TTrailerSearchEntry> masks;
-    masks.push_back(TTrailer::Open(10));
+    masks.push_back(AnyMask<TTrailerSearchEntry>(10));
     masks.back()->CarLabel = QStringLiteral("Schmitz");
-    masks.push_back(TTrailer::Open(20));
+    masks.push_back(AnyMask<TTrailerSearchEntry>(20));
     masks.back()->CarLabel = QStringLiteral("Kögel");
     masks.back()->HighlightVehicles = masks.back()->DoDirectCall = masks.back()->DoAppNotify = true;
     masks.back()->HighlightColor = 0xFFFF0000;
