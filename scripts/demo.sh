@@ -29,6 +29,9 @@ echo "demo: stand-in of the maker's services on $(cat "$demo/port")"
 
 export QOR_SERVICES_CONFIG="$demo/services.ini"
 set +e
-"$bin/qorplus" "$@"
+"$bin/qorplus"
+# Until the main window exists: the search itself, headless, in a data
+# folder of the demo's own; every hit is printed (Ctrl-C ends it).
+QOR_DATA_HOME="$demo/home" "$bin/qor_feedrunner" "$@"
 status=$?
 exit $status
