@@ -5,6 +5,8 @@
 #include "QOR.Data.Parser.KFZ.h"
 #include "QOR.Data.Parser.Tractor.h"
 #include "QOR.Data.Parser.Trailer.h"
+#include "QOR.Data.Parser.TruckBig.h"
+#include "QOR.Data.Parser.TruckSmall.h"
 #include "QOR.Data.Parser.Tumbril.h"
 #include "QOR.Data.Properties.h"
 #include "QOR.Database.Base.h"
@@ -84,8 +86,8 @@ TResultClassTable BuildClasses()
     return {
         ClassOf<TKFZSearchEntry, TKFZDataParser>(sePKW, CarTiming()),
         ClassOf<TTumbrilSearchEntry, TTumbrilDataParser>(seTumbril),
-        ClassOf<TTruckSmallSearchEntry>(seTruckSmall),
-        ClassOf<TTruckBigSearchEntry>(seTruckBig),
+        ClassOf<TTruckSmallSearchEntry, TTruckSmallDataParser>(seTruckSmall),
+        ClassOf<TTruckBigSearchEntry, TTruckBigDataParser>(seTruckBig),
         ClassOf<TTrailerSearchEntry, TTrailerDataParser>(seTrailer),
         ClassOf<TTractorSearchEntry, TTractorDataParser>(seTractor),
         ClassOf<TCamperSearchEntry, TCamperDataParser>(seCamper),

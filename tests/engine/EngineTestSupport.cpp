@@ -70,6 +70,14 @@ std::unique_ptr<TSearchEntry> OpenMask(std::initializer_list<QString TMask::*> A
     return m;
 }
 
+template <class M>
+std::unique_ptr<TSearchEntry> OpenTruckMask(const QString& ACostsTo)
+{
+    return OpenMask<M>({&M::KilometerFrom, &M::KilometerTo, &M::PowerFrom, &M::PowerTo, &M::Category, &M::Fuel,
+                        &M::Gear, &M::Axes, &M::TotalWeightFrom, &M::TotalWeightTo, &M::EmissionClass},
+                       ACostsTo);
+}
+
 template <class TMask>
 int StoreAs(TDBHandling& ADB, const TSearchEntry& AMask)
 {
@@ -89,6 +97,10 @@ std::unique_ptr<TSearchEntry> ClassMask(TSearchEntryType AType, const QString& A
         using M = TTumbrilSearchEntry;
         return OpenMask<M>({&M::Category, &M::Axes, &M::TotalWeightFrom, &M::TotalWeightTo}, ACostsTo);
     }
+    case seTruckSmall:
+        return OpenTruckMask<TTruckSmallSearchEntry>(ACostsTo);
+    case seTruckBig:
+        return OpenTruckMask<TTruckBigSearchEntry>(ACostsTo);
     case seTrailer: {
         using M = TTrailerSearchEntry;
         return OpenMask<M>({&M::Category, &M::TotalWeightFrom, &M::TotalWeightTo}, ACostsTo);
