@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include <QDate>
+#include <QDateTime>
 #include <QTime>
 
 bool FieldToBool(const QString& AText)
@@ -68,7 +69,9 @@ std::optional<TDateTime> ParseItemDate(const QString& AText)
     }
     if (!QDate::isValid(parts[0], parts[1], parts[2]) || !QTime::isValid(parts[3], parts[4], parts[5]))
         return std::nullopt;
-    return qor::EncodeDateTime(parts[0], parts[1], parts[2], parts[3], parts[4], parts[5]);
+    // As the feed writes it: local-time rules would cost a time-zone look-up
+    // per item.
+    return qor::ToDateTime(QDateTime(QDate(parts[0], parts[1], parts[2]), QTime(parts[3], parts[4], parts[5]), Qt::UTC));
 }
 
 QString FormatKilometer(const QString& AText)

@@ -160,12 +160,19 @@ void TSerialMakes::Add(const QString& ACarLabel)
     FExpressions.push_back(LikeExpression(ACarLabel));
 }
 
-bool TSerialMakes::Accepts(int AIndex, const TSerialListing& AListing, std::vector<signed char>& AKnown) const
+TSerialMakes::TKnown::TKnown(const TSerialMakes& AMakes)
+{
+    FSmall.fill(-1);
+    if (AMakes.GroupCount() > int(FSmall.size()))
+        FLarge.assign(size_t(AMakes.GroupCount()), -1);
+}
+
+bool TSerialMakes::Accepts(int AIndex, const TSerialListing& AListing, TKnown& AKnown) const
 {
     const int group = FGroupOf[size_t(AIndex)];
     if (group < 0)
         return true;
-    signed char& known = AKnown[size_t(group)];
+    signed char& known = AKnown[group];
     if (known < 0)
         known = FExpressions[size_t(group)].Match(AListing.Manufacturer) ? 1 : 0;
     return known == 1;

@@ -178,9 +178,20 @@ class TSerialMakes {
 public:
     // Adds the make of the next mask.
     void Add(const QString& ACarLabel);
-    // Whether the listing's make suits mask AIndex. AKnown: per distinct
-    // make, -1 while not tested, else the result.
-    bool Accepts(int AIndex, const TSerialListing& AListing, std::vector<signed char>& AKnown) const;
+    // Per distinct make, whether one listing's make matched it: -1 while
+    // not tested.
+    class TKnown {
+    public:
+        explicit TKnown(const TSerialMakes& AMakes);
+        signed char& operator[](int AGroup) { return FLarge.empty() ? FSmall[size_t(AGroup)] : FLarge[size_t(AGroup)]; }
+
+    private:
+        std::array<signed char, 32> FSmall;
+        std::vector<signed char> FLarge;
+    };
+
+    // Whether the listing's make suits mask AIndex.
+    bool Accepts(int AIndex, const TSerialListing& AListing, TKnown& AKnown) const;
     int GroupCount() const { return int(FExpressions.size()); }
 
 private:
@@ -213,7 +224,7 @@ public:
     // walk runs from the end, so it stops at the claim.
     const TMask* Claimant(const TSerialListing& AListing) const
     {
-        std::vector<signed char> known(size_t(FMakes.GroupCount()), -1);
+        TSerialMakes::TKnown known(FMakes);
         for (int i = Count() - 1; i >= 0; --i) {
             try {
                 if (FMakes.Accepts(i, AListing, known) && FFilters[size_t(i)].Accepts(AListing))

@@ -57,8 +57,6 @@ TTruckCriteria::TTruckCriteria(const TSearchEntry& AMask, const TTruckSearchFiel
 
 bool TTruckCriteria::Accepts(const TSerialListing& L) const
 {
-    if (!FCommon.Accepts(L))
-        return false;
     const int kilometer = L.Number(tkKilometer), power = L.Number(tkPower), weight = L.Number(tkOverallWeight);
     if (!FKilometerFrom.AcceptsFrom(kilometer) || !FKilometerTo.AcceptsTo(kilometer)
         || !FPowerFrom.AcceptsFrom(power) || !FPowerTo.AcceptsTo(power) || !FWeightFrom.AcceptsFrom(weight)
@@ -68,7 +66,7 @@ bool TTruckCriteria::Accepts(const TSerialListing& L) const
         return false;
     if (!FAnyGear && FGear != L.Text(tkGear))
         return false;
-    return FFuel.Accepts(L.Text(tkFuel)) && FAxes.Accepts(L) && FEquipment.Accepts(L);
+    return FFuel.Accepts(L.Text(tkFuel)) && FAxes.Accepts(L) && FEquipment.Accepts(L) && FCommon.Accepts(L);
 }
 
 TTruckSmallDataParser::TTruckSmallDataParser()
