@@ -15,24 +15,9 @@ const TFeedKeySet& TTruckSmallFeedKeys()
     return keys;
 }
 
-namespace {
-
-TSerialCommonValues CommonValues(const TTruckSearchFields& AFields, TSearchEntryType AClass)
-{
-    TSerialCommonValues v;
-    v.Category = AFields.Category;
-    v.Country = AFields.Country;
-    v.Offeror = AFields.Offeror;
-    v.CrashCars = AFields.CrashCars;
-    v.BuildClass = AClass;
-    return v;
-}
-
-} // namespace
-
 TTruckCriteria::TTruckCriteria(const TSearchEntry& AMask, const TTruckSearchFields& F, TSearchEntryType AClass,
                                int AAxesSlot, const TISearchesHandling& S)
-    : FCommon(AMask, CommonValues(F, AClass), S),
+    : FCommon(AMask, {F.Category, F.Country, F.Offeror, F.CrashCars, AClass}, S),
       FKilometerFrom(NormaliseAny(AMask.KilometerFrom)),
       FKilometerTo(NormaliseAny(AMask.KilometerTo)),
       FPowerFrom(NormaliseAny(F.PowerFrom), S.PowerFromToID(F.PowerFrom, sePKW)),

@@ -9,24 +9,9 @@ const TFeedKeySet& TTumbrilFeedKeys()
     return keys;
 }
 
-namespace {
-
-TSerialCommonValues CommonValues(const TTumbrilSearchEntry& AMask)
-{
-    TSerialCommonValues v;
-    v.Category = AMask.Category;
-    v.Country = AMask.Country;
-    v.Offeror = AMask.Offeror;
-    v.CrashCars = AMask.CrashCars;
-    v.BuildClass = seTumbril;
-    return v;
-}
-
-} // namespace
-
 TTumbrilSearchFilter::TTumbrilSearchFilter(const TMask& AMask, const TISearchesHandling& ASearches)
     : FMask(&AMask),
-      FCommon(AMask, CommonValues(AMask), ASearches),
+      FCommon(AMask, {AMask.Category, AMask.Country, AMask.Offeror, AMask.CrashCars, seTumbril}, ASearches),
       FAxes(AMask.Axes, tuAxes),
       FWeightFrom(NormaliseAny(AMask.TotalWeightFrom), ASearches.TWToId(AMask.TotalWeightFrom, seTumbril)),
       FWeightTo(NormaliseAny(AMask.TotalWeightTo), ASearches.TWToId(AMask.TotalWeightTo, seTumbril))
