@@ -166,6 +166,17 @@ TEST(SerialFrameTest, LastAcceptingMaskClaims)
     EXPECT_EQ(claim.ID, 2);
     EXPECT_FALSE(claim.DoDirectCall);
 
+    // More distinct makes than the per-listing make table holds inline.
+    std::vector<TMaskChange> makes;
+    for (int i = 0; i < 40; ++i)
+        makes.push_back([i](TTumbrilSearchEntry& m) { m.CarLabel = QStringLiteral("Make%1").arg(i); });
+    makes[7] = SetBase(&TSearchEntryData::CarLabel, "Humbaur");
+    ASSERT_TRUE(bench.Claims(bench.Filters(makes), {}, claim));
+    EXPECT_EQ(claim.ID, 8);
+    makes[35] = makes[7];
+    ASSERT_TRUE(bench.Claims(bench.Filters(makes), {}, claim));
+    EXPECT_EQ(claim.ID, 36);
+
     TMaskClaim untouched;
     untouched.ID = 99;
     EXPECT_FALSE(bench.Claims(bench.Filters({rejects, rejects}), {}, untouched));
