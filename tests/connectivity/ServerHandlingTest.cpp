@@ -237,7 +237,9 @@ protected:
         StandIn->SetFault(QStringLiteral("/"), QString());
         Client = std::make_unique<TServerHandling>();
         Client->Events = &Recorder;
-        Client->Timing.Timeout = 1;
+        // Generous, so that a loaded machine never turns a good answer into
+        // a time-out; the slow-answer cases set their own short one.
+        Client->Timing.Timeout = 10;
         Client->Timing.RetryDelayMs = 10;
     }
 
@@ -278,6 +280,7 @@ TEST_F(DataService, LoginResults)
     };
     for (const TCase& c : cases) {
         StandIn->SetFault(QStringLiteral("/"), c.Fault);
+        Client->Timing.Timeout = c.Fault.startsWith(QLatin1String("slow")) ? 1 : 10;
         const TLogin got = Login(c.User, c.Pass);
         EXPECT_EQ(got.Result, c.Expected.Result) << c.User.toStdString() << " " << c.Fault.toStdString();
         EXPECT_EQ(got.Server, c.Expected.Server) << c.User.toStdString();
