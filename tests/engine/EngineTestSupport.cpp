@@ -1,12 +1,5 @@
 #include "EngineTestSupport.h"
 
-#include "QOR.Defines.Searches.Bike.h"
-#include "QOR.Defines.Searches.Camper.h"
-#include "QOR.Defines.Searches.Tractor.h"
-#include "QOR.Defines.Searches.Trailer.h"
-#include "QOR.Defines.Searches.TruckBig.h"
-#include "QOR.Defines.Searches.TruckSmall.h"
-#include "QOR.Defines.Searches.Tumbril.h"
 #include "QOR.Platform.MainThread.h"
 
 namespace enginetest {
@@ -42,106 +35,7 @@ QList<TEvent::TOffer> TRecordingReceiver::Offers(TSearchEntryType AType) const
 
 std::unique_ptr<TKFZSearchEntry> CarMask(const QString& ACostsTo)
 {
-    auto m = std::make_unique<TKFZSearchEntry>();
-    m->CarLabel = m->Model = QStringLiteral("Alle");
-    const QString any = QStringLiteral("beliebig");
-    m->CostsFrom = m->PowerFrom = m->PowerTo = any;
-    m->ConstructionYearFrom = m->ConstructionYearTo = m->KilometerFrom = m->KilometerTo = any;
-    m->Build = m->Color = m->Fuel = m->Gear = m->EmissionClass = m->ClimateType = any;
-    m->CostsTo = ACostsTo;
-    m->IsActive = true;
-    return m;
-}
-
-namespace {
-
-const QString Any = QStringLiteral("beliebig");
-
-template <class TMask>
-std::unique_ptr<TSearchEntry> OpenMask(std::initializer_list<QString TMask::*> AAnyFields, const QString& ACostsTo)
-{
-    auto m = std::make_unique<TMask>();
-    m->CarLabel = m->Model = QStringLiteral("Alle");
-    m->CostsFrom = m->ConstructionYearFrom = m->ConstructionYearTo = Any;
-    for (QString TMask::*field : AAnyFields)
-        (*m).*field = Any;
-    m->CostsTo = ACostsTo;
-    m->IsActive = true;
-    return m;
-}
-
-template <class M>
-std::unique_ptr<TSearchEntry> OpenTruckMask(const QString& ACostsTo)
-{
-    return OpenMask<M>({&M::KilometerFrom, &M::KilometerTo, &M::PowerFrom, &M::PowerTo, &M::Category, &M::Fuel,
-                        &M::Gear, &M::Axes, &M::TotalWeightFrom, &M::TotalWeightTo, &M::EmissionClass},
-                       ACostsTo);
-}
-
-template <class TMask>
-int StoreAs(TDBHandling& ADB, const TSearchEntry& AMask)
-{
-    int id = 0;
-    ADB.AddSearchEntry(dynamic_cast<const TMask&>(AMask), id);
-    return id;
-}
-
-}  // namespace
-
-std::unique_ptr<TSearchEntry> ClassMask(TSearchEntryType AType, const QString& ACostsTo)
-{
-    switch (AType) {
-    case sePKW:
-        return CarMask(ACostsTo);
-    case seTumbril: {
-        using M = TTumbrilSearchEntry;
-        return OpenMask<M>({&M::Category, &M::Axes, &M::TotalWeightFrom, &M::TotalWeightTo}, ACostsTo);
-    }
-    case seTruckSmall:
-        return OpenTruckMask<TTruckSmallSearchEntry>(ACostsTo);
-    case seTruckBig:
-        return OpenTruckMask<TTruckBigSearchEntry>(ACostsTo);
-    case seTrailer: {
-        using M = TTrailerSearchEntry;
-        return OpenMask<M>({&M::Category, &M::TotalWeightFrom, &M::TotalWeightTo}, ACostsTo);
-    }
-    case seTractor: {
-        using M = TTractorSearchEntry;
-        return OpenMask<M>({&M::KilometerFrom, &M::KilometerTo, &M::PowerFrom, &M::PowerTo, &M::Category,
-                            &M::Fuel, &M::Gear, &M::Axes, &M::TotalWeightFrom, &M::TotalWeightTo,
-                            &M::EmissionClass},
-                           ACostsTo);
-    }
-    case seCamper: {
-        using M = TCamperSearchEntry;
-        return OpenMask<M>({&M::KilometerFrom, &M::KilometerTo, &M::PowerFrom, &M::PowerTo, &M::Category,
-                            &M::Color, &M::Fuel},
-                           ACostsTo);
-    }
-    case seBike: {
-        using M = TBikeSearchEntry;
-        return OpenMask<M>({&M::KilometerFrom, &M::KilometerTo, &M::PowerFrom, &M::PowerTo, &M::CapacityFrom,
-                            &M::CapacityTo, &M::Category, &M::Color, &M::Fuel, &M::Gear},
-                           ACostsTo);
-    }
-    default:
-        return nullptr;
-    }
-}
-
-int StoreMask(TDBHandling& ADB, TSearchEntryType AType, const TSearchEntry& AMask)
-{
-    switch (AType) {
-    case sePKW: return StoreAs<TKFZSearchEntry>(ADB, AMask);
-    case seTumbril: return StoreAs<TTumbrilSearchEntry>(ADB, AMask);
-    case seTruckSmall: return StoreAs<TTruckSmallSearchEntry>(ADB, AMask);
-    case seTruckBig: return StoreAs<TTruckBigSearchEntry>(ADB, AMask);
-    case seTrailer: return StoreAs<TTrailerSearchEntry>(ADB, AMask);
-    case seTractor: return StoreAs<TTractorSearchEntry>(ADB, AMask);
-    case seCamper: return StoreAs<TCamperSearchEntry>(ADB, AMask);
-    case seBike: return StoreAs<TBikeSearchEntry>(ADB, AMask);
-    default: return 0;
-    }
+    return std::unique_ptr<TKFZSearchEntry>(static_cast<TKFZSearchEntry*>(ClassMask(sePKW, ACostsTo).release()));
 }
 
 TProperties AllMarketplaces()

@@ -3,6 +3,7 @@
 // as the data server, an engine with short waits, and a receiver that
 // records what the parsers hand to the main thread.
 
+#include "EngineMasks.h"
 #include "QOR.Data.Handling.h"
 #include "QOR.Data.Parser.Hub.h"
 #include "QOR.Database.Base.h"
@@ -16,6 +17,8 @@
 #include <memory>
 
 namespace enginetest {
+
+using namespace enginemasks;
 
 // What one parse pass handed over, in arrival order.
 struct TEvent {
@@ -47,11 +50,6 @@ public:
 
 // A car mask that accepts every listing up to ACostsTo ("beliebig": any).
 std::unique_ptr<TKFZSearchEntry> CarMask(const QString& ACostsTo = QStringLiteral("beliebig"));
-
-// A mask of the class that accepts every listing up to ACostsTo.
-std::unique_ptr<TSearchEntry> ClassMask(TSearchEntryType AType, const QString& ACostsTo);
-// Stores AMask; its new id, 0 when it was not stored.
-int StoreMask(TDBHandling& ADB, TSearchEntryType AType, const TSearchEntry& AMask);
 
 // Every marketplace switch on.
 TProperties AllMarketplaces();
