@@ -255,10 +255,9 @@ bool TBaseResultThreadAll::Cycle()
         LoadPriceHistory = false;
         FIsUnloaded = false;
     }
-    if (SearchEntriesUpdated) {
+    // Cleared first, so a change flagged during the copy is not lost.
+    if (SearchEntriesUpdated.exchange(false))
         CopySearchEntries();
-        SearchEntriesUpdated = false;
-    }
     bool ok = true;
     try {
         Poll();
