@@ -195,7 +195,10 @@ bool TFlagsTest::Accepts(const TSerialListing& AListing) const
 TAxlesTest::TAxlesTest(const QString& AAxes, int ASlot)
     : FAxes(AAxes), FSlot(ASlot)
 {
-    if (IsBeliebigAnyCase(AAxes))
+    // No choice at all is no test: the towed-trailer mask table has no axle
+    // column, so every such mask read back has an empty choice, and asking
+    // those for more than three axles would make them reject nearly everything.
+    if (IsBeliebigAnyCase(AAxes) || AAxes.isEmpty())
         FKind = kAny;
     else if (AAxes == QLatin1String("1") || AAxes == QLatin1String("2") || AAxes == QLatin1String("3"))
         FKind = kExact;

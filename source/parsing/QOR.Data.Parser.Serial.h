@@ -139,7 +139,8 @@ private:
 };
 
 // The number of axles: "1", "2" and "3" must be the listing's text exactly;
-// any other choice asks for more than three axles.
+// "beliebig" and no choice test nothing; any other choice asks for more
+// than three axles.
 class TAxlesTest {
 public:
     TAxlesTest() = default;

@@ -14,14 +14,12 @@ const std::map<TSearchEntryType, int> PriceCaps = {
     {seTrailer, 13000}, {seTractor, 45000}, {seCamper, 40000}, {seBike, 6500},
 };
 
-// The classes whose parsers are in the class table. The towed-trailer
-// table stores no axle choice, and a towed-trailer mask read back asks for
-// more than three axles, so its stored masks find nothing for now.
+// The classes whose parsers are in the class table.
 std::vector<TSearchEntryType> ParsedClasses()
 {
     std::vector<TSearchEntryType> classes;
     for (const TResultClass& item : ResultClasses())
-        if (item.MakeFeed && item.Type != seTumbril)
+        if (item.MakeFeed)
             classes.push_back(item.Type);
     return classes;
 }

@@ -85,8 +85,9 @@ TEST(TractorParserTest, AxleChoices)
         {"4: 3", axes("4"), {{"axes", "3"}}, false},
         {"4: 4", axes("4"), {{"axes", "4"}}, true},
         {"5: 4", axes("5"), {{"axes", "4"}}, true},
-        {"empty: 3", axes(""), {{"axes", "3"}}, false},
-        {"empty: 4", axes(""), {{"axes", "4"}}, true},
+        // No choice (a migrated row's NULL) tests nothing.
+        {"empty: 3", axes(""), {{"axes", "3"}}, true},
+        {"empty: 1", axes(""), {{"axes", "1"}}, true},
     });
 }
 

@@ -71,6 +71,9 @@ TEST(TumbrilFilterTest, TrailerCriteria)
         {"axles 4: four", Set(&TTumbrilSearchFields::Axes, "4"), {{"axes", "4"}}, true},
         {"axles 4: three", Set(&TTumbrilSearchFields::Axes, "4"), {{"axes", "3"}}, false},
         {"axles any", Set(&TTumbrilSearchFields::Axes, "Beliebig"), {{"axes", "7"}}, true},
+        // A stored towed-trailer mask has no axle choice: no axle test.
+        {"axles none chosen: one", Set(&TTumbrilSearchFields::Axes, ""), {{"axes", "1"}}, true},
+        {"axles none chosen: none", Set(&TTumbrilSearchFields::Axes, ""), {{"axes", nullptr}}, true},
         {"weight from 1.3 t", Set(&TTumbrilSearchFields::TotalWeightFrom, "1.3 t"), {}, true},
         {"weight from 1.3 t: 1299", Set(&TTumbrilSearchFields::TotalWeightFrom, "1.3 t"),
          {{"overallweight", "1299"}}, false},
