@@ -23,7 +23,7 @@ int main(int argc, char* argv[])
         << "  program folder:   " << TMiscUtils::GetQORDir() << "\n"
         << "  resources folder: " << TMiscUtils::GetResourcesDir() << "\n"
         << "  temporary folder: " << TMiscUtils::GetQORTempDir() << "\n"
-        << "Built so far: shared definitions, text, number and date utilities,\n"
-        << "program folders and backups, ini files, single-instance check.\n";
+        << "The windows are not built yet; the search itself runs headless in\n"
+        << "qor_feedrunner (scripts/demo.sh starts it against the stand-in).\n";
     return 0;
 }
