@@ -424,14 +424,35 @@ QString TQORFakeHeaders::GetHeader(const QString& AText) const
     return qor::DateTimeToStr(qor::ToDateTime(FOwner->FResponse->Date.toLocalTime()), GermanFormatSettings);
 }
 
+TQORProxySetting ProxySettingFrom(const TProperties& AProperties)
+{
+    TQORProxySetting proxy;
+    proxy.UseProxy = AProperties.UseProxyServer;
+    proxy.Host = AProperties.ProxyServer;
+    proxy.Port = AProperties.ProxyPort;
+    proxy.UseAuth = AProperties.UseProxyAuth;
+    proxy.AuthName = AProperties.ProxyUsername;
+    proxy.AuthPassword = AProperties.ProxyPassword;
+    return proxy;
+}
+
+void ApplyProxySettings(TQORHTTPSecureBridge& AHTTP, const TQORProxySetting& AProxy)
+{
+    AHTTP.ProxyHost.clear();
+    AHTTP.ProxyPort.clear();
+    AHTTP.ProxyUser.clear();
+    AHTTP.ProxyPass.clear();
+    if (!AProxy.UseProxy || AProxy.Host.isEmpty())
+        return;
+    AHTTP.ProxyHost = AProxy.Host;
+    AHTTP.ProxyPort = QString::number(AProxy.Port);
+    if (AProxy.UseAuth) {
+        AHTTP.ProxyUser = AProxy.AuthName;
+        AHTTP.ProxyPass = AProxy.AuthPassword;
+    }
+}
+
 void ApplyProxySettings(TQORHTTPSecureBridge& AHTTP, const TProperties& AProperties)
 {
-    if (!AProperties.UseProxyServer || AProperties.ProxyServer.isEmpty())
-        return;
-    AHTTP.ProxyHost = AProperties.ProxyServer;
-    AHTTP.ProxyPort = QString::number(AProperties.ProxyPort);
-    if (AProperties.UseProxyAuth) {
-        AHTTP.ProxyUser = AProperties.ProxyUsername;
-        AHTTP.ProxyPass = AProperties.ProxyPassword;
-    }
+    ApplyProxySettings(AHTTP, ProxySettingFrom(AProperties));
 }

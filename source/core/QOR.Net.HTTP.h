@@ -4,6 +4,8 @@
 // HTTPMethod is true for every request it could prepare: callers judge the
 // outcome by ResultCode and the answer, never by the result alone.
 
+#include "QOR.Defines.h"
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QString>
@@ -139,5 +141,9 @@ public:
 // The answer's status folded into the few codes callers test.
 int FoldHTTPStatus(int AStatus);
 
-// Puts the settings' proxy on a client (nothing when the proxy is off).
+// The proxy record a network worker copies from the settings.
+TQORProxySetting ProxySettingFrom(const TProperties& AProperties);
+// Puts a proxy on a client, replacing any earlier one (none when it is off
+// or has no host).
+void ApplyProxySettings(TQORHTTPSecureBridge& AHTTP, const TQORProxySetting& AProxy);
 void ApplyProxySettings(TQORHTTPSecureBridge& AHTTP, const TProperties& AProperties);

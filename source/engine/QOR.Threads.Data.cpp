@@ -95,22 +95,6 @@ TResultClassTable BuildClasses()
     };
 }
 
-void ApplyProxy(TQORHTTP& AHTTP, const TQORProxySetting& AProxy)
-{
-    AHTTP.ProxyHost.clear();
-    AHTTP.ProxyPort.clear();
-    AHTTP.ProxyUser.clear();
-    AHTTP.ProxyPass.clear();
-    if (!AProxy.UseProxy)
-        return;
-    AHTTP.ProxyHost = AProxy.Host;
-    AHTTP.ProxyPort = QString::number(AProxy.Port);
-    if (AProxy.UseAuth) {
-        AHTTP.ProxyUser = AProxy.AuthName;
-        AHTTP.ProxyPass = AProxy.AuthPassword;
-    }
-}
-
 QString CurrentRequestKey()
 {
     TRequestKeyProvider* provider = RequestKeyProvider();
@@ -151,12 +135,7 @@ TBaseResultThreadAll::TBaseResultThreadAll(const TResultClass& AClass, const TSe
                                            const TProperties& AProperties)
     : Timing(AClass.Timing), fDataType(AClass.Type), fFeed(AClass.MakeFeed())
 {
-    fProxySettings.UseProxy = AProperties.UseProxyServer;
-    fProxySettings.Host = AProperties.ProxyServer;
-    fProxySettings.Port = AProperties.ProxyPort;
-    fProxySettings.UseAuth = AProperties.UseProxyAuth;
-    fProxySettings.AuthName = AProperties.ProxyUsername;
-    fProxySettings.AuthPassword = AProperties.ProxyPassword;
+    fProxySettings = ProxySettingFrom(AProperties);
     fUseIPv6 = AProperties.EnableIPv6;
     fQueryData.Assign(ASearchQueryData);
     fHTTP = MakeHTTP(QStringLiteral("QOR Plus OSX "));
@@ -171,7 +150,7 @@ std::unique_ptr<TQORHTTP> TBaseResultThreadAll::MakeHTTP(const QString& AUserAge
     http->SetAllowCookies(false);
     http->UseIPv6 = fUseIPv6;
     http->SetUserAgent(AUserAgentStart + TMiscUtils::GetVersion() + QStringLiteral(" - ") + CurrentRequestKey());
-    ApplyProxy(*http, fProxySettings);
+    ApplyProxySettings(*http, fProxySettings);
     return http;
 }
 

@@ -250,13 +250,7 @@ bool TKFZDataParser::ValidWithFilter(const TFeedItem& AData, const TSEMarketplac
     const int found = FLoop.FindFirst(AEntries.Count(), [&](int i) { return AEntries[i].Accepts(listing); });
     if (found < 0)
         return false;
-    const TKFZSearchEntry& m = AEntries[found].Mask();
-    AClaim.ID = m.ID;
-    AClaim.DoDirectCall = m.DoDirectCall;
-    AClaim.DoEmailNotify = m.DoEmailNotify;
-    AClaim.DoAppNotify = m.DoAppNotify;
-    AClaim.HighlightVehicles = m.HighlightVehicles;
-    AClaim.HighlightColor = m.HighlightColor;
+    AClaim = TMaskClaim::Of(AEntries[found].Mask());
     return true;
 }
 

@@ -226,16 +226,6 @@ TSerialParserBase::TSerialParserBase(TSearchEntryType AType, const TFeedKeySet& 
 {
 }
 
-void TSerialParserBase::TakeClaim(const TSearchEntry& AMask, TMaskClaim& AClaim)
-{
-    AClaim.ID = AMask.ID;
-    AClaim.DoDirectCall = AMask.DoDirectCall;
-    AClaim.DoEmailNotify = AMask.DoEmailNotify;
-    AClaim.DoAppNotify = AMask.DoAppNotify;
-    AClaim.HighlightVehicles = AMask.HighlightVehicles;
-    AClaim.HighlightColor = AMask.HighlightColor;
-}
-
 bool TSerialParserBase::FillCommon(TDataEntry& E, const TFeedItem& I, TMarketPlaces AMarketplace, double AOldPrice,
                                    const TSearchQueryAll& AQueryData) const
 {

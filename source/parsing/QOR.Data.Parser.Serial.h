@@ -167,8 +167,6 @@ protected:
                        const std::function<std::unique_ptr<TDataEntry>(const TFeedItem&, TMarketPlaces, double)>& AFill,
                        const TSearchQueryAll& AQueryData, bool APriceHistoryEnabled);
 
-    static void TakeClaim(const TSearchEntry& AMask, TMaskClaim& AClaim);
-
     TSearchEntryType FType;
     const TFeedKeySet& FKeys;
 };
@@ -280,7 +278,7 @@ public:
         const TMask* claimant = AEntries.Claimant(listing);
         if (!claimant)
             return false;
-        TakeClaim(*claimant, AClaim);
+        AClaim = TMaskClaim::Of(*claimant);
         return true;
     }
 

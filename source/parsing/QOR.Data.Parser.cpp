@@ -171,3 +171,15 @@ bool TDataParserBase::RunPass(const QByteArray& AData, const TPassClass& AClass,
     HandOver(std::move(list), counters);
     return result;
 }
+
+TMaskClaim TMaskClaim::Of(const TSearchEntry& AMask)
+{
+    TMaskClaim claim;
+    claim.ID = AMask.ID;
+    claim.DoDirectCall = AMask.DoDirectCall;
+    claim.DoEmailNotify = AMask.DoEmailNotify;
+    claim.DoAppNotify = AMask.DoAppNotify;
+    claim.HighlightVehicles = AMask.HighlightVehicles;
+    claim.HighlightColor = AMask.HighlightColor;
+    return claim;
+}

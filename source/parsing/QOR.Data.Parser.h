@@ -10,6 +10,7 @@
 #include "QOR.Database.PriceHistory.h"
 #include "QOR.Defines.Data.Base.h"
 #include "QOR.Defines.SearchQuery.h"
+#include "QOR.Defines.Searches.Base.h"
 
 #include <QByteArray>
 #include <QString>
@@ -30,6 +31,8 @@ struct TMaskClaim {
     bool DoAppNotify = false;
     bool HighlightVehicles = false;
     TAlphaColor HighlightColor = 0;
+
+    static TMaskClaim Of(const TSearchEntry& AMask);
 };
 
 class TDataParserBase {
