@@ -31,5 +31,7 @@ fi
 # Stored numbers must not follow the machine's locale; tests check that under
 # a German one, whose C library writes decimal commas.
 if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
-  "${sudo_cmd[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8
+  # Without it those checks are skipped; the build goes on either way.
+  "${sudo_cmd[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8 \
+    || echo "install-deps: could not generate de_DE.UTF-8; German-locale checks will be skipped"
 fi
