@@ -133,10 +133,10 @@ struct TCountingHub : TParserHub {
     int Filtered = 0;
 };
 
-void BM_BareParse(benchmark::State& state)
+// simdjson's bare parse of the same answer, the yardstick of a pass.
+void BM_BareParse(benchmark::State& state, QByteArray (*AMakeAnswer)())
 {
-    const QByteArray answer = MakeAnswer();
-
+    const QByteArray answer = AMakeAnswer();
     simdjson::dom::parser parser;
     for (auto _ : state) {
         simdjson::dom::element doc;
@@ -146,7 +146,7 @@ void BM_BareParse(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * answer.size());
 }
-BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BareParse, car, MakeAnswer)->Unit(benchmark::kMillisecond);
 
 // Arg: helper threads of the mask loop (0: everything on one core, -1:
 // the program's default).
@@ -262,19 +262,7 @@ TObjectList<TTruckSmallSearchEntry> MakeVanMasks()
     return masks;
 }
 
-void BM_VanBareParse(benchmark::State& state)
-{
-    const QByteArray answer = MakeVanAnswer();
-    simdjson::dom::parser parser;
-    for (auto _ : state) {
-        simdjson::dom::element doc;
-        if (parser.parse(answer.constData(), size_t(answer.size())).get(doc))
-            state.SkipWithError("parse failed");
-        benchmark::DoNotOptimize(doc);
-    }
-    state.SetBytesProcessed(state.iterations() * answer.size());
-}
-BENCHMARK(BM_VanBareParse)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BareParse, van, MakeVanAnswer)->Unit(benchmark::kMillisecond);
 
 void BM_VanPass(benchmark::State& state)
 {

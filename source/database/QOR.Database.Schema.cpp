@@ -1,5 +1,21 @@
 #include "QOR.Database.Schema.h"
 
+// Vans and trucks share one mask layout.
+constexpr const char* TruckMaskColumns =
+    R"("name" TEXT; "carlabel" TEXT; "model" TEXT; "category" TEXT; "fuel" TEXT; )"
+    R"("costsfrom" TEXT; "coststo" TEXT; "IsMwSt" BOOLEAN DEFAULT 0; "IsVB" BOOLEAN DEFAULT 0; )"
+    R"("kilometerfrom" TEXT; "kilometerto" TEXT; "totalweightfrom" TEXT; "totalweightto" TEXT; )"
+    R"("constructionyearfrom" TEXT; "constructionyearto" TEXT; "powerfrom" TEXT; )"
+    R"("powerto" TEXT; "offeror" INTEGER; "emissionclass" TEXT; "gear" TEXT; "axes" TEXT; )"
+    R"("CrashCars" INTEGER DEFAULT 0; "HasHitch" BOOLEAN DEFAULT 0; )"
+    R"("HasABS" BOOLEAN DEFAULT 0; "HasLiftgate" BOOLEAN DEFAULT 0; )"
+    R"("HasCrane" BOOLEAN DEFAULT 0; "HasAirCondition" BOOLEAN DEFAULT 0; )"
+    R"("HasAllWheel" BOOLEAN DEFAULT 0; "TextSearch" TEXT; "PostalRadius" TEXT; )"
+    R"("PostalCode" TEXT; "Country" TEXT; "DoDirectCall" BOOLEAN DEFAULT 0; )"
+    R"("DoEMailNotify" BOOLEAN DEFAULT 0; "DoAppNotify" BOOLEAN DEFAULT 0; )"
+    R"("IsActive" BOOLEAN DEFAULT 0; "IsInit" BOOLEAN DEFAULT 0; )"
+    R"("DoHighlightVehicles" BOOLEAN DEFAULT 0; "HighlightColor" INTEGER DEFAULT 10996977)";
+
 const std::array<TTableLayout, 17> MainTables = {{
     {"qordata",
      R"("IntID" TEXT; "date" DATE DEFAULT CURRENT_DATE; "picture" BLOB; "marketplace" INTEGER; )"
@@ -57,36 +73,8 @@ const std::array<TTableLayout, 17> MainTables = {{
      R"("IsActive" BOOLEAN DEFAULT 0; "IsInit" BOOLEAN DEFAULT 0; )"
      R"("DoHighlightVehicles" BOOLEAN DEFAULT 0; "HighlightColor" INTEGER DEFAULT 10996977)"
     },
-    {"qorsearches_trucksmall",
-     R"("name" TEXT; "carlabel" TEXT; "model" TEXT; "category" TEXT; "fuel" TEXT; )"
-     R"("costsfrom" TEXT; "coststo" TEXT; "IsMwSt" BOOLEAN DEFAULT 0; "IsVB" BOOLEAN DEFAULT 0; )"
-     R"("kilometerfrom" TEXT; "kilometerto" TEXT; "totalweightfrom" TEXT; "totalweightto" TEXT; )"
-     R"("constructionyearfrom" TEXT; "constructionyearto" TEXT; "powerfrom" TEXT; )"
-     R"("powerto" TEXT; "offeror" INTEGER; "emissionclass" TEXT; "gear" TEXT; "axes" TEXT; )"
-     R"("CrashCars" INTEGER DEFAULT 0; "HasHitch" BOOLEAN DEFAULT 0; )"
-     R"("HasABS" BOOLEAN DEFAULT 0; "HasLiftgate" BOOLEAN DEFAULT 0; )"
-     R"("HasCrane" BOOLEAN DEFAULT 0; "HasAirCondition" BOOLEAN DEFAULT 0; )"
-     R"("HasAllWheel" BOOLEAN DEFAULT 0; "TextSearch" TEXT; "PostalRadius" TEXT; )"
-     R"("PostalCode" TEXT; "Country" TEXT; "DoDirectCall" BOOLEAN DEFAULT 0; )"
-     R"("DoEMailNotify" BOOLEAN DEFAULT 0; "DoAppNotify" BOOLEAN DEFAULT 0; )"
-     R"("IsActive" BOOLEAN DEFAULT 0; "IsInit" BOOLEAN DEFAULT 0; )"
-     R"("DoHighlightVehicles" BOOLEAN DEFAULT 0; "HighlightColor" INTEGER DEFAULT 10996977)"
-    },
-    {"qorsearches_truckbig",
-     R"("name" TEXT; "carlabel" TEXT; "model" TEXT; "category" TEXT; "fuel" TEXT; )"
-     R"("costsfrom" TEXT; "coststo" TEXT; "IsMwSt" BOOLEAN DEFAULT 0; "IsVB" BOOLEAN DEFAULT 0; )"
-     R"("kilometerfrom" TEXT; "kilometerto" TEXT; "totalweightfrom" TEXT; "totalweightto" TEXT; )"
-     R"("constructionyearfrom" TEXT; "constructionyearto" TEXT; "powerfrom" TEXT; )"
-     R"("powerto" TEXT; "offeror" INTEGER; "emissionclass" TEXT; "gear" TEXT; "axes" TEXT; )"
-     R"("CrashCars" INTEGER DEFAULT 0; "HasHitch" BOOLEAN DEFAULT 0; )"
-     R"("HasABS" BOOLEAN DEFAULT 0; "HasLiftgate" BOOLEAN DEFAULT 0; )"
-     R"("HasCrane" BOOLEAN DEFAULT 0; "HasAirCondition" BOOLEAN DEFAULT 0; )"
-     R"("HasAllWheel" BOOLEAN DEFAULT 0; "TextSearch" TEXT; "PostalRadius" TEXT; )"
-     R"("PostalCode" TEXT; "Country" TEXT; "DoDirectCall" BOOLEAN DEFAULT 0; )"
-     R"("DoEMailNotify" BOOLEAN DEFAULT 0; "DoAppNotify" BOOLEAN DEFAULT 0; )"
-     R"("IsActive" BOOLEAN DEFAULT 0; "IsInit" BOOLEAN DEFAULT 0; )"
-     R"("DoHighlightVehicles" BOOLEAN DEFAULT 0; "HighlightColor" INTEGER DEFAULT 10996977)"
-    },
+    {"qorsearches_trucksmall", TruckMaskColumns},
+    {"qorsearches_truckbig", TruckMaskColumns},
     {"qorsearches_trailer",
      R"("name" TEXT; "carlabel" TEXT; "model" TEXT; "category" TEXT; "costsfrom" TEXT; )"
      R"("coststo" TEXT; "IsMwSt" BOOLEAN DEFAULT 0; "IsVB" BOOLEAN DEFAULT 0; )"
