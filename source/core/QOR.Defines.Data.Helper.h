@@ -31,3 +31,21 @@ inline const TTractorDataEntry* AsTractorDataEntry(const TDataEntry* E) { return
 inline const TCamperDataEntry* AsCamperDataEntry(const TDataEntry* E) { return dynamic_cast<const TCamperDataEntry*>(E); }
 inline const TBikeDataEntry* AsBikeDataEntry(const TDataEntry* E) { return dynamic_cast<const TBikeDataEntry*>(E); }
 inline const TFennimoDataEntry* AsFennimoDataEntry(const TDataEntry* E) { return dynamic_cast<const TFennimoDataEntry*>(E); }
+
+// Calls AVisitor with the offer typed as its class, in the fixed class order
+// with the partner offer last; an offer of none of them is passed as itself.
+// One visitor over the classes replaces chains of casts in its callers.
+template <class V>
+decltype(auto) VisitOffer(const TDataEntry& AEntry, V&& AVisitor)
+{
+    if (const auto* e = AsKFZDataEntry(&AEntry)) return AVisitor(*e);
+    if (const auto* e = AsTumbrilDataEntry(&AEntry)) return AVisitor(*e);
+    if (const auto* e = AsTruckSmallDataEntry(&AEntry)) return AVisitor(*e);
+    if (const auto* e = AsTruckBigDataEntry(&AEntry)) return AVisitor(*e);
+    if (const auto* e = AsTrailerDataEntry(&AEntry)) return AVisitor(*e);
+    if (const auto* e = AsTractorDataEntry(&AEntry)) return AVisitor(*e);
+    if (const auto* e = AsCamperDataEntry(&AEntry)) return AVisitor(*e);
+    if (const auto* e = AsBikeDataEntry(&AEntry)) return AVisitor(*e);
+    if (const auto* e = AsFennimoDataEntry(&AEntry)) return AVisitor(*e);
+    return AVisitor(AEntry);
+}

@@ -22,6 +22,13 @@ void QueueMainThread(std::function<void()> AWork)
     QMetaObject::invokeMethod(app, std::move(AWork), Qt::QueuedConnection);
 }
 
+void QueueMainThread(QObject* AContext, std::function<void()> AWork)
+{
+    if (AContext == nullptr)
+        return;
+    QMetaObject::invokeMethod(AContext, std::move(AWork), Qt::QueuedConnection);
+}
+
 void SynchronizeMainThread(const std::function<void()>& AWork)
 {
     if (IsMainThread()) {

@@ -7,6 +7,7 @@
 
 #include <ctime>
 #include <functional>
+#include <type_traits>
 
 namespace {
 
@@ -162,6 +163,17 @@ TYPED_TEST(DataEntryClass, AssignFromAnotherClassCopiesOnlyTheBase)
     EXPECT_EQ(static_cast<const typename TypeParam::TFields&>(offer),
               static_cast<const typename TypeParam::TFields&>(filled));
     EXPECT_THROW(offer.Assign(nullptr), EConvertError);
+}
+
+TYPED_TEST(DataEntryClass, VisitorSeesTheOfferAsItsOwnClass)
+{
+    TypeParam entry;
+    const TDataEntry& base = entry;
+    const bool own = VisitOffer(base, [&](const auto& AOffer) {
+        return std::is_same_v<std::decay_t<decltype(AOffer)>, TypeParam>
+               && static_cast<const TDataEntry*>(&AOffer) == &base;
+    });
+    EXPECT_TRUE(own);
 }
 
 TYPED_TEST(DataEntryClass, FeaturesTextReadsBackItsFlags)

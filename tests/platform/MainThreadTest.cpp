@@ -2,10 +2,13 @@
 #include "QOR.Platform.Paths.h"
 #include "TestSupport.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QObject>
 #include <QThread>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <sys/stat.h>
 
@@ -37,6 +40,22 @@ TEST(MainThread, QueuedAndSynchronisedCallsRunOnTheMainThreadInOrder)
     worker.join();
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
     EXPECT_TRUE(syncOnMain);
+}
+
+TEST(MainThread, CallQueuedWithAContextIsDroppedWhenTheContextIsGone)
+{
+    int ran = 0;
+    auto kept = std::make_unique<QObject>();
+    auto gone = std::make_unique<QObject>();
+    std::thread worker([&] {
+        QueueMainThread(kept.get(), [&] { ++ran; });
+        QueueMainThread(gone.get(), [&] { ran += 10; });
+    });
+    worker.join();
+    gone.reset();
+    EXPECT_TRUE(qortest::WaitFor([&] { return ran > 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran, 1);
 }
 
 TEST(MainThread, SynchronisedCallOnTheMainThreadRunsAtOnce)
