@@ -18,6 +18,13 @@
 // Which masks a mask count includes.
 enum TSearchCountType : std::uint8_t { scAll, scActive, scInactive };
 
+// One listing of a feed answer in the duplicate filter (MarkSeen).
+struct TSeenListing {
+    QString IntID;
+    bool Seen = false;  // the seen test found it, so it got no marker
+    int ID = 0;         // row id of its new marker; 0 when none was stored
+};
+
 class TKFZDataEntry;
 class TTumbrilDataEntry;
 class TTruckSmallDataEntry;
@@ -135,6 +142,7 @@ public:
     int GetSearchEntriesCountWithAppNotify();
 
 private:
+    bool AddMarker(const QString& AIntID, const QString& ADate, int& AInsertID, TSearchEntryType AType);
     bool InsertSearchEntry(TSearchEntryType AType, const TMaskRow& ARow, int& AResultID);
     void NotifySearchEntryStatusChanged();
     void AddExampleSearchEntry();
@@ -157,8 +165,19 @@ public:
     // answer true when a row was written; ids are 0 when nothing was stored.
     // The partner sale (seFennimo) has no table: its writes answer false.
 
-    // Records a seen marker; every call adds a row.
+    // Records a seen marker under the id as the seen test reads it (blanks
+    // and control characters around it removed); every call adds a row.
     bool AddIntID(const QString& IntID, int& InsertID, TSearchEntryType AType);
+    // The duplicate filter of one feed answer of class AType: for each
+    // listing in order the seen test (only with AFilter) and, for one not
+    // seen, its seen marker, all in one transaction. A listing seen earlier
+    // in the same answer counts as seen. AGoOn, when set, is called after
+    // each listing and only decides: false leaves the listings after it
+    // untouched (no test, no marker). The IDs are final when the call
+    // returns: when the commit failed they are all 0. False when a marker
+    // could not be stored.
+    bool MarkSeen(QList<TSeenListing>& AListings, TSearchEntryType AType, bool AFilter,
+                  const std::function<bool(const TSeenListing&)>& AGoOn = {});
     // Inserts a full row; the offer is not changed.
     template <TStoredOffer T>
     bool AddDataEntry(const T& Entry, int& InsertID);

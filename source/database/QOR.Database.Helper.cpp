@@ -13,12 +13,9 @@
 namespace {
 
 constexpr int BusyTimeoutMs = 8000;
-
-// Finalises a prepared statement on every way out.
-struct TStatementGuard {
-    sqlite3_stmt* Statement = nullptr;
-    ~TStatementGuard() { sqlite3_finalize(Statement); }
-};
+// Statements kept prepared per connection: the seen test and marker of all
+// eight classes fit, with room for the readers around them.
+constexpr size_t KeptStatements = 32;
 
 bool IsBooleanType(const char* ADeclared)
 {
@@ -259,7 +256,57 @@ std::unique_ptr<TLiteDB> TLiteDB::Unopened(const QString& AReason)
 
 TLiteDB::~TLiteDB()
 {
+    for (const TPrepared& p : FPrepared)
+        sqlite3_finalize(p.Statement);
     sqlite3_close_v2(FHandle);
+}
+
+// A statement taken for one run; it goes back to the cache on every way out.
+class TLiteDB::TLease {
+public:
+    TLease(TLiteDB& ADB, const QString& AQuery) : FDB(ADB), FQuery(AQuery), Statement(ADB.Acquire(AQuery)) {}
+    ~TLease()
+    {
+        if (Statement)
+            FDB.Release(FQuery, Statement);
+    }
+    TLease(const TLease&) = delete;
+    TLease& operator=(const TLease&) = delete;
+
+private:
+    TLiteDB& FDB;
+    const QString& FQuery;
+
+public:
+    sqlite3_stmt* const Statement;
+};
+
+sqlite3_stmt* TLiteDB::Acquire(const QString& AQuery)
+{
+    for (auto it = FPrepared.rbegin(); it != FPrepared.rend(); ++it) {
+        if (it->Query != AQuery)
+            continue;
+        sqlite3_stmt* statement = it->Statement;
+        FPrepared.erase(std::next(it).base());
+        return statement;
+    }
+    sqlite3_stmt* statement = nullptr;
+    if (Prepare(AQuery, statement))
+        return statement;
+    sqlite3_finalize(statement);
+    return nullptr;
+}
+
+void TLiteDB::Release(const QString& AQuery, sqlite3_stmt* AStatement)
+{
+    // A reset statement holds no lock and no values of its last run.
+    sqlite3_reset(AStatement);
+    sqlite3_clear_bindings(AStatement);
+    if (FPrepared.size() >= KeptStatements) {
+        sqlite3_finalize(FPrepared.front().Statement);
+        FPrepared.erase(FPrepared.begin());
+    }
+    FPrepared.push_back({AQuery, AStatement});
 }
 
 QString TLiteDB::EngineMessage() const
@@ -360,10 +407,14 @@ bool TLiteDB::Run(const QString& AQuery, const TSQLParams& AParams, TResultSet* 
         RecordFailure(FUnopenedReason);
         return false;
     }
-    TStatementGuard guard;
-    if (!Prepare(AQuery, guard.Statement) || !Bind(guard.Statement, AParams))
+    const TLease guard(*this, AQuery);
+    if (!guard.Statement || !Bind(guard.Statement, AParams))
         return false;
 
+    const qint64 before = sqlite3_total_changes64(FHandle);
+    int rc = sqlite3_step(guard.Statement);
+    // Columns only now: a kept statement is prepared again at its first step
+    // when the table changed since, and may then have others.
     TResultSet rows;
     if (AResult) {
         const int count = sqlite3_column_count(guard.Statement);
@@ -371,9 +422,7 @@ bool TLiteDB::Run(const QString& AQuery, const TSQLParams& AParams, TResultSet* 
             rows.FColumns.append({QString::fromUtf8(sqlite3_column_name(guard.Statement, i)),
                                   IsBooleanType(sqlite3_column_decltype(guard.Statement, i))});
     }
-    const qint64 before = sqlite3_total_changes64(FHandle);
-    int rc;
-    while ((rc = sqlite3_step(guard.Statement)) == SQLITE_ROW) {
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(guard.Statement)) {
         if (!AResult)
             continue;
         QList<QVariant> row;
@@ -458,4 +507,31 @@ QString TLiteDB::EscapeVal(const QString& AValue)
     QString inner = AValue;
     inner.replace(QLatin1Char('\''), QLatin1String("''"));
     return QLatin1Char('\'') + inner + QLatin1Char('\'');
+}
+
+// --- TLiteTransaction -----------------------------------------------------
+
+TLiteTransaction::TLiteTransaction(TLiteDB& ADB) : FDB(ADB)
+{
+    // IMMEDIATE: a read followed by a write inside must not meet another
+    // writer's newer state, which no busy wait would resolve.
+    FOpen = ADB.IsOpen() && sqlite3_get_autocommit(ADB.Handle()) != 0
+        && ADB.Exec(QStringLiteral("BEGIN IMMEDIATE;")) >= 0;
+}
+
+TLiteTransaction::~TLiteTransaction()
+{
+    Commit();
+}
+
+bool TLiteTransaction::Commit()
+{
+    if (!FOpen)
+        return true;
+    FOpen = false;
+    if (FDB.Exec(QStringLiteral("COMMIT;")) >= 0)
+        return true;
+    if (sqlite3_get_autocommit(FDB.Handle()) == 0)
+        FDB.Exec(QStringLiteral("ROLLBACK;"));
+    return false;
 }

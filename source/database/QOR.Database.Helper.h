@@ -5,7 +5,9 @@
 // that opened it (every thread opens its own). Statements never throw: a
 // failure answers false (or -1), keeps the engine's message in LastError and
 // calls OnError when set. Every value travels as a bound "?" parameter, never
-// spliced into the statement text. Each statement commits on its own.
+// spliced into the statement text. Each statement commits on its own unless
+// a TLiteTransaction groups it with others. Statements are prepared once and
+// kept (the most recently used few) for the connection's life.
 //
 // Connection options: no shared cache, normal locking, journal mode WAL with
 // synchronous=NORMAL, busy time-out 8000 ms (a statement that meets a lock
@@ -21,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -137,10 +140,22 @@ public:
     static QString EscapeVal(const QString& AValue);
 
 private:
+    struct TPrepared {
+        QString Query;
+        sqlite3_stmt* Statement = nullptr;
+    };
+    class TLease;
+
     explicit TLiteDB(sqlite3* AHandle) : FHandle(AHandle) {}
     // Prepares, binds and steps one statement; rows go to AResult when given.
     bool Run(const QString& AQuery, const TSQLParams& AParams, TResultSet* AResult,
              qint64* AChanged);
+    // A kept statement of that text, taken out of the cache while it runs,
+    // else a newly prepared one; nullptr when it cannot be prepared.
+    sqlite3_stmt* Acquire(const QString& AQuery);
+    // Resets AStatement and keeps it, dropping the least recently used one
+    // when the cache is full.
+    void Release(const QString& AQuery, sqlite3_stmt* AStatement);
     bool Prepare(const QString& AQuery, sqlite3_stmt*& AStatement);
     bool Bind(sqlite3_stmt* AStatement, const TSQLParams& AParams);
     void RecordFailure(const QString& AMessage);
@@ -149,4 +164,29 @@ private:
     sqlite3* FHandle = nullptr;
     QString FLastError;
     QString FUnopenedReason;
+    std::vector<TPrepared> FPrepared;  // least recently used first
+};
+
+// Groups the statements run on a connection while it lives into one
+// transaction, which takes the write lock at once (waiting the busy
+// time-out), so reads and writes inside see one state and commit together.
+// It commits when it ends, also after a failed statement: what succeeded
+// stays, as it would have with single statements. Inside a transaction that
+// is already open it does nothing of its own.
+class TLiteTransaction {
+public:
+    explicit TLiteTransaction(TLiteDB& ADB);
+    ~TLiteTransaction();
+    TLiteTransaction(const TLiteTransaction&) = delete;
+    TLiteTransaction& operator=(const TLiteTransaction&) = delete;
+
+    // Commits now. False only when the commit failed: the transaction was
+    // rolled back and nothing of it stays. When it could not be opened (the
+    // file locked beyond the busy time-out) its statements ran one by one,
+    // each with its own result.
+    bool Commit();
+
+private:
+    TLiteDB& FDB;
+    bool FOpen = false;
 };

@@ -497,11 +497,40 @@ bool SoftRemove(TLiteDB& ADB, const QString& ATable, int AID)
 
 bool TDBHandling::AddIntID(const QString& IntID, int& InsertID, TSearchEntryType AType)
 {
-    InsertID = 0;
+    return AddMarker(IntID, DBDateTimeText(qor::Now()), InsertID, AType);
+}
+
+bool TDBHandling::AddMarker(const QString& AIntID, const QString& ADate, int& AInsertID, TSearchEntryType AType)
+{
+    AInsertID = 0;
     if (AType >= VehicleClassCount)
         return false;
     return InsertRow(*DB, QStringLiteral(R"(INSERT INTO "%1" ("IntID", "date") VALUES (?, ?);)").arg(OfferTable(AType)),
-                     {IntID, DBDateTimeText(qor::Now())}, InsertID);
+                     {TrimmedIntID(AIntID), ADate}, AInsertID);
+}
+
+bool TDBHandling::MarkSeen(QList<TSeenListing>& AListings, TSearchEntryType AType, bool AFilter,
+                           const std::function<bool(const TSeenListing&)>& AGoOn)
+{
+    bool stored = true;
+    // One time of recording for the answer: the local time costs a look at
+    // the zone file each time it is taken.
+    const QString date = DBDateTimeText(qor::Now());
+    TLiteTransaction transaction(*DB);
+    qsizetype done = 0;
+    while (done < AListings.size()) {
+        TSeenListing& listing = AListings[done++];
+        listing.Seen = AFilter && EntryAlreadyExists(listing.IntID, AType);
+        if (!listing.Seen)
+            stored = AddMarker(listing.IntID, date, listing.ID, AType) && stored;
+        if (AGoOn && !AGoOn(listing))
+            break;
+    }
+    if (transaction.Commit())
+        return stored;
+    for (qsizetype i = 0; i < done; ++i)
+        AListings[i].ID = 0;
+    return false;
 }
 
 template <TStoredOffer T>

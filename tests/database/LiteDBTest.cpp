@@ -192,6 +192,65 @@ TEST_F(LiteDBTest, SecondConnectionSeesCommittedRowsAndReadOnlyRefusesWrites)
     EXPECT_EQ(Select().RowCount(), 1);
 }
 
+TEST_F(LiteDBTest, KeptStatementsFollowTheTableAndHoldNoLock)
+{
+    Insert(QStringLiteral("name"), QStringLiteral("a"));
+    const QString count = QStringLiteral(R"(SELECT count(*) FROM "t" WHERE "name" = ?;)");
+    auto countOf = [&](const QString& AName) {
+        TResultSet rows;
+        return DB->GetResult(count, rows, {AName}) ? rows.FieldAsInteger(0) : -1;
+    };
+    EXPECT_EQ(countOf(QStringLiteral("a")), 1);
+    EXPECT_EQ(countOf(QStringLiteral("b")), 0) << "the last run's value is not kept";
+    EXPECT_EQ(Select().FieldExists(QStringLiteral("extra")), false);
+    DB->Exec(QStringLiteral(R"(ALTER TABLE "t" ADD "extra" TEXT NULL;)"));
+    EXPECT_TRUE(Select().FieldExists(QStringLiteral("extra")));
+
+    // More statements than are kept, twice over: each still runs its own text.
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 40; ++i) {
+            TResultSet rows;
+            ASSERT_TRUE(DB->GetResult(QStringLiteral("SELECT ? + %1;").arg(i), rows, {1000}));
+            EXPECT_EQ(rows.FieldAsInteger(0), 1000 + i);
+        }
+
+    // Kept statements are reset: the file can be compacted and another
+    // connection can change the table.
+    DB->Vacuum();
+    EXPECT_TRUE(DB->LastError().isEmpty()) << DB->LastError().toStdString();
+    auto other = TLiteDB::Create(Path(), QStringLiteral("ReadWrite"));
+    ASSERT_TRUE(other);
+    other->Exec(QStringLiteral(R"(DROP TABLE "t";)"));
+    EXPECT_TRUE(other->LastError().isEmpty()) << other->LastError().toStdString();
+    EXPECT_EQ(countOf(QStringLiteral("a")), -1);
+    EXPECT_TRUE(DB->LastError().contains(QLatin1String("no such table"))) << DB->LastError().toStdString();
+}
+
+TEST_F(LiteDBTest, TransactionCommitsItsStatementsTogether)
+{
+    auto reader = TLiteDB::Create(Path(), QStringLiteral("ReadOnly"));
+    ASSERT_TRUE(reader);
+    auto visible = [&] {
+        TResultSet rows;
+        return reader->GetResult(QStringLiteral(R"(SELECT count(*) FROM "t";)"), rows) ? rows.FieldAsInteger(0) : -1;
+    };
+    {
+        TLiteTransaction outer(*DB);
+        EXPECT_TRUE(Insert(QStringLiteral("name"), QStringLiteral("a")));
+        {
+            TLiteTransaction inner(*DB);  // joins the open one
+            EXPECT_TRUE(Insert(QStringLiteral("name"), QStringLiteral("b")));
+        }
+        EXPECT_FALSE(Insert(QStringLiteral("missing"), 1)) << "a failed statement keeps the others";
+        EXPECT_EQ(visible(), 0);
+        EXPECT_EQ(Select().RowCount(), 2) << "the writer sees its own rows";
+        EXPECT_TRUE(outer.Commit());
+        EXPECT_EQ(visible(), 2);
+        EXPECT_TRUE(Insert(QStringLiteral("name"), QStringLiteral("c")));
+    }
+    EXPECT_EQ(visible(), 3) << "after the commit statements commit on their own again";
+}
+
 TEST(LiteDBOpenTest, FilesThatCannotBeOpenedGiveNoConnection)
 {
     QTemporaryDir dir;

@@ -73,6 +73,67 @@ TEST_F(SeenOffersTest, SeenTestTrimsTheAskedIdAndMatchesExactly)
         EXPECT_EQ(Gateway.EntryAlreadyExists(c.IntID, c.Type), c.Seen) << c.IntID.toStdString() << " " << int(c.Type);
 }
 
+TEST_F(SeenOffersTest, MarkerIsStoredUnderTheIdTheSeenTestReads)
+{
+    for (const QString& id : {QStringLiteral(" abc "), QStringLiteral("\tdef\r\n"), QStringLiteral("\x01ghi")}) {
+        const int row = Marker(id);
+        const QString trimmed = id.trimmed().remove(QChar(1));
+        EXPECT_EQ(Row(QStringLiteral("qordata"), row).FieldAsString(QStringLiteral("IntID")), trimmed);
+        EXPECT_TRUE(Gateway.EntryAlreadyExists(id, sePKW)) << id.toStdString();
+        EXPECT_TRUE(Gateway.EntryAlreadyExists(trimmed, sePKW)) << id.toStdString();
+    }
+}
+
+TEST_F(SeenOffersTest, AnswerIsFilteredAndMarkedInOrder)
+{
+    const int old = Marker(QStringLiteral("old"), seTruckSmall);
+    QList<TSeenListing> answer = {{"new-1"}, {" old "}, {"new-2"}, {"new-1"}, {"other"}};
+    // The rest of the answer stops after the fourth listing.
+    qsizetype asked = 0;
+    EXPECT_TRUE(Gateway.MarkSeen(answer, seTruckSmall, true, [&](const TSeenListing&) { return ++asked < 4; }));
+    EXPECT_EQ(asked, 4);
+    const QList<bool> seen = {false, true, false, true, false};
+    for (qsizetype i = 0; i < answer.size(); ++i) {
+        EXPECT_EQ(answer[i].Seen, seen[i]) << i;
+        EXPECT_EQ(answer[i].ID > 0, i == 0 || i == 2) << i;
+    }
+    EXPECT_GT(answer[2].ID, answer[0].ID);
+    EXPECT_GT(answer[0].ID, old);
+    EXPECT_EQ(Row(QStringLiteral("qordata_trucksmall"), answer[2].ID).FieldAsString(QStringLiteral("IntID")), "new-2");
+    EXPECT_FALSE(Gateway.EntryAlreadyExists(QStringLiteral("other"), seTruckSmall));
+    EXPECT_FALSE(Gateway.EntryAlreadyExists(QStringLiteral("new-1"), sePKW));
+
+    // Without the filter every listing gets a marker of its own.
+    QList<TSeenListing> again = {{"new-1"}, {"new-1"}};
+    EXPECT_TRUE(Gateway.MarkSeen(again, seTruckSmall, false));
+    EXPECT_FALSE(again[0].Seen || again[1].Seen);
+    EXPECT_GT(again[0].ID, answer[2].ID);
+    EXPECT_GT(again[1].ID, again[0].ID);
+
+    QList<TSeenListing> partner = {{"p"}};
+    EXPECT_FALSE(Gateway.MarkSeen(partner, seFennimo, true));
+    EXPECT_EQ(partner[0].ID, 0);
+}
+
+TEST_F(SeenOffersTest, MarkersOfAnAnswerAreCommittedTogether)
+{
+    auto reader = TLiteDB::Create(Gateway.DBPath(), QStringLiteral("ReadOnly"));
+    ASSERT_TRUE(reader);
+    auto committed = [&] {
+        TResultSet rows;
+        reader->GetResult(QStringLiteral(R"(SELECT count(*) FROM "qordata";)"), rows);
+        return rows.FieldAsInteger(0);
+    };
+    QList<TSeenListing> answer = {{"a"}, {"b"}, {"c"}};
+    QList<int> seenMeanwhile;
+    EXPECT_TRUE(Gateway.MarkSeen(answer, sePKW, true, [&](const TSeenListing&) {
+        seenMeanwhile << committed();
+        return true;
+    }));
+    EXPECT_EQ(seenMeanwhile, QList<int>({0, 0, 0}));
+    EXPECT_EQ(committed(), 3);
+}
+
 TEST_F(SeenOffersTest, ParkingStatusAndCounts)
 {
     const int car = Marker(QStringLiteral("car"));
