@@ -34,9 +34,11 @@ QString Field(const QStringList& AFields, int AIndex)
     return AIndex < AFields.size() ? AFields.at(AIndex) : QString();
 }
 
+// Every character up to the blank, zero included: whatever ends an unquoted
+// field must be skipped, or the splitter would stand still.
 bool IsBlank(const QString& AText, qsizetype AAt)
 {
-    return AAt < AText.size() && AText.at(AAt).unicode() >= 1 && AText.at(AAt).unicode() <= ' ';
+    return AAt < AText.size() && AText.at(AAt).unicode() <= ' ';
 }
 
 // The fields of the account-data answer: ";" separates, double quotes

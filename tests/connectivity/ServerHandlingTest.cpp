@@ -9,6 +9,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -135,6 +139,42 @@ TEST_F(AnswerHandler, AccountDataFields)
         EXPECT_EQ(Recorder.UserDatas.front().Name, c.Name) << c.Payload.toStdString();
         EXPECT_EQ(Recorder.UserDatas.front().SharedSecret, c.SharedSecret) << c.Payload.toStdString();
         EXPECT_TRUE(Recorder.UserDatas.front().Status);
+    }
+}
+
+// A character the splitter neither takes nor skips would keep it in place for
+// ever, growing its field list; the answer is split on a thread of its own so
+// that such a fault fails the run instead of hanging it.
+TEST_F(AnswerHandler, AccountDataWithZeroBytesIsSplitToTheEnd)
+{
+    const QChar zero(0);
+    struct TCase {
+        QString Payload;
+        QString Name;
+        QString SharedSecret;
+    } cases[] = {
+        {QStringLiteral("max") + zero + QStringLiteral(";b;c;d;e;f;g;h;i;j;Sec11"), "max", "Sec11"},
+        {zero + QStringLiteral("max"), "max", ""},
+        {QStringLiteral("max") + zero + QStringLiteral("moritz;b;c;d;e;f;g;h;i;j"), "max", "j"},
+        {QStringLiteral("\"a") + zero + QStringLiteral("b\";;;;;;;;;;S") + zero, QStringLiteral("a") + zero + "b", "S"},
+        {QString(3, zero), "", ""},
+    };
+    for (const TCase& c : cases) {
+        Recorder.UserDatas.clear();
+        std::promise<void> done;
+        std::thread splitter([&] {
+            Hand(psGETUSERDATA, QStringLiteral("[[ab12]]") + c.Payload);
+            done.set_value();
+        });
+        if (done.get_future().wait_for(std::chrono::seconds(2)) != std::future_status::ready) {
+            ADD_FAILURE() << "the account-data answer was not split: " << c.Payload.toStdString();
+            std::fflush(nullptr);
+            std::_Exit(1);  // the splitter cannot be stopped
+        }
+        splitter.join();
+        ASSERT_EQ(Recorder.UserDatas.size(), 1u);
+        EXPECT_EQ(Recorder.UserDatas.front().Name, c.Name) << c.Payload.toStdString();
+        EXPECT_EQ(Recorder.UserDatas.front().SharedSecret, c.SharedSecret) << c.Payload.toStdString();
     }
 }
 
