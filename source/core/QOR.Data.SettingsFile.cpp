@@ -1,5 +1,8 @@
 #include "QOR.Data.SettingsFile.h"
 
+#include "QOR.Platform.Paths.h"
+
+#include <QFileInfo>
 #include <QLockFile>
 #include <QMutex>
 #include <QMutexLocker>
@@ -39,6 +42,12 @@ bool TSettingsFile::Save()
     qor::TMemIniFile current(FileName());
     if (!current.LastError().isEmpty()) {
         FLastError = current.LastError();
+        return false;
+    }
+    // A file with bytes but no section is no settings file we could read:
+    // it stays beside the new one rather than being written over.
+    if (current.ReadSections().isEmpty() && QFileInfo(FileName()).size() > 0 && !qor::KeepDamagedFile(FileName())) {
+        FLastError = QStringLiteral("unreadable settings file cannot be moved aside: ") + FileName();
         return false;
     }
     for (const TChange& change : FChanges)

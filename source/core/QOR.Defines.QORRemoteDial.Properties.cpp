@@ -1,6 +1,7 @@
 #include "QOR.Defines.QORRemoteDial.Properties.h"
 
 #include "QOR.Platform.CredentialStore.h"
+#include "QOR.Platform.Paths.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -123,12 +124,8 @@ bool TQORRemoteDialProfiles::SaveToFile(const QString& AFileName) const
         array.push_back(std::move(o));
     }
     json existing;
-    if (QFileInfo::exists(AFileName) && !ReadArray(AFileName, existing)) {
-        const QString aside = AFileName + QStringLiteral(".damaged");
-        QFile::remove(aside);
-        if (!QFile::rename(AFileName, aside))
-            return false;
-    }
+    if (QFileInfo::exists(AFileName) && !ReadArray(AFileName, existing) && !qor::KeepDamagedFile(AFileName))
+        return false;
     QSaveFile file(AFileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -90,6 +91,13 @@ QString ResourcesRoot()
 bool ForceDirectories(const QString& AFolder)
 {
     return QDir().mkpath(AFolder);
+}
+
+bool KeepDamagedFile(const QString& AFileName)
+{
+    const QString aside = AFileName + QStringLiteral(".damaged");
+    QFile::remove(aside);
+    return QFile::rename(AFileName, aside);
 }
 
 }  // namespace qor

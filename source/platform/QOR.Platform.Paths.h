@@ -29,4 +29,9 @@ QString ExecutableDir();
 // Creates AFolder with all missing parents; true when it exists afterwards.
 bool ForceDirectories(const QString& AFolder);
 
+// Moves a file that its reader could not make sense of aside to
+// "<name>.damaged" (replacing an older one there), so that writing the file
+// anew never destroys what it held. True when the file is out of the way.
+bool KeepDamagedFile(const QString& AFileName);
+
 }  // namespace qor

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -427,6 +428,37 @@ TEST_F(Settings, AFileThatCannotBeReadFailsTheHandler)
 {
     QDir().mkpath(ConfigFile());  // a folder where the file should be
     EXPECT_THROW(TPropertiesHandling(), std::runtime_error);
+}
+
+TEST_F(Settings, AFileThatReadsAsNothingIsKeptBesideTheNewOne)
+{
+    const QString damaged = ConfigFile() + QStringLiteral(".damaged");
+    const QList<QByteArray> cases = {
+        QByteArray("\0\0\0\0\0\0\0\0", 8),  // what a crash may leave
+        "company=Autohaus Nord\nmaxcars=4000\n",
+        QByteArray("\xff\xfe[\0g\0]\0", 8),  // written in another encoding
+    };
+    for (const QByteArray& old : cases) {
+        WriteFile(ConfigFile(), old);
+        WriteFile(damaged, "an older one");
+        TProperties p = Read();
+        EXPECT_EQ(p.MaxCars(), 3000);
+        TPropertiesHandling handling;
+        p.Company = QStringLiteral("Neu");
+        ASSERT_TRUE(handling.SetProperties(&p));
+        EXPECT_EQ(ReadFile(damaged), old);
+        EXPECT_EQ(Saved().ReadString(QStringLiteral("general"), QStringLiteral("company"), QString()), QStringLiteral("Neu"));
+    }
+
+    // A readable file, or an empty one, is simply written.
+    QFile::remove(damaged);
+    for (const QByteArray& old : {QByteArray("[general]\ncompany=Alt\n"), QByteArray()}) {
+        WriteFile(ConfigFile(), old);
+        TPropertiesHandling handling;
+        TProperties p = Read();
+        ASSERT_TRUE(handling.SetProperties(&p));
+        EXPECT_FALSE(QFile::exists(damaged)) << old.toStdString();
+    }
 }
 
 TEST_F(Settings, ServerData)
