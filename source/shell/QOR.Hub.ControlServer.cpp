@@ -1,0 +1,263 @@
+#include "QOR.Hub.ControlServer.h"
+
+#include "QOR.Platform.MainThread.h"
+#include "QOR.Utils.Misc.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QHostAddress>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <utility>
+
+namespace {
+
+// A peer that never ends a line cannot make the buffer grow without bound.
+constexpr qsizetype MaxRequestSize = 64 * 1024;
+
+QString DrawAuthKey()
+{
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    const QByteArray bytes(reinterpret_cast<const char*>(words), sizeof words);
+    return QString::fromLatin1(bytes.toHex().toUpper());
+}
+
+// Missing or null: empty; a string: its text; anything else: its JSON text,
+// which names no command.
+QString CommandText(const nlohmann::json& ARequest)
+{
+    const auto command = ARequest.find("command");
+    if (command == ARequest.end() || command->is_null())
+        return QString();
+    if (command->is_string())
+        return QString::fromStdString(command->get<std::string>());
+    return QString::fromStdString(command->dump());
+}
+
+// One peer. Lines are handled in order; while a command waits for the main
+// loop, the lines after it wait too.
+class TControlConnection : public QObject {
+public:
+    TControlConnection(QTcpSocket* ASocket, TQORControlServer* AServer, QObject* AParent)
+        : QObject(AParent), FServer(AServer), FSocket(ASocket)
+    {
+        FSocket->setParent(this);
+        FPause.setSingleShot(true);
+        connect(FSocket, &QTcpSocket::readyRead, this, [this] {
+            FBuffer += FSocket->readAll();
+            Process();
+        });
+        connect(FSocket, &QTcpSocket::disconnected, this, [this] { deleteLater(); });
+        connect(&FPause, &QTimer::timeout, this, [this] { TakeUnterminated(); });
+    }
+
+    // Sends what is still pending, then closes.
+    void Close()
+    {
+        FClosed = true;
+        FPause.stop();
+        FSocket->disconnectFromHost();
+        if (FSocket->state() == QAbstractSocket::UnconnectedState)
+            deleteLater();
+    }
+
+private:
+    void Process()
+    {
+        while (!FBusy && !FClosed) {
+            const qsizetype end = FBuffer.indexOf('\n');
+            if (end < 0)
+                break;
+            QByteArray line = FBuffer.left(end);
+            FBuffer.remove(0, end + 1);
+            if (line.endsWith('\r'))
+                line.chop(1);
+            Handle(line);
+        }
+        if (FBusy || FClosed || FBuffer.isEmpty())
+            FPause.stop();
+        else if (FBuffer.size() >= MaxRequestSize)
+            TakeUnterminated();
+        else
+            FPause.start(FServer->PauseMs);
+    }
+
+    // The peer paused after text without a line end: that text is a request.
+    void TakeUnterminated()
+    {
+        if (FBusy || FClosed || FBuffer.isEmpty())
+            return;
+        Handle(std::exchange(FBuffer, QByteArray()));
+    }
+
+    void Handle(const QByteArray& AText)
+    {
+        if (AText.isEmpty())
+            return;
+        if (QString::fromUtf8(AText).toLower().contains(QLatin1String("hello controlserver"))) {
+            Reply("ok");
+            return;
+        }
+        const nlohmann::json request = nlohmann::json::parse(AText.begin(), AText.end(), nullptr, false);
+        if (request.is_discarded()) {
+            Reply("12: API error");
+            return;
+        }
+        if (!request.is_object()) {
+            Reply("11: Invalid Request");
+            return;
+        }
+        const auto key = request.find("authkey");
+        if (key == request.end() || !key->is_string()
+            || !FServer->IsAuthKey(QString::fromStdString(key->get<std::string>()))) {
+            Reply("11: Invalid Auth Key");
+            return;
+        }
+        Reply("10: ok");
+        RunLater(CommandText(request));
+    }
+
+    // The command runs from the main loop, never inside this socket's
+    // signal, so that it may close the program and free the server; the
+    // server stops only after the command has returned.
+    void RunLater(const QString& ACommand)
+    {
+        FBusy = true;
+        qor::QueueMainThread(this, [this, ACommand] {
+            const QPointer<TQORControlServer> server = FServer;
+            bool stop = false;
+            bool failed = false;
+            try {
+                stop = FServer->RunCommand(ACommand);
+            } catch (...) {
+                failed = true;
+            }
+            if (server.isNull())
+                return;  // the program went away inside the command, this connection with it
+            if (failed)
+                Reply("11: Invalid Request");
+            FBusy = false;
+            if (stop)
+                server->SetControlServerActive(false);
+            else
+                Process();
+        });
+    }
+
+    void Reply(const char* AText)
+    {
+        FSocket->write(QByteArray(AText) + "\r\n");
+        FSocket->flush();
+    }
+
+    TQORControlServer* FServer;
+    QTcpSocket* FSocket;
+    QTimer FPause;
+    QByteArray FBuffer;
+    bool FBusy = false;
+    bool FClosed = false;
+};
+
+}  // namespace
+
+QList<int> TQORControlServer::DefaultPorts()
+{
+    return {40240, 40241, 40242, 40250, 40251};
+}
+
+TQORControlServer::TQORControlServer(const QList<int>& APorts)
+    : FPorts(APorts), FPort(APorts.value(0)), FAuthKey(DrawAuthKey()), FServer(new QTcpServer(this)),
+      FConnections(new QObject(this))
+{
+    connect(FServer, &QTcpServer::newConnection, this, [this] { AcceptConnections(); });
+}
+
+TQORControlServer::~TQORControlServer() = default;
+
+void TQORControlServer::Prepare()
+{
+    FPort = FPorts.value(0);
+    TMiscUtils::UpdatePortFile(FPort);
+}
+
+bool TQORControlServer::GetControlServerActive() const
+{
+    return FServer->isListening();
+}
+
+void TQORControlServer::SetControlServerActive(bool AValue)
+{
+    if (AValue == GetControlServerActive())
+        return;
+    if (AValue)
+        StartControlServer();
+    else
+        StopControlServer();
+}
+
+int TQORControlServer::GetControlServerPort() const
+{
+    return FServer->isListening() ? FServer->serverPort() : 0;
+}
+
+bool TQORControlServer::IsAuthKey(const QString& AGiven) const
+{
+    const QByteArray given = AGiven.toUtf8();
+    const QByteArray key = FAuthKey.toUtf8();
+    unsigned difference = given.size() == key.size() ? 0 : 1;
+    for (qsizetype i = 0; i < key.size(); ++i)
+        difference |= uchar(key[i]) ^ uchar(i < given.size() ? given[i] : 0);
+    return difference == 0;
+}
+
+bool TQORControlServer::RunCommand(const QString& ACommand)
+{
+    const QString command = ACommand.toLower();
+    if (command == QLatin1String("shutdown")) {
+        if (Actions != nullptr)
+            Actions->ShutdownApp();
+    } else if (command == QLatin1String("remindmelater")) {
+        if (Actions != nullptr)
+            Actions->RemindMeLater();
+    } else if (!command.isEmpty() && command != QLatin1String("quit")) {
+        return false;
+    }
+    return true;
+}
+
+// A port that cannot be bound passes on to the next of the list, which
+// goes to the port file; after the last the server stays off.
+void TQORControlServer::StartControlServer()
+{
+    while (!FServer->isListening() && !FServer->listen(QHostAddress::LocalHost, quint16(FPort))) {
+        const qsizetype index = FPorts.indexOf(FPort);
+        if (index < 0 || index + 1 >= FPorts.size())
+            return;
+        FPort = FPorts[index + 1];
+        TMiscUtils::UpdatePortFile(FPort);
+    }
+}
+
+void TQORControlServer::StopControlServer()
+{
+    FServer->close();
+    for (QObject* connection : FConnections->children())
+        static_cast<TControlConnection*>(connection)->Close();
+}
+
+void TQORControlServer::AcceptConnections()
+{
+    while (QTcpSocket* socket = FServer->nextPendingConnection()) {
+        if (FConnections->children().size() >= MaxConnections) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        new TControlConnection(socket, this, FConnections);
+    }
+}

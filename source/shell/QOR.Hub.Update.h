@@ -1,0 +1,47 @@
+#pragma once
+// The hub's two update events: the data service's answer to the update
+// request offers the user the update once per run, and a found update
+// starts the updater with the control server's port and key.
+
+#include "QOR.Utils.Misc.h"
+
+#include <QString>
+
+#include <functional>
+
+class TQORControlServer;
+class TTranslationHandling;
+struct TUpdateInfo;
+
+// The update question; the windows show it as a message box, tests answer it.
+class TUpdatePrompt {
+public:
+    virtual ~TUpdatePrompt() = default;
+    // A confirmation with Yes and No, Yes the default; AAnswer gets true for
+    // Yes once the user has answered.
+    virtual void AskUpdate(const QString& AText, std::function<void(bool AYes)> AAnswer) = 0;
+};
+
+class THubUpdate {
+public:
+    THubUpdate(TQORControlServer& AServer, const TTranslationHandling& ATranslation);
+
+    // nullptr: the question is not asked (it still counts as asked).
+    TUpdatePrompt* Prompt = nullptr;
+    bool UpdateShowed = false;  // the question was asked in this run
+    bool WinEnd = false;        // the user answered it with yes
+
+    // Starts the server and the updater; the updater gets port 0 when no
+    // port could be bound.
+    void UpdateFound(const TUpdateInfo& AUpdateInfo);
+    // "2211" is no version.
+    void OnGetUpdateInfo(const QString& AVersion);
+
+    // Newer only when neither major version is 0; the first field that
+    // differs decides.
+    static bool IsNewerVersion(const TQORVersion& AOffered, const TQORVersion& ALocal);
+
+private:
+    TQORControlServer& FServer;
+    const TTranslationHandling& FTranslation;
+};

@@ -1,0 +1,398 @@
+// The updater's control server: ports and port file, the line protocol and
+// its replies, the commands; the update events that lead to the updater.
+
+#include "QOR.GUI.Translation.h"
+#include "QOR.Hub.ControlServer.h"
+#include "QOR.Hub.Update.h"
+#include "QOR.Platform.IniFile.h"
+#include "QOR.Platform.Process.h"
+#include "QOR.Services.Config.h"
+#include "QOR.Utils.Misc.h"
+#include "QOR.Utils.Update.h"
+#include "StandIn.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QRegularExpression>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+class TRecordingActions : public TControlServerActions {
+public:
+    int Shutdowns = 0;
+    int Reminders = 0;
+    void ShutdownApp() override { ++Shutdowns; }
+    void RemindMeLater() override { ++Reminders; }
+};
+
+// Ports the test holds, so that the server cannot bind them.
+struct TBusyPorts {
+    std::vector<std::unique_ptr<QTcpServer>> Servers;
+    int Take()
+    {
+        Servers.push_back(std::make_unique<QTcpServer>());
+        Servers.back()->listen(QHostAddress::LocalHost, 0);
+        return Servers.back()->serverPort();
+    }
+};
+
+int FreePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+QString PortFile()
+{
+    return QString::fromUtf8(qortest::ReadFile(TMiscUtils::GetQORPortFile()).trimmed());
+}
+
+// A peer of the server, driven from the test's event loop.
+class TPeer {
+public:
+    explicit TPeer(int APort)
+    {
+        FSocket.connectToHost(QHostAddress::LocalHost, quint16(APort));
+        qortest::WaitFor([this] {
+            return FSocket.state() == QAbstractSocket::ConnectedState || FSocket.state() == QAbstractSocket::UnconnectedState;
+        });
+    }
+    bool Connected() const { return FSocket.state() == QAbstractSocket::ConnectedState; }
+    void Send(const QByteArray& AData)
+    {
+        FSocket.write(AData);
+        FSocket.flush();
+    }
+    // The next reply line without its CR LF; empty when none came in time.
+    QByteArray Reply(int ATimeoutMs = 5000)
+    {
+        if (!qortest::WaitFor([this] { return FSocket.canReadLine(); }, ATimeoutMs))
+            return QByteArray();
+        return FSocket.readLine().chopped(2);
+    }
+    bool Closed()
+    {
+        return qortest::WaitFor([this] { return FSocket.state() == QAbstractSocket::UnconnectedState; });
+    }
+
+private:
+    QTcpSocket FSocket;
+};
+
+class ControlServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Server.Actions = &Actions;
+        Server.PauseMs = 200;
+        Server.Prepare();
+        Server.SetControlServerActive(true);
+        ASSERT_TRUE(Server.GetControlServerActive());
+    }
+    QByteArray Request(const QString& AKey, const char* ACommand) const
+    {
+        return "{\"authkey\":\"" + AKey.toUtf8() + "\",\"command\":\"" + ACommand + "\"}";
+    }
+    QByteArray Request(const char* ACommand) const { return Request(Server.ControlServerAuthKey(), ACommand); }
+
+    qortest::TScopedDataHome Home;
+    TRecordingActions Actions;
+    TQORControlServer Server{{FreePort()}};
+};
+
+TEST_F(ControlServer, KeyIsThirtyTwoHexDigitsDrawnPerRun)
+{
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{32}$")).match(Server.ControlServerAuthKey()).hasMatch());
+    EXPECT_NE(TQORControlServer().ControlServerAuthKey(), Server.ControlServerAuthKey());
+    EXPECT_TRUE(Server.IsAuthKey(Server.ControlServerAuthKey()));
+    EXPECT_FALSE(Server.IsAuthKey(Server.ControlServerAuthKey().toLower()));
+    EXPECT_FALSE(Server.IsAuthKey(Server.ControlServerAuthKey().left(31)));
+    EXPECT_FALSE(Server.IsAuthKey(Server.ControlServerAuthKey() + QLatin1Char('0')));
+}
+
+TEST_F(ControlServer, RepliesOverOneConnection)
+{
+    const QByteArray wrongKey = Request(QStringLiteral("0123456789ABCDEF0123456789ABCDEF"), "shutdown");
+    const struct {
+        const char* Name;
+        std::vector<QByteArray> Segments;
+        std::vector<QByteArray> Replies;
+    } cases[] = {
+        {"greeting", {"hello controlserver\r\n"}, {"ok"}},
+        {"greeting in any case", {"Hello ControlServer\n"}, {"ok"}},
+        {"greeting inside other text", {"xxHELLO CONTROLSERVER, yy\r\n"}, {"ok"}},
+        {"no JSON", {"{\"authkey\": \r\n"}, {"12: API error"}},
+        {"JSON that is no object", {"[1, 2]\r\n"}, {"11: Invalid Request"}},
+        {"wrong key", {wrongKey + "\r\n"}, {"11: Invalid Auth Key"}},
+        {"no key", {"{\"command\":\"shutdown\"}\r\n"}, {"11: Invalid Auth Key"}},
+        {"unlisted command", {Request("install") + "\r\n"}, {"10: ok"}},
+        {"a line in two segments", {Request("x").left(20), Request("x").mid(20) + "\r\n"}, {"10: ok"}},
+        {"two lines in one segment", {"hello controlserver\r\n" + wrongKey + "\n"}, {"ok", "11: Invalid Auth Key"}},
+        {"no line end", {Request("x")}, {"10: ok"}},
+        {"empty lines", {"\r\n\n"}, {}},
+    };
+    TPeer peer(Server.GetControlServerPort());
+    ASSERT_TRUE(peer.Connected());
+    for (const auto& c : cases) {
+        for (const QByteArray& segment : c.Segments) {
+            peer.Send(segment);
+            qortest::WaitFor([] { return false; }, 30);  // the server reads each segment apart
+        }
+        for (const QByteArray& reply : c.Replies)
+            EXPECT_EQ(peer.Reply(), reply) << c.Name;
+        EXPECT_EQ(peer.Reply(Server.PauseMs + 100), QByteArray()) << c.Name << ": one reply too many";
+    }
+    EXPECT_TRUE(peer.Connected());
+    EXPECT_TRUE(Server.GetControlServerActive());
+    EXPECT_EQ(Actions.Shutdowns, 0);
+}
+
+TEST_F(ControlServer, ListedCommandsRunAndStopTheServer)
+{
+    const struct {
+        const char* Command;
+        int Shutdowns;
+        int Reminders;
+        bool Stops;
+    } cases[] = {
+        {"ShutDown", 1, 0, true}, {"remindMeLater", 0, 1, true}, {"quit", 0, 0, true},
+        {"", 0, 0, true},         {"update", 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        Actions = TRecordingActions();
+        Server.SetControlServerActive(true);
+        TPeer peer(Server.GetControlServerPort());
+        peer.Send(Request(c.Command) + "\r\n");
+        EXPECT_EQ(peer.Reply(), "10: ok") << c.Command;
+        qortest::WaitFor([&] { return Actions.Shutdowns + Actions.Reminders > 0 || !Server.GetControlServerActive(); }, 1000);
+        EXPECT_EQ(Actions.Shutdowns, c.Shutdowns) << c.Command;
+        EXPECT_EQ(Actions.Reminders, c.Reminders) << c.Command;
+        EXPECT_EQ(!Server.GetControlServerActive(), c.Stops) << c.Command;
+        if (c.Stops) {
+            EXPECT_TRUE(peer.Closed()) << c.Command;
+            EXPECT_EQ(Server.GetControlServerPort(), 0);
+        }
+    }
+}
+
+TEST_F(ControlServer, MissingCommandStopsToo)
+{
+    TPeer peer(Server.GetControlServerPort());
+    peer.Send("{\"authkey\":\"" + Server.ControlServerAuthKey().toUtf8() + "\"}\n");
+    EXPECT_EQ(peer.Reply(), "10: ok");
+    EXPECT_TRUE(peer.Closed());
+    EXPECT_FALSE(Server.GetControlServerActive());
+}
+
+// The hub may free the server inside the shut-down the command started.
+TEST(ControlServerCommand, ServerFreedInsideTheCommand)
+{
+    qortest::TScopedDataHome home;
+    auto server = std::make_unique<TQORControlServer>(QList<int>{FreePort()});
+    struct TFreeing : TControlServerActions {
+        std::unique_ptr<TQORControlServer>* Server;
+        void ShutdownApp() override { Server->reset(); }
+        void RemindMeLater() override {}
+    } actions;
+    actions.Server = &server;
+    server->Actions = &actions;
+    server->SetControlServerActive(true);
+    TPeer peer(server->GetControlServerPort());
+    peer.Send("{\"authkey\":\"" + server->ControlServerAuthKey().toUtf8() + "\",\"command\":\"shutdown\"}\n");
+    EXPECT_EQ(peer.Reply(), "10: ok");
+    EXPECT_TRUE(qortest::WaitFor([&] { return server == nullptr; }));
+    EXPECT_TRUE(peer.Closed());
+}
+
+TEST(ControlServerCommand, AtMostFourConnections)
+{
+    qortest::TScopedDataHome home;
+    TQORControlServer server({FreePort()});
+    server.SetControlServerActive(true);
+    std::vector<std::unique_ptr<TPeer>> peers;
+    for (int i = 0; i < TQORControlServer::MaxConnections + 1; ++i) {
+        peers.push_back(std::make_unique<TPeer>(server.GetControlServerPort()));
+        peers.back()->Send("hello controlserver\n");
+    }
+    for (int i = 0; i < TQORControlServer::MaxConnections; ++i)
+        EXPECT_EQ(peers[i]->Reply(), "ok") << i;
+    EXPECT_TRUE(peers.back()->Closed());
+}
+
+TEST(ControlServerPorts, BusyPortPassesOnToTheNext)
+{
+    EXPECT_EQ(TQORControlServer::DefaultPorts(), (QList<int>{40240, 40241, 40242, 40250, 40251}));
+    qortest::TScopedDataHome home;
+    TBusyPorts busy;
+    const int first = busy.Take();
+    const int second = FreePort();
+    TQORControlServer server({first, second, busy.Take(), busy.Take(), busy.Take()});
+    server.Prepare();
+    EXPECT_EQ(PortFile(), QString::number(first));
+    EXPECT_FALSE(server.GetControlServerActive());
+    EXPECT_EQ(server.GetControlServerPort(), 0);
+
+    server.SetControlServerActive(true);
+    EXPECT_TRUE(server.GetControlServerActive());
+    EXPECT_EQ(server.GetControlServerPort(), second);
+    EXPECT_EQ(PortFile(), QString::number(second));
+    TPeer peer(second);
+    peer.Send("hello controlserver\r\n");
+    EXPECT_EQ(peer.Reply(), "ok");
+}
+
+TEST(ControlServerPorts, AllBusyLeavesTheServerOffAndTheUpdaterGetsPortZero)
+{
+    qortest::TScopedDataHome home;
+    TBusyPorts busy;
+    QList<int> ports;
+    for (int i = 0; i < 5; ++i)
+        ports << busy.Take();
+    TQORControlServer server(ports);
+    server.Prepare();
+
+    const QString config = home.Path() + QStringLiteral("/services.ini");
+    qortest::WriteFile(config, "[updater]\nprogram=" + qortest::BuiltProgram(QStringLiteral("qor_test_updater")).toUtf8() + "\n");
+    qortest::TScopedEnv services("QOR_SERVICES_CONFIG", config);
+    QStringList arguments;
+    qor::SetProgramStarter([&](const QString&, const QStringList& AArguments) {
+        arguments = AArguments;
+        return true;
+    });
+    TTranslationHandling translation{QString()};
+    THubUpdate update(server, translation);
+    update.UpdateFound(TUpdateInfo{});
+    qor::SetProgramStarter({});
+
+    EXPECT_FALSE(server.GetControlServerActive());
+    EXPECT_EQ(server.GetControlServerPort(), 0);
+    EXPECT_EQ(PortFile(), QString::number(ports.last()));
+    ASSERT_EQ(arguments.size(), 10);
+    EXPECT_EQ(arguments[5], server.ControlServerAuthKey());
+    EXPECT_EQ(arguments[6], QStringLiteral("0"));
+}
+
+class TAnsweringPrompt : public TUpdatePrompt {
+public:
+    bool Answer = true;
+    QStringList Asked;
+    void AskUpdate(const QString& AText, std::function<void(bool)> AAnswer) override
+    {
+        Asked << AText;
+        AAnswer(Answer);
+    }
+};
+
+TEST(HubUpdate, VersionComparison)
+{
+    const struct {
+        TQORVersion Offered;
+        TQORVersion Local;
+        bool Newer;
+    } cases[] = {
+        {{3, 6, 10, 0}, {3, 6, 2, 0}, true},  {{3, 6, 2, 0}, {3, 6, 2, 0}, false}, {{3, 6, 2, 1}, {3, 6, 2, 0}, true},
+        {{4, 0, 0, 0}, {3, 9, 9, 9}, true},   {{3, 5, 9, 9}, {3, 6, 0, 0}, false}, {{3, 7, 0, 0}, {3, 6, 99, 0}, true},
+        {{0, 9, 0, 0}, {0, 1, 0, 0}, false},  {{0, 9, 0, 0}, {3, 0, 0, 0}, false}, {{4, 0, 0, 0}, {0, 0, 0, 0}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(THubUpdate::IsNewerVersion(c.Offered, c.Local), c.Newer)
+            << c.Offered.Major << "." << c.Offered.Minor << "." << c.Offered.Patch << "." << c.Offered.Build << " vs "
+            << c.Local.Major << "." << c.Local.Minor << "." << c.Local.Patch << "." << c.Local.Build;
+}
+
+TEST(HubUpdate, QuestionOncePerRun)
+{
+    qortest::TScopedDataHome home;
+    TQORControlServer server({FreePort()});
+    TTranslationHandling translation(TTranslationHandling::LanguageFile(QStringLiteral("Deutsch")));
+    TAnsweringPrompt prompt;
+    THubUpdate update(server, translation);
+    update.Prompt = &prompt;
+
+    for (const QString& notOffered : {QStringLiteral("2211"), QStringLiteral("0.9"), TMiscUtils::GetLocalVersion(true)})
+        update.OnGetUpdateInfo(notOffered);
+    EXPECT_TRUE(prompt.Asked.isEmpty());
+    EXPECT_FALSE(update.UpdateShowed);
+
+    prompt.Answer = false;
+    update.OnGetUpdateInfo(QStringLiteral("99.0"));
+    ASSERT_EQ(prompt.Asked.size(), 1);
+    EXPECT_EQ(prompt.Asked.first(), translation.GetMSG(45));
+    EXPECT_FALSE(prompt.Asked.first().isEmpty());
+    EXPECT_TRUE(update.UpdateShowed);
+    EXPECT_FALSE(update.WinEnd);
+
+    prompt.Answer = true;
+    update.OnGetUpdateInfo(QStringLiteral("99.1"));
+    EXPECT_EQ(prompt.Asked.size(), 1);
+    EXPECT_FALSE(update.WinEnd);
+}
+
+TEST(HubUpdate, YesIsRecorded)
+{
+    qortest::TScopedDataHome home;
+    TQORControlServer server({FreePort()});
+    TTranslationHandling translation{QString()};
+    TAnsweringPrompt prompt;
+    THubUpdate update(server, translation);
+    update.Prompt = &prompt;
+    update.OnGetUpdateInfo(QStringLiteral("99.0"));
+    EXPECT_TRUE(update.WinEnd);
+    EXPECT_FALSE(server.GetControlServerActive());
+}
+
+// From the version file to the updater that shuts the program down.
+TEST(HubUpdate, NewerVersionStartsTheUpdaterWhichShutsTheProgramDown)
+{
+    qortest::TScopedDataHome home;
+    qortest::TStandIn standIn;
+    ASSERT_TRUE(standIn.IsRunning());
+    standIn.WriteData(QStringLiteral("qorplus_osx_ver.ini"),
+                      "[versionsinfo]\nversion=99.2\nurl=https://dl.example/q.zip\n[changes]\nurl_de=https://dl.example/c.html\n"
+                      "[versionsinfoex]\nminversion=3.0\nurl_intel=https://dl.example/i.zip\nurl_arm=https://dl.example/a.zip\n");
+    qor::TMemIniFile config(standIn.ConfigFile());
+    config.WriteString(QStringLiteral("updater"), QStringLiteral("program"),
+                       qortest::BuiltProgram(QStringLiteral("qor_test_updater")));
+    ASSERT_TRUE(config.UpdateFile());
+    TQORServiceConfig::Reload();
+    const QString log = home.Path() + QStringLiteral("/updater.log");
+    qortest::TScopedEnv logEnv("QOR_TEST_UPDATER_LOG", log);
+    qortest::TScopedEnv commandEnv("QOR_TEST_UPDATER_COMMAND", QStringLiteral("shutdown"));
+
+    TQORControlServer server({FreePort(), FreePort()});
+    server.Prepare();
+    TRecordingActions actions;
+    server.Actions = &actions;
+    TTranslationHandling translation{QString()};
+    THubUpdate update(server, translation);
+    TQORUpdateHandler handler;
+    handler.OnUpdateFound = [&update](const TUpdateInfo& AInfo) { update.UpdateFound(AInfo); };
+    handler.DoCheck();
+
+    QStringList lines;
+    ASSERT_TRUE(qortest::WaitFor(
+        [&] {
+            lines = QString::fromUtf8(qortest::ReadFile(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            return lines.size() == 13 && actions.Shutdowns == 1 && !server.GetControlServerActive();
+        },
+        15000))
+        << lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("99.2"));
+    EXPECT_EQ(lines[1], TMiscUtils::GetLocalVersion(true));
+    EXPECT_EQ(lines[5], server.ControlServerAuthKey());
+    EXPECT_EQ(lines[6], PortFile());
+    EXPECT_EQ(lines[8], QStringLiteral("3.0"));
+    EXPECT_EQ(lines[10], QStringLiteral("port file ") + lines[6]);
+    EXPECT_EQ(lines[11], QStringLiteral("ok"));
+    EXPECT_EQ(lines[12], QStringLiteral("10: ok"));
+}
+
+}  // namespace
