@@ -1,0 +1,16 @@
+// Window tests run with a widget application in a fixed look: the Fusion
+// style and no animations, so that pictures and timings do not depend on
+// the desktop.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication app(argc, argv);
+    QApplication::setEffectEnabled(Qt::UI_General, false);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
