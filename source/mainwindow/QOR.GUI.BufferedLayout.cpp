@@ -15,7 +15,7 @@ TBufferedScene::TBufferedScene(TBufferedLayout& ALayout) : FScene(ALayout)
 {
     setAttribute(Qt::WA_DontShowOnScreen);
     resize(ALayout.size());
-    Watch(this);
+    Watch(this, true);
     RecreateBuffer();
 }
 
@@ -67,10 +67,10 @@ void TBufferedScene::UpdateBuffer()
 // area stale; the child is drawn into the picture when the layout paints.
 bool TBufferedScene::eventFilter(QObject* AObject, QEvent* AEvent)
 {
-    if (AEvent->type() == QEvent::ChildAdded) {
+    if (AEvent->type() == QEvent::ChildAdded || AEvent->type() == QEvent::ChildRemoved) {
         QObject* child = static_cast<QChildEvent*>(AEvent)->child();
         if (child->isWidgetType())
-            Watch(static_cast<QWidget*>(child));
+            Watch(static_cast<QWidget*>(child), AEvent->type() == QEvent::ChildAdded);
     } else if (AEvent->type() == QEvent::Paint && !FRendering) {
         auto* widget = static_cast<QWidget*>(AObject);
         AddUpdateRect(static_cast<QPaintEvent*>(AEvent)->rect().translated(widget->mapTo(this, QPoint(0, 0))));
@@ -79,11 +79,15 @@ bool TBufferedScene::eventFilter(QObject* AObject, QEvent* AEvent)
     return QWidget::eventFilter(AObject, AEvent);
 }
 
-void TBufferedScene::Watch(QWidget* AWidget)
+// A widget that leaves the scene paints on its own again.
+void TBufferedScene::Watch(QWidget* AWidget, bool AWatch)
 {
-    AWidget->installEventFilter(this);
+    if (AWatch)
+        AWidget->installEventFilter(this);
+    else
+        AWidget->removeEventFilter(this);
     for (QWidget* child : AWidget->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        Watch(child);
+        Watch(child, AWatch);
 }
 
 void TBufferedScene::AddUpdateRect(const QRect& ARect)

@@ -38,7 +38,7 @@ protected:
     bool eventFilter(QObject* AObject, QEvent* AEvent) override;
 
 private:
-    void Watch(QWidget* AWidget);
+    void Watch(QWidget* AWidget, bool AWatch);
     void AddUpdateRect(const QRect& ARect);
 
     TBufferedLayout& FScene;

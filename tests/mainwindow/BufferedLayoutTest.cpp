@@ -105,6 +105,19 @@ TEST_F(BufferedLayout, OnlyChildrenInTheStaleAreaAreDrawn)
     EXPECT_EQ(Child->Paints, paints);
 }
 
+TEST_F(BufferedLayout, ChildTakenOutPaintsOnItsOwn)
+{
+    QWidget window;
+    window.resize(100, 100);
+    window.show();
+    Child->setParent(&window);
+    Child->show();
+    const int paints = Child->Paints;
+    Child->update();
+    EXPECT_TRUE(qortest::WaitFor([&] { return Child->Paints > paints; }));
+    EXPECT_EQ(Layout.Scene().findChildren<QWidget*>().size(), 0);
+}
+
 TEST_F(BufferedLayout, ClickReachesTheChild)
 {
     auto* button = new QPushButton(QStringLiteral("Parken"));
