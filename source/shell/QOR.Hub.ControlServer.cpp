@@ -151,6 +151,8 @@ private:
 
     void Reply(const char* AText)
     {
+        if (FSocket->state() != QAbstractSocket::ConnectedState)
+            return;
         FSocket->write(QByteArray(AText) + "\r\n");
         FSocket->flush();
     }

@@ -18,7 +18,7 @@ class TUpdatePrompt {
 public:
     virtual ~TUpdatePrompt() = default;
     // A confirmation with Yes and No, Yes the default; AAnswer gets true for
-    // Yes once the user has answered.
+    // Yes once the user has answered, before the hub is freed.
     virtual void AskUpdate(const QString& AText, std::function<void(bool AYes)> AAnswer) = 0;
 };
 
