@@ -32,7 +32,9 @@ std::optional<QString> Post(TQORHTTPSecureBridge& AHTTP, const std::string& ABod
         *AStatusText = AHTTP.ResultString();
     if (!sent || AHTTP.ResultCode() != 200)
         return std::nullopt;
-    return AHTTP.Text();
+    // An answer the client does not take for text waits in Document.
+    const QString text = AHTTP.Text();
+    return text.isEmpty() ? AHTTP.GetText(QStringConverter::Utf8, true) : text;
 }
 
 // A fresh client for one request of the settings dialog.
