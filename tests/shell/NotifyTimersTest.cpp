@@ -120,6 +120,8 @@ TEST_F(NotifyTimers, MailBatchGoesNewestFirst)
     EXPECT_EQ(body["username"], "demo");
     EXPECT_EQ(body["reciever"], "haendler@example.org");
     EXPECT_EQ(QString::fromStdString(body["mailcontent"]), Content({"C", "B", "A"}));
+    EXPECT_TRUE(QString::fromStdString(body["mailcontent"]).endsWith(QStringLiteral(
+        "Auto A\n10.000 EUR\n\n, , , , , \n\n\nStandort:\n \n\nLink:\nhttps://example.org/A\n\n\n\n")));
     EXPECT_TRUE(MailQueue.empty());
     EXPECT_TRUE(Timers->tmrMailNotify.isActive());
 }
