@@ -17,11 +17,12 @@ namespace {
 constexpr int MailIntervalAutomatic = 6;
 constexpr qint64 MailIntervalAutomaticSecs = 31;
 
-// The records of ASending in front of those queued meanwhile.
+// After a failed send the records go back in front of those queued meanwhile.
 template <class T>
-void PutBack(TObjectList<T>& AQueue, TObjectList<T>& ASending)
+void EndSend(TObjectList<T>& AQueue, TObjectList<T>& ASending, bool ADelivered)
 {
-    AQueue.insert(AQueue.begin(), std::make_move_iterator(ASending.begin()), std::make_move_iterator(ASending.end()));
+    if (!ADelivered)
+        AQueue.insert(AQueue.begin(), std::make_move_iterator(ASending.begin()), std::make_move_iterator(ASending.end()));
     ASending.clear();
 }
 
@@ -104,13 +105,7 @@ void THubNotifyTimers::tmrMailNotifyTimer()
     for (const auto& record : FMailSending)
         texts << record->Text();
     TMailNotify mail(texts, FServices.Settings().MailNotifyReciever, FServices.LoginName(), FServices.LoginPassword());
-    FServices.RunInPool([this, alive = std::weak_ptr<int>(FAlive), mail]() mutable {
-        const bool delivered = mail.Execute();
-        qor::QueueMainThread([this, alive, delivered] {
-            if (alive.lock())
-                MailSent(delivered);
-        });
-    });
+    RunSend([mail]() mutable { return mail.Execute(); }, &THubNotifyTimers::MailSent);
 }
 
 void THubNotifyTimers::tmrAppNotifyTimer()
@@ -126,31 +121,29 @@ void THubNotifyTimers::tmrAppNotifyTimer()
     FAppSending = std::move(FAppNotifyList);
     FAppNotifyList.clear();
     const QString batch = AppBatch(FServices.AccountName(), FAppSending);
-    TQORNotifyClient& client = FNotifyClient;
-    FServices.RunInPool([this, alive = std::weak_ptr<int>(FAlive), &client, batch] {
-        const bool delivered = client.SendData(batch);
-        qor::QueueMainThread([this, alive, delivered] {
+    RunSend([&client = FNotifyClient, batch] { return client.SendData(batch); }, &THubNotifyTimers::AppSent);
+}
+
+void THubNotifyTimers::RunSend(std::function<bool()> ASend, void (THubNotifyTimers::*ADone)(bool))
+{
+    FServices.RunInPool([this, alive = std::weak_ptr<int>(FAlive), send = std::move(ASend), ADone] {
+        const bool delivered = send();
+        qor::QueueMainThread([this, alive, delivered, ADone] {
             if (alive.lock())
-                AppSent(delivered);
+                (this->*ADone)(delivered);
         });
     });
 }
 
 void THubNotifyTimers::MailSent(bool ADelivered)
 {
-    if (ADelivered)
-        FMailSending.clear();
-    else
-        PutBack(FMailNotifyList, FMailSending);
+    EndSend(FMailNotifyList, FMailSending, ADelivered);
     Restart(tmrMailNotify);
 }
 
 void THubNotifyTimers::AppSent(bool ADelivered)
 {
-    if (ADelivered)
-        FAppSending.clear();
-    else
-        PutBack(FAppNotifyList, FAppSending);
+    EndSend(FAppNotifyList, FAppSending, ADelivered);
     Restart(tmrAppNotify);
 }
 

@@ -73,6 +73,8 @@ public:
 private:
     // "Automatisch": at most one mail in 31 s.
     bool MailIntervalWaits() const;
+    // Runs ASend on the pool, then ADone with its outcome on the main thread.
+    void RunSend(std::function<bool()> ASend, void (THubNotifyTimers::*ADone)(bool));
     void MailSent(bool ADelivered);
     void AppSent(bool ADelivered);
     void Restart(QTimer& ATimer);
