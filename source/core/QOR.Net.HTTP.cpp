@@ -456,3 +456,11 @@ void ApplyProxySettings(TQORHTTPSecureBridge& AHTTP, const TProperties& APropert
 {
     ApplyProxySettings(AHTTP, ProxySettingFrom(AProperties));
 }
+
+void SetRequestBody(TQORHTTPSecureBridge& AHTTP, const QByteArray& ABody)
+{
+    QBuffer& document = AHTTP.Document();
+    document.close();
+    document.setData(ABody);
+    document.open(QIODevice::ReadWrite);
+}

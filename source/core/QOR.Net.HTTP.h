@@ -147,3 +147,7 @@ TQORProxySetting ProxySettingFrom(const TProperties& AProperties);
 // or has no host).
 void ApplyProxySettings(TQORHTTPSecureBridge& AHTTP, const TQORProxySetting& AProxy);
 void ApplyProxySettings(TQORHTTPSecureBridge& AHTTP, const TProperties& AProperties);
+
+// Makes ABody the client's Document (the body of a POST without post data),
+// read from its start.
+void SetRequestBody(TQORHTTPSecureBridge& AHTTP, const QByteArray& ABody);

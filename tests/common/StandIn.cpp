@@ -88,4 +88,10 @@ void TStandIn::SetFault(const QString& APath, const QString& AFault) const
     WriteFile(FDir.filePath(QStringLiteral("faults.ini")), "[" + APath.toUtf8() + "]\nfault=" + AFault.toUtf8() + "\n");
 }
 
+QByteArray TStandIn::Received(const QString& AEndpoint, int AN) const
+{
+    const QString file = FDir.filePath(QStringLiteral("received/%1-%2.json").arg(AEndpoint).arg(AN));
+    return QFile::exists(file) ? ReadFile(file) : QByteArray();
+}
+
 }  // namespace qortest

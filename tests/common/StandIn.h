@@ -33,6 +33,9 @@ public:
     void WriteData(const QString& AName, const QByteArray& AContent) const;
     // A fault switch for one path ("status:500", "slow:2000", "garbage"; empty clears).
     void SetFault(const QString& APath, const QString& AFault) const;
+    // The n-th request body an endpoint kept ("send", "postdata" ...; n
+    // counts from 1); empty when there was none.
+    QByteArray Received(const QString& AEndpoint, int AN = 1) const;
 
 private:
     QTemporaryDir FDir;

@@ -3,6 +3,7 @@
 void RegisterDataService(TStandInContext& AContext);
 void RegisterDiagnostics(TStandInContext& AContext);
 void RegisterListingFeed(TStandInContext& AContext);
+void RegisterNotifyServices(TStandInContext& AContext);
 void RegisterProxy(TStandInContext& AContext);
 void RegisterVersionFile(TStandInContext& AContext);
 
@@ -13,6 +14,7 @@ const std::vector<TServiceRegistration>& StandInServices()
         RegisterDataService,
         RegisterDiagnostics,
         RegisterListingFeed,
+        RegisterNotifyServices,
         RegisterProxy,
         RegisterVersionFile,
     };

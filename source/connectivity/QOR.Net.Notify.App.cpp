@@ -1,0 +1,167 @@
+#include "QOR.Net.Notify.App.h"
+
+#include "QOR.Defines.Data.Base.h"
+#include "QOR.Platform.MainThread.h"
+#include "QOR.Services.Config.h"
+#include "QOR.Utils.Misc.h"
+
+#include <QThreadPool>
+
+#include <optional>
+#include <utility>
+
+namespace {
+
+const QString NotifyService = QStringLiteral("notifyservice");
+
+QString ServiceURL(const char* APath)
+{
+    return TQORServiceConfig::Current()->BaseURL(NotifyService) + QLatin1String(APath);
+}
+
+// One POST of a JSON body; the answer's text, or nothing when the request
+// failed (no answer, or a status other than 2xx). AStatusText gets the
+// answer's status text, empty when none came.
+std::optional<QString> Post(TQORHTTPSecureBridge& AHTTP, const std::string& ABody, const char* APath,
+                            QString* AStatusText = nullptr)
+{
+    SetRequestBody(AHTTP, QByteArray::fromStdString(ABody));
+    AHTTP.SetMimeType(QStringLiteral("application/json"));
+    const bool sent = AHTTP.HTTPMethod(QStringLiteral("POST"), ServiceURL(APath), false);
+    if (AStatusText)
+        *AStatusText = AHTTP.ResultString();
+    if (!sent || AHTTP.ResultCode() != 200)
+        return std::nullopt;
+    // An answer the client does not take for text waits in Document.
+    const QString text = AHTTP.Text();
+    return text.isEmpty() ? AHTTP.GetText(QStringConverter::Utf8, true) : text;
+}
+
+// A fresh client for one request of the settings dialog.
+std::unique_ptr<TQORHTTPSecureBridge> RequestClient(bool AJsonHeader)
+{
+    auto http = std::make_unique<TQORHTTPSecureBridge>();
+    http->SetDoRedirect(true);
+    http->SetMaxRedirects(2);
+    if (AJsonHeader)
+        http->Headers().Add(QStringLiteral("Content-Type: application/json"));
+    return http;
+}
+
+// The answer as JSON; an empty answer is an empty object.
+std::optional<TOrderedJson> ReadAnswer(const QString& AText)
+{
+    if (AText.trimmed().isEmpty())
+        return TOrderedJson::object();
+    TOrderedJson json = TOrderedJson::parse(AText.toStdString(), nullptr, false);
+    if (json.is_discarded())
+        return std::nullopt;
+    return json;
+}
+
+std::unique_ptr<TQORNotifyDeviceList> DeviceList(const TOrderedJson& AAnswer)
+{
+    auto devices = std::make_unique<TQORNotifyDeviceList>();
+    const auto found = AAnswer.is_object() ? AAnswer.find("devices") : AAnswer.end();
+    if (found != AAnswer.end() && found->is_array())
+        for (const TOrderedJson& device : *found)
+            devices->push_back(std::make_unique<TQORNotifyDevice>(JsonStr(device, "devicename"), JsonStr(device, "datatoken")));
+    if (devices->empty())
+        devices.reset();
+    return devices;
+}
+
+void RunRequest(std::function<void()> ARequest)
+{
+    QThreadPool::globalInstance()->start(std::move(ARequest));
+}
+
+// The message calls' request: (result, msg) of the answer.
+void MessageRequest(const char* APath, std::string ABody, TQORNotifyServerResult ACallback)
+{
+    RunRequest([APath, body = std::move(ABody), callback = std::move(ACallback)] {
+        auto http = RequestClient(true);
+        QString status;
+        const std::optional<QString> text = Post(*http, body, APath, &status);
+        bool success = false;
+        QString message;
+        if (!text) {
+            message = QStringLiteral("HTTP Error: ") + status;
+        } else if (const auto answer = ReadAnswer(*text)) {
+            success = JsonBool(*answer, "result");
+            message = JsonStr(*answer, "msg");
+        }
+        qor::SynchronizeMainThread([&] { callback(success, message); });
+    });
+}
+
+}  // namespace
+
+TQORNotifyClient::TQORNotifyClient()
+{
+    FHTTP.SetDoRedirect(true);
+    FHTTP.SetMaxRedirects(2);
+}
+
+bool TQORNotifyClient::SendData(const QString& AData)
+{
+    try {
+        FHTTP.ReInitClient();
+        return Post(FHTTP, AData.toStdString(), "/postdata").has_value();
+    } catch (...) {
+        return false;
+    }
+}
+
+void TQORNotifyServerAPI::GetDevices(const QString& AUserName, TQORNotifyServerDevicesResult ACallback)
+{
+    if (AUserName.isEmpty()) {
+        ACallback(pnrtError, nullptr);
+        return;
+    }
+    TOrderedJson body;
+    body["username"] = AUserName.toStdString();
+    RunRequest([body = body.dump(), callback = std::move(ACallback)] {
+        auto http = RequestClient(false);
+        const std::optional<QString> text = Post(*http, body, "/getdevices");
+        TQORNotifyResultType result = pnrtNotFound;
+        std::unique_ptr<TQORNotifyDeviceList> devices;
+        if (text) {
+            const auto answer = ReadAnswer(*text);
+            result = answer ? pnrtOk : pnrtError;
+            if (answer)
+                devices = DeviceList(*answer);
+        }
+        qor::SynchronizeMainThread([&] { callback(result, std::move(devices)); });
+    });
+}
+
+void TQORNotifyServerAPI::SetUniqueCode(const QString& AUserName, const QString& AUniqueCode,
+                                        TQORNotifyServerResult ACallback)
+{
+    if (AUserName.isEmpty())
+        return ACallback(false, QStringLiteral("No Username"));
+    if (AUniqueCode.isEmpty())
+        return ACallback(false, QStringLiteral("No UniqueCode"));
+    TOrderedJson body;
+    body["username"] = AUserName.toStdString();
+    body["uniqueid"] = AUniqueCode.toStdString();
+    MessageRequest("/adduniqueid", body.dump(), std::move(ACallback));
+}
+
+void TQORNotifyServerAPI::Unlink(const QString& AUserName, const QString& AOldCode, const QString& ANewCode,
+                                 TQORNotifyServerResult ACallback)
+{
+    if (AUserName.isEmpty())
+        return ACallback(false, QStringLiteral("No Username"));
+    if (AOldCode.isEmpty())
+        return ACallback(false, QStringLiteral("No Old Code"));
+    if (ANewCode.isEmpty())
+        return ACallback(false, QStringLiteral("No New Code"));
+    TOrderedJson body;
+    body["username"] = AUserName.toStdString();
+    body["oldcode"] = AOldCode.toStdString();
+    body["newcode"] = ANewCode.toStdString();
+    body["authcode"] = TMiscUtils::GenerateAuthCode(AUserName).toStdString();
+    MessageRequest("/unlink", body.dump(), std::move(ACallback));
+}

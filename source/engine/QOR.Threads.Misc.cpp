@@ -1,0 +1,97 @@
+#include "QOR.Threads.Misc.h"
+
+#include "QOR.Defines.Data.Base.h"
+#include "QOR.Net.HTTP.h"
+#include "QOR.Services.Config.h"
+#include "QOR.Utils.Misc.h"
+
+#include <zlib.h>
+
+namespace {
+
+const QString MailService = QStringLiteral("mailservice");
+
+QString ServiceValue(const char* AKey)
+{
+    return TQORServiceConfig::Current()->Value(MailService, QString::fromLatin1(AKey));
+}
+
+// Posts the compressed JSON to the mail service; true on an answer of 2xx.
+bool PostToMailService(const TOrderedJson& ABody, const QString& APath)
+{
+    const QByteArray body =
+        ZlibCompress(QByteArray::fromStdString(ABody.dump()), 5);
+    if (body.isEmpty())
+        return false;
+    TQORHTTP http;
+    http.SetDoRedirect(false);
+    http.SetMaxRedirects(2);
+    http.SetUserAgent(QStringLiteral("QOR Plus"));
+    SetRequestBody(http, body);
+    http.Headers().Add(QStringLiteral("Content-Type: application/json"));
+    http.Headers().Add(QStringLiteral("Content-Encoding: deflate"));
+    http.SetMimeType(QStringLiteral("application/json"));
+    const QString url = TQORServiceConfig::Current()->BaseURL(MailService) + APath;
+    if (!http.HTTPMethod(QStringLiteral("POST"), url, false))
+        return false;
+    // The answer says nothing more than its status.
+    return http.ResultCode() == 200;
+}
+
+}  // namespace
+
+QByteArray ZlibCompress(const QByteArray& ABytes, int ALevel)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, ALevel, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return QByteArray();
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(ABytes.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(ABytes.constData()));
+    stream.avail_in = uInt(ABytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    const int result = deflate(&stream, Z_FINISH);
+    out.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return result == Z_STREAM_END ? out : QByteArray();
+}
+
+TMailNotify::TMailNotify(const QStringList& ATexts, const QString& AReciever, const QString& AUserName,
+                         const QString& APassword)
+    : FUsername(AUserName), FPassword(APassword), FReciever(AReciever)
+{
+    for (qsizetype i = ATexts.size() - 1; i >= 0; --i)
+        FContent << ATexts[i] << QString() << QString();
+}
+
+QString TMailNotify::Content() const
+{
+    QString text;
+    for (const QString& item : FContent)
+        text += item + QLatin1Char('\n');
+    return text;
+}
+
+bool TMailNotify::Execute()
+{
+    if (FContent.isEmpty())
+        return false;
+    TOrderedJson body;
+    body["username"] = FUsername.toStdString();
+    body["password"] = FPassword.toStdString();
+    body["secret"] = TMiscUtils::GetMD5(ServiceValue("salt") + FUsername).toStdString();
+    body["reciever"] = FReciever.toStdString();
+    body["mailcontent"] = Content().toStdString();
+    return PostToMailService(body, QStringLiteral("/send"));
+}
+
+bool TSysInfoMail::Execute()
+{
+    if (FContent.isEmpty())
+        return false;
+    TOrderedJson body;
+    body["username"] = FUsername.toStdString();
+    body["secret"] = TMiscUtils::GetMD5(ServiceValue("reportconstant")).toStdString();
+    body["mailcontent"] = FContent.toStdString();
+    return PostToMailService(body, QStringLiteral("/sendsysinfo"));
+}
