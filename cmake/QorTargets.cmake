@@ -33,9 +33,19 @@ endfunction()
 # and registers it with CTest. Each program gets a home folder of its own so
 # that no test ever touches the user's real program folder.
 function(qor_test name)
+  qor_test_program(${name} qor_testmain ${ARGN})
+endfunction()
+
+# qor_window_test(<name> [<linked targets>...])
+# The same for window tests, which run in a widget application.
+function(qor_window_test name)
+  qor_test_program(${name} qor_windowtestmain ${ARGN})
+endfunction()
+
+function(qor_test_program name main)
   file(GLOB sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  qor_executable(${name}_tests SOURCES ${sources} LIBS qor_testmain ${ARGN})
+  qor_executable(${name}_tests SOURCES ${sources} LIBS ${main} ${ARGN})
   add_test(NAME ${name} COMMAND ${name}_tests)
   set_tests_properties(${name} PROPERTIES
     TIMEOUT 600
