@@ -5,17 +5,23 @@
 //    masks per class; median and 99th percentile over every pass that
 //    claimed offers.
 //  - BM_IdlePolling: the process's CPU use while all workers poll a feed
-//    that brings nothing new, for 60 s, in percent of one core.
-// Both run with the workers' real intervals.
+//    that brings nothing new, for 60 s, in percent of one core; over HTTPS
+//    (the program's path) and, as the figure beside it, plain HTTP.
+// Both run with the workers' real intervals, and the main thread waits in
+// its event loop as the program's does, so the figures hold the program's
+// work alone.
 
 #include "EngineMasks.h"
 #include "QOR.Data.Handling.h"
 #include "QOR.Data.Parser.Hub.h"
+#include "QOR.Net.HTTP.h"
 #include "StandIn.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -120,6 +126,14 @@ QStringList Feed(const char* ARates)
             QStringLiteral("0")};
 }
 
+// The main thread's event loop for AMs: it sleeps until an event comes.
+void RunEvents(int AMs)
+{
+    QEventLoop loop;
+    QTimer::singleShot(AMs, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 double Percentile(std::vector<double> AValues, double AShare)
 {
     if (AValues.empty())
@@ -138,14 +152,14 @@ double ProcessCPUSeconds()
 
 void BM_FeedToReceiver(benchmark::State& state)
 {
-    qortest::TStandIn standIn(false, Feed("20,20,20,20,20,20,20,20"));
+    qortest::TStandIn standIn(true, Feed("20,20,20,20,20,20,20,20"));
     TBenchHome home(standIn.Port());
     const TResultClassTable classes = TimedClasses();
     TLatencyReceiver receiver;
     for (auto _ : state) {
-        TDataHandlingAll engine(*home.DB, nullptr, AllMarketplaces(), 0, 0, false, classes);
+        TDataHandlingAll engine(*home.DB, nullptr, AllMarketplaces(), 0, 0, true, classes);
         engine.Start(smAll);
-        qortest::WaitFor([] { return false; }, int(state.range(0)) * 1000);
+        RunEvents(int(state.range(0)) * 1000);
     }
     state.counters["median_ms"] = Percentile(receiver.Latencies, 0.5);
     state.counters["p99_ms"] = Percentile(receiver.Latencies, 0.99);
@@ -156,23 +170,29 @@ BENCHMARK(BM_FeedToReceiver)->Arg(30)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_IdlePolling(benchmark::State& state)
 {
-    qortest::TStandIn standIn(false, Feed("0,0,0,0,0,0,0,0"));
+    const bool https = state.range(1) != 0;
+    qortest::TStandIn standIn(https, Feed("0,0,0,0,0,0,0,0"));
     TBenchHome home(standIn.Port());
     TLatencyReceiver receiver;
     double share = 0;
     for (auto _ : state) {
-        TDataHandlingAll engine(*home.DB, nullptr, AllMarketplaces(), 0, 0, false);
+        TDataHandlingAll engine(*home.DB, nullptr, AllMarketplaces(), 0, 0, https);
         engine.Start(smAll);
-        qortest::WaitFor([] { return false; }, 3000);  // past the first answers
+        RunEvents(3000);  // past the first answers
         const double cpu = ProcessCPUSeconds();
         const auto start = TClock::now();
-        qortest::WaitFor([] { return false; }, int(state.range(0)) * 1000);
+        RunEvents(int(state.range(0)) * 1000);
         const double wall = std::chrono::duration<double>(TClock::now() - start).count();
         share = 100 * (ProcessCPUSeconds() - cpu) / wall;
     }
     state.counters["cpu_percent_of_core"] = share;
+    // Counts the asking connection as well.
+    TQORHTTP http;
+    http.HTTPMethod(QStringLiteral("GET"), standIn.BaseURL() + QStringLiteral("/connections"), true);
+    state.counters["connections"] = http.Text().toInt();
 }
-BENCHMARK(BM_IdlePolling)->Arg(60)->Iterations(1)->Unit(benchmark::kSecond);
+// Arguments: seconds, HTTPS (1) or plain HTTP (0).
+BENCHMARK(BM_IdlePolling)->ArgNames({"s", "https"})->Args({60, 1})->Args({60, 0})->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

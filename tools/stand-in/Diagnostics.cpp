@@ -3,12 +3,17 @@
 //              (and "charset") choose the answer's content type,
 //              "chunked=1" leaves its length undeclared
 //   /status    answers with the status "code"
-//   /redirect  "n" redirects in a row, then the echo
+//   /redirect  "n" redirects in a row, then the echo; "to" redirects there
+//   /connections  how many connections clients have opened so far (each
+//              one counted at its first request)
 //   /files/    the files of the data folder (pictures for downloads)
 
 #include "StandIn.h"
 
+#include <mutex>
+#include <set>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -38,7 +43,17 @@ void Echo(const httplib::Request& ARequest, httplib::Response& AResponse)
     AResponse.set_content(text, type);
 }
 
+std::mutex GPeersLock;
+// A connection is its client's address and port.
+std::set<std::pair<std::string, int>> GPeers;
+
 }  // namespace
+
+void NoteConnection(const httplib::Request& ARequest)
+{
+    std::lock_guard guard(GPeersLock);
+    GPeers.emplace(ARequest.remote_addr, ARequest.remote_port);
+}
 
 void RegisterDiagnostics(TStandInContext& AContext)
 {
@@ -50,7 +65,15 @@ void RegisterDiagnostics(TStandInContext& AContext)
         AResponse.set_content("status " + ARequest.get_param_value("code") + "\n", "text/plain");
     });
     AContext.Server.Get("/redirect", [](const httplib::Request& ARequest, httplib::Response& AResponse) {
+        if (ARequest.has_param("to")) {
+            AResponse.set_redirect(ARequest.get_param_value("to"), 302);
+            return;
+        }
         const int left = std::atoi(ARequest.get_param_value("n").c_str());
         AResponse.set_redirect(left > 1 ? "/redirect?n=" + std::to_string(left - 1) : "/echo", 302);
+    });
+    AContext.Server.Get("/connections", [](const httplib::Request&, httplib::Response& AResponse) {
+        std::lock_guard guard(GPeersLock);
+        AResponse.set_content(std::to_string(GPeers.size()), "text/plain");
     });
 }

@@ -35,3 +35,6 @@ void RegisterFaults(TStandInContext& AContext);
 // The fault switch in force for a request (empty: none); endpoints may
 // know switches of their own.
 std::string FaultFor(const TStandInContext& AContext, const httplib::Request& ARequest);
+
+// Counts the connection a request came on (Diagnostics.cpp, "/connections").
+void NoteConnection(const httplib::Request& ARequest);

@@ -18,6 +18,7 @@
 #include <ctime>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <thread>
@@ -68,6 +69,17 @@ std::unique_ptr<httplib::Server> MakeServer(const QString& ACert, const QString&
     return server;
 }
 
+// Clients keep their connections for as many requests as they like, and
+// small answers leave at once instead of waiting for the client's delayed
+// acknowledgement; every kept connection holds a thread of the pool.
+void KeepConnections(httplib::Server& AServer)
+{
+    AServer.set_tcp_nodelay(true);
+    AServer.set_keep_alive_max_count(std::numeric_limits<size_t>::max());
+    AServer.set_keep_alive_timeout(30);
+    AServer.new_task_queue = [] { return new httplib::ThreadPool(64); };
+}
+
 // Every answer carries its date, as real servers' answers do.
 std::string HTTPDate()
 {
@@ -107,11 +119,13 @@ int main(int argc, char* argv[])
         std::cerr << "qor_standin: certificate or key not usable\n";
         return 2;
     }
+    KeepConnections(*server);
     TStandInContext context{*server, config, Option(options, "--data", qor::ExecutableDir() + QStringLiteral("standin-data")), {}, options};
     RegisterFaults(context);
     for (TServiceRegistration registration : StandInServices())
         registration(context);
     server->set_pre_routing_handler([&context](const httplib::Request& ARequest, httplib::Response& AResponse) {
+        NoteConnection(ARequest);
         for (const auto& handler : context.PreRouting)
             if (handler(ARequest, AResponse))
                 return httplib::Server::HandlerResponse::Handled;
