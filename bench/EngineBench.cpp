@@ -38,6 +38,7 @@ namespace {
 using TClock = std::chrono::steady_clock;
 
 std::array<std::atomic<TClock::rep>, VehicleClassCount> GArrival;
+std::atomic<int> GAnswers{0};
 
 // The class's real feed, stamping the moment an answer reaches it.
 class TTimedFeed : public TClassFeed {
@@ -48,6 +49,7 @@ public:
     bool ParseData(const QByteArray& AData, const TSearchQueryAll& AQueryData, bool APriceHistory) override
     {
         GArrival[FType] = TClock::now().time_since_epoch().count();
+        ++GAnswers;
         return FFeed->ParseData(AData, AQueryData, APriceHistory);
     }
     TDataParserBase& Parser() override { return FFeed->Parser(); }
@@ -173,19 +175,24 @@ void BM_IdlePolling(benchmark::State& state)
     const bool https = state.range(1) != 0;
     qortest::TStandIn standIn(https, Feed("0,0,0,0,0,0,0,0"));
     TBenchHome home(standIn.Port());
+    const TResultClassTable classes = TimedClasses();
     TLatencyReceiver receiver;
     double share = 0;
+    double perPoll = 0;
     for (auto _ : state) {
-        TDataHandlingAll engine(*home.DB, nullptr, AllMarketplaces(), 0, 0, https);
+        TDataHandlingAll engine(*home.DB, nullptr, AllMarketplaces(), 0, 0, https, classes);
         engine.Start(smAll);
         RunEvents(3000);  // past the first answers
         const double cpu = ProcessCPUSeconds();
+        const int answers = GAnswers;
         const auto start = TClock::now();
         RunEvents(int(state.range(0)) * 1000);
         const double wall = std::chrono::duration<double>(TClock::now() - start).count();
         share = 100 * (ProcessCPUSeconds() - cpu) / wall;
+        perPoll = 1000 * (ProcessCPUSeconds() - cpu) / std::max(1, GAnswers - answers);
     }
     state.counters["cpu_percent_of_core"] = share;
+    state.counters["cpu_ms_per_poll"] = perPoll;
     // Counts the asking connection as well.
     TQORHTTP http;
     http.HTTPMethod(QStringLiteral("GET"), standIn.BaseURL() + QStringLiteral("/connections"), true);

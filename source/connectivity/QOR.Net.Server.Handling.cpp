@@ -220,11 +220,12 @@ void TServerDownload::Execute()
 
 void TServerDownload::Fetch()
 {
-    TQORHTTP http;
+    std::unique_ptr<TQORHTTP> kept = KeptHTTP ? KeptHTTP->Take() : std::make_unique<TQORHTTP>();
+    TQORHTTP& http = *kept;
     // The proxy follows this client's settings, which the owner may reload.
-    http.ProxyHost.clear();
     ApplyProxySettings(http, fProperties);
     http.SetTimeout(fDownloadData.Command == psSETLOGGEDOUT ? FTiming.LoggedOutTimeout : FTiming.Timeout);
+    http.UseIPv6 = false;
     if (fProperties.EnableIPv6) {
         THubServices* hub = HubServices();
         http.UseIPv6 = hub ? hub->HasIPv6() : TMiscUtils::HasIPv6();
@@ -243,6 +244,8 @@ void TServerDownload::Fetch()
             break;
     }
     fDownloadData.ServerDate = qor::NowDateTime();
+    if (KeptHTTP)
+        KeptHTTP->GiveBack(std::move(kept));
 }
 
 void TServerDownload::HandOver()
@@ -327,6 +330,7 @@ void TServerHandling::Send(TQORServerCmd ACommand, const QString& AQuery, const 
         std::lock_guard guard(FPropertiesLock);
         download = std::make_shared<TServerDownload>(data, Properties, Timing);
     }
+    download->KeptHTTP = FKeptHTTP;
     download->DataEvent = [link = FLink](TQORServerCmd Command, const QString& Hash, const QString& Response,
                                          const QString& OwnData, TDateTime ServerDate) {
         std::lock_guard guard(link->Lock);

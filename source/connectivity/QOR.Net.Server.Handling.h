@@ -8,6 +8,7 @@
 #include "QOR.Data.Security.h"
 #include "QOR.Defines.Messages.h"
 #include "QOR.Defines.h"
+#include "QOR.Net.HTTP.h"
 
 #include <QString>
 #include <QStringList>
@@ -100,6 +101,8 @@ public:
     TServerDownload& operator=(const TServerDownload&) = delete;
 
     TOnDataEvent DataEvent;
+    // The client's kept HTTP client; without it the request makes its own.
+    std::shared_ptr<TQORKeptHTTP> KeptHTTP;
 
     void Start();
     // Ends the waits of the thread and drops its answer; a request under
@@ -177,6 +180,7 @@ private:
     mutable std::mutex FPropertiesLock;
     TQORHash QORHash;
     std::shared_ptr<TLink> FLink;
+    std::shared_ptr<TQORKeptHTTP> FKeptHTTP = std::make_shared<TQORKeptHTTP>();
     std::mutex FDownloadsLock;
     std::vector<std::shared_ptr<TServerDownload>> FDownloads;
 };

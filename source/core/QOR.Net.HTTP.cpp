@@ -76,20 +76,107 @@ size_t CollectHeader(char* AData, size_t ASize, size_t ACount, void* ATarget)
     return ASize * ACount;
 }
 
-// Trusts the extra CA file of the service configuration besides the system's.
-CURLcode AddExtraCA(CURL*, void* ASslContext, void* AFile)
-{
-    const auto* file = static_cast<const QByteArray*>(AFile);
-    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(ASslContext));
-    if (store && X509_STORE_load_file(store, file->constData()) != 1)
-        return CURLE_SSL_CACERT_BADFILE;
-    return CURLE_OK;
-}
-
 void InitCurlOnce()
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// What every client of the process shares for one extra CA file: the
+// certificate store (the system's CAs and that file), read once because
+// reading the system bundle costs tens of ms for every TLS connection, and
+// the TLS session cache, so that a new connection resumes its session.
+// Sessions are never shared between two different trusts.
+class TQORTrust {
+public:
+    explicit TQORTrust(const QByteArray& AExtraCAFile);
+    ~TQORTrust();
+    TQORTrust(const TQORTrust&) = delete;
+    TQORTrust& operator=(const TQORTrust&) = delete;
+
+    const QByteArray ExtraCAFile;
+    X509_STORE* Store = nullptr;  // null: a certificate file was unreadable
+    CURLSH* Share = nullptr;
+
+private:
+    static void Lock(CURL*, curl_lock_data AData, curl_lock_access, void* ATrust);
+    static void Unlock(CURL*, curl_lock_data AData, void* ATrust);
+    std::mutex FLocks[CURL_LOCK_DATA_LAST];
+};
+
+TQORTrust::TQORTrust(const QByteArray& AExtraCAFile) : ExtraCAFile(AExtraCAFile)
+{
+    InitCurlOnce();
+    // The CA file and folder libcurl was built to trust.
+    const char* caFile = nullptr;
+    const char* caPath = nullptr;
+    if (CURL* probe = curl_easy_init()) {
+        curl_easy_getinfo(probe, CURLINFO_CAINFO, &caFile);
+        curl_easy_getinfo(probe, CURLINFO_CAPATH, &caPath);
+        Store = X509_STORE_new();
+        bool ok = Store != nullptr;
+        if (ok && !caFile && !caPath)
+            ok = X509_STORE_set_default_paths(Store) == 1;
+        if (ok && caFile)
+            ok = X509_STORE_load_file(Store, caFile) == 1;
+        if (ok && caPath)
+            ok = X509_STORE_load_path(Store, caPath) == 1;
+        if (ok && !ExtraCAFile.isEmpty())
+            ok = X509_STORE_load_file(Store, ExtraCAFile.constData()) == 1;
+        if (!ok) {
+            X509_STORE_free(Store);
+            Store = nullptr;
+        }
+        curl_easy_cleanup(probe);
+    }
+    Share = curl_share_init();
+    curl_share_setopt(Share, CURLSHOPT_LOCKFUNC, Lock);
+    curl_share_setopt(Share, CURLSHOPT_UNLOCKFUNC, Unlock);
+    curl_share_setopt(Share, CURLSHOPT_USERDATA, this);
+    curl_share_setopt(Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+}
+
+TQORTrust::~TQORTrust()
+{
+    curl_share_cleanup(Share);
+    X509_STORE_free(Store);
+}
+
+void TQORTrust::Lock(CURL*, curl_lock_data AData, curl_lock_access, void* ATrust)
+{
+    static_cast<TQORTrust*>(ATrust)->FLocks[AData].lock();
+}
+
+void TQORTrust::Unlock(CURL*, curl_lock_data AData, void* ATrust)
+{
+    static_cast<TQORTrust*>(ATrust)->FLocks[AData].unlock();
+}
+
+// The trust of the extra CA file in force; a client still holding an
+// older one keeps it alive.
+std::shared_ptr<TQORTrust> TrustFor(const QByteArray& AExtraCAFile)
+{
+    static std::mutex lock;
+    static std::shared_ptr<TQORTrust> current;
+    std::lock_guard guard(lock);
+    if (!current || current->ExtraCAFile != AExtraCAFile || !current->Store)
+        current = std::make_shared<TQORTrust>(AExtraCAFile);
+    return current;
+}
+
+// Gives every new TLS connection the shared store instead of reading one.
+CURLcode UseTrust(CURL*, void* ASslContext, void* ATrust)
+{
+    X509_STORE* store = static_cast<TQORTrust*>(ATrust)->Store;
+    if (!store)
+        return CURLE_SSL_CACERT_BADFILE;
+    SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(ASslContext), store);
+    return CURLE_OK;
+}
+
+bool IsHTTPS(const QString& AURL)
+{
+    return AURL.trimmed().startsWith(QLatin1String("https:"), Qt::CaseInsensitive);
 }
 
 }  // namespace
@@ -97,12 +184,24 @@ void InitCurlOnce()
 struct TQORHTTPSecureBridge::TEngine {
     CURL* Handle = nullptr;
     curl_slist* HeaderList = nullptr;
-    QByteArray CAFile;
+    std::shared_ptr<TQORTrust> Trust;
     ~TEngine()
     {
         curl_slist_free_all(HeaderList);
         if (Handle)
             curl_easy_cleanup(Handle);
+    }
+    // Connections and sessions made under another trust are not reused:
+    // the handle starts over when the trust changes.
+    void SetTrust(std::shared_ptr<TQORTrust> ATrust)
+    {
+        if (ATrust == Trust)
+            return;
+        if (Trust && Handle) {
+            curl_easy_cleanup(Handle);
+            Handle = curl_easy_init();
+        }
+        Trust = std::move(ATrust);
     }
     void SetHeaders(const QList<QByteArray>& ALines)
     {
@@ -200,9 +299,11 @@ bool TQORHTTPSecureBridge::HTTPMethod(const QString& Method, const QString& URL,
 
 bool TQORHTTPSecureBridge::Perform(const QString& AMethod, const QString& AURL, const QStringList* APostData)
 {
+    FEngine->SetTrust(TrustFor(QFile::encodeName(TQORServiceConfig::Current()->CAFile())));
     CURL* curl = FEngine->Handle;
     if (!curl)
         return false;
+    // Keeps the handle's connections and TLS sessions.
     curl_easy_reset(curl);
     const QByteArray url = AURL.toUtf8();
     const QByteArray agent = FClient.UserAgent.toUtf8();
@@ -211,6 +312,8 @@ bool TQORHTTPSecureBridge::Perform(const QString& AMethod, const QString& AURL, 
     curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.constData());
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, FClient.MaxRedirects > 0 ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, long(FClient.MaxRedirects));
+    // A secure request never continues in the clear.
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, IsHTTPS(AURL) ? "https" : "http,https");
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(qMax(FClient.Timeout, 0)));
     // Read/write time-out: less than one byte a second for Timeout seconds.
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -221,11 +324,11 @@ bool TQORHTTPSecureBridge::Perform(const QString& AMethod, const QString& AURL, 
     curl_easy_setopt(curl, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    FEngine->CAFile = QFile::encodeName(TQORServiceConfig::Current()->CAFile());
-    if (!FEngine->CAFile.isEmpty()) {
-        curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, AddExtraCA);
-        curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &FEngine->CAFile);
-    }
+    curl_easy_setopt(curl, CURLOPT_SHARE, FEngine->Trust->Share);
+    curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
+    curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+    curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, UseTrust);
+    curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, FEngine->Trust.get());
     if (FAllowCookies)
         curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
 
@@ -281,7 +384,11 @@ bool TQORHTTPSecureBridge::Perform(const QString& AMethod, const QString& AURL, 
 
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
-    if (code == CURLE_URL_MALFORMAT || code == CURLE_UNSUPPORTED_PROTOCOL)
+    long redirects = 0;
+    curl_easy_getinfo(curl, CURLINFO_REDIRECT_COUNT, &redirects);
+    // An address refused as given is a request that could not be prepared;
+    // a redirect refused on the way is a request without an answer.
+    if ((code == CURLE_URL_MALFORMAT || code == CURLE_UNSUPPORTED_PROTOCOL) && redirects == 0)
         return false;
     if (code != CURLE_OK)
         return true;  // no answer: nothing held, ResultCode 0
@@ -422,6 +529,25 @@ QString TQORFakeHeaders::GetHeader(const QString& AText) const
     if (!FOwner || !FOwner->FResponse || AText != QLatin1String("date") || !FOwner->FResponse->Date.isValid())
         return QString();
     return qor::DateTimeToStr(qor::ToDateTime(FOwner->FResponse->Date.toLocalTime()), GermanFormatSettings);
+}
+
+std::unique_ptr<TQORHTTP> TQORKeptHTTP::Take()
+{
+    {
+        std::lock_guard guard(FLock);
+        if (FHTTP)
+            return std::move(FHTTP);
+    }
+    auto http = std::make_unique<TQORHTTP>();
+    http->SetKeepAlive(true);
+    return http;
+}
+
+void TQORKeptHTTP::GiveBack(std::unique_ptr<TQORHTTP> AHTTP)
+{
+    std::lock_guard guard(FLock);
+    if (!FHTTP)
+        FHTTP = std::move(AHTTP);
 }
 
 TQORProxySetting ProxySettingFrom(const TProperties& AProperties)

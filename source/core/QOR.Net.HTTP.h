@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -136,6 +137,21 @@ private:
 class TQORHTTP : public TQORHTTPSecureBridge {
 public:
     using TQORHTTPSecureBridge::TQORHTTPSecureBridge;
+};
+
+// The one client, with its kept connection, of an owner whose requests run
+// on threads of their own: a request takes it (or a fresh one while it is
+// in use) and gives it back when done, so it is used by one thread at a time.
+class TQORKeptHTTP {
+public:
+    // A client with keep-alive on; every other setting is the taker's to make.
+    std::unique_ptr<TQORHTTP> Take();
+    // Kept unless another one was given back meanwhile.
+    void GiveBack(std::unique_ptr<TQORHTTP> AHTTP);
+
+private:
+    std::mutex FLock;
+    std::unique_ptr<TQORHTTP> FHTTP;
 };
 
 // The answer's status folded into the few codes callers test.

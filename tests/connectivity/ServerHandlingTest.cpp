@@ -1,3 +1,4 @@
+#include "QOR.Net.HTTP.h"
 #include "QOR.Net.Server.Handling.h"
 #include "QOR.Services.Config.h"
 #include "StandIn.h"
@@ -391,6 +392,21 @@ TEST_F(DataService, EveryCommandIsAnswered)
     ASSERT_TRUE(Recorder.Messages.front().has_value());
     EXPECT_EQ(Recorder.Messages.front()->Subject, QStringLiteral("Wartung"));
     EXPECT_EQ(Recorder.Messages.front()->UserMessage, QStringLiteral("Heute\n\rab 18 Uhr"));
+}
+
+TEST_F(DataService, RequestsInARowShareOneConnection)
+{
+    // Asks on a kept connection of its own, counted once.
+    TQORHTTP counter;
+    counter.SetKeepAlive(true);
+    const auto connections = [&counter] {
+        counter.HTTPMethod(QStringLiteral("GET"), StandIn->BaseURL() + QStringLiteral("/connections"), true);
+        return counter.Text().toInt();
+    };
+    const int before = connections();
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(Login(QStringLiteral("demo"), QStringLiteral("demo")).Result, QStringLiteral("1")) << i;
+    EXPECT_EQ(connections() - before, 1);
 }
 
 TEST_F(DataService, LogOutWaitsWhenAsked)

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QTcpServer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -259,6 +260,63 @@ TEST_F(HTTPClient, ProxyOfTheSettingsOnly)
     hub.Properties.UseProxyServer = false;
     TQORHTTP direct;
     EXPECT_TRUE(direct.ProxyHost.isEmpty());
+}
+
+// Connections the stand-in has accepted so far, asked on a connection of
+// its own.
+int Connections(const QString& ABaseURL)
+{
+    TQORHTTP http;
+    http.HTTPMethod(QStringLiteral("GET"), ABaseURL + QStringLiteral("/connections"), true);
+    return http.Text().toInt();
+}
+
+TEST(HTTPClientTLS, KeepAliveKeepsOneConnection)
+{
+    qortest::TStandIn standIn(true);
+    ASSERT_TRUE(standIn.IsRunning());
+    const QString url = standIn.BaseURL() + QStringLiteral("/echo");
+    const struct {
+        bool KeepAlive;
+        int Connections;
+    } cases[] = {{true, 1}, {false, 8}};
+    for (const auto& c : cases) {
+        const int before = Connections(standIn.BaseURL());
+        TQORHTTP http;
+        http.SetKeepAlive(c.KeepAlive);
+        for (int i = 0; i < 8; ++i) {
+            // As the result workers ask: a fresh request set every time.
+            ASSERT_TRUE(http.HTTPMethod(QStringLiteral("GET"), url, true));
+            ASSERT_EQ(http.ResultCode(), 200) << i;
+        }
+        EXPECT_EQ(Connections(standIn.BaseURL()) - before - 1, c.Connections) << "keep-alive " << c.KeepAlive;
+    }
+}
+
+TEST(HTTPClientTLS, SecureRequestsAreRedirectedOnlyToHTTPS)
+{
+    qortest::TStandIn plain(false);
+    qortest::TStandIn secure(true);  // its configuration is in force
+    ASSERT_TRUE(plain.IsRunning() && secure.IsRunning());
+    const QString toPlain = plain.BaseURL() + QStringLiteral("/echo");
+    const QString toSecure = secure.BaseURL() + QStringLiteral("/echo");
+    const struct {
+        QString From, To;
+        int Expected;
+    } cases[] = {
+        {secure.BaseURL(), toSecure, 200},
+        {secure.BaseURL(), toPlain, 0},  // refused: no answer
+        {secure.BaseURL(), QStringLiteral("ftp://127.0.0.1/x"), 0},
+        {plain.BaseURL(), toSecure, 200},
+        {plain.BaseURL(), toPlain, 200},
+    };
+    for (const auto& c : cases) {
+        TQORHTTP http;
+        const QString url = c.From + QStringLiteral("/redirect?to=") + QString::fromLatin1(QUrl::toPercentEncoding(c.To));
+        ASSERT_TRUE(http.HTTPMethod(QStringLiteral("GET"), url, false)) << qPrintable(url);
+        EXPECT_EQ(http.ResultCode(), c.Expected) << qPrintable(c.From) << " -> " << qPrintable(c.To);
+        EXPECT_EQ(http.Text().startsWith(QStringLiteral("method: GET")), c.Expected == 200) << qPrintable(c.To);
+    }
 }
 
 TEST(HTTPClientTLS, CertificateIsVerifiedAgainstTheTrustedCAs)

@@ -13,6 +13,7 @@ namespace {
 
 struct TRequest {
     std::string LastID, UserAgent, Query;  // Query: the parameters in order, decoded
+    int Peer = 0;                          // the client's port: one per connection
 };
 
 // Answers request n with script entry n (the last one repeats).
@@ -29,11 +30,13 @@ public:
             std::string query = ARequest.path + "?";
             for (const char* key : {"cmd", "lid", "dt", "p", "cvt", "of"})
                 query += std::string(key) + "=" + ARequest.get_param_value(key) + "&";
-            FRequests.push_back({ARequest.get_param_value("lid"), ARequest.get_header_value("User-Agent"), query});
+            FRequests.push_back({ARequest.get_param_value("lid"), ARequest.get_header_value("User-Agent"), query,
+                                 ARequest.remote_port});
             const TAnswer& answer = FScript[std::min(FRequests.size(), FScript.size()) - 1];
             AResponse.status = answer.Status;
             AResponse.set_content(answer.Body, "application/json");
         });
+        FServer.set_keep_alive_max_count(1000);
         Port = FServer.bind_to_any_port("127.0.0.1");
         FThread = std::thread([this] { FServer.listen_after_bind(); });
     }
@@ -128,6 +131,18 @@ TEST(FeedRequest, ClientIsRenewedAfterItsCycles)
     EXPECT_EQ(requests[0].UserAgent, Agent);
     EXPECT_EQ(requests[1].UserAgent, Agent);
     EXPECT_EQ(requests[2].UserAgent, RenewedAgent);
+    // The new client comes on a new connection.
+    EXPECT_EQ(requests[1].Peer, requests[0].Peer);
+    EXPECT_NE(requests[2].Peer, requests[1].Peer);
+}
+
+TEST(FeedRequest, OneConnectionForEveryCycleOfAClient)
+{
+    TFixedKey key;
+    TScriptedFeed feed({{200, R"({"lid": 1})"}});
+    const auto requests = PollFeed(feed, 12);
+    for (size_t i = 1; i < requests.size(); ++i)
+        EXPECT_EQ(requests[i].Peer, requests[0].Peer) << i;
 }
 
 }  // namespace
