@@ -7,6 +7,8 @@
 //  - BM_IdlePolling: the process's CPU use while all workers poll a feed
 //    that brings nothing new, for 60 s, in percent of one core; over HTTPS
 //    (the program's path) and, as the figure beside it, plain HTTP.
+//  - BM_BarePolling: the limit beside it: the same polls with bare libcurl,
+//    one kept connection per class, the answers left unread.
 // Both run with the workers' real intervals, and the main thread waits in
 // its event loop as the program's does, so the figures hold the program's
 // work alone.
@@ -25,12 +27,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <curl/curl.h>
+
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -152,6 +159,24 @@ double ProcessCPUSeconds()
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// The CPU time of the process over ASeconds of its event loop, in % of one
+// core and in ms per poll (APolls counts them).
+struct TIdleFigure {
+    double Share = 0;
+    double PerPoll = 0;
+};
+TIdleFigure MeasureIdle(int ASeconds, const std::atomic<int>& APolls)
+{
+    RunEvents(3000);  // past the first answers
+    const double cpu = ProcessCPUSeconds();
+    const int polls = APolls;
+    const auto start = TClock::now();
+    RunEvents(ASeconds * 1000);
+    const double wall = std::chrono::duration<double>(TClock::now() - start).count();
+    const double used = ProcessCPUSeconds() - cpu;
+    return {100 * used / wall, 1000 * used / std::max(1, APolls - polls)};
+}
+
 void BM_FeedToReceiver(benchmark::State& state)
 {
     qortest::TStandIn standIn(true, Feed("20,20,20,20,20,20,20,20"));
@@ -177,29 +202,89 @@ void BM_IdlePolling(benchmark::State& state)
     TBenchHome home(standIn.Port());
     const TResultClassTable classes = TimedClasses();
     TLatencyReceiver receiver;
-    double share = 0;
-    double perPoll = 0;
+    TIdleFigure figure;
     for (auto _ : state) {
         TDataHandlingAll engine(*home.DB, nullptr, AllMarketplaces(), 0, 0, https, classes);
         engine.Start(smAll);
-        RunEvents(3000);  // past the first answers
-        const double cpu = ProcessCPUSeconds();
-        const int answers = GAnswers;
-        const auto start = TClock::now();
-        RunEvents(int(state.range(0)) * 1000);
-        const double wall = std::chrono::duration<double>(TClock::now() - start).count();
-        share = 100 * (ProcessCPUSeconds() - cpu) / wall;
-        perPoll = 1000 * (ProcessCPUSeconds() - cpu) / std::max(1, GAnswers - answers);
+        figure = MeasureIdle(int(state.range(0)), GAnswers);
     }
-    state.counters["cpu_percent_of_core"] = share;
-    state.counters["cpu_ms_per_poll"] = perPoll;
+    state.counters["cpu_percent_of_core"] = figure.Share;
+    state.counters["cpu_ms_per_poll"] = figure.PerPoll;
     // Counts the asking connection as well.
     TQORHTTP http;
     http.HTTPMethod(QStringLiteral("GET"), standIn.BaseURL() + QStringLiteral("/connections"), true);
     state.counters["connections"] = http.Text().toInt();
 }
 // Arguments: seconds, HTTPS (1) or plain HTTP (0).
-BENCHMARK(BM_IdlePolling)->ArgNames({"s", "https"})->Args({60, 1})->Args({60, 0})->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_IdlePolling)->ArgNames({"s", "https"})->Args({60, 1})->Args({30, 0})->Iterations(1)->Unit(benchmark::kSecond);
+
+size_t DropBody(char*, size_t ASize, size_t ACount, void*)
+{
+    return ASize * ACount;
+}
+
+// Ends the bare pollers' waits at once.
+struct TStop {
+    std::mutex Lock;
+    std::condition_variable Changed;
+    bool Stopped = false;
+    // False once stopped.
+    bool Wait(int AMs)
+    {
+        std::unique_lock lock(Lock);
+        return !Changed.wait_for(lock, std::chrono::milliseconds(AMs), [this] { return Stopped; });
+    }
+    void Stop()
+    {
+        std::lock_guard guard(Lock);
+        Stopped = true;
+        Changed.notify_all();
+    }
+};
+
+// One class's polls on one kept connection until AStop, at the worker's
+// interval (with its 20 ms pause before each request).
+void BarePoll(const std::string& AURL, const std::string& ACAFile, int AIntervalMs, TStop& AStop,
+              std::atomic<int>& APolls)
+{
+    CURL* curl = curl_easy_init();
+    curl_easy_setopt(curl, CURLOPT_URL, AURL.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, DropBody);
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(curl, CURLOPT_CAINFO, ACAFile.c_str());
+    curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+    do {
+        curl_easy_perform(curl);
+        ++APolls;
+    } while (AStop.Wait(AIntervalMs + 20));
+    curl_easy_cleanup(curl);
+}
+
+void BM_BarePolling(benchmark::State& state)
+{
+    const bool https = state.range(1) != 0;
+    qortest::TStandIn standIn(https, Feed("0,0,0,0,0,0,0,0"));
+    std::atomic<int> polls{0};
+    TIdleFigure figure;
+    for (auto _ : state) {
+        TStop stop;
+        std::vector<std::thread> threads;
+        for (TSearchEntryType type : VehicleClasses) {
+            const std::string url = standIn.BaseURL().toStdString() + "/?cmd=GETDATA&lid=0&dt="
+                                    + std::to_string(FeedClassNumber(type)) + "&p=1%7C2%7C3%7C4%7C10%7C&cvt=all&of=json";
+            threads.emplace_back(BarePoll, url, standIn.CAFile().toStdString(), ResultClasses()[type].Timing.SleepTime,
+                                 std::ref(stop), std::ref(polls));
+        }
+        figure = MeasureIdle(int(state.range(0)), polls);
+        stop.Stop();
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+    state.counters["cpu_percent_of_core"] = figure.Share;
+    state.counters["cpu_ms_per_poll"] = figure.PerPoll;
+}
+BENCHMARK(BM_BarePolling)->ArgNames({"s", "https"})->Args({30, 1})->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
