@@ -1,6 +1,7 @@
 #pragma once
 // The client of the data service's account commands. Every command is one
-// HTTPS GET in a request thread of its own; the enciphered answer is
+// HTTPS GET in a request thread of its own, on the client's one kept
+// connection unless another command holds it; the enciphered answer is
 // checked against the request's token on the main thread and handed to the
 // client's receiver there.
 
