@@ -92,6 +92,14 @@ QString TISearchesHandling::ModelToID(const QString& Carlabel, const QString& s,
     return Lookup(FDict.ModelsPKW, Carlabel + QLatin1Char('_') + s);
 }
 
+QString TISearchesHandling::ModelSearchText(const QString& Carlabel, const QString& s) const
+{
+    const auto it = FDict.ModelsPKW.constFind(Carlabel + QLatin1Char('_') + s);
+    if (it == FDict.ModelsPKW.cend())
+        return QString();
+    return it->isEmpty() && s != QLatin1String("Alle") ? s : *it;
+}
+
 QString TISearchesHandling::BuildToID(const QString& s, TSearchEntryType CarType) const
 {
     if (CarType >= VehicleClassCount)

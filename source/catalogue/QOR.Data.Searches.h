@@ -99,6 +99,10 @@ public:
     QString CountryToID(const QString& s, TSearchEntryType CarType) const;
     QString ZipRadiusToID(const QString& s, TSearchEntryType CarType) const;
     QString ModelToID(const QString& Carlabel, const QString& s, TSearchEntryType CarType) const;
+    // What a car listing is searched for: the model's code, or the model
+    // name itself where the dictionary knows the model with an empty code
+    // ("GMC_Acadia"). "Alle" keeps its empty code, any model of the make.
+    QString ModelSearchText(const QString& Carlabel, const QString& s) const;
     QString BuildToID(const QString& s, TSearchEntryType CarType) const;
     QString ColorToID(const QString& s, TSearchEntryType CarType) const;
     QString FuelToID(const QString& s, TSearchEntryType CarType) const;

@@ -171,26 +171,46 @@ void TCommentReminder::FromStr(const QString& AStr)
 
 // --- TDataEntry: links and identity --------------------------------------
 
-QString TDataEntry::URL() const
+namespace {
+
+// One round of the marketplace's clean-up of a listing link.
+QString NormaliseLinkOnce(const QString& ALink, TMarketPlaces AMarketplace)
 {
     static const QRegularExpression doubleId(QStringLiteral("id=[\\w\\d]+=[\\w\\d]+$"));
     static const QRegularExpression trailingValue(QStringLiteral("=[\\w\\d]+$"));
-    QString link = FURL;
+    QString link = ALink;
     const bool doubled = doubleId.match(link).hasMatch();
-    if (fMarketplace == 1) {
+    if (AMarketplace == 1) {
         if (doubled)
             link.remove(trailingValue);
         else if (link.endsWith(QLatin1Char('=')))
             link.chop(1);
         link = ReplaceFirst(link, QStringLiteral("?source=api"), QString());
         link = ReplaceFirst(link, MobileDesktopHost, MobileMobileHost);
-    } else if (fMarketplace == 2) {
+    } else if (AMarketplace == 2) {
         if (doubled) {
             const auto m = trailingValue.match(link);
             link = link.left(m.capturedStart()) + QStringLiteral("&ehid") + m.captured(0) + QLatin1Char('2')
                    + link.mid(m.capturedEnd());
         } else if (link.endsWith(QLatin1Char('=')))
             link.chop(1);
+    }
+    return link;
+}
+
+}  // namespace
+
+QString TDataEntry::URL() const
+{
+    // Rounds until nothing changes, so that reading the link again (a copy,
+    // a stored offer) changes nothing: "?source=api" twice, "==" at the end.
+    // Every round but the one that adds "&ehid" shortens the link.
+    QString link = FURL;
+    for (qsizetype round = 0; round <= FURL.size() + 1; ++round) {
+        const QString next = NormaliseLinkOnce(link, fMarketplace);
+        if (next == link)
+            break;
+        link = next;
     }
     FURL = link;
     return link;

@@ -121,9 +121,10 @@ void TKFZSearchFilter::Check(const TFeedExpression& AExpression)
 
 void TKFZSearchFilter::ReadModels(const TISearchesHandling& ASearches)
 {
-    const QString make = LiteralPattern(FMask->CarLabel, false);
+    // On marketplace 1 a class word may stand between make and model (C-Klasse C 200).
+    static const QString classWord = QStringLiteral("\\s((\\w{0,4})[-|\\s]{0,1}klasse\\s?(.*?))?");
     for (const QString& name : TMiscUtils::Explode(QStringLiteral(";"), FMask->Model)) {
-        const QString code = ASearches.ModelToID(FMask->CarLabel, name, sePKW);
+        const QString code = ASearches.ModelSearchText(FMask->CarLabel, name);
         TModelPattern p;
         if (code.startsWith(QLatin1String("REGEXP"))) {
             p.Others = RegExpModelExpression(TISearchesHandling::ModelExpressionPattern(code));
@@ -132,11 +133,9 @@ void TKFZSearchFilter::ReadModels(const TISearchesHandling& ASearches)
             p.Others = PRegExpModelExpression(TISearchesHandling::ModelExpressionPattern(code));
             p.Marketplace1 = p.Others;
         } else {
-            const QString name = QString(code).replace(QLatin1Char('_'), QLatin1Char(' '));
-            p.Marketplace1 = TFeedExpression::Expression(
-                make + QLatin1String("\\s((\\w{0,4})[-|\\s]{0,1}klasse\\s?(.*?))?") + LiteralPattern(name, true)
-                + ModelEnd);
-            p.Others = PlainModelExpression(FMask->CarLabel, name);
+            const QString plain = QString(code).replace(QLatin1Char('_'), QLatin1Char(' '));
+            p.Marketplace1 = PlainModelExpression(FMask->CarLabel, classWord, plain);
+            p.Others = PlainModelExpression(FMask->CarLabel, plain);
         }
         Check(p.Marketplace1);
         Check(p.Others);

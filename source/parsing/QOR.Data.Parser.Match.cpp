@@ -82,7 +82,20 @@ TFeedExpression TFeedExpression::Literal(const QString& AText)
     return e;
 }
 
+TFeedExpression TFeedExpression::Either(TFeedExpression AFirst, TFeedExpression AOtherwise)
+{
+    if (!AFirst.IsValid())
+        return AOtherwise;
+    AFirst.FOtherwise = std::make_shared<const TFeedExpression>(std::move(AOtherwise));
+    return AFirst;
+}
+
 bool TFeedExpression::Match(const QString& AText) const
+{
+    return MatchOwn(AText) || (FOtherwise && FOtherwise->Match(AText));
+}
+
+bool TFeedExpression::MatchOwn(const QString& AText) const
 {
     switch (FKind) {
     case kLiteral:
@@ -99,7 +112,7 @@ bool TFeedExpression::Match(const QString& AText) const
 bool TFeedExpression::Match(const TFeedText& AText) const
 {
     if (FKind == kLiteral)
-        return AText.Lower.contains(FLiteral);
+        return AText.Lower.contains(FLiteral) || (FOtherwise && FOtherwise->Match(AText));
     return Match(AText.Text);
 }
 
@@ -149,8 +162,16 @@ TFeedExpression SeparatedWordExpression(const QString& ANeedle)
 {
     if (ANeedle.isEmpty())
         return TFeedExpression::Never();
-    // Separators before the needle are optional, so they need no test.
-    TFeedExpression e = TFeedExpression::Expression(LowerPattern(ANeedle) + QLatin1String("[-\\s\\.]+"));
+    // The expression is "(.*?)[-\s\.]*" + needle + "[-\s\.]+(.*?)". In an
+    // unanchored search the parts around the needle find nothing of their
+    // own, so they are left out (the search is then twice as fast), unless
+    // the needle modifies them: "+49" or "?49" act on the quantifier in
+    // front, a back reference counts the group in front.
+    const QString needle = LowerPattern(ANeedle);
+    const bool modifies = QStringLiteral("+?*{").contains(needle[0]) || needle.contains(QLatin1Char('\\'));
+    TFeedExpression e = TFeedExpression::Expression(
+        modifies ? QLatin1String("(.*?)[-\\s\\.]*") + needle + QLatin1String("[-\\s\\.]+(.*?)")
+                 : needle + QLatin1String("[-\\s\\.]+"));
     e.SetPadded(true);
     return e;
 }
@@ -181,8 +202,22 @@ QString LiteralPattern(const QString& AText, bool ADollarIsGap)
 
 TFeedExpression PlainModelExpression(const QString& AMake, const QString& AModel)
 {
-    return TFeedExpression::Expression(LiteralPattern(AMake, false) + QLatin1Char(' ') + LiteralPattern(AModel, true)
-                                       + ModelEnd);
+    return PlainModelExpression(AMake, QStringLiteral(" "), AModel);
+}
+
+TFeedExpression PlainModelExpression(const QString& AMake, const QString& AGap, const QString& AModel)
+{
+    TFeedExpression literal = TFeedExpression::Expression(LiteralPattern(AMake, false) + AGap
+                                                          + LiteralPattern(AModel, true) + ModelEnd);
+    // Without expression characters both forms find the same listings.
+    static const QString special = QStringLiteral("\\^.|?*+()[]{}%");
+    const auto plain = [](const QString& AText) {
+        return std::none_of(AText.begin(), AText.end(), [](QChar c) { return special.contains(c); });
+    };
+    if (plain(AMake) && plain(AModel) && !AMake.contains(QLatin1Char('$')) && AModel.count(QLatin1Char('$')) < 2)
+        return literal;
+    return TFeedExpression::Either(RegExpModelExpression(AMake + AGap + AModel + QLatin1Char('%')),
+                                   std::move(literal));
 }
 
 TPhoneticMatcher::TPhoneticMatcher(const QString& AWord)

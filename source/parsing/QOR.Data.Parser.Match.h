@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <memory>
+
 // A listing's text with its lower-case form, made once per listing, so
 // that plain-word tests need no case folding for every mask.
 struct TFeedText {
@@ -26,6 +28,9 @@ public:
     static TFeedExpression Expression(const QString& APattern);
     // A plain text, found without regard to case.
     static TFeedExpression Literal(const QString& AText);
+    // Matches where AFirst or AOtherwise does; AOtherwise alone when AFirst
+    // does not compile.
+    static TFeedExpression Either(TFeedExpression AFirst, TFeedExpression AOtherwise);
 
     // False when the pattern does not compile; ErrorString says why.
     bool IsValid() const { return FKind != kBroken; }
@@ -37,12 +42,15 @@ public:
     bool Match(const TFeedText& AText) const;
 
 private:
+    bool MatchOwn(const QString& AText) const;
+
     enum TKind { kNever, kBroken, kLiteral, kExpression };
     TKind FKind = kNever;
     bool FPadded = false;
     QString FLiteral;
     QRegularExpression FExpression;
     QString FError;
+    std::shared_ptr<const TFeedExpression> FOtherwise;
 };
 
 // Lower-cases a pattern but leaves escapes alone, so that \D, \S, \W, \B
@@ -67,8 +75,14 @@ TFeedExpression PRegExpModelExpression(const QString& APattern);
 QString LiteralPattern(const QString& AText, bool ADollarIsGap);
 // What may follow a model: white space, a digit or the end of the text.
 inline const QLatin1String ModelEnd("(\\s|$|\\d)");
-// The make, a blank and a model name, both literal, followed by ModelEnd.
+// A plain model name after its make and AGap (an expression; a blank by
+// default), followed by white space, a digit or the end. It is found
+// either as the catalogue pattern make + gap + name + "%" (expression
+// characters keep their meaning: "Grandland (X)" finds "Grandland X") or
+// as literal text ("Ka+" finds "Ka+"); a name that does not compile as a
+// pattern is found literally only.
 TFeedExpression PlainModelExpression(const QString& AMake, const QString& AModel);
+TFeedExpression PlainModelExpression(const QString& AMake, const QString& AGap, const QString& AModel);
 
 // Some word-like run of a text sounds like the word (Cologne phonetics).
 class TPhoneticMatcher {

@@ -12,8 +12,17 @@ struct TTextSearch::TCondition {
     int Type = 0;   // 0 contains, 1 lacks, 2 exact word, 3 sounds like, other: skipped
     TFeedExpression Expression;
     std::optional<TPhoneticMatcher> Phonetic;
+    // The condition cannot be evaluated; that counts only when it is reached.
+    bool Broken = false;
 
     bool IsKnown() const { return Field >= 0 && Field <= 2 && Type >= 0 && Type <= 3; }
+    static TCondition Unreadable()
+    {
+        TCondition c;
+        c.Field = -1;
+        c.Broken = true;
+        return c;
+    }
 };
 
 namespace {
@@ -86,11 +95,12 @@ void TTextSearch::ReadList(const QString& AText)
     const auto cases = list.find("cases");
     const bool hasCases = cases != list.end() && cases->is_array();
     const int available = hasCases ? int(cases->size()) : 0;
-    FOverrun = count > available;
     for (int i = 0; i < std::min(count, available); ++i) {
         const nlohmann::json& item = (*cases)[size_t(i)];
-        if (!item.is_object())
-            throw std::runtime_error("a free-text condition is no JSON object");
+        if (!item.is_object()) {
+            FConditions.push_back(TCondition::Unreadable());
+            continue;
+        }
         TCondition c;
         c.Field = JsonInteger(item, "field");
         c.Type = JsonInteger(item, "type");
@@ -102,11 +112,13 @@ void TTextSearch::ReadList(const QString& AText)
                 c.Expression = SeparatedWordExpression(value);
             else
                 c.Expression = LikeExpression(QLatin1Char('%') + value + QLatin1Char('%'));
-            if (!c.Expression.IsValid())
-                throw std::runtime_error(c.Expression.ErrorString().toStdString());
+            c.Broken = !c.Expression.IsValid();
         }
         FConditions.push_back(std::move(c));
     }
+    // "count" beyond the end of "cases": the first missing one is an error.
+    if (count > available)
+        FConditions.push_back(TCondition::Unreadable());
 }
 
 bool TTextSearch::Holds(const TCondition& ACondition, const TFeedText& ASubject) const
@@ -140,6 +152,9 @@ bool TTextSearch::Accepts(const TFeedText& ATitle, const TFeedText& ADescription
         // A description condition on a listing without one ends the test.
         if (c.Field == 1 && ADescription.Text.isEmpty())
             return false;
+        // An error reached rejects the listing for this mask.
+        if (c.Broken)
+            return false;
         if (!c.IsKnown())
             continue;
         const bool holds = c.Field == 0   ? Holds(c, ATitle)
@@ -148,5 +163,5 @@ bool TTextSearch::Accepts(const TFeedText& ATitle, const TFeedText& ADescription
         if (holds != all)
             return !all;
     }
-    return all && !FOverrun;
+    return all;
 }

@@ -6,8 +6,10 @@
 //    "cases": [{"field": 0 title | 1 description | 2 both,
 //               "type": 0 contains | 1 lacks | 2 exact word | 3 sounds like,
 //               "value": "..."}]}
-// A list that cannot be read, or whose values do not compile, rejects every
-// listing.
+// A list that cannot be read rejects every listing. A condition that cannot
+// be evaluated (a value that does not compile, an element that is no
+// object, one beyond the end of "cases") rejects only when the evaluation
+// reaches it, so an earlier condition that decides still counts.
 
 #include "QOR.Data.Parser.Match.h"
 
@@ -45,7 +47,4 @@ private:
     QString FError;
     TFeedExpression FPlain;
     std::vector<TCondition> FConditions;
-    // "count" names more conditions than "cases" holds: reaching the end
-    // of the list is an error.
-    bool FOverrun = false;
 };

@@ -593,7 +593,7 @@ TEST(DataEntry, LinksAndIdsPerMarketplace)
          "https://suchen.mobile.de/fahrzeuge/printView.html?lang=de&id=123&pageNumber=1"},
         {1, "https://suchen.mobile.de/details.html?id=123=", "https://m.mobile.de/details.html?id=123", "123",
          "https://suchen.mobile.de/fahrzeuge/printView.html?lang=de&id=123&pageNumber=1"},
-        {1, "https://x/a?source=api&b?source=api&id=5", "https://x/a&b?source=api&id=5", "5",
+        {1, "https://x/a?source=api&b?source=api&id=5", "https://x/a&b&id=5", "5",
          "https://suchen.mobile.de/fahrzeuge/printView.html?lang=de&id=5&pageNumber=1"},
         {1, "https://x/auto/456.html", "https://x/auto/456.html", "456",
          "https://suchen.mobile.de/fahrzeuge/printView.html?lang=de&id=456&pageNumber=1"},

@@ -2,6 +2,8 @@
 
 #include "QOR.Platform.MainThread.h"
 
+#include <gtest/gtest.h>
+
 namespace enginetest {
 
 void TRecordingReceiver::UMCOUNT_NOTIFY(const TCountThreadNotify& CountNotify)
@@ -76,9 +78,19 @@ TEngineHome::TEngineHome(int APort)
     DB = std::make_unique<TDBHandling>(true);
 }
 
-std::unique_ptr<TDataHandlingAll> TEngineHome::MakeEngine(const TProperties& AProperties)
+void TEngineEnd::operator()(TDataHandlingAll* AEngine) const
 {
-    auto engine = std::make_unique<TDataHandlingAll>(*DB, nullptr, AProperties, 0, 0, false);
+    AEngine->Stop(smAll);
+    // The main loop runs meanwhile, so that hand-overs and end notices of
+    // the workers get through.
+    EXPECT_TRUE(qortest::WaitFor([AEngine] { return AEngine->GetActiveThreadCount() == 0; }, 30000))
+        << "workers still running";
+    delete AEngine;
+}
+
+TEngine TEngineHome::MakeEngine(const TProperties& AProperties)
+{
+    TEngine engine(new TDataHandlingAll(*DB, nullptr, AProperties, 0, 0, false));
     ShortenWaits(*engine);
     return engine;
 }

@@ -57,12 +57,20 @@ TProperties AllMarketplaces();
 // Waits of a few ms, so a test sees many polls in little time.
 void ShortenWaits(TDataHandlingAll& AEngine, int ASleepTime = 40);
 
+// Ends an engine only once its workers have ended: the engine itself does
+// not wait for them, and a pass still under way would otherwise hand its
+// offers to whatever receiver the next test has registered.
+struct TEngineEnd {
+    void operator()(TDataHandlingAll* AEngine) const;
+};
+using TEngine = std::unique_ptr<TDataHandlingAll, TEngineEnd>;
+
 // A data home whose server file names the stand-in, with its database.
 class TEngineHome {
 public:
     explicit TEngineHome(const qortest::TStandIn& AStandIn);
     explicit TEngineHome(int APort);
-    std::unique_ptr<TDataHandlingAll> MakeEngine(const TProperties& AProperties = AllMarketplaces());
+    TEngine MakeEngine(const TProperties& AProperties = AllMarketplaces());
 
     qortest::TScopedDataHome Home;
     std::unique_ptr<TDBHandling> DB;

@@ -144,7 +144,7 @@ protected:
     qortest::TStandIn StandIn;
     std::unique_ptr<TEngineHome> Home;
     TRecordingReceiver Receiver;
-    std::unique_ptr<TDataHandlingAll> Engine;
+    TEngine Engine;
 };
 
 TEST_F(FeedRecovery, FaultyAnswers)

@@ -48,6 +48,11 @@ TEST(MatchTest, SeparatedWordNeedsASeparatorAfterTheNeedle)
         {"golf", "Golf.", true},
         {"golf", "Golfclub", false},
         {"", "Golf", false},
+        // A leading "+" or "?" makes the separators in front possessive or lazy.
+        {"+49", "Tel. +49 171", true},
+        {"+49", "Tel. 49-171", true},
+        {"+49", "Tel. 4917", false},
+        {"?49", "Tel. 49 171", true},
     });
 }
 

@@ -77,6 +77,26 @@ TEST(TextSearchTest, ConditionLists)
         {"broken JSON", QStringLiteral("{\"type\": 0,"), Golf, false},
         {"not an object", QStringLiteral("[{}]"), Golf, false},
         {"value does not compile", List(1, 1, json::array({Case(0, 0, "Golf(")})), Golf, false},
+        // A condition that cannot be evaluated counts only when it is reached.
+        {"any: decided before a value that does not compile",
+         List(1, 2, json::array({Case(0, 0, "Golf"), Case(0, 0, "Polo(")})), Golf, true},
+        {"any: reaches a value that does not compile",
+         List(1, 2, json::array({Case(0, 0, "Polo"), Case(0, 0, "Golf(")})), Golf, false},
+        {"all: decided before a value that does not compile",
+         List(0, 2, json::array({Case(0, 0, "Polo"), Case(0, 2, "Golf[")})), Golf, false},
+        {"all: reaches a value that does not compile",
+         List(0, 2, json::array({Case(0, 0, "Golf"), Case(0, 2, "Golf[")})), Golf, false},
+        {"any: decided before an element that is no object",
+         List(1, 2, json::array({Case(0, 0, "Golf"), 5})), Golf, true},
+        {"any: reaches an element that is no object", List(1, 2, json::array({Case(0, 0, "Polo"), 5})), Golf,
+         false},
+        {"skipped condition that does not compile", List(1, 2, json::array({Case(0, 9, "("), Case(0, 0, "Golf")})),
+         Golf, true},
+        {"exact word with a leading plus", List(0, 1, json::array({Case(1, 2, "+49")})),
+         {"VW Golf", "Tel. +49 171 234567"}, true},
+        {"exact word with a leading plus, no separator after", List(0, 1, json::array({Case(1, 2, "+49")})),
+         {"VW Golf", "Tel. 4917"}, false},
+        {"exact word with a leading question mark", List(0, 1, json::array({Case(0, 2, "?Golf")})), Golf, true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Accepts(c.TextSearch, c.Listing), c.Expected) << c.Name;

@@ -109,4 +109,42 @@ TEST(HubLinks, ListingAddresses)
     }
 }
 
+TEST(HubLinks, ReadingAnAddressTwiceChangesNothing)
+{
+    const char* links[] = {
+        "https://suchen.mobile.de/fahrzeuge/details.html?id=123=456",
+        "https://suchen.mobile.de/fahrzeuge/details.html?id=123==",
+        "https://suchen.mobile.de/fahrzeuge/details.html?id=1=2=",
+        "https://suchen.mobile.de/fahrzeuge/details.html?source=api&id=5?source=api",
+        "https://suchen.mobile.de/a?source=api?source=api&id=5",
+        "https://m.mobile.de/auto-inserat/golf/123456789.html",
+        "https://www.autoscout24.de/angebote/golf?id=ab=cd",
+        "https://www.autoscout24.de/angebote/golf?id=ab==",
+        "https://www.autoscout24.de/angebote/golf?id=ab=cd=",
+        "https://m.kleinanzeigen.de/s-anzeige/golf/987-216-12",
+        "https://m.ebay-kleinanzeigen.de/s-anzeige/golf/987-216-12==",
+        "https://m.quoka.de/auto/1234.html?source=api",
+        "https://x.example/expose.htm?id=1==",
+        "",
+    };
+    const int marketplaces[] = {1, 2, 3, 4, 5, 6, 10, 11, 12, 13, 14, 15, 16, 17, 100};
+    TProperties desktop;
+    desktop.BrowserForceDesktopView = true;
+    for (const int marketplace : marketplaces) {
+        for (const char* link : links) {
+            TKFZDataEntry entry;
+            entry.fMarketplace = TMarketPlaces(marketplace);
+            entry.SetURL(QLatin1String(link));
+            const QString first = entry.URL();
+            EXPECT_EQ(entry.URL(), first) << marketplace << " " << link;
+            TKFZDataEntry stored;
+            stored.fMarketplace = entry.fMarketplace;
+            stored.SetURL(first);
+            EXPECT_EQ(stored.URL(), first) << marketplace << " " << link;
+            const QString shown = THubLinks::GetURL(entry, first, true, desktop);
+            EXPECT_EQ(THubLinks::GetURL(entry, shown, true, desktop), shown) << marketplace << " " << link;
+        }
+    }
+}
+
 }  // namespace
