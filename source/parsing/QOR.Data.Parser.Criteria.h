@@ -6,21 +6,26 @@
 #include "QOR.Data.Searches.h"
 #include "QOR.Defines.h"
 
-#include <QSet>
 #include <QString>
 
 #include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 // What a listing's first registration ("MM/YYYY") offers to the bound
 // tests, read once per listing.
 struct TFirstRegistration {
-    QString Text;          // as the feed gives it
-    QString YearText;      // from the 4th character on
-    int Year = 0;          // YearText as a number
-    bool HasDate = false;  // "01/" + Text reads as a date
-    qint64 Day = 0;        // that date as a day number
+    int Year = 0;             // from the 4th character on
+    bool HasYear = false;     // that part is neither empty nor "0001" nor "1900"
+    bool IsZeroDate = false;  // "01/0001"
+    bool HasDate = false;     // "01/" + the text reads as a date
+    qint64 Day = 0;           // that date as a day number
 
-    explicit TFirstRegistration(const QString& AText);
+    explicit TFirstRegistration(std::string_view AText);
+
+private:
+    void Read(const QString& AText);
 };
 
 // A first-registration bound of a mask: "MM/YYYY", a plain year, a dotted
@@ -48,6 +53,9 @@ public:
     TNumberBound(const QString& ABound, const QString& AConverted);
     bool AcceptsFrom(int AValue) const;
     bool AcceptsTo(int AValue) const;
+    // A price sent as a JSON number may have a fraction.
+    bool AcceptsFrom(double AValue) const { return FAny || AValue >= FBound; }
+    bool AcceptsTo(double AValue) const { return FAny || AValue <= FBound; }
 
 private:
     bool FAny = true;
@@ -63,11 +71,12 @@ class TCodeListTest {
 public:
     TCodeListTest() = default;
     TCodeListTest(const QString& AList, const TCodeConverter& AToCode);
-    bool Accepts(const QString& ACode) const { return FAny || FCodes.contains(ACode); }
+    bool Accepts(std::string_view ACode) const;
+    bool Accepts(const QString& ACode) const { return Accepts(std::string_view(ACode.toUtf8())); }
 
 private:
     bool FAny = true;
-    QSet<QString> FCodes;
+    std::vector<std::string> FCodes;  // UTF-8, as the feed sends them
 };
 
 // The mask's countries: the listing's country code must be one of theirs
@@ -78,11 +87,12 @@ public:
     TCountryTest() = default;
     TCountryTest(const QString& ACountry, const TISearchesHandling& ASearches, TSearchEntryType AType);
     bool IsActive() const { return FActive; }
-    bool Accepts(const QString& ACountryCode) const;
+    bool Accepts(std::string_view ACountryCode) const;
+    bool Accepts(const QString& ACountryCode) const { return Accepts(std::string_view(ACountryCode.toUtf8())); }
 
 private:
     bool FActive = false;
-    QStringList FCodes;
+    std::vector<std::string> FCodes;  // UTF-8
 };
 
 // Distance from the mask's centre, with a tolerance that grows with the

@@ -52,24 +52,40 @@ const TFeedKeySet& TKFZFeedKeys()
 TKFZListing::TKFZListing(const TFeedItem& AItem)
     : Item(AItem),
       Manufacturer(AItem.Text(kfzManufacturer)),
-      Title(AItem.Text(kfzManufacturer) + QLatin1Char(' ') + AItem.Text(kfzCarLabel)),
-      Description(AItem.Text(kfzAddress)),
-      Price(FieldToInt(AItem.Text(kfzPrice))),
-      Power(FieldToInt(AItem.Text(kfzPower))),
-      Kilometer(FieldToInt(AItem.Text(kfzKilometer))),
-      EmissionClass(FieldToInt(AItem.Text(kfzEmissionClass))),
-      CType(FieldToInt(AItem.Text(kfzCType))),
-      Platform(qor::StrToIntDef(AItem.Text(kfzPlatform), -1)),
-      Marketplace(PlatformToMarketplace(AItem.Text(kfzPlatform))),
-      Lat(FieldToCoordinate(AItem.Text(kfzLat))),
-      Lon(FieldToCoordinate(AItem.Text(kfzLon))),
-      FirstRegistration(AItem.Text(kfzConstructionYear))
+      Price(ItemPrice(AItem, kfzPrice)),
+      Power(FieldToInt(AItem.View(kfzPower))),
+      Kilometer(FieldToInt(AItem.View(kfzKilometer))),
+      EmissionClass(FieldToInt(AItem.View(kfzEmissionClass))),
+      CType(FieldToInt(AItem.View(kfzCType))),
+      Platform(FieldToWhole(AItem.View(kfzPlatform)).value_or(-1)),
+      Marketplace(PlatformToMarketplace(AItem.View(kfzPlatform))),
+      Lat(FieldToCoordinate(AItem.View(kfzLat))),
+      Lon(FieldToCoordinate(AItem.View(kfzLon))),
+      FirstRegistration(AItem.View(kfzConstructionYear))
 {
 }
 
 bool TKFZListing::Flag(TKFZKey AKey) const
 {
-    return FieldToBool(Item.Text(AKey));
+    return FieldToBool(Item.View(AKey));
+}
+
+const QString& TKFZListing::CarLabel() const
+{
+    std::call_once(FCarLabelOnce, [this] { FCarLabel = Item.Text(kfzCarLabel); });
+    return FCarLabel;
+}
+
+const TFeedText& TKFZListing::Title() const
+{
+    std::call_once(FTitleOnce, [this] { FTitle.emplace(Manufacturer.Text + QLatin1Char(' ') + CarLabel()); });
+    return *FTitle;
+}
+
+const TFeedText& TKFZListing::Description() const
+{
+    std::call_once(FDescriptionOnce, [this] { FDescription.emplace(Item.Text(kfzAddress)); });
+    return *FDescription;
 }
 
 // --- one mask -------------------------------------------------------------------
@@ -93,7 +109,7 @@ TKFZSearchFilter::TKFZSearchFilter(const TKFZSearchEntry& AMask, const TISearche
       FColor(AMask.Color, [&](const QString& s) { return ASearches.ColorToID(s, sePKW); }),
       FFuel(AMask.Fuel, [&](const QString& s) { return ASearches.FuelToID(s, sePKW); }),
       FAnyGear(IsBeliebig(AMask.Gear)),
-      FGear(ASearches.GearToID(AMask.Gear, sePKW))
+      FGear(ASearches.GearToID(AMask.Gear, sePKW).toStdString())
 {
     Check(FMake);
     if (!FTextSearch.IsValid())
@@ -146,7 +162,7 @@ void TKFZSearchFilter::ReadModels(const TISearchesHandling& ASearches)
 
 bool TKFZSearchFilter::AcceptsModel(const TKFZListing& AListing) const
 {
-    const QString& label = AListing.Text(kfzCarLabel);
+    const QString& label = AListing.CarLabel();
     for (const TModelPattern& p : FModels)
         if ((AListing.Platform == 1 ? p.Marketplace1 : p.Others).Match(label))
             return true;
@@ -167,8 +183,7 @@ bool TKFZSearchFilter::Accepts(const TKFZListing& L) const
     const TKFZSearchEntry& m = *FMask;
     if (!FAnyMake && !MatchesMake(L))
         return false;
-    if ((m.Offeror == ofPrivate && L.Text(kfzOfferor) != QLatin1String("1"))
-        || (m.Offeror == ofDealer && L.Text(kfzOfferor) != QLatin1String("2")))
+    if ((m.Offeror == ofPrivate && L.View(kfzOfferor) != "1") || (m.Offeror == ofDealer && L.View(kfzOfferor) != "2"))
         return false;
     if (!FCostsFrom.AcceptsFrom(L.Price) || !FCostsTo.AcceptsTo(L.Price) || !FPowerFrom.AcceptsFrom(L.Power)
         || !FPowerTo.AcceptsTo(L.Power))
@@ -177,22 +192,22 @@ bool TKFZSearchFilter::Accepts(const TKFZListing& L) const
         return false;
     if (!FKilometerFrom.AcceptsFrom(L.Kilometer) || !FKilometerTo.AcceptsTo(L.Kilometer))
         return false;
-    if (!FTextSearch.Accepts(L.Title, L.Description))
+    if (!FTextSearch.IsEmpty() && !FTextSearch.Accepts(L.Title(), L.Description()))
         return false;
-    if (!FCountry.Accepts(L.Text(kfzCountryCode)) || !FRadius.Accepts(L.Lat, L.Lon))
+    if (!FCountry.Accepts(L.View(kfzCountryCode)) || !FRadius.Accepts(L.Lat, L.Lon))
         return false;
     if (!FAnyModel && !AcceptsModel(L))
         return false;
-    if (!FBuild.Accepts(L.Text(kfzBuild)) || !FColor.Accepts(L.Text(kfzColor)) || !FFuel.Accepts(L.Text(kfzFuel)))
+    if (!FBuild.Accepts(L.View(kfzBuild)) || !FColor.Accepts(L.View(kfzColor)) || !FFuel.Accepts(L.View(kfzFuel)))
         return false;
-    if (!FAnyGear && FGear != L.Text(kfzGear))
+    if (!FAnyGear && FGear != L.View(kfzGear))
         return false;
     if (!FEmissionClass.AcceptsFrom(L.EmissionClass))
         return false;
     if ((FClimate == 1 && !L.Flag(kfzHasAirCondition)) || (FClimate == 2 && L.CType != 2)
         || (FClimate == 3 && L.CType != 3))
         return false;
-    const bool crash = L.Text(kfzUsageState) == QLatin1String("3");
+    const bool crash = L.View(kfzUsageState) == "3";
     if ((m.CrashCars == ccDontShow && crash) || (m.CrashCars == ccOnlyShow && !crash))
         return false;
     for (const TKFZKey key : FEquipment)
@@ -257,11 +272,11 @@ bool TKFZDataParser::ValidWithFilter(const TFeedItem& AData, const TSEMarketplac
 std::unique_ptr<TKFZDataEntry> TKFZDataParser::FillEntry(const TFeedItem& I, TMarketPlaces AMarketplace,
                                                          double AOldPrice, const TSearchQueryAll& AQueryData) const
 {
-    const std::optional<TDateTime> date = ParseItemDate(I.Text(kfzDate));
+    const std::optional<TDateTime> date = ParseItemDate(I.View(kfzDate));
     if (!date)
         return nullptr;
     auto e = std::make_unique<TKFZDataEntry>();
-    e->ID = FieldToInt(I.Text(kfzId));
+    e->ID = FieldToInt(I.View(kfzId));
     e->IntID = I.Text(kfzIntId);
     e->fMarketplace = AMarketplace;
     e->Date = *date - 6000.0 / 86400000.0;  // the feed's time runs 6 s ahead
@@ -271,7 +286,7 @@ std::unique_ptr<TKFZDataEntry> TKFZDataParser::FillEntry(const TFeedItem& I, TMa
     e->Address.clear();
     e->Postalcode = I.Text(kfzPostalCode);
     e->City = I.Text(kfzCity);
-    if (!I.Text(kfzTelephone1).isEmpty()) {
+    if (!I.View(kfzTelephone1).empty()) {
         e->Telephone << CutCountryCode(I.Text(kfzTelephone1));
         // Marketplace 13 sends national numbers.
         if (AMarketplace == 13) {
@@ -283,44 +298,44 @@ std::unique_ptr<TKFZDataEntry> TKFZDataParser::FillEntry(const TFeedItem& I, TMa
         }
     }
     for (const TKFZKey key : {kfzTelephone2, kfzTelephone3})
-        if (!I.Text(key).isEmpty())
+        if (!I.View(key).empty())
             e->Telephone << CutCountryCode(I.Text(key));
     e->Fax = I.Text(kfzFax);
-    e->Costs = FieldToCosts(I.Text(kfzPrice));
+    e->Costs = ItemCosts(I, kfzPrice);
     ApplyOldPrice(*e, AOldPrice);
     e->CarLabel = I.Text(kfzCarLabel);
     e->Fuel = FIConvertHnd.ConvertFuel(I.Text(kfzFuel));
     e->Build = FIConvertHnd.ConvertBodyType(I.Text(kfzBuild), AMarketplace == 1);
-    e->Offeror = FieldToInt(I.Text(kfzOfferor)) == 1 ? ofPrivate : ofDealer;
+    e->Offeror = FieldToInt(I.View(kfzOfferor)) == 1 ? ofPrivate : ofDealer;
     e->Kilometer = FormatKilometer(I.Text(kfzKilometer)) + QLatin1String(" km");
     e->ConstructionYear = I.Text(kfzConstructionYear);
     e->Power = I.Text(kfzPower) + QLatin1String(" (") + GetPSText(I.Text(kfzPower)) + QLatin1String(" PS)");
     e->Color = FIConvertHnd.ConvertBodyColor(I.Text(kfzColor));
     e->Gear = FIConvertHnd.ConvertGearingType(I.Text(kfzGear));
-    e->IsCrashCar = I.Text(kfzUsageState) == QLatin1String("3");
-    e->Doors = FieldToInt(I.Text(kfzDoors));
-    e->CubicCapacity = FieldToCosts(I.Text(kfzCubicCapacity));
+    e->IsCrashCar = I.View(kfzUsageState) == "3";
+    e->Doors = FieldToInt(I.View(kfzDoors));
+    e->CubicCapacity = FieldToCosts(I.View(kfzCubicCapacity));
     e->GeneralInspection = I.Text(kfzGeneralInspection);
-    e->EmissionClass = FieldToInt(I.Text(kfzEmissionClass));
-    e->PreviousOwners = FieldToInt(I.Text(kfzPreviousOwners));
-    e->IsMwSt = FieldToBool(I.Text(kfzIsVat));
-    e->ClimateType = I.IsTrue(kfzCType) ? FieldToInt(I.Text(kfzCType)) : 0;
-    e->HasABS = FieldToBool(I.Text(kfzHasABS));
-    e->HasESP = FieldToBool(I.Text(kfzHasESP));
-    e->HasNavigation = FieldToBool(I.Text(kfzHasNavigation));
-    e->HasElectricWindowLift = FieldToBool(I.Text(kfzHasElectricWindowLift));
-    e->HasAirCondition = FieldToBool(I.Text(kfzHasAirCondition));
-    e->HasAluminiumWheels = FieldToBool(I.Text(kfzHasAluminiumWheels));
-    e->HasSunroof = FieldToBool(I.Text(kfzHasSunroof));
-    e->HasXenon = FieldToBool(I.Text(kfzHasXenon));
-    e->HasLeather = FieldToBool(I.Text(kfzHasLeather));
-    e->HasAllWheel = FieldToBool(I.Text(kfzHasAllWheel));
-    e->HasEPC = FieldToBool(I.Text(kfzHasEPC));
-    e->HasSportPackage = FieldToBool(I.Text(kfzHasSportPackage));
-    e->Lat = FieldToCoordinate(I.Text(kfzLat));
-    e->Lon = FieldToCoordinate(I.Text(kfzLon));
+    e->EmissionClass = FieldToInt(I.View(kfzEmissionClass));
+    e->PreviousOwners = FieldToInt(I.View(kfzPreviousOwners));
+    e->IsMwSt = FieldToBool(I.View(kfzIsVat));
+    e->ClimateType = I.IsTrue(kfzCType) ? FieldToInt(I.View(kfzCType)) : 0;
+    e->HasABS = FieldToBool(I.View(kfzHasABS));
+    e->HasESP = FieldToBool(I.View(kfzHasESP));
+    e->HasNavigation = FieldToBool(I.View(kfzHasNavigation));
+    e->HasElectricWindowLift = FieldToBool(I.View(kfzHasElectricWindowLift));
+    e->HasAirCondition = FieldToBool(I.View(kfzHasAirCondition));
+    e->HasAluminiumWheels = FieldToBool(I.View(kfzHasAluminiumWheels));
+    e->HasSunroof = FieldToBool(I.View(kfzHasSunroof));
+    e->HasXenon = FieldToBool(I.View(kfzHasXenon));
+    e->HasLeather = FieldToBool(I.View(kfzHasLeather));
+    e->HasAllWheel = FieldToBool(I.View(kfzHasAllWheel));
+    e->HasEPC = FieldToBool(I.View(kfzHasEPC));
+    e->HasSportPackage = FieldToBool(I.View(kfzHasSportPackage));
+    e->Lat = FieldToCoordinate(I.View(kfzLat));
+    e->Lon = FieldToCoordinate(I.View(kfzLon));
     e->Distance = UserDistance(AQueryData, e->Lat, e->Lon);
-    e->HasChanged = FieldToBool(I.Text(kfzHasChanged));
+    e->HasChanged = FieldToBool(I.View(kfzHasChanged));
     return e;
 }
 

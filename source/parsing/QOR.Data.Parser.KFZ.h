@@ -11,6 +11,9 @@
 #include "QOR.Defines.Searches.KFZ.h"
 
 #include <array>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
 // The keys of a car item, at their slots in TKFZFeedKeys().
@@ -28,7 +31,9 @@ enum TKFZKey {
 
 const TFeedKeySet& TKFZFeedKeys();
 
-// What the car filter reads of one listing, worked out once per listing.
+// What the car filter reads of one listing, worked out once per listing;
+// the texts only few masks look at are made when first asked, also by
+// several threads of the mask loop at once.
 struct TKFZListing {
     explicit TKFZListing(const TFeedItem& AItem);
 
@@ -37,16 +42,23 @@ struct TKFZListing {
     std::vector<char> MakeMatches;
     const TFeedItem& Item;
     TFeedText Manufacturer;
-    TFeedText Title;  // "manufacturer" + " " + "carlabel"
-    TFeedText Description;
-    int Price, Power, Kilometer, EmissionClass, CType;
+    double Price;
+    int Power, Kilometer, EmissionClass, CType;
     int Platform;  // as the feed gives it, -1 when no number
     TMarketPlaces Marketplace;
     double Lat, Lon;
     TFirstRegistration FirstRegistration;
 
-    const QString& Text(TKFZKey AKey) const { return Item.Text(AKey); }
+    std::string_view View(TKFZKey AKey) const { return Item.View(AKey); }
     bool Flag(TKFZKey AKey) const;
+    const QString& CarLabel() const;
+    const TFeedText& Title() const;  // "manufacturer" + " " + "carlabel"
+    const TFeedText& Description() const;
+
+private:
+    mutable std::once_flag FCarLabelOnce, FTitleOnce, FDescriptionOnce;
+    mutable QString FCarLabel;
+    mutable std::optional<TFeedText> FTitle, FDescription;
 };
 
 // One car mask, read once: its values turned into codes, numbers and
@@ -92,7 +104,7 @@ private:
     std::vector<TModelPattern> FModels;
     TCodeListTest FBuild, FColor, FFuel;
     bool FAnyGear;
-    QString FGear;
+    std::string FGear;
     TNumberBound FEmissionClass;
     int FClimate = 0;
     std::vector<TKFZKey> FEquipment;

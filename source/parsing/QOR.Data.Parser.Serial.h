@@ -60,22 +60,25 @@ struct TSerialListing {
 
     const TFeedItem& Item;
     TFeedText Manufacturer;
-    int Price;
+    double Price;
     TMarketPlaces Marketplace;
     double Lat, Lon;
     TFirstRegistration FirstRegistration;
 
-    // "manufacturer" + " " + "carlabel", and "address"; made when first asked.
+    // "carlabel", "manufacturer" + " " + "carlabel", and "address"; made
+    // when first asked.
+    const QString& CarLabel() const;
     const TFeedText& Title() const;
     const TFeedText& Description() const;
 
-    const QString& Text(int ASlot) const { return Item.Text(ASlot); }
+    std::string_view View(int ASlot) const { return Item.View(ASlot); }
     // Set unless the text is "0"; an absent key counts as set.
     bool Flag(int ASlot) const;
     // A whole number, 0 when the text is not one; read once per listing.
     int Number(int ASlot) const;
 
 private:
+    mutable std::optional<QString> FCarLabel;
     mutable std::optional<TFeedText> FTitle, FDescription;
     static constexpr int CachedSlots = 64;
     mutable std::array<int, CachedSlots> FNumbers{};
@@ -150,7 +153,7 @@ public:
 private:
     enum TKind { kAny, kExact, kMoreThanThree };
     TKind FKind = kAny;
-    QString FAxes;
+    std::string FAxes;
     int FSlot = -1;
 };
 

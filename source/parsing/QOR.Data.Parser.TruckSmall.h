@@ -37,7 +37,7 @@ private:
     TNumberBound FKilometerFrom, FKilometerTo, FPowerFrom, FPowerTo, FWeightFrom, FWeightTo, FEmissionClass;
     TCodeListTest FFuel;
     bool FAnyGear;
-    QString FGear;
+    std::string FGear;
     bool FTestAxes;
     TAxlesTest FAxes;
     TFlagsTest FEquipment;
@@ -76,14 +76,14 @@ void FillTruckFields(TEntry& E, const TFeedItem& I, const TIConvertHandling& ACo
     E.Color = AConvert.ConvertBodyColor(I.Text(tkColor));
     E.Gear = AConvert.ConvertGearingType(I.Text(tkGear));
     E.TotalWeight = I.Text(tkOverallWeight);
-    E.IsCrashCar = I.Text(skUsageState) == QLatin1String("3");
-    E.IsCommunalCar = FieldToBool(I.Text(tkIsCommunalCar));
-    E.HasABS = FieldToBool(I.Text(skHasABS));
-    E.HasNavigation = FieldToBool(I.Text(tkHasNavigation));
-    E.HasAirCondition = FieldToBool(I.Text(tkHasAirCondition));
-    E.HasAllWheel = FieldToBool(I.Text(tkHasAllWheel));
-    E.HasHitch = FieldToBool(I.Text(tkHasHitch));
-    E.HasAuxiliaryHeating = FieldToBool(I.Text(tkHasAuxiliaryHeating));
+    E.IsCrashCar = I.View(skUsageState) == "3";
+    E.IsCommunalCar = FieldToBool(I.View(tkIsCommunalCar));
+    E.HasABS = FieldToBool(I.View(skHasABS));
+    E.HasNavigation = FieldToBool(I.View(tkHasNavigation));
+    E.HasAirCondition = FieldToBool(I.View(tkHasAirCondition));
+    E.HasAllWheel = FieldToBool(I.View(tkHasAllWheel));
+    E.HasHitch = FieldToBool(I.View(tkHasHitch));
+    E.HasAuxiliaryHeating = FieldToBool(I.View(tkHasAuxiliaryHeating));
 }
 
 class TTruckSmallDataParser : public TSerialDataParser<TTruckSmallSearchFilter, TTruckSmallDataEntry> {

@@ -55,7 +55,7 @@ double TDataParserBase::OldPriceOf(TMarketPlaces AMarketplace, const QString& AU
 bool TDataParserBase::PassesChangedRule(const TFeedItem& AItem, const TPassClass& AClass,
                                         TMarketPlaces AMarketplace, double APrice, double& AOldPrice) const
 {
-    if (!FieldToBool(AItem.Text(AClass.HasChangedSlot)))
+    if (!FieldToBool(AItem.View(AClass.HasChangedSlot)))
         return true;
     if (!FPriceHistoryEnabled || !HasPriceHistory() || !IsPriceHistoryMarketplace(AMarketplace))
         return false;
@@ -138,11 +138,10 @@ bool TDataParserBase::RunPass(const QByteArray& AData, const TPassClass& AClass,
             TMaskClaim claim;
             if (!AClass.Claim(item, claim))
                 continue;
-            const TMarketPlaces marketplace = PlatformToMarketplace(item.Text(AClass.PlatformSlot));
+            const TMarketPlaces marketplace = PlatformToMarketplace(item.View(AClass.PlatformSlot));
             double oldPrice = -1;
             if (AQueryData.CarViewType == 3
-                && !PassesChangedRule(item, AClass, marketplace, FieldToCosts(item.Text(AClass.PriceSlot)),
-                                      oldPrice))
+                && !PassesChangedRule(item, AClass, marketplace, ItemCosts(item, AClass.PriceSlot), oldPrice))
                 continue;
             std::unique_ptr<TDataEntry> entry = AClass.Fill(item, marketplace, oldPrice);
             if (!entry)
