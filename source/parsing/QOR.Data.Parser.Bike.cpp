@@ -47,10 +47,10 @@ TBikeDataParser::TBikeDataParser()
 void TBikeDataParser::FillClass(TBikeDataEntry& e, const TFeedItem& I) const
 {
     e.Fuel = FIConvertHnd.ConvertFuel(I.Text(bikFuel));
-    e.Kilometer = FormatKilometer(I.Text(bikKilometer)) + QLatin1String(" km");
+    e.Kilometer = KilometerText(I.View(bikKilometer));
     e.ConstructionYear = I.Text(skConstructionYear);
     e.CA = I.Text(bikCCM);
-    e.Power = I.Text(bikPower) + QLatin1String(" (") + GetPSText(I.Text(bikPower)) + QLatin1String(" PS)");
+    e.Power = PowerText(I.View(bikPower));
     e.Color = FIConvertHnd.ConvertBodyColor(I.Text(bikColor));
     e.Gear = FIConvertHnd.ConvertGearingType(I.Text(bikGear));
     e.IsCrashCar = I.View(skUsageState) == "3";

@@ -47,9 +47,9 @@ TCamperDataParser::TCamperDataParser()
 void TCamperDataParser::FillClass(TCamperDataEntry& e, const TFeedItem& I) const
 {
     e.Fuel = FIConvertHnd.ConvertFuel(I.Text(cmpFuel));
-    e.Kilometer = FormatKilometer(I.Text(cmpKilometer)) + QLatin1String(" km");
+    e.Kilometer = KilometerText(I.View(cmpKilometer));
     e.ConstructionYear = I.Text(skConstructionYear);
-    e.Power = I.Text(cmpPower) + QLatin1String(" (") + GetPSText(I.Text(cmpPower)) + QLatin1String(" PS)");
+    e.Power = PowerText(I.View(cmpPower));
     e.Color = FIConvertHnd.ConvertBodyColor(I.Text(cmpColor));
     e.Gear = FIConvertHnd.ConvertGearingType(I.Text(cmpGear));
     e.IsAP = FieldToBool(I.View(cmpIsAP));

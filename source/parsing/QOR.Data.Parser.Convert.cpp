@@ -3,6 +3,7 @@
 #include "QOR.Data.Parser.Feed.h"
 #include "QOR.Utils.Misc.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 
@@ -97,18 +98,32 @@ double FieldToCoordinate(std::string_view AText)
 {
     if (AText.empty())
         return 0;
-    // "52.52", the feed's usual form, needs no general reader.
-    bool plain = AText.size() < 32;
-    for (size_t i = 0; plain && i < AText.size(); ++i) {
+    // "52.52", the feed's usual form: up to 15 digits divided by a power of
+    // ten are exact on both sides, so the quotient is correctly rounded.
+    static const double Powers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = AText[0] == '-';
+    qint64 mantissa = 0;
+    int digits = 0, fraction = -1;
+    bool plain = AText.size() > size_t(negative);
+    for (size_t i = negative ? 1 : 0; plain && i < AText.size(); ++i) {
         const char c = AText[i];
-        plain = (c >= '0' && c <= '9') || c == '.' || (c == '-' && i == 0);
+        if (c >= '0' && c <= '9') {
+            mantissa = mantissa * 10 + (c - '0');
+            plain = ++digits <= 15;
+            fraction += fraction >= 0;
+        } else {
+            plain = c == '.' && fraction < 0 && digits > 0 && i + 1 < AText.size();
+            fraction = 0;
+        }
     }
     if (plain) {
-        double value = 0;
-        const auto result = std::from_chars(AText.data(), AText.data() + AText.size(), value);
-        if (result.ec == std::errc() && result.ptr == AText.data() + AText.size())
-            return value;
+        const double value = double(mantissa) / Powers[std::max(fraction, 0)];
+        return negative ? -value : value;
     }
+    double value = 0;
+    const auto result = std::from_chars(AText.data(), AText.data() + AText.size(), value);
+    if (result.ec == std::errc() && result.ptr == AText.data() + AText.size())
+        return value;
     return qor::StrToFloatDef(ToText(AText), 0, EnglishFormatSettings);
 }
 
@@ -168,39 +183,63 @@ std::optional<TDateTime> ParseItemDate(const QString& AText)
     return ItemDate(parts);
 }
 
+QString FormatKilometer(std::string_view AText)
+{
+    // Plain digits are grouped by thousands without the general reader.
+    if (IsDigits(AText, 15)) {
+        size_t first = 0;
+        while (first + 1 < AText.size() && AText[first] == '0')
+            ++first;
+        char buffer[24];
+        size_t n = 0;
+        for (size_t i = first; i < AText.size(); ++i) {
+            if (i > first && (AText.size() - i) % 3 == 0)
+                buffer[n++] = '.';
+            buffer[n++] = AText[i];
+        }
+        return QString::fromLatin1(buffer, qsizetype(n));
+    }
+    return FormatKilometer(ToText(AText));
+}
+
 QString FormatKilometer(const QString& AText)
 {
     if (AText.isEmpty())
         return AText;
-    // Plain digits are grouped by thousands without the general reader.
-    const QByteArray latin = AText.toLatin1();
-    if (IsDigits(std::string_view(latin), 15)) {
-        qsizetype first = 0;
-        while (first + 1 < latin.size() && latin[first] == '0')
-            ++first;
-        const qsizetype digits = latin.size() - first;
-        QString out;
-        out.reserve(digits + digits / 3);
-        for (qsizetype i = first; i < latin.size(); ++i) {
-            if (i > first && (latin.size() - i) % 3 == 0)
-                out += GermanFormatSettings.ThousandSeparator;
-            out += QLatin1Char(latin[i]);
-        }
-        return out;
-    }
     double value = 0;
     if (!qor::TryStrToFloat(AText, value, GermanFormatSettings))
         return AText;
     return qor::FormatFloat(QStringLiteral(",0"), value, GermanFormatSettings);
 }
 
+QString GetPSText(std::string_view AText)
+{
+    return TMiscUtils::GetPSFromKW(FieldToInt(AText));
+}
+
 QString GetPSText(const QString& AText)
 {
-    return TMiscUtils::GetPSFromKW(AText);
+    return TMiscUtils::GetPSFromKW(FieldToInt(AText));
+}
+
+QString KilometerText(std::string_view AText)
+{
+    return FormatKilometer(AText) + QLatin1String(" km");
+}
+
+QString PowerText(std::string_view AText)
+{
+    return ToText(AText) + QLatin1String(" (") + GetPSText(AText) + QLatin1String(" PS)");
 }
 
 std::optional<int> FieldToWhole(std::string_view AText)
 {
+    if (IsDigits(AText, 9)) {
+        int value = 0;
+        for (const char c : AText)
+            value = value * 10 + (c - '0');
+        return value;
+    }
     if (!IsAscii(AText))
         return FieldToWhole(ToText(AText));
     size_t from = 0, to = AText.size();

@@ -28,9 +28,14 @@ QString CutCountryCode(const QString& AText);
 std::optional<TDateTime> ParseItemDate(std::string_view AText);
 std::optional<TDateTime> ParseItemDate(const QString& AText);
 // "125000" gives "125.000"; an unreadable text comes back as it is.
+QString FormatKilometer(std::string_view AText);
 QString FormatKilometer(const QString& AText);
 // Horsepower of a kW text: "110" gives "150"; not a whole number gives "0".
+QString GetPSText(std::string_view AText);
 QString GetPSText(const QString& AText);
+// The offer's mileage ("125.000 km") and power ("110 (150 PS)") texts.
+QString KilometerText(std::string_view AText);
+QString PowerText(std::string_view AText);
 // A whole number in decimal that fits 32 bits, with an optional sign and
 // blanks on either side; nothing otherwise.
 std::optional<int> FieldToWhole(std::string_view AText);

@@ -56,6 +56,19 @@ bool IsDigits(std::string_view AText)
     return true;
 }
 
+// The day number of the first of a month (year 1 or later) without the
+// date class: the proleptic Gregorian count from 0000-03-01, shifted to
+// DayZero.
+qint64 FirstOfMonth(int AYear, int AMonth)
+{
+    const int year = AYear - (AMonth <= 2 ? 1 : 0);
+    const int era = year / 400, yearOfEra = year % 400;
+    const int dayOfYear = (153 * (AMonth > 2 ? AMonth - 3 : AMonth + 9) + 2) / 5;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    constexpr qint64 DayZeroFromEpoch = 693899;  // 1899-12-30 counted from 0000-03-01
+    return qint64(era) * 146097 + dayOfEra - DayZeroFromEpoch;
+}
+
 // The first of the month of a registration in another form than "MM/YYYY"
 // as a day number, through the date reader.
 bool ReadMonth(const QString& AText, qint64& ADay)
@@ -77,10 +90,10 @@ TFirstRegistration::TFirstRegistration(std::string_view AText)
         Year = FieldToInt(year);
         HasYear = year != "0001" && year != "1900";
         IsZeroDate = AText == "01/0001";
-        const QDate date(Year, FieldToInt(AText.substr(0, 2)), 1);
-        HasDate = date.isValid() && Year != UnreadableYear;
+        const int month = FieldToInt(AText.substr(0, 2));
+        HasDate = Year >= 1 && month >= 1 && month <= 12 && Year != UnreadableYear;
         if (HasDate)
-            Day = DayZero.daysTo(date);
+            Day = FirstOfMonth(Year, month);
         return;
     }
     Read(QString::fromUtf8(AText.data(), qsizetype(AText.size())));
@@ -213,4 +226,57 @@ bool TRadiusTest::Accepts(double ALat, double ALon) const
     if (FLimit == 0 || !IsKnownPosition(FLat, FLon) || !IsKnownPosition(ALat, ALon))
         return false;
     return CalcDistance(FLat, ALat, FLon, ALon) < FLimit;
+}
+
+TMaskMakes::TMaskMakes(TMaskMakes&& AOther) noexcept
+    : FExpressions(std::move(AOther.FExpressions)),
+      FLabels(std::move(AOther.FLabels)),
+      FGroupOf(std::move(AOther.FGroupOf)),
+      FKnown(std::move(AOther.FKnown))
+{
+}
+
+TMaskMakes& TMaskMakes::operator=(TMaskMakes&& AOther) noexcept
+{
+    FExpressions = std::move(AOther.FExpressions);
+    FLabels = std::move(AOther.FLabels);
+    FGroupOf = std::move(AOther.FGroupOf);
+    FKnown = std::move(AOther.FKnown);
+    return *this;
+}
+
+void TMaskMakes::Add(const QString& ACarLabel)
+{
+    if (ACarLabel == QLatin1String("Alle")) {
+        FGroupOf.push_back(-1);
+        return;
+    }
+    const auto it = std::find(FLabels.begin(), FLabels.end(), ACarLabel);
+    if (it != FLabels.end()) {
+        FGroupOf.push_back(int(it - FLabels.begin()));
+        return;
+    }
+    FGroupOf.push_back(int(FLabels.size()));
+    FLabels.push_back(ACarLabel);
+    FExpressions.push_back(LikeExpression(ACarLabel));
+}
+
+void TMaskMakes::Suiting(std::string_view AManufacturer, std::vector<int>& AMasks) const
+{
+    const std::lock_guard lock(FLock);
+    auto it = FKnown.find(AManufacturer);
+    if (it == FKnown.end()) {
+        if (FKnown.size() >= 4096)  // a feed of odd texts must not grow it without end
+            FKnown.clear();
+        const TFeedText text(QString::fromUtf8(AManufacturer.data(), qsizetype(AManufacturer.size())));
+        std::vector<char> matches(FExpressions.size());
+        for (size_t g = 0; g < FExpressions.size(); ++g)
+            matches[g] = FExpressions[g].Match(text) ? 1 : 0;
+        std::vector<int> masks;
+        for (int i = 0; i < int(FGroupOf.size()); ++i)
+            if (FGroupOf[size_t(i)] < 0 || matches[size_t(FGroupOf[size_t(i)])])
+                masks.push_back(i);
+        it = FKnown.emplace(std::string(AManufacturer), std::move(masks)).first;
+    }
+    AMasks = it->second;
 }

@@ -3,14 +3,17 @@
 // from the mask once and then tested against many listings. "beliebig"
 // marks an open bound or any choice.
 
+#include "QOR.Data.Parser.Match.h"
 #include "QOR.Data.Searches.h"
 #include "QOR.Defines.h"
 
 #include <QString>
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // What a listing's first registration ("MM/YYYY") offers to the bound
@@ -111,6 +114,33 @@ private:
     bool FActive = false;
     int FLimit = 0;  // a listing passes below this distance
     double FLat = 0, FLon = 0;
+};
+
+// Which of a worker's masks a listing's make suits ("Alle" suits every
+// make; an empty make or one that does not compile suits none). A feed
+// names few manufacturers in many listings, so each manufacturer text is
+// tested once and the answer kept while the masks are.
+class TMaskMakes {
+public:
+    TMaskMakes() = default;
+    TMaskMakes(TMaskMakes&& AOther) noexcept;
+    TMaskMakes& operator=(TMaskMakes&& AOther) noexcept;
+
+    // The make of the next mask; masks of one make share one test.
+    void Add(const QString& ACarLabel);
+    // The masks, in list order, whose make suits the manufacturer.
+    void Suiting(std::string_view AManufacturer, std::vector<int>& AMasks) const;
+
+private:
+    struct THash {
+        using is_transparent = void;
+        size_t operator()(std::string_view AText) const { return std::hash<std::string_view>()(AText); }
+    };
+    std::vector<TFeedExpression> FExpressions;  // per distinct make
+    std::vector<QString> FLabels;
+    std::vector<int> FGroupOf;  // per mask, -1 for any make
+    mutable std::mutex FLock;
+    mutable std::unordered_map<std::string, std::vector<int>, THash, std::equal_to<>> FKnown;
 };
 
 // Whether a mask value means "any": exactly "beliebig", or by its

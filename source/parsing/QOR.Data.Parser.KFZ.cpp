@@ -4,7 +4,6 @@
 #include "QOR.Data.Parser.Match.h"
 #include "QOR.Utils.Misc.h"
 
-#include <QHash>
 
 namespace {
 
@@ -51,7 +50,6 @@ const TFeedKeySet& TKFZFeedKeys()
 
 TKFZListing::TKFZListing(const TFeedItem& AItem)
     : Item(AItem),
-      Manufacturer(AItem.Text(kfzManufacturer)),
       Price(ItemPrice(AItem, kfzPrice)),
       Power(FieldToInt(AItem.View(kfzPower))),
       Kilometer(FieldToInt(AItem.View(kfzKilometer))),
@@ -78,7 +76,7 @@ const QString& TKFZListing::CarLabel() const
 
 const TFeedText& TKFZListing::Title() const
 {
-    std::call_once(FTitleOnce, [this] { FTitle.emplace(Manufacturer.Text + QLatin1Char(' ') + CarLabel()); });
+    std::call_once(FTitleOnce, [this] { FTitle.emplace(Item.Text(kfzManufacturer) + QLatin1Char(' ') + CarLabel()); });
     return *FTitle;
 }
 
@@ -92,8 +90,10 @@ const TFeedText& TKFZListing::Description() const
 
 TKFZSearchFilter::TKFZSearchFilter(const TKFZSearchEntry& AMask, const TISearchesHandling& ASearches)
     : FMask(&AMask),
-      FAnyMake(AMask.CarLabel == QLatin1String("Alle")),
-      FMake(FAnyMake ? TFeedExpression() : LikeExpression(AMask.CarLabel)),
+      FAnyModel(AMask.Model == QLatin1String("Alle") || AMask.Model.isEmpty()),
+      FAnyGear(IsBeliebig(AMask.Gear)),
+      FOfferor(AMask.Offeror),
+      FCrashCars(AMask.CrashCars),
       FCostsFrom(AMask.CostsFrom),
       FCostsTo(AMask.CostsTo),
       FPowerFrom(AMask.PowerFrom, ASearches.PowerFromToID(AMask.PowerFrom, sePKW)),
@@ -104,14 +104,11 @@ TKFZSearchFilter::TKFZSearchFilter(const TKFZSearchEntry& AMask, const TISearche
       FYearTo(AMask.ConstructionYearTo),
       FTextSearch(AMask.TextSearch),
       FCountry(AMask.Country, ASearches, sePKW),
-      FAnyModel(AMask.Model == QLatin1String("Alle") || AMask.Model.isEmpty()),
       FBuild(AMask.Build, [&](const QString& s) { return ASearches.BuildToID(s, sePKW); }),
       FColor(AMask.Color, [&](const QString& s) { return ASearches.ColorToID(s, sePKW); }),
       FFuel(AMask.Fuel, [&](const QString& s) { return ASearches.FuelToID(s, sePKW); }),
-      FAnyGear(IsBeliebig(AMask.Gear)),
       FGear(ASearches.GearToID(AMask.Gear, sePKW).toStdString())
 {
-    Check(FMake);
     if (!FTextSearch.IsValid())
         FError = FTextSearch.ErrorString();
     // Distance only for German searches; another country means none.
@@ -169,21 +166,11 @@ bool TKFZSearchFilter::AcceptsModel(const TKFZListing& AListing) const
     return false;
 }
 
-bool TKFZSearchFilter::MatchesMake(const TKFZListing& AListing) const
-{
-    if (FMakeGroup >= 0 && FMakeGroup < int(AListing.MakeMatches.size()))
-        return AListing.MakeMatches[size_t(FMakeGroup)];
-    return TestMake(AListing.Manufacturer);
-}
-
 bool TKFZSearchFilter::Accepts(const TKFZListing& L) const
 {
     if (IsBroken())
         return false;
-    const TKFZSearchEntry& m = *FMask;
-    if (!FAnyMake && !MatchesMake(L))
-        return false;
-    if ((m.Offeror == ofPrivate && L.View(kfzOfferor) != "1") || (m.Offeror == ofDealer && L.View(kfzOfferor) != "2"))
+    if ((FOfferor == ofPrivate && L.View(kfzOfferor) != "1") || (FOfferor == ofDealer && L.View(kfzOfferor) != "2"))
         return false;
     if (!FCostsFrom.AcceptsFrom(L.Price) || !FCostsTo.AcceptsTo(L.Price) || !FPowerFrom.AcceptsFrom(L.Power)
         || !FPowerTo.AcceptsTo(L.Power))
@@ -208,7 +195,7 @@ bool TKFZSearchFilter::Accepts(const TKFZListing& L) const
         || (FClimate == 3 && L.CType != 3))
         return false;
     const bool crash = L.View(kfzUsageState) == "3";
-    if ((m.CrashCars == ccDontShow && crash) || (m.CrashCars == ccOnlyShow && !crash))
+    if ((FCrashCars == ccDontShow && crash) || (FCrashCars == ccOnlyShow && !crash))
         return false;
     for (const TKFZKey key : FEquipment)
         if (!L.Flag(key))
@@ -220,24 +207,15 @@ TKFZSearchFilters::TKFZSearchFilters(TObjectList<TKFZSearchEntry> AMasks, const 
     : FMasks(std::move(AMasks))
 {
     FFilters.reserve(FMasks.size());
-    QHash<QString, int> groups;
     for (const auto& mask : FMasks) {
         FFilters.emplace_back(*mask, ASearches);
-        auto it = groups.constFind(mask->CarLabel);
-        if (it == groups.cend()) {
-            it = groups.insert(mask->CarLabel, int(FMakeLeaders.size()));
-            FMakeLeaders.push_back(int(FFilters.size()) - 1);
-        }
-        FFilters.back().SetMakeGroup(*it);
+        FMakes.Add(mask->CarLabel);
     }
 }
 
-void TKFZSearchFilters::MatchMakes(TKFZListing& AListing) const
+void TKFZSearchFilters::Suiting(const TKFZListing& AListing, std::vector<int>& AMasks) const
 {
-    AListing.MakeMatches.assign(FMakeLeaders.size(), 0);
-    for (size_t g = 0; g < FMakeLeaders.size(); ++g) {
-        AListing.MakeMatches[g] = FFilters[size_t(FMakeLeaders[g])].TestMake(AListing.Manufacturer);
-    }
+    FMakes.Suiting(AListing.View(kfzManufacturer), AMasks);
 }
 
 // --- the parser -----------------------------------------------------------------
@@ -261,11 +239,14 @@ bool TKFZDataParser::ValidWithFilter(const TFeedItem& AData, const TSEMarketplac
     // The marketplace is the same for every mask.
     if (!AMarketplaces.Contains(listing.Marketplace))
         return false;
-    AEntries.MatchMakes(listing);
-    const int found = FLoop.FindFirst(AEntries.Count(), [&](int i) { return AEntries[i].Accepts(listing); });
+    // Masks of another make would reject it: only the others are asked,
+    // and the lowest accepting one among them is the lowest of all.
+    AEntries.Suiting(listing, FSuiting);
+    const int found = FLoop.FindFirst(int(FSuiting.size()),
+                                      [&](int i) { return AEntries[FSuiting[size_t(i)]].Accepts(listing); });
     if (found < 0)
         return false;
-    AClaim = TMaskClaim::Of(AEntries[found].Mask());
+    AClaim = TMaskClaim::Of(AEntries[FSuiting[size_t(found)]].Mask());
     return true;
 }
 
@@ -307,9 +288,9 @@ std::unique_ptr<TKFZDataEntry> TKFZDataParser::FillEntry(const TFeedItem& I, TMa
     e->Fuel = FIConvertHnd.ConvertFuel(I.Text(kfzFuel));
     e->Build = FIConvertHnd.ConvertBodyType(I.Text(kfzBuild), AMarketplace == 1);
     e->Offeror = FieldToInt(I.View(kfzOfferor)) == 1 ? ofPrivate : ofDealer;
-    e->Kilometer = FormatKilometer(I.Text(kfzKilometer)) + QLatin1String(" km");
+    e->Kilometer = KilometerText(I.View(kfzKilometer));
     e->ConstructionYear = I.Text(kfzConstructionYear);
-    e->Power = I.Text(kfzPower) + QLatin1String(" (") + GetPSText(I.Text(kfzPower)) + QLatin1String(" PS)");
+    e->Power = PowerText(I.View(kfzPower));
     e->Color = FIConvertHnd.ConvertBodyColor(I.Text(kfzColor));
     e->Gear = FIConvertHnd.ConvertGearingType(I.Text(kfzGear));
     e->IsCrashCar = I.View(kfzUsageState) == "3";

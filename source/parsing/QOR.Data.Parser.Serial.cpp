@@ -37,7 +37,6 @@ TFeedKeySet SerialFeedKeys(const std::vector<std::string>& AClassKeys)
 
 TSerialListing::TSerialListing(const TFeedItem& AItem)
     : Item(AItem),
-      Manufacturer(AItem.Text(skManufacturer)),
       Price(ItemPrice(AItem, skPrice)),
       Marketplace(PlatformToMarketplace(AItem.View(skPlatform))),
       Lat(FieldToCoordinate(AItem.View(skLat))),
@@ -56,7 +55,7 @@ const QString& TSerialListing::CarLabel() const
 const TFeedText& TSerialListing::Title() const
 {
     if (!FTitle)
-        FTitle.emplace(Manufacturer.Text + QLatin1Char(' ') + CarLabel());
+        FTitle.emplace(Item.Text(skManufacturer) + QLatin1Char(' ') + CarLabel());
     return *FTitle;
 }
 
@@ -146,42 +145,6 @@ bool TSerialCriteria::Accepts(const TSerialListing& L) const
     if (!FAnyModel && !FModel.Match(L.CarLabel()))
         return false;
     return FTextSearch.IsEmpty() || FTextSearch.Accepts(L.Title(), L.Description());
-}
-
-void TSerialMakes::Add(const QString& ACarLabel)
-{
-    if (ACarLabel == QLatin1String("Alle")) {
-        FGroupOf.push_back(-1);
-        return;
-    }
-    const auto it = std::find(FLabels.begin(), FLabels.end(), ACarLabel);
-    if (it != FLabels.end()) {
-        FGroupOf.push_back(int(it - FLabels.begin()));
-        return;
-    }
-    FGroupOf.push_back(int(FLabels.size()));
-    FLabels.push_back(ACarLabel);
-    // An empty make matches nothing, an expression that does not compile
-    // neither.
-    FExpressions.push_back(LikeExpression(ACarLabel));
-}
-
-TSerialMakes::TKnown::TKnown(const TSerialMakes& AMakes)
-{
-    FSmall.fill(-1);
-    if (AMakes.GroupCount() > int(FSmall.size()))
-        FLarge.assign(size_t(AMakes.GroupCount()), -1);
-}
-
-bool TSerialMakes::Accepts(int AIndex, const TSerialListing& AListing, TKnown& AKnown) const
-{
-    const int group = FGroupOf[size_t(AIndex)];
-    if (group < 0)
-        return true;
-    signed char& known = AKnown[group];
-    if (known < 0)
-        known = FExpressions[size_t(group)].Match(AListing.Manufacturer) ? 1 : 0;
-    return known == 1;
 }
 
 void TFlagsTest::Require(bool AMaskFlag, int ASlot)

@@ -59,9 +59,9 @@ void TTractorDataParser::FillClass(TTractorDataEntry& e, const TFeedItem& I) con
 {
     e.Fuel = FIConvertHnd.ConvertFuel(I.Text(trcFuel));
     e.Build = FIConvertHnd.ConvertBodyTypeTractor(I.Text(skBuild));
-    e.Kilometer = FormatKilometer(I.Text(trcKilometer)) + QLatin1String(" km");
+    e.Kilometer = KilometerText(I.View(trcKilometer));
     e.ConstructionYear = I.Text(skConstructionYear);
-    e.Power = I.Text(trcPower) + QLatin1String(" (") + GetPSText(I.Text(trcPower)) + QLatin1String(" PS)");
+    e.Power = PowerText(I.View(trcPower));
     e.Color = FIConvertHnd.ConvertBodyColor(I.Text(trcColor));
     e.Gear = FIConvertHnd.ConvertGearingType(I.Text(trcGear));
     e.EmissionClass = I.Text(trcEmissionClass);

@@ -70,9 +70,9 @@ template <class TEntry>
 void FillTruckFields(TEntry& E, const TFeedItem& I, const TIConvertHandling& AConvert)
 {
     E.Fuel = AConvert.ConvertFuel(I.Text(tkFuel));
-    E.Kilometer = FormatKilometer(I.Text(tkKilometer)) + QLatin1String(" km");
+    E.Kilometer = KilometerText(I.View(tkKilometer));
     E.ConstructionYear = I.Text(skConstructionYear);
-    E.Power = I.Text(tkPower) + QLatin1String(" (") + GetPSText(I.Text(tkPower)) + QLatin1String(" PS)");
+    E.Power = PowerText(I.View(tkPower));
     E.Color = AConvert.ConvertBodyColor(I.Text(tkColor));
     E.Gear = AConvert.ConvertGearingType(I.Text(tkGear));
     E.TotalWeight = I.Text(tkOverallWeight);
