@@ -25,7 +25,13 @@ TFeedItem::TFeedItem(const TFeedKeySet& AKeys)
 
 QString TFeedItem::Text(int ASlot) const
 {
+    // Most feed texts are ASCII, which the Latin-1 reader widens fastest.
     const std::string_view text = View(ASlot);
+    unsigned char high = 0;
+    for (const char c : text)
+        high |= static_cast<unsigned char>(c);
+    if (high < 0x80)
+        return QString::fromLatin1(text.data(), qsizetype(text.size()));
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
@@ -99,39 +105,8 @@ int TFeedAnswer::ItemCount() const
     return int(FImpl->Items.size());
 }
 
-bool TFeedAnswer::ReadItem(int AIndex, TFeedItem& AItem) const
-{
-    AItem.Clear();
-    simdjson::dom::object object;
-    if (FImpl->Items[size_t(AIndex)].get_object().get(object))
-        return false;
-    const TFeedKeySet& keys = *AItem.FKeys;
-    auto& known = FImpl->KnownKeys;
-    if (FImpl->KnownFor != &keys) {
-        known.clear();
-        FImpl->KnownFor = &keys;
-    }
-    size_t position = 0;
-    for (const simdjson::dom::key_value_pair field : object) {
-        int slot;
-        if (position < known.size() && known[position].Key == field.key) {
-            slot = known[position].Slot;
-        } else {
-            slot = keys.Slot(field.key);
-            if (position < known.size())
-                known[position] = {std::string(field.key), slot};
-            else
-                known.push_back({std::string(field.key), slot});
-        }
-        ++position;
-        if (slot < 0 || AItem.FSlots[size_t(slot)].Present)
-            continue;
-        AItem.Render(slot, field.value);
-    }
-    return true;
-}
-
-void TFeedItem::Render(int ASlot, const simdjson::dom::element& AValue)
+// Called for every value of every item: kept where the walk can inline it.
+inline void TFeedItem::Render(int ASlot, const simdjson::dom::element& AValue)
 {
     using simdjson::dom::element_type;
     TSlot& slot = FSlots[size_t(ASlot)];
@@ -174,3 +149,36 @@ void TFeedItem::Render(int ASlot, const simdjson::dom::element& AValue)
         break;
     }
 }
+
+bool TFeedAnswer::ReadItem(int AIndex, TFeedItem& AItem) const
+{
+    AItem.Clear();
+    simdjson::dom::object object;
+    if (FImpl->Items[size_t(AIndex)].get_object().get(object))
+        return false;
+    const TFeedKeySet& keys = *AItem.FKeys;
+    auto& known = FImpl->KnownKeys;
+    if (FImpl->KnownFor != &keys) {
+        known.clear();
+        FImpl->KnownFor = &keys;
+    }
+    size_t position = 0;
+    for (const simdjson::dom::key_value_pair field : object) {
+        int slot;
+        if (position < known.size() && known[position].Key == field.key) {
+            slot = known[position].Slot;
+        } else {
+            slot = keys.Slot(field.key);
+            if (position < known.size())
+                known[position] = {std::string(field.key), slot};
+            else
+                known.push_back({std::string(field.key), slot});
+        }
+        ++position;
+        if (slot < 0 || AItem.FSlots[size_t(slot)].Present)
+            continue;
+        AItem.Render(slot, field.value);
+    }
+    return true;
+}
+
