@@ -5,7 +5,6 @@
 #include "QOR.Data.Parser.Match.h"
 #include "QOR.Platform.MainThread.h"
 
-#include <QThread>
 
 bool IsPriceHistoryMarketplace(TMarketPlaces AMarketplace)
 {
@@ -46,6 +45,12 @@ bool TDataParserBase::IsAborted()
     return doAbort;
 }
 
+void TDataParserBase::PauseOnce()
+{
+    if (PauseMs > 0 && Pause)
+        Pause(PauseMs);
+}
+
 double TDataParserBase::OldPriceOf(TMarketPlaces AMarketplace, const QString& AURL) const
 {
     const int vid = TDBPriceHistory::ExtractVID(AMarketplace, AURL);
@@ -78,6 +83,9 @@ void TDataParserBase::ApplyOldPrice(TDataEntry& AEntry, double AOldPrice) const
 
 int TDataParserBase::UserDistance(const TSearchQueryAll& AQueryData, double ALat, double ALon)
 {
+    // A coordinate of 0 is an unknown one: half a position is no position.
+    if (!IsKnownPosition(AQueryData.UserLat, AQueryData.UserLon) || !IsKnownPosition(ALat, ALon))
+        return 0;
     return CalcDistance(AQueryData.UserLat, ALat, AQueryData.UserLon, ALon);
 }
 
@@ -130,8 +138,8 @@ bool TDataParserBase::RunPass(const QByteArray& AData, const TPassClass& AClass,
         for (int i = 0; i < count; ++i) {
             if (i % AClass.AbortCadence == 0 && IsAborted())
                 return true;  // the list and its offers go with it
-            if (i % 500 == 0 && PauseMs > 0)
-                QThread::msleep(PauseMs);
+            if (i > 0 && i % 500 == 0)
+                PauseOnce();
             // A malformed item costs only itself.
             if (!FAnswer.ReadItem(i, item))
                 continue;
@@ -168,6 +176,7 @@ bool TDataParserBase::RunPass(const QByteArray& AData, const TPassClass& AClass,
     counters.Filtered = int(list->size());
     counters.VehicleType = AClass.VehicleType;
     HandOver(std::move(list), counters);
+    PauseOnce();  // the last one: after the hand-over, so that no hit waits for it
     return result;
 }
 
