@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QStringBuilder>
 #include <QTime>
 
 namespace {
@@ -222,14 +223,15 @@ QString GetPSText(const QString& AText)
     return TMiscUtils::GetPSFromKW(FieldToInt(AText));
 }
 
+// Each built in one piece: they are made for every offer.
 QString KilometerText(std::string_view AText)
 {
-    return FormatKilometer(AText) + QLatin1String(" km");
+    return FormatKilometer(AText) % QLatin1String(" km");
 }
 
 QString PowerText(std::string_view AText)
 {
-    return ToText(AText) + QLatin1String(" (") + GetPSText(AText) + QLatin1String(" PS)");
+    return ToText(AText) % QLatin1String(" (") % GetPSText(AText) % QLatin1String(" PS)");
 }
 
 std::optional<int> FieldToWhole(std::string_view AText)

@@ -198,7 +198,7 @@ public:
     // make are not asked.
     const TMask* Claimant(const TSerialListing& AListing) const
     {
-        std::vector<int> suiting;
+        thread_local std::vector<int> suiting;  // keeps its room from listing to listing
         FMakes.Suiting(AListing.View(skManufacturer), suiting);
         for (auto i = suiting.rbegin(); i != suiting.rend(); ++i) {
             try {

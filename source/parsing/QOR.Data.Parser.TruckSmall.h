@@ -33,14 +33,15 @@ public:
     bool Accepts(const TSerialListing& AListing) const;
 
 private:
-    TSerialCriteria FCommon;
+    // The bounds, tested first for every mask, lie at the front.
     TNumberBound FKilometerFrom, FKilometerTo, FPowerFrom, FPowerTo, FWeightFrom, FWeightTo, FEmissionClass;
-    TCodeListTest FFuel;
     bool FAnyGear;
-    std::string FGear;
     bool FTestAxes;
+    TCodeListTest FFuel;
+    std::string FGear;
     TAxlesTest FAxes;
     TFlagsTest FEquipment;
+    TSerialCriteria FCommon;
 };
 
 template <class TMaskT, TSearchEntryType AClass, int AAxesSlot>
