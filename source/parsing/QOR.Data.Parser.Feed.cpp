@@ -42,11 +42,15 @@ void TFeedItem::Clear()
 
 namespace {
 
-template <class T>
-std::string_view NumberText(std::array<char, 32>& ABuffer, T AValue)
+// A JSON number: its decimal text, written into the slot's buffer, and its value.
+template <class TSlot, class T>
+void SetNumber(TSlot& ASlot, std::array<char, 32>& ABuffer, T AValue)
 {
     const auto result = std::to_chars(ABuffer.data(), ABuffer.data() + ABuffer.size(), AValue);
-    return std::string_view(ABuffer.data(), size_t(result.ptr - ABuffer.data()));
+    ASlot.Text = std::string_view(ABuffer.data(), size_t(result.ptr - ABuffer.data()));
+    ASlot.Number = double(AValue);
+    ASlot.IsNumber = true;
+    ASlot.True = AValue != 0;
 }
 
 } // namespace
@@ -117,30 +121,15 @@ inline void TFeedItem::Render(int ASlot, const simdjson::dom::element& AValue)
         slot.Text = AValue.get_string().value_unsafe();
         slot.True = slot.Text == "true";
         break;
-    case element_type::INT64: {
-        const int64_t v = AValue.get_int64().value_unsafe();
-        slot.Text = NumberText(digits, v);
-        slot.Number = double(v);
-        slot.IsNumber = true;
-        slot.True = v != 0;
+    case element_type::INT64:
+        SetNumber(slot, digits, AValue.get_int64().value_unsafe());
         break;
-    }
-    case element_type::UINT64: {
-        const uint64_t v = AValue.get_uint64().value_unsafe();
-        slot.Text = NumberText(digits, v);
-        slot.Number = double(v);
-        slot.IsNumber = true;
-        slot.True = v != 0;
+    case element_type::UINT64:
+        SetNumber(slot, digits, AValue.get_uint64().value_unsafe());
         break;
-    }
-    case element_type::DOUBLE: {
-        const double v = AValue.get_double().value_unsafe();
-        slot.Text = NumberText(digits, v);
-        slot.Number = v;
-        slot.IsNumber = true;
-        slot.True = v != 0;
+    case element_type::DOUBLE:
+        SetNumber(slot, digits, AValue.get_double().value_unsafe());
         break;
-    }
     case element_type::BOOL:
         slot.True = AValue.get_bool().value_unsafe();
         slot.Text = slot.True ? std::string_view("true") : std::string_view("false");
