@@ -36,7 +36,7 @@ bool TBikeSearchFilter::Accepts(const TSerialListing& L) const
     if (!FKilometerFrom.AcceptsFrom(kilometer) || !FKilometerTo.AcceptsTo(kilometer) || !FPowerFrom.AcceptsFrom(power)
         || !FPowerTo.AcceptsTo(power) || !FCapacityFrom.AcceptsFrom(capacity) || !FCapacityTo.AcceptsTo(capacity))
         return false;
-    return FColor.Accepts(L.Text(bikColor)) && FFuel.Accepts(L.Text(bikFuel)) && FFlags.Accepts(L);
+    return FColor.Accepts(L.View(bikColor)) && FFuel.Accepts(L.View(bikFuel)) && FFlags.Accepts(L);
 }
 
 TBikeDataParser::TBikeDataParser()
@@ -47,15 +47,15 @@ TBikeDataParser::TBikeDataParser()
 void TBikeDataParser::FillClass(TBikeDataEntry& e, const TFeedItem& I) const
 {
     e.Fuel = FIConvertHnd.ConvertFuel(I.Text(bikFuel));
-    e.Kilometer = FormatKilometer(I.Text(bikKilometer)) + QLatin1String(" km");
+    e.Kilometer = KilometerText(I.View(bikKilometer));
     e.ConstructionYear = I.Text(skConstructionYear);
     e.CA = I.Text(bikCCM);
-    e.Power = I.Text(bikPower) + QLatin1String(" (") + GetPSText(I.Text(bikPower)) + QLatin1String(" PS)");
+    e.Power = PowerText(I.View(bikPower));
     e.Color = FIConvertHnd.ConvertBodyColor(I.Text(bikColor));
     e.Gear = FIConvertHnd.ConvertGearingType(I.Text(bikGear));
-    e.IsCrashCar = I.Text(skUsageState) == QLatin1String("3");
-    e.HasABS = FieldToBool(I.Text(skHasABS));
-    e.HasCatalyzer = FieldToBool(I.Text(bikHasCatalyzer));
-    e.HasKickStarter = FieldToBool(I.Text(bikHasKickStarter));
-    e.HasElectricStarter = FieldToBool(I.Text(bikHasElectricStarter));
+    e.IsCrashCar = I.View(skUsageState) == "3";
+    e.HasABS = FieldToBool(I.View(skHasABS));
+    e.HasCatalyzer = FieldToBool(I.View(bikHasCatalyzer));
+    e.HasKickStarter = FieldToBool(I.View(bikHasKickStarter));
+    e.HasElectricStarter = FieldToBool(I.View(bikHasElectricStarter));
 }

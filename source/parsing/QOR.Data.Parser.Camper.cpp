@@ -36,7 +36,7 @@ bool TCamperSearchFilter::Accepts(const TSerialListing& L) const
     if (!FKilometerFrom.AcceptsFrom(kilometer) || !FKilometerTo.AcceptsTo(kilometer) || !FPowerFrom.AcceptsFrom(power)
         || !FPowerTo.AcceptsTo(power))
         return false;
-    return FColor.Accepts(L.Text(cmpColor)) && FFuel.Accepts(L.Text(cmpFuel)) && FFlags.Accepts(L);
+    return FColor.Accepts(L.View(cmpColor)) && FFuel.Accepts(L.View(cmpFuel)) && FFlags.Accepts(L);
 }
 
 TCamperDataParser::TCamperDataParser()
@@ -47,23 +47,23 @@ TCamperDataParser::TCamperDataParser()
 void TCamperDataParser::FillClass(TCamperDataEntry& e, const TFeedItem& I) const
 {
     e.Fuel = FIConvertHnd.ConvertFuel(I.Text(cmpFuel));
-    e.Kilometer = FormatKilometer(I.Text(cmpKilometer)) + QLatin1String(" km");
+    e.Kilometer = KilometerText(I.View(cmpKilometer));
     e.ConstructionYear = I.Text(skConstructionYear);
-    e.Power = I.Text(cmpPower) + QLatin1String(" (") + GetPSText(I.Text(cmpPower)) + QLatin1String(" PS)");
+    e.Power = PowerText(I.View(cmpPower));
     e.Color = FIConvertHnd.ConvertBodyColor(I.Text(cmpColor));
     e.Gear = FIConvertHnd.ConvertGearingType(I.Text(cmpGear));
-    e.IsAP = FieldToBool(I.Text(cmpIsAP));
-    e.IsCrashCar = I.Text(skUsageState) == QLatin1String("3");
-    e.HasABS = FieldToBool(I.Text(skHasABS));
-    e.HasNavigation = FieldToBool(I.Text(cmpHasNavigation));
-    e.HasAirCondition = FieldToBool(I.Text(cmpHasAirCondition));
-    e.HasAllWheel = FieldToBool(I.Text(cmpHasAllWheel));
-    e.HasEPC = FieldToBool(I.Text(cmpHasEPC));
-    e.HasHitch = FieldToBool(I.Text(cmpHasHitch));
-    e.HasParticleFilter = FieldToBool(I.Text(cmpHasParticleFilter));
-    e.HasSeatHeating = FieldToBool(I.Text(cmpHasSeatHeating));
-    e.HasAuxiliaryHeating = FieldToBool(I.Text(cmpHasAuxiliaryHeating));
-    e.HasTempomat = FieldToBool(I.Text(cmpHasTempomat));
-    e.HasCentralLock = FieldToBool(I.Text(cmpHasCentralLock));
-    e.HasTV = FieldToBool(I.Text(cmpHasTV));
+    e.IsAP = FieldToBool(I.View(cmpIsAP));
+    e.IsCrashCar = I.View(skUsageState) == "3";
+    e.HasABS = FieldToBool(I.View(skHasABS));
+    e.HasNavigation = FieldToBool(I.View(cmpHasNavigation));
+    e.HasAirCondition = FieldToBool(I.View(cmpHasAirCondition));
+    e.HasAllWheel = FieldToBool(I.View(cmpHasAllWheel));
+    e.HasEPC = FieldToBool(I.View(cmpHasEPC));
+    e.HasHitch = FieldToBool(I.View(cmpHasHitch));
+    e.HasParticleFilter = FieldToBool(I.View(cmpHasParticleFilter));
+    e.HasSeatHeating = FieldToBool(I.View(cmpHasSeatHeating));
+    e.HasAuxiliaryHeating = FieldToBool(I.View(cmpHasAuxiliaryHeating));
+    e.HasTempomat = FieldToBool(I.View(cmpHasTempomat));
+    e.HasCentralLock = FieldToBool(I.View(cmpHasCentralLock));
+    e.HasTV = FieldToBool(I.View(cmpHasTV));
 }

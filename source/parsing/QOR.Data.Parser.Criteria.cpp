@@ -6,6 +6,7 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -47,26 +48,31 @@ int YearOf(TDateTime AValue)
     return DayZero.addDays(DayOf(AValue)).year();
 }
 
-bool IsDigits(QStringView AText)
+bool IsDigits(std::string_view AText)
 {
-    for (const QChar c : AText)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+    for (const char c : AText)
+        if (c < '0' || c > '9')
             return false;
     return true;
 }
 
-// The first of the month of "MM/YYYY" as a day number; other forms go the
-// long way through the date reader.
+// The day number of the first of a month (year 1 or later) without the
+// date class: the proleptic Gregorian count from 0000-03-01, shifted to
+// DayZero.
+qint64 FirstOfMonth(int AYear, int AMonth)
+{
+    const int year = AYear - (AMonth <= 2 ? 1 : 0);
+    const int era = year / 400, yearOfEra = year % 400;
+    const int dayOfYear = (153 * (AMonth > 2 ? AMonth - 3 : AMonth + 9) + 2) / 5;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    constexpr qint64 DayZeroFromEpoch = 693899;  // 1899-12-30 counted from 0000-03-01
+    return qint64(era) * 146097 + dayOfEra - DayZeroFromEpoch;
+}
+
+// The first of the month of a registration in another form than "MM/YYYY"
+// as a day number, through the date reader.
 bool ReadMonth(const QString& AText, qint64& ADay)
 {
-    if (AText.size() == 7 && AText[2] == QLatin1Char('/') && IsDigits(QStringView(AText).left(2))
-        && IsDigits(QStringView(AText).mid(3))) {
-        const QDate date(AText.mid(3).toInt(), AText.left(2).toInt(), 1);
-        if (!date.isValid())
-            return false;
-        ADay = DayZero.daysTo(date);
-        return true;
-    }
     TDateTime value = 0;
     if (!qor::TryStrToDate(QLatin1String("01/") + AText, value, SlashDates()))
         return false;
@@ -76,9 +82,29 @@ bool ReadMonth(const QString& AText, qint64& ADay)
 
 } // namespace
 
-TFirstRegistration::TFirstRegistration(const QString& AText)
-    : Text(AText), YearText(AText.mid(3, 7)), Year(FieldToInt(YearText))
+TFirstRegistration::TFirstRegistration(std::string_view AText)
 {
+    // "MM/YYYY", the feed's usual form, is read on the spot.
+    if (AText.size() == 7 && AText[2] == '/' && IsDigits(AText.substr(0, 2)) && IsDigits(AText.substr(3))) {
+        const std::string_view year = AText.substr(3);
+        Year = FieldToInt(year);
+        HasYear = year != "0001" && year != "1900";
+        IsZeroDate = AText == "01/0001";
+        const int month = FieldToInt(AText.substr(0, 2));
+        HasDate = Year >= 1 && month >= 1 && month <= 12 && Year != UnreadableYear;
+        if (HasDate)
+            Day = FirstOfMonth(Year, month);
+        return;
+    }
+    Read(QString::fromUtf8(AText.data(), qsizetype(AText.size())));
+}
+
+void TFirstRegistration::Read(const QString& AText)
+{
+    const QString year = AText.mid(3, 7);
+    Year = FieldToInt(year);
+    HasYear = !year.isEmpty() && year != QLatin1String("0001") && year != QLatin1String("1900");
+    IsZeroDate = AText == QLatin1String("01/0001");
     HasDate = ReadMonth(AText, Day) && YearOf(Day) != UnreadableYear;
 }
 
@@ -111,12 +137,11 @@ bool TFirstRegistrationBound::Accepts(const TFirstRegistration& AListing, bool A
     case kNever:
         return false;
     case kYear:
-        if (AListing.YearText.isEmpty() || AListing.YearText == QLatin1String("0001")
-            || AListing.YearText == QLatin1String("1900"))
+        if (!AListing.HasYear)
             return false;
         return AsFrom ? IsAtLeast(AListing.Year, FYear) : IsAtMost(AListing.Year, FYear);
     case kDate:
-        if (AListing.Text == QLatin1String("01/0001") || !AListing.HasDate)
+        if (AListing.IsZeroDate || !AListing.HasDate)
             return false;
         return AsFrom ? AListing.Day >= FDay : AListing.Day <= FDay;
     }
@@ -149,7 +174,12 @@ TCodeListTest::TCodeListTest(const QString& AList, const TCodeConverter& AToCode
     if (FAny)
         return;
     for (const QString& name : TMiscUtils::Explode(QStringLiteral(";"), AList))
-        FCodes.insert(AToCode(name));
+        FCodes.push_back(AToCode(name).toStdString());
+}
+
+bool TCodeListTest::Accepts(std::string_view ACode) const
+{
+    return FAny || std::find(FCodes.begin(), FCodes.end(), ACode) != FCodes.end();
 }
 
 TCountryTest::TCountryTest(const QString& ACountry, const TISearchesHandling& ASearches, TSearchEntryType AType)
@@ -158,16 +188,16 @@ TCountryTest::TCountryTest(const QString& ACountry, const TISearchesHandling& AS
     if (!FActive)
         return;
     for (const QString& name : TMiscUtils::Explode(QStringLiteral(";"), ACountry))
-        FCodes << ASearches.CountryToID(name, AType);
+        FCodes.push_back(ASearches.CountryToID(name, AType).toStdString());
 }
 
-bool TCountryTest::Accepts(const QString& ACountryCode) const
+bool TCountryTest::Accepts(std::string_view ACountryCode) const
 {
     if (!FActive)
         return true;
-    for (const QString& code : FCodes) {
-        if (code == QLatin1String("DE")) {
-            if (ACountryCode == QLatin1String("D") || ACountryCode == QLatin1String("DE"))
+    for (const std::string& code : FCodes) {
+        if (code == "DE") {
+            if (ACountryCode == "D" || ACountryCode == "DE")
                 return true;
         } else if (ACountryCode == code) {
             return true;
@@ -193,7 +223,60 @@ bool TRadiusTest::Accepts(double ALat, double ALon) const
 {
     if (!FActive)
         return true;
-    if (FLimit == 0 || FLat == 0 || FLon == 0 || ALat == 0 || ALon == 0)
+    if (FLimit == 0 || !IsKnownPosition(FLat, FLon) || !IsKnownPosition(ALat, ALon))
         return false;
     return CalcDistance(FLat, ALat, FLon, ALon) < FLimit;
+}
+
+TMaskMakes::TMaskMakes(TMaskMakes&& AOther) noexcept
+    : FExpressions(std::move(AOther.FExpressions)),
+      FLabels(std::move(AOther.FLabels)),
+      FGroupOf(std::move(AOther.FGroupOf)),
+      FKnown(std::move(AOther.FKnown))
+{
+}
+
+TMaskMakes& TMaskMakes::operator=(TMaskMakes&& AOther) noexcept
+{
+    FExpressions = std::move(AOther.FExpressions);
+    FLabels = std::move(AOther.FLabels);
+    FGroupOf = std::move(AOther.FGroupOf);
+    FKnown = std::move(AOther.FKnown);
+    return *this;
+}
+
+void TMaskMakes::Add(const QString& ACarLabel)
+{
+    if (ACarLabel == QLatin1String("Alle")) {
+        FGroupOf.push_back(-1);
+        return;
+    }
+    const auto it = std::find(FLabels.begin(), FLabels.end(), ACarLabel);
+    if (it != FLabels.end()) {
+        FGroupOf.push_back(int(it - FLabels.begin()));
+        return;
+    }
+    FGroupOf.push_back(int(FLabels.size()));
+    FLabels.push_back(ACarLabel);
+    FExpressions.push_back(LikeExpression(ACarLabel));
+}
+
+void TMaskMakes::Suiting(std::string_view AManufacturer, std::vector<int>& AMasks) const
+{
+    const std::lock_guard lock(FLock);
+    auto it = FKnown.find(AManufacturer);
+    if (it == FKnown.end()) {
+        if (FKnown.size() >= 4096)  // a feed of odd texts must not grow it without end
+            FKnown.clear();
+        const TFeedText text(QString::fromUtf8(AManufacturer.data(), qsizetype(AManufacturer.size())));
+        std::vector<char> matches(FExpressions.size());
+        for (size_t g = 0; g < FExpressions.size(); ++g)
+            matches[g] = FExpressions[g].Match(text) ? 1 : 0;
+        std::vector<int> masks;
+        for (int i = 0; i < int(FGroupOf.size()); ++i)
+            if (FGroupOf[size_t(i)] < 0 || matches[size_t(FGroupOf[size_t(i)])])
+                masks.push_back(i);
+        it = FKnown.emplace(std::string(AManufacturer), std::move(masks)).first;
+    }
+    AMasks = it->second;
 }

@@ -3,24 +3,32 @@
 // from the mask once and then tested against many listings. "beliebig"
 // marks an open bound or any choice.
 
+#include "QOR.Data.Parser.Match.h"
 #include "QOR.Data.Searches.h"
 #include "QOR.Defines.h"
 
-#include <QSet>
 #include <QString>
 
 #include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 // What a listing's first registration ("MM/YYYY") offers to the bound
 // tests, read once per listing.
 struct TFirstRegistration {
-    QString Text;          // as the feed gives it
-    QString YearText;      // from the 4th character on
-    int Year = 0;          // YearText as a number
-    bool HasDate = false;  // "01/" + Text reads as a date
-    qint64 Day = 0;        // that date as a day number
+    int Year = 0;             // from the 4th character on
+    bool HasYear = false;     // that part is neither empty nor "0001" nor "1900"
+    bool IsZeroDate = false;  // "01/0001"
+    bool HasDate = false;     // "01/" + the text reads as a date
+    qint64 Day = 0;           // that date as a day number
 
-    explicit TFirstRegistration(const QString& AText);
+    explicit TFirstRegistration(std::string_view AText);
+
+private:
+    void Read(const QString& AText);
 };
 
 // A first-registration bound of a mask: "MM/YYYY", a plain year, a dotted
@@ -48,6 +56,9 @@ public:
     TNumberBound(const QString& ABound, const QString& AConverted);
     bool AcceptsFrom(int AValue) const;
     bool AcceptsTo(int AValue) const;
+    // A price sent as a JSON number may have a fraction.
+    bool AcceptsFrom(double AValue) const { return FAny || AValue >= FBound; }
+    bool AcceptsTo(double AValue) const { return FAny || AValue <= FBound; }
 
 private:
     bool FAny = true;
@@ -63,11 +74,12 @@ class TCodeListTest {
 public:
     TCodeListTest() = default;
     TCodeListTest(const QString& AList, const TCodeConverter& AToCode);
-    bool Accepts(const QString& ACode) const { return FAny || FCodes.contains(ACode); }
+    bool Accepts(std::string_view ACode) const;
+    bool Accepts(const QString& ACode) const { return Accepts(std::string_view(ACode.toUtf8())); }
 
 private:
     bool FAny = true;
-    QSet<QString> FCodes;
+    std::vector<std::string> FCodes;  // UTF-8, as the feed sends them
 };
 
 // The mask's countries: the listing's country code must be one of theirs
@@ -78,11 +90,12 @@ public:
     TCountryTest() = default;
     TCountryTest(const QString& ACountry, const TISearchesHandling& ASearches, TSearchEntryType AType);
     bool IsActive() const { return FActive; }
-    bool Accepts(const QString& ACountryCode) const;
+    bool Accepts(std::string_view ACountryCode) const;
+    bool Accepts(const QString& ACountryCode) const { return Accepts(std::string_view(ACountryCode.toUtf8())); }
 
 private:
     bool FActive = false;
-    QStringList FCodes;
+    std::vector<std::string> FCodes;  // UTF-8
 };
 
 // Distance from the mask's centre, with a tolerance that grows with the
@@ -101,6 +114,33 @@ private:
     bool FActive = false;
     int FLimit = 0;  // a listing passes below this distance
     double FLat = 0, FLon = 0;
+};
+
+// Which of a worker's masks a listing's make suits ("Alle" suits every
+// make; an empty make or one that does not compile suits none). A feed
+// names few manufacturers in many listings, so each manufacturer text is
+// tested once and the answer kept while the masks are.
+class TMaskMakes {
+public:
+    TMaskMakes() = default;
+    TMaskMakes(TMaskMakes&& AOther) noexcept;
+    TMaskMakes& operator=(TMaskMakes&& AOther) noexcept;
+
+    // The make of the next mask; masks of one make share one test.
+    void Add(const QString& ACarLabel);
+    // The masks, in list order, whose make suits the manufacturer.
+    void Suiting(std::string_view AManufacturer, std::vector<int>& AMasks) const;
+
+private:
+    struct THash {
+        using is_transparent = void;
+        size_t operator()(std::string_view AText) const { return std::hash<std::string_view>()(AText); }
+    };
+    std::vector<TFeedExpression> FExpressions;  // per distinct make
+    std::vector<QString> FLabels;
+    std::vector<int> FGroupOf;  // per mask, -1 for any make
+    mutable std::mutex FLock;
+    mutable std::unordered_map<std::string, std::vector<int>, THash, std::equal_to<>> FKnown;
 };
 
 // Whether a mask value means "any": exactly "beliebig", or by its

@@ -19,83 +19,38 @@ int TFeedKeySet::Slot(std::string_view AName) const
 }
 
 TFeedItem::TFeedItem(const TFeedKeySet& AKeys)
-    : FKeys(&AKeys), FTexts(AKeys.Count()), FPresent(AKeys.Count()), FTrue(AKeys.Count())
+    : FKeys(&AKeys), FSlots(size_t(AKeys.Count())), FDigits(size_t(AKeys.Count()))
 {
+}
+
+QString TFeedItem::Text(int ASlot) const
+{
+    // Most feed texts are ASCII, which the Latin-1 reader widens fastest.
+    const std::string_view text = View(ASlot);
+    unsigned char high = 0;
+    for (const char c : text)
+        high |= static_cast<unsigned char>(c);
+    if (high < 0x80)
+        return QString::fromLatin1(text.data(), qsizetype(text.size()));
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 void TFeedItem::Clear()
 {
-    // Buffers keep their capacity for the next item.
-    for (QString& text : FTexts)
-        text.resize(0);
-    std::fill(FPresent.begin(), FPresent.end(), false);
-    std::fill(FTrue.begin(), FTrue.end(), false);
+    std::fill(FSlots.begin(), FSlots.end(), TSlot());
 }
 
 namespace {
 
-QString DoubleText(double AValue)
+// A JSON number: its decimal text, written into the slot's buffer, and its value.
+template <class TSlot, class T>
+void SetNumber(TSlot& ASlot, std::array<char, 32>& ABuffer, T AValue)
 {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, AValue);
-    return QString::fromLatin1(buffer, result.ptr - buffer);
-}
-
-// Most feed texts are plain ASCII: they are widened into the buffer the
-// slot already has.
-void SetUtf8(QString& AText, std::string_view AValue)
-{
-    for (const char c : AValue) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            AText = QString::fromUtf8(AValue.data(), qsizetype(AValue.size()));
-            return;
-        }
-    }
-    AText.resize(qsizetype(AValue.size()));
-    QChar* out = AText.data();
-    for (const char c : AValue)
-        *out++ = QLatin1Char(c);
-}
-
-// The value's text and whether it is true in the reader's Boolean sense.
-void Render(const simdjson::dom::element& AValue, QString& AText, bool& AIsTrue)
-{
-    using simdjson::dom::element_type;
-    AIsTrue = false;
-    switch (AValue.type()) {
-    case element_type::STRING: {
-        const std::string_view s = AValue.get_string().value_unsafe();
-        SetUtf8(AText, s);
-        AIsTrue = s == "true";
-        break;
-    }
-    case element_type::INT64: {
-        const int64_t v = AValue.get_int64().value_unsafe();
-        AText = QString::number(v);
-        AIsTrue = v != 0;
-        break;
-    }
-    case element_type::UINT64: {
-        const uint64_t v = AValue.get_uint64().value_unsafe();
-        AText = QString::number(v);
-        AIsTrue = v != 0;
-        break;
-    }
-    case element_type::DOUBLE: {
-        const double v = AValue.get_double().value_unsafe();
-        AText = DoubleText(v);
-        AIsTrue = v != 0;
-        break;
-    }
-    case element_type::BOOL: {
-        AIsTrue = AValue.get_bool().value_unsafe();
-        AText = AIsTrue ? QStringLiteral("true") : QStringLiteral("false");
-        break;
-    }
-    default:  // null, arrays and objects carry no text
-        AText.resize(0);
-        break;
-    }
+    const auto result = std::to_chars(ABuffer.data(), ABuffer.data() + ABuffer.size(), AValue);
+    ASlot.Text = std::string_view(ABuffer.data(), size_t(result.ptr - ABuffer.data()));
+    ASlot.Number = double(AValue);
+    ASlot.IsNumber = true;
+    ASlot.True = AValue != 0;
 }
 
 } // namespace
@@ -154,6 +109,36 @@ int TFeedAnswer::ItemCount() const
     return int(FImpl->Items.size());
 }
 
+// Called for every value of every item: kept where the walk can inline it.
+inline void TFeedItem::Render(int ASlot, const simdjson::dom::element& AValue)
+{
+    using simdjson::dom::element_type;
+    TSlot& slot = FSlots[size_t(ASlot)];
+    std::array<char, 32>& digits = FDigits[size_t(ASlot)];
+    slot.Present = true;
+    switch (AValue.type()) {
+    case element_type::STRING:
+        slot.Text = AValue.get_string().value_unsafe();
+        slot.True = slot.Text == "true";
+        break;
+    case element_type::INT64:
+        SetNumber(slot, digits, AValue.get_int64().value_unsafe());
+        break;
+    case element_type::UINT64:
+        SetNumber(slot, digits, AValue.get_uint64().value_unsafe());
+        break;
+    case element_type::DOUBLE:
+        SetNumber(slot, digits, AValue.get_double().value_unsafe());
+        break;
+    case element_type::BOOL:
+        slot.True = AValue.get_bool().value_unsafe();
+        slot.Text = slot.True ? std::string_view("true") : std::string_view("false");
+        break;
+    default:  // null, arrays and objects carry no text
+        break;
+    }
+}
+
 bool TFeedAnswer::ReadItem(int AIndex, TFeedItem& AItem) const
 {
     AItem.Clear();
@@ -179,12 +164,10 @@ bool TFeedAnswer::ReadItem(int AIndex, TFeedItem& AItem) const
                 known.push_back({std::string(field.key), slot});
         }
         ++position;
-        if (slot < 0 || AItem.FPresent[slot])
+        if (slot < 0 || AItem.FSlots[size_t(slot)].Present)
             continue;
-        bool isTrue = false;
-        Render(field.value, AItem.FTexts[slot], isTrue);
-        AItem.FPresent[slot] = true;
-        AItem.FTrue[slot] = isTrue;
+        AItem.Render(slot, field.value);
     }
     return true;
 }
+

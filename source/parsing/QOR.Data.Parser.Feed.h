@@ -2,16 +2,23 @@
 // Reading the listing feed's answers. Every key a parser reads is reached
 // through TFeedItem, which renders a value as the parsers expect it: a
 // string as it stands, a number as its decimal text, true and false as
-// "true" and "false", null (and an absent key) as the empty text.
+// "true" and "false", null (and an absent key) as the empty text. Values
+// are UTF-8 views into the parsed answer; texts are made only where a mask
+// or an offer needs them.
 
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+namespace simdjson::dom {
+class element;
+}
 
 // The keys one vehicle class reads, each at a fixed slot.
 class TFeedKeySet {
@@ -31,21 +38,38 @@ private:
 class TFeedItem {
 public:
     explicit TFeedItem(const TFeedKeySet& AKeys);
+    TFeedItem(const TFeedItem&) = delete;
+    TFeedItem& operator=(const TFeedItem&) = delete;
 
-    const QString& Text(int ASlot) const { return FTexts[ASlot]; }
-    bool Has(int ASlot) const { return FPresent[ASlot]; }
+    // The value's text; valid until the item is read again or the answer
+    // parsed anew.
+    std::string_view View(int ASlot) const { return FSlots[size_t(ASlot)].Text; }
+    QString Text(int ASlot) const;
+    bool Has(int ASlot) const { return FSlots[size_t(ASlot)].Present; }
     // True in the JSON reader's Boolean sense: a number other than 0, the
     // literal true or the string "true".
-    bool IsTrue(int ASlot) const { return FTrue[ASlot]; }
+    bool IsTrue(int ASlot) const { return FSlots[size_t(ASlot)].True; }
+    // Whether the value is a JSON number, and that number.
+    bool IsNumber(int ASlot) const { return FSlots[size_t(ASlot)].IsNumber; }
+    double Number(int ASlot) const { return FSlots[size_t(ASlot)].Number; }
 
     void Clear();
 
 private:
     friend class TFeedAnswer;
+    void Render(int ASlot, const simdjson::dom::element& AValue);
+
+    struct TSlot {
+        std::string_view Text;
+        double Number = 0;
+        bool Present = false;
+        bool True = false;
+        bool IsNumber = false;
+    };
     const TFeedKeySet* FKeys;
-    std::vector<QString> FTexts;
-    std::vector<bool> FPresent;
-    std::vector<bool> FTrue;
+    std::vector<TSlot> FSlots;
+    // The decimal texts of numbers, one buffer per slot.
+    std::vector<std::array<char, 32>> FDigits;
 };
 
 // One parsed answer. Parse may be called again for the next answer; the

@@ -4,7 +4,6 @@
 #include "QOR.Data.Parser.Match.h"
 #include "QOR.Utils.Misc.h"
 
-#include <QHash>
 
 namespace {
 
@@ -51,33 +50,50 @@ const TFeedKeySet& TKFZFeedKeys()
 
 TKFZListing::TKFZListing(const TFeedItem& AItem)
     : Item(AItem),
-      Manufacturer(AItem.Text(kfzManufacturer)),
-      Title(AItem.Text(kfzManufacturer) + QLatin1Char(' ') + AItem.Text(kfzCarLabel)),
-      Description(AItem.Text(kfzAddress)),
-      Price(FieldToInt(AItem.Text(kfzPrice))),
-      Power(FieldToInt(AItem.Text(kfzPower))),
-      Kilometer(FieldToInt(AItem.Text(kfzKilometer))),
-      EmissionClass(FieldToInt(AItem.Text(kfzEmissionClass))),
-      CType(FieldToInt(AItem.Text(kfzCType))),
-      Platform(qor::StrToIntDef(AItem.Text(kfzPlatform), -1)),
-      Marketplace(PlatformToMarketplace(AItem.Text(kfzPlatform))),
-      Lat(FieldToCoordinate(AItem.Text(kfzLat))),
-      Lon(FieldToCoordinate(AItem.Text(kfzLon))),
-      FirstRegistration(AItem.Text(kfzConstructionYear))
+      Price(ItemPrice(AItem, kfzPrice)),
+      Power(FieldToInt(AItem.View(kfzPower))),
+      Kilometer(FieldToInt(AItem.View(kfzKilometer))),
+      EmissionClass(FieldToInt(AItem.View(kfzEmissionClass))),
+      CType(FieldToInt(AItem.View(kfzCType))),
+      Platform(FieldToWhole(AItem.View(kfzPlatform)).value_or(-1)),
+      Marketplace(PlatformToMarketplace(AItem.View(kfzPlatform))),
+      Lat(FieldToCoordinate(AItem.View(kfzLat))),
+      Lon(FieldToCoordinate(AItem.View(kfzLon))),
+      FirstRegistration(AItem.View(kfzConstructionYear))
 {
 }
 
 bool TKFZListing::Flag(TKFZKey AKey) const
 {
-    return FieldToBool(Item.Text(AKey));
+    return FieldToBool(Item.View(AKey));
+}
+
+const QString& TKFZListing::CarLabel() const
+{
+    std::call_once(FCarLabelOnce, [this] { FCarLabel = Item.Text(kfzCarLabel); });
+    return FCarLabel;
+}
+
+const TFeedText& TKFZListing::Title() const
+{
+    std::call_once(FTitleOnce, [this] { FTitle.emplace(Item.Text(kfzManufacturer) + QLatin1Char(' ') + CarLabel()); });
+    return *FTitle;
+}
+
+const TFeedText& TKFZListing::Description() const
+{
+    std::call_once(FDescriptionOnce, [this] { FDescription.emplace(Item.Text(kfzAddress)); });
+    return *FDescription;
 }
 
 // --- one mask -------------------------------------------------------------------
 
 TKFZSearchFilter::TKFZSearchFilter(const TKFZSearchEntry& AMask, const TISearchesHandling& ASearches)
     : FMask(&AMask),
-      FAnyMake(AMask.CarLabel == QLatin1String("Alle")),
-      FMake(FAnyMake ? TFeedExpression() : LikeExpression(AMask.CarLabel)),
+      FAnyModel(AMask.Model == QLatin1String("Alle") || AMask.Model.isEmpty()),
+      FAnyGear(IsBeliebig(AMask.Gear)),
+      FOfferor(AMask.Offeror),
+      FCrashCars(AMask.CrashCars),
       FCostsFrom(AMask.CostsFrom),
       FCostsTo(AMask.CostsTo),
       FPowerFrom(AMask.PowerFrom, ASearches.PowerFromToID(AMask.PowerFrom, sePKW)),
@@ -88,14 +104,11 @@ TKFZSearchFilter::TKFZSearchFilter(const TKFZSearchEntry& AMask, const TISearche
       FYearTo(AMask.ConstructionYearTo),
       FTextSearch(AMask.TextSearch),
       FCountry(AMask.Country, ASearches, sePKW),
-      FAnyModel(AMask.Model == QLatin1String("Alle") || AMask.Model.isEmpty()),
       FBuild(AMask.Build, [&](const QString& s) { return ASearches.BuildToID(s, sePKW); }),
       FColor(AMask.Color, [&](const QString& s) { return ASearches.ColorToID(s, sePKW); }),
       FFuel(AMask.Fuel, [&](const QString& s) { return ASearches.FuelToID(s, sePKW); }),
-      FAnyGear(IsBeliebig(AMask.Gear)),
-      FGear(ASearches.GearToID(AMask.Gear, sePKW))
+      FGear(ASearches.GearToID(AMask.Gear, sePKW).toStdString())
 {
-    Check(FMake);
     if (!FTextSearch.IsValid())
         FError = FTextSearch.ErrorString();
     // Distance only for German searches; another country means none.
@@ -145,29 +158,18 @@ void TKFZSearchFilter::ReadModels(const TISearchesHandling& ASearches)
 
 bool TKFZSearchFilter::AcceptsModel(const TKFZListing& AListing) const
 {
-    const QString& label = AListing.Text(kfzCarLabel);
+    const QString& label = AListing.CarLabel();
     for (const TModelPattern& p : FModels)
         if ((AListing.Platform == 1 ? p.Marketplace1 : p.Others).Match(label))
             return true;
     return false;
 }
 
-bool TKFZSearchFilter::MatchesMake(const TKFZListing& AListing) const
-{
-    if (FMakeGroup >= 0 && FMakeGroup < int(AListing.MakeMatches.size()))
-        return AListing.MakeMatches[size_t(FMakeGroup)];
-    return TestMake(AListing.Manufacturer);
-}
-
 bool TKFZSearchFilter::Accepts(const TKFZListing& L) const
 {
     if (IsBroken())
         return false;
-    const TKFZSearchEntry& m = *FMask;
-    if (!FAnyMake && !MatchesMake(L))
-        return false;
-    if ((m.Offeror == ofPrivate && L.Text(kfzOfferor) != QLatin1String("1"))
-        || (m.Offeror == ofDealer && L.Text(kfzOfferor) != QLatin1String("2")))
+    if ((FOfferor == ofPrivate && L.View(kfzOfferor) != "1") || (FOfferor == ofDealer && L.View(kfzOfferor) != "2"))
         return false;
     if (!FCostsFrom.AcceptsFrom(L.Price) || !FCostsTo.AcceptsTo(L.Price) || !FPowerFrom.AcceptsFrom(L.Power)
         || !FPowerTo.AcceptsTo(L.Power))
@@ -176,23 +178,23 @@ bool TKFZSearchFilter::Accepts(const TKFZListing& L) const
         return false;
     if (!FKilometerFrom.AcceptsFrom(L.Kilometer) || !FKilometerTo.AcceptsTo(L.Kilometer))
         return false;
-    if (!FTextSearch.Accepts(L.Title, L.Description))
+    if (!FTextSearch.IsEmpty() && !FTextSearch.Accepts(L.Title(), L.Description()))
         return false;
-    if (!FCountry.Accepts(L.Text(kfzCountryCode)) || !FRadius.Accepts(L.Lat, L.Lon))
+    if (!FCountry.Accepts(L.View(kfzCountryCode)) || !FRadius.Accepts(L.Lat, L.Lon))
         return false;
     if (!FAnyModel && !AcceptsModel(L))
         return false;
-    if (!FBuild.Accepts(L.Text(kfzBuild)) || !FColor.Accepts(L.Text(kfzColor)) || !FFuel.Accepts(L.Text(kfzFuel)))
+    if (!FBuild.Accepts(L.View(kfzBuild)) || !FColor.Accepts(L.View(kfzColor)) || !FFuel.Accepts(L.View(kfzFuel)))
         return false;
-    if (!FAnyGear && FGear != L.Text(kfzGear))
+    if (!FAnyGear && FGear != L.View(kfzGear))
         return false;
     if (!FEmissionClass.AcceptsFrom(L.EmissionClass))
         return false;
     if ((FClimate == 1 && !L.Flag(kfzHasAirCondition)) || (FClimate == 2 && L.CType != 2)
         || (FClimate == 3 && L.CType != 3))
         return false;
-    const bool crash = L.Text(kfzUsageState) == QLatin1String("3");
-    if ((m.CrashCars == ccDontShow && crash) || (m.CrashCars == ccOnlyShow && !crash))
+    const bool crash = L.View(kfzUsageState) == "3";
+    if ((FCrashCars == ccDontShow && crash) || (FCrashCars == ccOnlyShow && !crash))
         return false;
     for (const TKFZKey key : FEquipment)
         if (!L.Flag(key))
@@ -204,24 +206,15 @@ TKFZSearchFilters::TKFZSearchFilters(TObjectList<TKFZSearchEntry> AMasks, const 
     : FMasks(std::move(AMasks))
 {
     FFilters.reserve(FMasks.size());
-    QHash<QString, int> groups;
     for (const auto& mask : FMasks) {
         FFilters.emplace_back(*mask, ASearches);
-        auto it = groups.constFind(mask->CarLabel);
-        if (it == groups.cend()) {
-            it = groups.insert(mask->CarLabel, int(FMakeLeaders.size()));
-            FMakeLeaders.push_back(int(FFilters.size()) - 1);
-        }
-        FFilters.back().SetMakeGroup(*it);
+        FMakes.Add(mask->CarLabel);
     }
 }
 
-void TKFZSearchFilters::MatchMakes(TKFZListing& AListing) const
+void TKFZSearchFilters::Suiting(const TKFZListing& AListing, std::vector<int>& AMasks) const
 {
-    AListing.MakeMatches.assign(FMakeLeaders.size(), 0);
-    for (size_t g = 0; g < FMakeLeaders.size(); ++g) {
-        AListing.MakeMatches[g] = FFilters[size_t(FMakeLeaders[g])].TestMake(AListing.Manufacturer);
-    }
+    FMakes.Suiting(AListing.View(kfzManufacturer), AMasks);
 }
 
 // --- the parser -----------------------------------------------------------------
@@ -245,22 +238,25 @@ bool TKFZDataParser::ValidWithFilter(const TFeedItem& AData, const TSEMarketplac
     // The marketplace is the same for every mask.
     if (!AMarketplaces.Contains(listing.Marketplace))
         return false;
-    AEntries.MatchMakes(listing);
-    const int found = FLoop.FindFirst(AEntries.Count(), [&](int i) { return AEntries[i].Accepts(listing); });
+    // Masks of another make would reject it: only the others are asked,
+    // and the lowest accepting one among them is the lowest of all.
+    AEntries.Suiting(listing, FSuiting);
+    const int found = FLoop.FindFirst(int(FSuiting.size()),
+                                      [&](int i) { return AEntries[FSuiting[size_t(i)]].Accepts(listing); });
     if (found < 0)
         return false;
-    AClaim = TMaskClaim::Of(AEntries[found].Mask());
+    AClaim = TMaskClaim::Of(AEntries[FSuiting[size_t(found)]].Mask());
     return true;
 }
 
 std::unique_ptr<TKFZDataEntry> TKFZDataParser::FillEntry(const TFeedItem& I, TMarketPlaces AMarketplace,
                                                          double AOldPrice, const TSearchQueryAll& AQueryData) const
 {
-    const std::optional<TDateTime> date = ParseItemDate(I.Text(kfzDate));
+    const std::optional<TDateTime> date = ParseItemDate(I.View(kfzDate));
     if (!date)
         return nullptr;
     auto e = std::make_unique<TKFZDataEntry>();
-    e->ID = FieldToInt(I.Text(kfzId));
+    e->ID = FieldToInt(I.View(kfzId));
     e->IntID = I.Text(kfzIntId);
     e->fMarketplace = AMarketplace;
     e->Date = *date - 6000.0 / 86400000.0;  // the feed's time runs 6 s ahead
@@ -270,7 +266,7 @@ std::unique_ptr<TKFZDataEntry> TKFZDataParser::FillEntry(const TFeedItem& I, TMa
     e->Address.clear();
     e->Postalcode = I.Text(kfzPostalCode);
     e->City = I.Text(kfzCity);
-    if (!I.Text(kfzTelephone1).isEmpty()) {
+    if (!I.View(kfzTelephone1).empty()) {
         e->Telephone << CutCountryCode(I.Text(kfzTelephone1));
         // Marketplace 13 sends national numbers.
         if (AMarketplace == 13) {
@@ -282,44 +278,44 @@ std::unique_ptr<TKFZDataEntry> TKFZDataParser::FillEntry(const TFeedItem& I, TMa
         }
     }
     for (const TKFZKey key : {kfzTelephone2, kfzTelephone3})
-        if (!I.Text(key).isEmpty())
+        if (!I.View(key).empty())
             e->Telephone << CutCountryCode(I.Text(key));
     e->Fax = I.Text(kfzFax);
-    e->Costs = FieldToCosts(I.Text(kfzPrice));
+    e->Costs = ItemCosts(I, kfzPrice);
     ApplyOldPrice(*e, AOldPrice);
     e->CarLabel = I.Text(kfzCarLabel);
     e->Fuel = FIConvertHnd.ConvertFuel(I.Text(kfzFuel));
     e->Build = FIConvertHnd.ConvertBodyType(I.Text(kfzBuild), AMarketplace == 1);
-    e->Offeror = FieldToInt(I.Text(kfzOfferor)) == 1 ? ofPrivate : ofDealer;
-    e->Kilometer = FormatKilometer(I.Text(kfzKilometer)) + QLatin1String(" km");
+    e->Offeror = FieldToInt(I.View(kfzOfferor)) == 1 ? ofPrivate : ofDealer;
+    e->Kilometer = KilometerText(I.View(kfzKilometer));
     e->ConstructionYear = I.Text(kfzConstructionYear);
-    e->Power = I.Text(kfzPower) + QLatin1String(" (") + GetPSText(I.Text(kfzPower)) + QLatin1String(" PS)");
+    e->Power = PowerText(I.View(kfzPower));
     e->Color = FIConvertHnd.ConvertBodyColor(I.Text(kfzColor));
     e->Gear = FIConvertHnd.ConvertGearingType(I.Text(kfzGear));
-    e->IsCrashCar = I.Text(kfzUsageState) == QLatin1String("3");
-    e->Doors = FieldToInt(I.Text(kfzDoors));
-    e->CubicCapacity = FieldToCosts(I.Text(kfzCubicCapacity));
+    e->IsCrashCar = I.View(kfzUsageState) == "3";
+    e->Doors = FieldToInt(I.View(kfzDoors));
+    e->CubicCapacity = FieldToCosts(I.View(kfzCubicCapacity));
     e->GeneralInspection = I.Text(kfzGeneralInspection);
-    e->EmissionClass = FieldToInt(I.Text(kfzEmissionClass));
-    e->PreviousOwners = FieldToInt(I.Text(kfzPreviousOwners));
-    e->IsMwSt = FieldToBool(I.Text(kfzIsVat));
-    e->ClimateType = I.IsTrue(kfzCType) ? FieldToInt(I.Text(kfzCType)) : 0;
-    e->HasABS = FieldToBool(I.Text(kfzHasABS));
-    e->HasESP = FieldToBool(I.Text(kfzHasESP));
-    e->HasNavigation = FieldToBool(I.Text(kfzHasNavigation));
-    e->HasElectricWindowLift = FieldToBool(I.Text(kfzHasElectricWindowLift));
-    e->HasAirCondition = FieldToBool(I.Text(kfzHasAirCondition));
-    e->HasAluminiumWheels = FieldToBool(I.Text(kfzHasAluminiumWheels));
-    e->HasSunroof = FieldToBool(I.Text(kfzHasSunroof));
-    e->HasXenon = FieldToBool(I.Text(kfzHasXenon));
-    e->HasLeather = FieldToBool(I.Text(kfzHasLeather));
-    e->HasAllWheel = FieldToBool(I.Text(kfzHasAllWheel));
-    e->HasEPC = FieldToBool(I.Text(kfzHasEPC));
-    e->HasSportPackage = FieldToBool(I.Text(kfzHasSportPackage));
-    e->Lat = FieldToCoordinate(I.Text(kfzLat));
-    e->Lon = FieldToCoordinate(I.Text(kfzLon));
+    e->EmissionClass = FieldToInt(I.View(kfzEmissionClass));
+    e->PreviousOwners = FieldToInt(I.View(kfzPreviousOwners));
+    e->IsMwSt = FieldToBool(I.View(kfzIsVat));
+    e->ClimateType = I.IsTrue(kfzCType) ? FieldToInt(I.View(kfzCType)) : 0;
+    e->HasABS = FieldToBool(I.View(kfzHasABS));
+    e->HasESP = FieldToBool(I.View(kfzHasESP));
+    e->HasNavigation = FieldToBool(I.View(kfzHasNavigation));
+    e->HasElectricWindowLift = FieldToBool(I.View(kfzHasElectricWindowLift));
+    e->HasAirCondition = FieldToBool(I.View(kfzHasAirCondition));
+    e->HasAluminiumWheels = FieldToBool(I.View(kfzHasAluminiumWheels));
+    e->HasSunroof = FieldToBool(I.View(kfzHasSunroof));
+    e->HasXenon = FieldToBool(I.View(kfzHasXenon));
+    e->HasLeather = FieldToBool(I.View(kfzHasLeather));
+    e->HasAllWheel = FieldToBool(I.View(kfzHasAllWheel));
+    e->HasEPC = FieldToBool(I.View(kfzHasEPC));
+    e->HasSportPackage = FieldToBool(I.View(kfzHasSportPackage));
+    e->Lat = FieldToCoordinate(I.View(kfzLat));
+    e->Lon = FieldToCoordinate(I.View(kfzLon));
     e->Distance = UserDistance(AQueryData, e->Lat, e->Lon);
-    e->HasChanged = FieldToBool(I.Text(kfzHasChanged));
+    e->HasChanged = FieldToBool(I.View(kfzHasChanged));
     return e;
 }
 

@@ -11,6 +11,9 @@
 #include "QOR.Defines.Searches.KFZ.h"
 
 #include <array>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
 // The keys of a car item, at their slots in TKFZFeedKeys().
@@ -28,39 +31,41 @@ enum TKFZKey {
 
 const TFeedKeySet& TKFZFeedKeys();
 
-// What the car filter reads of one listing, worked out once per listing.
+// What the car filter reads of one listing, worked out once per listing;
+// the texts only few masks look at are made when first asked, also by
+// several threads of the mask loop at once.
 struct TKFZListing {
     explicit TKFZListing(const TFeedItem& AItem);
 
-    // Whether the listing's make matches each distinct make of the masks
-    // (see TKFZSearchFilters::MatchMakes).
-    std::vector<char> MakeMatches;
     const TFeedItem& Item;
-    TFeedText Manufacturer;
-    TFeedText Title;  // "manufacturer" + " " + "carlabel"
-    TFeedText Description;
-    int Price, Power, Kilometer, EmissionClass, CType;
+    double Price;
+    int Power, Kilometer, EmissionClass, CType;
     int Platform;  // as the feed gives it, -1 when no number
     TMarketPlaces Marketplace;
     double Lat, Lon;
     TFirstRegistration FirstRegistration;
 
-    const QString& Text(TKFZKey AKey) const { return Item.Text(AKey); }
+    std::string_view View(TKFZKey AKey) const { return Item.View(AKey); }
     bool Flag(TKFZKey AKey) const;
+    const QString& CarLabel() const;
+    const TFeedText& Title() const;  // "manufacturer" + " " + "carlabel"
+    const TFeedText& Description() const;
+
+private:
+    mutable std::once_flag FCarLabelOnce, FTitleOnce, FDescriptionOnce;
+    mutable QString FCarLabel;
+    mutable std::optional<TFeedText> FTitle, FDescription;
 };
 
 // One car mask, read once: its values turned into codes, numbers and
 // compiled expressions. A mask whose expressions or conditions cannot be
-// used accepts nothing.
+// used accepts nothing. The make is tested before, by the masks together
+// (TKFZSearchFilters::Suiting).
 class TKFZSearchFilter {
 public:
     TKFZSearchFilter(const TKFZSearchEntry& AMask, const TISearchesHandling& ASearches);
 
     const TKFZSearchEntry& Mask() const { return *FMask; }
-    const QString& MakeKey() const { return FMask->CarLabel; }
-    void SetMakeGroup(int AGroup) { FMakeGroup = AGroup; }
-    bool MatchesMake(const TKFZListing& AListing) const;
-    bool TestMake(const TFeedText& AManufacturer) const { return FAnyMake || FMake.Match(AManufacturer); }
     bool IsBroken() const { return !FError.isEmpty(); }
     const QString& ErrorString() const { return FError; }
 
@@ -78,23 +83,23 @@ private:
     void Check(const TFeedExpression& AExpression);
     bool AcceptsModel(const TKFZListing& AListing) const;
 
+    // What rejects most listings comes first and lies close together: the
+    // loop reads it for every mask of every listing.
     const TKFZSearchEntry* FMask;
-    QString FError;
-    bool FAnyMake;
-    TFeedExpression FMake;
-    int FMakeGroup = -1;
-    TNumberBound FCostsFrom, FCostsTo, FPowerFrom, FPowerTo, FKilometerFrom, FKilometerTo;
+    bool FAnyModel;
+    bool FAnyGear;
+    TOfferors FOfferor;
+    TCrashCars FCrashCars;
+    int FClimate = 0;
+    TNumberBound FCostsFrom, FCostsTo, FPowerFrom, FPowerTo, FKilometerFrom, FKilometerTo, FEmissionClass;
     TFirstRegistrationBound FYearFrom, FYearTo;
+    QString FError;
     TTextSearch FTextSearch;
     TCountryTest FCountry;
     TRadiusTest FRadius;
-    bool FAnyModel;
     std::vector<TModelPattern> FModels;
     TCodeListTest FBuild, FColor, FFuel;
-    bool FAnyGear;
-    QString FGear;
-    TNumberBound FEmissionClass;
-    int FClimate = 0;
+    std::string FGear;
     std::vector<TKFZKey> FEquipment;
 };
 
@@ -107,14 +112,13 @@ public:
     int Count() const { return int(FFilters.size()); }
     const TKFZSearchFilter& operator[](int AIndex) const { return FFilters[size_t(AIndex)]; }
 
-    // Tests the listing's make once for each distinct make of the masks,
-    // before the masks themselves run.
-    void MatchMakes(TKFZListing& AListing) const;
+    // The masks, in list order, whose make suits the listing's.
+    void Suiting(const TKFZListing& AListing, std::vector<int>& AMasks) const;
 
 private:
     TObjectList<TKFZSearchEntry> FMasks;
     std::vector<TKFZSearchFilter> FFilters;
-    std::vector<int> FMakeLeaders;  // per distinct make, the first filter with it
+    TMaskMakes FMakes;
 };
 
 class TKFZDataParser : public TDataParserBase {
@@ -140,4 +144,5 @@ public:
 
 private:
     TMaskLoop FLoop;
+    std::vector<int> FSuiting;  // the masks a listing's make suits
 };

@@ -37,19 +37,25 @@ TFeedKeySet SerialFeedKeys(const std::vector<std::string>& AClassKeys)
 
 TSerialListing::TSerialListing(const TFeedItem& AItem)
     : Item(AItem),
-      Manufacturer(AItem.Text(skManufacturer)),
-      Price(FieldToInt(AItem.Text(skPrice))),
-      Marketplace(PlatformToMarketplace(AItem.Text(skPlatform))),
-      Lat(FieldToCoordinate(AItem.Text(skLat))),
-      Lon(FieldToCoordinate(AItem.Text(skLon))),
-      FirstRegistration(AItem.Text(skConstructionYear))
+      Price(ItemPrice(AItem, skPrice)),
+      Marketplace(PlatformToMarketplace(AItem.View(skPlatform))),
+      Lat(FieldToCoordinate(AItem.View(skLat))),
+      Lon(FieldToCoordinate(AItem.View(skLon))),
+      FirstRegistration(AItem.View(skConstructionYear))
 {
+}
+
+const QString& TSerialListing::CarLabel() const
+{
+    if (!FCarLabel)
+        FCarLabel = Item.Text(skCarLabel);
+    return *FCarLabel;
 }
 
 const TFeedText& TSerialListing::Title() const
 {
     if (!FTitle)
-        FTitle.emplace(Item.Text(skManufacturer) + QLatin1Char(' ') + Item.Text(skCarLabel));
+        FTitle.emplace(Item.Text(skManufacturer) + QLatin1Char(' ') + CarLabel());
     return *FTitle;
 }
 
@@ -62,16 +68,16 @@ const TFeedText& TSerialListing::Description() const
 
 bool TSerialListing::Flag(int ASlot) const
 {
-    return FieldToBool(Item.Text(ASlot));
+    return FieldToBool(Item.View(ASlot));
 }
 
 int TSerialListing::Number(int ASlot) const
 {
     if (ASlot >= CachedSlots)
-        return FieldToInt(Item.Text(ASlot));
+        return FieldToInt(Item.View(ASlot));
     const std::uint64_t bit = std::uint64_t(1) << ASlot;
     if (!(FHasNumber & bit)) {
-        FNumbers[size_t(ASlot)] = FieldToInt(Item.Text(ASlot));
+        FNumbers[size_t(ASlot)] = FieldToInt(Item.View(ASlot));
         FHasNumber |= bit;
     }
     return FNumbers[size_t(ASlot)];
@@ -123,59 +129,22 @@ bool TSerialCriteria::Accepts(const TSerialListing& L) const
 {
     if (IsBroken())
         return false;
-    if ((FOfferor == ofPrivate && L.Text(skOfferor) != QLatin1String("1"))
-        || (FOfferor == ofDealer && L.Text(skOfferor) != QLatin1String("2")))
+    if ((FOfferor == ofPrivate && L.View(skOfferor) != "1") || (FOfferor == ofDealer && L.View(skOfferor) != "2"))
         return false;
-    const bool crash = L.Text(skUsageState) == QLatin1String("3");
+    const bool crash = L.View(skUsageState) == "3";
     if ((FCrashCars == ccDontShow && crash) || (FCrashCars == ccOnlyShow && !crash))
         return false;
     if (!FCostsFrom.AcceptsFrom(L.Price) || !FCostsTo.AcceptsTo(L.Price))
         return false;
-    if (!FCategory.Accepts(L.Text(skBuild)))
+    if (!FCategory.Accepts(L.View(skBuild)))
         return false;
     if (!FYearFrom.Accepts(L.FirstRegistration, true) || !FYearTo.Accepts(L.FirstRegistration, false))
         return false;
-    if (!FCountry.Accepts(L.Text(skCountryCode)) || !FRadius.Accepts(L.Lat, L.Lon))
+    if (!FCountry.Accepts(L.View(skCountryCode)) || !FRadius.Accepts(L.Lat, L.Lon))
         return false;
-    if (!FAnyModel && !FModel.Match(L.Text(skCarLabel)))
+    if (!FAnyModel && !FModel.Match(L.CarLabel()))
         return false;
     return FTextSearch.IsEmpty() || FTextSearch.Accepts(L.Title(), L.Description());
-}
-
-void TSerialMakes::Add(const QString& ACarLabel)
-{
-    if (ACarLabel == QLatin1String("Alle")) {
-        FGroupOf.push_back(-1);
-        return;
-    }
-    const auto it = std::find(FLabels.begin(), FLabels.end(), ACarLabel);
-    if (it != FLabels.end()) {
-        FGroupOf.push_back(int(it - FLabels.begin()));
-        return;
-    }
-    FGroupOf.push_back(int(FLabels.size()));
-    FLabels.push_back(ACarLabel);
-    // An empty make matches nothing, an expression that does not compile
-    // neither.
-    FExpressions.push_back(LikeExpression(ACarLabel));
-}
-
-TSerialMakes::TKnown::TKnown(const TSerialMakes& AMakes)
-{
-    FSmall.fill(-1);
-    if (AMakes.GroupCount() > int(FSmall.size()))
-        FLarge.assign(size_t(AMakes.GroupCount()), -1);
-}
-
-bool TSerialMakes::Accepts(int AIndex, const TSerialListing& AListing, TKnown& AKnown) const
-{
-    const int group = FGroupOf[size_t(AIndex)];
-    if (group < 0)
-        return true;
-    signed char& known = AKnown[group];
-    if (known < 0)
-        known = FExpressions[size_t(group)].Match(AListing.Manufacturer) ? 1 : 0;
-    return known == 1;
 }
 
 void TFlagsTest::Require(bool AMaskFlag, int ASlot)
@@ -193,7 +162,7 @@ bool TFlagsTest::Accepts(const TSerialListing& AListing) const
 }
 
 TAxlesTest::TAxlesTest(const QString& AAxes, int ASlot)
-    : FAxes(AAxes), FSlot(ASlot)
+    : FAxes(AAxes.toStdString()), FSlot(ASlot)
 {
     // No choice at all is no test: the towed-trailer mask table has no axle
     // column, so every such mask read back has an empty choice, and asking
@@ -212,7 +181,7 @@ bool TAxlesTest::Accepts(const TSerialListing& AListing) const
     case kAny:
         return true;
     case kExact:
-        return AListing.Text(FSlot) == FAxes;
+        return AListing.View(FSlot) == FAxes;
     case kMoreThanThree:
         return AListing.Number(FSlot) > 3;
     }
@@ -229,7 +198,7 @@ TSerialParserBase::TSerialParserBase(TSearchEntryType AType, const TFeedKeySet& 
 bool TSerialParserBase::FillCommon(TDataEntry& E, const TFeedItem& I, TMarketPlaces AMarketplace, double AOldPrice,
                                    const TSearchQueryAll& AQueryData) const
 {
-    const std::optional<TDateTime> date = ParseItemDate(I.Text(skDate));
+    const std::optional<TDateTime> date = ParseItemDate(I.View(skDate));
     if (!date)
         return false;
     E.IntID = I.Text(skIntId);
@@ -242,18 +211,18 @@ bool TSerialParserBase::FillCommon(TDataEntry& E, const TFeedItem& I, TMarketPla
     E.Postalcode = I.Text(skPostalCode);
     E.City = I.Text(skCity);
     for (const int slot : {skTelephone1, skTelephone2, skTelephone3})
-        if (!I.Text(slot).isEmpty())
+        if (!I.View(slot).empty())
             E.Telephone << CutCountryCode(I.Text(slot));
     E.Fax = I.Text(skFax);
-    E.Costs = FieldToCosts(I.Text(skPrice));
+    E.Costs = ItemCosts(I, skPrice);
     ApplyOldPrice(E, AOldPrice);
     E.CarLabel = I.Text(skCarLabel);
-    E.Offeror = FieldToInt(I.Text(skOfferor)) == 1 ? ofPrivate : ofDealer;
-    E.IsMwSt = FieldToBool(I.Text(skIsVat));
-    E.Lat = FieldToCoordinate(I.Text(skLat));
-    E.Lon = FieldToCoordinate(I.Text(skLon));
+    E.Offeror = FieldToInt(I.View(skOfferor)) == 1 ? ofPrivate : ofDealer;
+    E.IsMwSt = FieldToBool(I.View(skIsVat));
+    E.Lat = FieldToCoordinate(I.View(skLat));
+    E.Lon = FieldToCoordinate(I.View(skLon));
     E.Distance = UserDistance(AQueryData, E.Lat, E.Lon);
-    E.HasChanged = FieldToBool(I.Text(skHasChanged));
+    E.HasChanged = FieldToBool(I.View(skHasChanged));
     return true;
 }
 

@@ -24,7 +24,7 @@
 //    (intid, date, url, address, phones, price, lat/lon, ...) are filled by
 //    the frame before.
 //  - Marketplace and make are tested by the frame, once per listing and
-//    distinct make, before F::Accepts.
+//    manufacturer text (TMaskMakes), before F::Accepts.
 //  - Claim rule, the same for all seven: every mask counts; a mask that
 //    fails or throws rejects the listing for itself only, and the last
 //    accepting one in list order claims it.
@@ -59,23 +59,25 @@ struct TSerialListing {
     explicit TSerialListing(const TFeedItem& AItem);
 
     const TFeedItem& Item;
-    TFeedText Manufacturer;
-    int Price;
+    double Price;
     TMarketPlaces Marketplace;
     double Lat, Lon;
     TFirstRegistration FirstRegistration;
 
-    // "manufacturer" + " " + "carlabel", and "address"; made when first asked.
+    // "carlabel", "manufacturer" + " " + "carlabel", and "address"; made
+    // when first asked.
+    const QString& CarLabel() const;
     const TFeedText& Title() const;
     const TFeedText& Description() const;
 
-    const QString& Text(int ASlot) const { return Item.Text(ASlot); }
+    std::string_view View(int ASlot) const { return Item.View(ASlot); }
     // Set unless the text is "0"; an absent key counts as set.
     bool Flag(int ASlot) const;
     // A whole number, 0 when the text is not one; read once per listing.
     int Number(int ASlot) const;
 
 private:
+    mutable std::optional<QString> FCarLabel;
     mutable std::optional<TFeedText> FTitle, FDescription;
     static constexpr int CachedSlots = 64;
     mutable std::array<int, CachedSlots> FNumbers{};
@@ -102,7 +104,7 @@ struct TSerialCommonValues {
 // radius, seller type, body type, model (the mask's own text, or an
 // expression written as REGEXP('...')), first registration, price and
 // accident state. The frame tests the marketplace and the make itself,
-// each once per listing (TSerialMakes).
+// each once per listing (TMaskMakes).
 class TSerialCriteria {
 public:
     TSerialCriteria(const TSearchEntry& AMask, const TSerialCommonValues& AValues,
@@ -150,7 +152,7 @@ public:
 private:
     enum TKind { kAny, kExact, kMoreThanThree };
     TKind FKind = kAny;
-    QString FAxes;
+    std::string FAxes;
     int FSlot = -1;
 };
 
@@ -169,34 +171,6 @@ protected:
 
     TSearchEntryType FType;
     const TFeedKeySet& FKeys;
-};
-
-// The make test of the masks ("Alle" for any make): one expression per
-// distinct make, each tested at most once per listing.
-class TSerialMakes {
-public:
-    // Adds the make of the next mask.
-    void Add(const QString& ACarLabel);
-    // Per distinct make, whether one listing's make matched it: -1 while
-    // not tested.
-    class TKnown {
-    public:
-        explicit TKnown(const TSerialMakes& AMakes);
-        signed char& operator[](int AGroup) { return FLarge.empty() ? FSmall[size_t(AGroup)] : FLarge[size_t(AGroup)]; }
-
-    private:
-        std::array<signed char, 32> FSmall;
-        std::vector<signed char> FLarge;
-    };
-
-    // Whether the listing's make suits mask AIndex.
-    bool Accepts(int AIndex, const TSerialListing& AListing, TKnown& AKnown) const;
-    int GroupCount() const { return int(FExpressions.size()); }
-
-private:
-    std::vector<TFeedExpression> FExpressions;
-    std::vector<QString> FLabels;
-    std::vector<int> FGroupOf;  // per mask, -1 for any make
 };
 
 // A worker's copy of its active masks of one class with their filters.
@@ -220,14 +194,16 @@ public:
     const F& operator[](int AIndex) const { return FFilters[size_t(AIndex)]; }
 
     // The last accepting mask in list order, nullptr when none accepts. The
-    // walk runs from the end, so it stops at the claim.
+    // walk runs from the end, so it stops at the claim; masks of another
+    // make are not asked.
     const TMask* Claimant(const TSerialListing& AListing) const
     {
-        TSerialMakes::TKnown known(FMakes);
-        for (int i = Count() - 1; i >= 0; --i) {
+        thread_local std::vector<int> suiting;  // keeps its room from listing to listing
+        FMakes.Suiting(AListing.View(skManufacturer), suiting);
+        for (auto i = suiting.rbegin(); i != suiting.rend(); ++i) {
             try {
-                if (FMakes.Accepts(i, AListing, known) && FFilters[size_t(i)].Accepts(AListing))
-                    return &FFilters[size_t(i)].Mask();
+                if (FFilters[size_t(*i)].Accepts(AListing))
+                    return &FFilters[size_t(*i)].Mask();
             } catch (...) {
                 // A mask that cannot be evaluated rejects for itself only.
             }
@@ -238,7 +214,7 @@ public:
 private:
     TObjectList<TMask> FMasks;
     std::vector<F> FFilters;
-    TSerialMakes FMakes;
+    TMaskMakes FMakes;
 };
 
 template <class F, class TEntry>

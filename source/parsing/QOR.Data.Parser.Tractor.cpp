@@ -21,7 +21,7 @@ TTractorSearchFilter::TTractorSearchFilter(const TMask& AMask, const TISearchesH
       FWeightFrom(NormaliseAny(AMask.TotalWeightFrom), ASearches.TWToId(AMask.TotalWeightFrom, seTractor)),
       FWeightTo(NormaliseAny(AMask.TotalWeightTo), ASearches.TWToId(AMask.TotalWeightTo, seTractor)),
       FAnyGear(IsBeliebigAnyCase(AMask.Gear)),
-      FGear(ASearches.GearToID(AMask.Gear, sePKW)),
+      FGear(ASearches.GearToID(AMask.Gear, sePKW).toStdString()),
       FAxes(NormaliseAny(AMask.Axes), trcAxes)
 {
     // A class text without digits gives the bound 0.
@@ -43,7 +43,7 @@ bool TTractorSearchFilter::Accepts(const TSerialListing& L) const
     if (!FKilometerFrom.AcceptsFrom(kilometer) || !FKilometerTo.AcceptsTo(kilometer) || !FPowerFrom.AcceptsFrom(power)
         || !FPowerTo.AcceptsTo(power))
         return false;
-    if (!FAnyGear && L.Text(trcGear) != FGear)
+    if (!FAnyGear && L.View(trcGear) != FGear)
         return false;
     if (!FAxes.Accepts(L) || !FWeightFrom.AcceptsFrom(weight) || !FWeightTo.AcceptsTo(weight))
         return false;
@@ -59,24 +59,24 @@ void TTractorDataParser::FillClass(TTractorDataEntry& e, const TFeedItem& I) con
 {
     e.Fuel = FIConvertHnd.ConvertFuel(I.Text(trcFuel));
     e.Build = FIConvertHnd.ConvertBodyTypeTractor(I.Text(skBuild));
-    e.Kilometer = FormatKilometer(I.Text(trcKilometer)) + QLatin1String(" km");
+    e.Kilometer = KilometerText(I.View(trcKilometer));
     e.ConstructionYear = I.Text(skConstructionYear);
-    e.Power = I.Text(trcPower) + QLatin1String(" (") + GetPSText(I.Text(trcPower)) + QLatin1String(" PS)");
+    e.Power = PowerText(I.View(trcPower));
     e.Color = FIConvertHnd.ConvertBodyColor(I.Text(trcColor));
     e.Gear = FIConvertHnd.ConvertGearingType(I.Text(trcGear));
     e.EmissionClass = I.Text(trcEmissionClass);
     e.DrivingCab = FIConvertHnd.ConvertDrivingCab(I.Text(trcDrivingCab));
     e.Axes = I.Text(trcAxes);
-    e.IsCrashCar = I.Text(skUsageState) == QLatin1String("3");
-    e.HasABS = FieldToBool(I.Text(skHasABS));
-    e.HasNavigation = FieldToBool(I.Text(trcHasNavigation));
-    e.HasAirCondition = FieldToBool(I.Text(trcHasAirCondition));
-    e.HasAllWheel = FieldToBool(I.Text(trcHasAllWheel));
-    e.HasAuxiliaryHeating = FieldToBool(I.Text(trcHasAuxiliaryHeating));
-    e.HasEBS = FieldToBool(I.Text(trcHasEBS));
-    e.HasHydraulics = FieldToBool(I.Text(trcHasHydraulics));
-    e.HasIntarder = FieldToBool(I.Text(trcHasIntarder));
-    e.HasCompressor = FieldToBool(I.Text(trcHasCompressor));
-    e.HasRetader = FieldToBool(I.Text(trcHasRetarder));
-    e.HasFullCasing = FieldToBool(I.Text(trcHasFullCasing));
+    e.IsCrashCar = I.View(skUsageState) == "3";
+    e.HasABS = FieldToBool(I.View(skHasABS));
+    e.HasNavigation = FieldToBool(I.View(trcHasNavigation));
+    e.HasAirCondition = FieldToBool(I.View(trcHasAirCondition));
+    e.HasAllWheel = FieldToBool(I.View(trcHasAllWheel));
+    e.HasAuxiliaryHeating = FieldToBool(I.View(trcHasAuxiliaryHeating));
+    e.HasEBS = FieldToBool(I.View(trcHasEBS));
+    e.HasHydraulics = FieldToBool(I.View(trcHasHydraulics));
+    e.HasIntarder = FieldToBool(I.View(trcHasIntarder));
+    e.HasCompressor = FieldToBool(I.View(trcHasCompressor));
+    e.HasRetader = FieldToBool(I.View(trcHasRetarder));
+    e.HasFullCasing = FieldToBool(I.View(trcHasFullCasing));
 }

@@ -31,7 +31,7 @@ private:
     TSerialCriteria FCommon;
     TNumberBound FKilometerFrom, FKilometerTo, FPowerFrom, FPowerTo, FWeightFrom, FWeightTo, FEmissionClass;
     bool FAnyGear;
-    QString FGear;
+    std::string FGear;
     TAxlesTest FAxes;
     TFlagsTest FFlags;
 };

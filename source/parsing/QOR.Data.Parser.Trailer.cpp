@@ -38,9 +38,9 @@ void TTrailerDataParser::FillClass(TTrailerDataEntry& e, const TFeedItem& I) con
     e.Axes = I.Text(trlAxes);
     e.TotalWeight = I.Text(trlOverallWeight);
     e.Cargo = I.Text(trlCargo);
-    e.IsCrashCar = I.Text(skUsageState) == QLatin1String("3");
-    e.HasABS = FieldToBool(I.Text(skHasABS));
-    e.HasEBS = FieldToBool(I.Text(trlHasEBS));
-    e.HasSuspension = FieldToBool(I.Text(trlHasSuspension));
-    e.HasDiscBrake = FieldToBool(I.Text(trlHasDiscBrake));
+    e.IsCrashCar = I.View(skUsageState) == "3";
+    e.HasABS = FieldToBool(I.View(skHasABS));
+    e.HasEBS = FieldToBool(I.View(trlHasEBS));
+    e.HasSuspension = FieldToBool(I.View(trlHasSuspension));
+    e.HasDiscBrake = FieldToBool(I.View(trlHasDiscBrake));
 }

@@ -19,11 +19,11 @@ void TTruckBigDataParser::FillClass(TTruckBigDataEntry& E, const TFeedItem& I) c
     E.DrivingCab = FIConvertHnd.ConvertDrivingCab(I.Text(tbDrivingCab));
     E.EmissionClass = I.Text(tkEmissionClass);
     E.Axes = I.Text(tbAxes);
-    E.HasEBS = FieldToBool(I.Text(tbHasEBS));
-    E.HasHydraulics = FieldToBool(I.Text(tbHasHydraulics));
-    E.HasIntarder = FieldToBool(I.Text(tbHasIntarder));
-    E.HasCompressor = FieldToBool(I.Text(tbHasCompressor));
-    E.HasCrane = FieldToBool(I.Text(tkHasCrane));
-    E.HasLiftgate = FieldToBool(I.Text(tkHasLiftgate));
-    E.HasRetarder = FieldToBool(I.Text(tbHasRetarder));
+    E.HasEBS = FieldToBool(I.View(tbHasEBS));
+    E.HasHydraulics = FieldToBool(I.View(tbHasHydraulics));
+    E.HasIntarder = FieldToBool(I.View(tbHasIntarder));
+    E.HasCompressor = FieldToBool(I.View(tbHasCompressor));
+    E.HasCrane = FieldToBool(I.View(tkHasCrane));
+    E.HasLiftgate = FieldToBool(I.View(tkHasLiftgate));
+    E.HasRetarder = FieldToBool(I.View(tbHasRetarder));
 }

@@ -17,19 +17,19 @@ const TFeedKeySet& TTruckSmallFeedKeys()
 
 TTruckCriteria::TTruckCriteria(const TSearchEntry& AMask, const TTruckSearchFields& F, TSearchEntryType AClass,
                                int AAxesSlot, const TISearchesHandling& S)
-    : FCommon(AMask, {F.Category, F.Country, F.Offeror, F.CrashCars, AClass}, S),
-      FKilometerFrom(NormaliseAny(AMask.KilometerFrom)),
+    : FKilometerFrom(NormaliseAny(AMask.KilometerFrom)),
       FKilometerTo(NormaliseAny(AMask.KilometerTo)),
       FPowerFrom(NormaliseAny(F.PowerFrom), S.PowerFromToID(F.PowerFrom, sePKW)),
       FPowerTo(NormaliseAny(F.PowerTo), S.PowerToToID(F.PowerTo, sePKW)),
       FWeightFrom(NormaliseAny(F.TotalWeightFrom), S.TWToId(F.TotalWeightFrom, AClass)),
       FWeightTo(NormaliseAny(F.TotalWeightTo), S.TWToId(F.TotalWeightTo, AClass)),
       FEmissionClass(NormaliseAny(F.EmissionClass), S.EmissionClassToID(F.EmissionClass, AClass)),
-      FFuel(NormaliseAny(F.Fuel), [&](const QString& s) { return S.FuelToID(s, sePKW); }),
       FAnyGear(IsBeliebigAnyCase(F.Gear)),
-      FGear(S.GearToID(F.Gear, sePKW)),
       FTestAxes(AAxesSlot >= 0),
-      FAxes(FTestAxes ? TAxlesTest(F.Axes, AAxesSlot) : TAxlesTest())
+      FFuel(NormaliseAny(F.Fuel), [&](const QString& s) { return S.FuelToID(s, sePKW); }),
+      FGear(S.GearToID(F.Gear, sePKW).toStdString()),
+      FAxes(FTestAxes ? TAxlesTest(F.Axes, AAxesSlot) : TAxlesTest()),
+      FCommon(AMask, {F.Category, F.Country, F.Offeror, F.CrashCars, AClass}, S)
 {
     FEquipment.Require(F.IsMwSt, skIsVat);
     FEquipment.Require(F.HasABS, skHasABS);
@@ -49,9 +49,9 @@ bool TTruckCriteria::Accepts(const TSerialListing& L) const
         return false;
     if (!FEmissionClass.AcceptsFrom(L.Number(tkEmissionClass)))
         return false;
-    if (!FAnyGear && FGear != L.Text(tkGear))
+    if (!FAnyGear && FGear != L.View(tkGear))
         return false;
-    return FFuel.Accepts(L.Text(tkFuel)) && FAxes.Accepts(L) && FEquipment.Accepts(L) && FCommon.Accepts(L);
+    return FFuel.Accepts(L.View(tkFuel)) && FAxes.Accepts(L) && FEquipment.Accepts(L) && FCommon.Accepts(L);
 }
 
 TTruckSmallDataParser::TTruckSmallDataParser()
@@ -63,7 +63,7 @@ void TTruckSmallDataParser::FillClass(TTruckSmallDataEntry& E, const TFeedItem& 
 {
     FillTruckFields(E, I, FIConvertHnd);
     E.Build = FIConvertHnd.ConvertBodyTypeTruckSmall(I.Text(skBuild));
-    E.HasSlidingDoor = FieldToBool(I.Text(tsHasSlidingDoor));
-    E.HasDivider = FieldToBool(I.Text(tsHasDivider));
-    E.HasCentralLocking = FieldToBool(I.Text(tsHasCentralLocking));
+    E.HasSlidingDoor = FieldToBool(I.View(tsHasSlidingDoor));
+    E.HasDivider = FieldToBool(I.View(tsHasDivider));
+    E.HasCentralLocking = FieldToBool(I.View(tsHasCentralLocking));
 }

@@ -33,14 +33,15 @@ public:
     bool Accepts(const TSerialListing& AListing) const;
 
 private:
-    TSerialCriteria FCommon;
+    // The bounds, tested first for every mask, lie at the front.
     TNumberBound FKilometerFrom, FKilometerTo, FPowerFrom, FPowerTo, FWeightFrom, FWeightTo, FEmissionClass;
-    TCodeListTest FFuel;
     bool FAnyGear;
-    QString FGear;
     bool FTestAxes;
+    TCodeListTest FFuel;
+    std::string FGear;
     TAxlesTest FAxes;
     TFlagsTest FEquipment;
+    TSerialCriteria FCommon;
 };
 
 template <class TMaskT, TSearchEntryType AClass, int AAxesSlot>
@@ -70,20 +71,20 @@ template <class TEntry>
 void FillTruckFields(TEntry& E, const TFeedItem& I, const TIConvertHandling& AConvert)
 {
     E.Fuel = AConvert.ConvertFuel(I.Text(tkFuel));
-    E.Kilometer = FormatKilometer(I.Text(tkKilometer)) + QLatin1String(" km");
+    E.Kilometer = KilometerText(I.View(tkKilometer));
     E.ConstructionYear = I.Text(skConstructionYear);
-    E.Power = I.Text(tkPower) + QLatin1String(" (") + GetPSText(I.Text(tkPower)) + QLatin1String(" PS)");
+    E.Power = PowerText(I.View(tkPower));
     E.Color = AConvert.ConvertBodyColor(I.Text(tkColor));
     E.Gear = AConvert.ConvertGearingType(I.Text(tkGear));
     E.TotalWeight = I.Text(tkOverallWeight);
-    E.IsCrashCar = I.Text(skUsageState) == QLatin1String("3");
-    E.IsCommunalCar = FieldToBool(I.Text(tkIsCommunalCar));
-    E.HasABS = FieldToBool(I.Text(skHasABS));
-    E.HasNavigation = FieldToBool(I.Text(tkHasNavigation));
-    E.HasAirCondition = FieldToBool(I.Text(tkHasAirCondition));
-    E.HasAllWheel = FieldToBool(I.Text(tkHasAllWheel));
-    E.HasHitch = FieldToBool(I.Text(tkHasHitch));
-    E.HasAuxiliaryHeating = FieldToBool(I.Text(tkHasAuxiliaryHeating));
+    E.IsCrashCar = I.View(skUsageState) == "3";
+    E.IsCommunalCar = FieldToBool(I.View(tkIsCommunalCar));
+    E.HasABS = FieldToBool(I.View(skHasABS));
+    E.HasNavigation = FieldToBool(I.View(tkHasNavigation));
+    E.HasAirCondition = FieldToBool(I.View(tkHasAirCondition));
+    E.HasAllWheel = FieldToBool(I.View(tkHasAllWheel));
+    E.HasHitch = FieldToBool(I.View(tkHasHitch));
+    E.HasAuxiliaryHeating = FieldToBool(I.View(tkHasAuxiliaryHeating));
 }
 
 class TTruckSmallDataParser : public TSerialDataParser<TTruckSmallSearchFilter, TTruckSmallDataEntry> {

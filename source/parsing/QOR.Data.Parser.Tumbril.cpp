@@ -39,11 +39,11 @@ void TTumbrilDataParser::FillClass(TTumbrilDataEntry& E, const TFeedItem& I) con
     E.ConstructionYear = I.Text(skConstructionYear);
     E.Axes = I.Text(tuAxes);
     E.TotalWeight = I.Text(tuOverallWeight);
-    E.IsCrashCar = I.Text(skUsageState) == QLatin1String("3");
-    E.HasABS = FieldToBool(I.Text(skHasABS));
-    E.HasEBS = FieldToBool(I.Text(tuHasEBS));
-    E.HasCrane = FieldToBool(I.Text(tuHasCrane));
-    E.HasLiftgate = FieldToBool(I.Text(tuHasLiftgate));
-    E.HasSuspension = FieldToBool(I.Text(tuHasSuspension));
-    E.HasDiscBrake = FieldToBool(I.Text(tuHasDiscBrake));
+    E.IsCrashCar = I.View(skUsageState) == "3";
+    E.HasABS = FieldToBool(I.View(skHasABS));
+    E.HasEBS = FieldToBool(I.View(tuHasEBS));
+    E.HasCrane = FieldToBool(I.View(tuHasCrane));
+    E.HasLiftgate = FieldToBool(I.View(tuHasLiftgate));
+    E.HasSuspension = FieldToBool(I.View(tuHasSuspension));
+    E.HasDiscBrake = FieldToBool(I.View(tuHasDiscBrake));
 }

@@ -5,7 +5,6 @@
 #include "QOR.Data.Parser.Match.h"
 #include "QOR.Platform.MainThread.h"
 
-#include <QThread>
 
 bool IsPriceHistoryMarketplace(TMarketPlaces AMarketplace)
 {
@@ -46,6 +45,12 @@ bool TDataParserBase::IsAborted()
     return doAbort;
 }
 
+void TDataParserBase::PauseOnce()
+{
+    if (PauseMs > 0 && Pause)
+        Pause(PauseMs);
+}
+
 double TDataParserBase::OldPriceOf(TMarketPlaces AMarketplace, const QString& AURL) const
 {
     const int vid = TDBPriceHistory::ExtractVID(AMarketplace, AURL);
@@ -55,7 +60,7 @@ double TDataParserBase::OldPriceOf(TMarketPlaces AMarketplace, const QString& AU
 bool TDataParserBase::PassesChangedRule(const TFeedItem& AItem, const TPassClass& AClass,
                                         TMarketPlaces AMarketplace, double APrice, double& AOldPrice) const
 {
-    if (!FieldToBool(AItem.Text(AClass.HasChangedSlot)))
+    if (!FieldToBool(AItem.View(AClass.HasChangedSlot)))
         return true;
     if (!FPriceHistoryEnabled || !HasPriceHistory() || !IsPriceHistoryMarketplace(AMarketplace))
         return false;
@@ -78,6 +83,9 @@ void TDataParserBase::ApplyOldPrice(TDataEntry& AEntry, double AOldPrice) const
 
 int TDataParserBase::UserDistance(const TSearchQueryAll& AQueryData, double ALat, double ALon)
 {
+    // A coordinate of 0 is an unknown one: half a position is no position.
+    if (!IsKnownPosition(AQueryData.UserLat, AQueryData.UserLon) || !IsKnownPosition(ALat, ALon))
+        return 0;
     return CalcDistance(AQueryData.UserLat, ALat, AQueryData.UserLon, ALon);
 }
 
@@ -130,19 +138,18 @@ bool TDataParserBase::RunPass(const QByteArray& AData, const TPassClass& AClass,
         for (int i = 0; i < count; ++i) {
             if (i % AClass.AbortCadence == 0 && IsAborted())
                 return true;  // the list and its offers go with it
-            if (i % 500 == 0 && PauseMs > 0)
-                QThread::msleep(PauseMs);
+            if (i > 0 && i % 500 == 0)
+                PauseOnce();
             // A malformed item costs only itself.
             if (!FAnswer.ReadItem(i, item))
                 continue;
             TMaskClaim claim;
             if (!AClass.Claim(item, claim))
                 continue;
-            const TMarketPlaces marketplace = PlatformToMarketplace(item.Text(AClass.PlatformSlot));
+            const TMarketPlaces marketplace = PlatformToMarketplace(item.View(AClass.PlatformSlot));
             double oldPrice = -1;
             if (AQueryData.CarViewType == 3
-                && !PassesChangedRule(item, AClass, marketplace, FieldToCosts(item.Text(AClass.PriceSlot)),
-                                      oldPrice))
+                && !PassesChangedRule(item, AClass, marketplace, ItemCosts(item, AClass.PriceSlot), oldPrice))
                 continue;
             std::unique_ptr<TDataEntry> entry = AClass.Fill(item, marketplace, oldPrice);
             if (!entry)
@@ -169,6 +176,7 @@ bool TDataParserBase::RunPass(const QByteArray& AData, const TPassClass& AClass,
     counters.Filtered = int(list->size());
     counters.VehicleType = AClass.VehicleType;
     HandOver(std::move(list), counters);
+    PauseOnce();  // the last one: after the hand-over, so that no hit waits for it
     return result;
 }
 

@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -45,9 +46,11 @@ public:
     TDataParserBase& operator=(const TDataParserBase&) = delete;
 
     TParserAbortCallback AbortCallback;
-    // The pause every 500 items, which yields the processor in very large
-    // answers.
+    // The pause after every 500 items, which yields the processor in very
+    // large answers; the last one comes after the hand-over, so that no hit
+    // waits for it. Pause does the waiting (tests count it).
     int PauseMs = 10;
+    std::function<void(int AMs)> Pause = [](int AMs) { QThread::msleep(static_cast<unsigned long>(AMs)); };
 
     // Opens the class's price history anew; false when it cannot be used.
     bool LoadPriceHistory();
@@ -79,7 +82,8 @@ protected:
 
     // The old-price rule, run right after the offer's Costs are set.
     void ApplyOldPrice(TDataEntry& AEntry, double AOldPrice) const;
-    // The offer's distance from the user; 0 when either position is unknown.
+    // The offer's distance from the user; 0 when a coordinate of either
+    // position is unknown.
     static int UserDistance(const TSearchQueryAll& AQueryData, double ALat, double ALon);
 
     int FAVT;
@@ -89,6 +93,7 @@ protected:
 
 private:
     bool IsAborted();
+    void PauseOnce();
     // The changed-item rule of offer mode 3; false skips the item.
     bool PassesChangedRule(const TFeedItem& AItem, const TPassClass& AClass, TMarketPlaces AMarketplace,
                            double APrice, double& AOldPrice) const;

@@ -1,6 +1,9 @@
 #include "QOR.Data.Parser.Convert.h"
+#include "QOR.Data.Parser.Criteria.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
 
 namespace {
 
@@ -24,8 +27,8 @@ TEST(FeedConvertTest, Marketplaces)
     struct {
         const char* Text;
         int Expected;
-    } cases[] = {{"3", 1}, {"16", 16}, {"2", 2}, {"10", 10}, {"17", 17}, {"18", 1},
-                 {"7", 1}, {"0", 1}, {"-2", 1}, {"", 1}, {"mobile", 1}, {"100", 1}};
+    } cases[] = {{"3", 1}, {"16", 16}, {"2", 2}, {"10", 10}, {"17", 17}, {"18", 1}, {"7", 1},
+                 {"0", 1}, {"-2", 1}, {"", 1}, {"mobile", 1}, {"100", 1}, {"16 ", 16}, {"0x10", 1}};
     for (const auto& c : cases)
         EXPECT_EQ(PlatformToMarketplace(QString::fromLatin1(c.Text)), c.Expected) << c.Text;
 }
@@ -59,15 +62,30 @@ TEST(FeedConvertTest, KilometersAndHorsepower)
 
 TEST(FeedConvertTest, WholeNumbers)
 {
+    // Decimal only, 32 bits, blanks on either side; as UTF-8 and as text.
     struct {
         const char* Text;
         int Expected;
-    } cases[] = {{"12500", 12500}, {"", 0}, {"12,5", 0}, {"12.5", 0}, {"abc", 0}, {"-5", -5},
-                 {"1234567890", 1234567890}, {"99999999999", 0}, {"007", 7}};
-    for (const auto& c : cases)
+    } cases[] = {{"12500", 12500}, {"", 0}, {"12,5", 0}, {"12.5", 0}, {"abc", 0}, {"-5", -5}, {"+5", 5},
+                 {"1234567890", 1234567890}, {"99999999999", 0}, {"007", 7}, {"2147483647", 2147483647},
+                 {"-2147483648", INT_MIN}, {"2147483648", 0}, {"3000000000", 0}, {"4294967295", 0},
+                 {"-2147483649", 0}, {"1100 ", 1100}, {" 1100", 1100}, {" 6 ", 6}, {"6\t", 6}, {"1 1", 0},
+                 {"- 5", 0}, {"0x1F40", 0}, {"$1F40", 0}, {" ", 0}, {"-", 0}};
+    for (const auto& c : cases) {
         EXPECT_EQ(FieldToInt(QString::fromLatin1(c.Text)), c.Expected) << c.Text;
+        EXPECT_EQ(FieldToInt(std::string_view(c.Text)), c.Expected) << c.Text;
+    }
     EXPECT_DOUBLE_EQ(FieldToCoordinate(QStringLiteral("-33.9")), -33.9);
     EXPECT_DOUBLE_EQ(FieldToCoordinate(QStringLiteral("1e2")), 100);
+}
+
+TEST(FeedConvertTest, FirstRegistrationYearsMayEndInABlank)
+{
+    EXPECT_EQ(TFirstRegistration("09/2007 ").Year, 2007);
+    EXPECT_TRUE(TFirstRegistration("09/2007 ").HasYear);
+    EXPECT_EQ(TFirstRegistration("09/2007").Year, 2007);
+    EXPECT_FALSE(TFirstRegistration("09/1900").HasYear);
+    EXPECT_TRUE(TFirstRegistration("01/0001").IsZeroDate);
 }
 
 TEST(FeedConvertTest, PricesInGermanNotation)

@@ -224,6 +224,78 @@ TEST_F(ParsePassTest, AbortIsAskedEveryFiftyItemsAndDropsThePass)
     EXPECT_EQ(hub.Events[1].Offers.size(), 51);
 }
 
+TEST_F(ParsePassTest, PausesComeAfterEveryFiveHundredItemsTheLastAfterTheHandOver)
+{
+    json items = json::array();
+    for (int i = 0; i < 1001; ++i)
+        items.push_back(Car({{"intid", std::to_string(i)}}));
+    int asked = 0;
+    parser.AbortCallback = [&](TDataParserBase*, bool&) { ++asked; };
+    // Per pause: the abort questions and the hand-over calls before it.
+    QList<std::pair<int, qsizetype>> pauses;
+    parser.PauseMs = 10;
+    parser.Pause = [&](int AMs) {
+        EXPECT_EQ(AMs, 10);
+        pauses.push_back({asked, hub.Events.size()});
+    };
+    EXPECT_TRUE(OnWorker([&] { return parser.ParseData(Answer(items), masks, Query(), false); }));
+    EXPECT_EQ(pauses, (QList<std::pair<int, qsizetype>>{{11, 0}, {21, 0}, {21, 2}}));
+
+    pauses.clear();
+    asked = 0;
+    hub.Events.clear();
+    EXPECT_TRUE(OnWorker([&] { return parser.ParseData(Answer(json::array({Car({})})), masks, Query(), false); }));
+    EXPECT_EQ(pauses, (QList<std::pair<int, qsizetype>>{{1, 2}}));
+}
+
+TEST_F(ParsePassTest, DistanceNeedsBothCoordinatesOfBothPoints)
+{
+    struct {
+        json Lat, Lon;
+        double UserLat, UserLon;
+        int Expected;
+    } cases[] = {
+        {"52.52", "13.405", 48.137, 11.575, 505}, {"52.52", "", 48.137, 11.575, 0},
+        {"", "13.405", 48.137, 11.575, 0},        {nullptr, "13.405", 48.137, 11.575, 0},
+        {"52.52", "13.405", 48.137, 0, 0},        {"52.52", "13.405", 0, 11.575, 0},
+    };
+    for (const auto& c : cases) {
+        hub.Events.clear();
+        TSearchQueryAll query = Query();
+        query.UserLat = c.UserLat;
+        query.UserLon = c.UserLon;
+        const QByteArray answer = Answer(json::array({Car({{"lat", c.Lat}, {"lon", c.Lon}})}));
+        EXPECT_TRUE(OnWorker([&] { return parser.ParseData(answer, masks, query, false); }));
+        ASSERT_EQ(hub.Events.size(), 2);
+        ASSERT_EQ(hub.Events[1].Offers.size(), 1);
+        EXPECT_EQ(hub.Events[1].Offers[0]->Distance, c.Expected) << c.Lat.dump() << " " << c.Lon.dump();
+    }
+}
+
+TEST_F(ParsePassTest, PricesSentAsJsonNumbersAreThoseNumbers)
+{
+    TObjectList<TKFZSearchEntry> capped;
+    capped.push_back(OpenMask(30));
+    capped.back()->CostsTo = QStringLiteral("12500");
+    const TKFZSearchFilters cappedMasks = parser.PrepareSearches(std::move(capped));
+    struct {
+        json Price;
+        double Costs;
+        bool UnderTheCap;
+    } cases[] = {{12500.5, 12500.5, false}, {12500, 12500, true}, {9999.99, 9999.99, true}, {"12500,5", 12500.5, true}};
+    for (const auto& c : cases) {
+        hub.Events.clear();
+        const QByteArray answer = Answer(json::array({Car({{"price", c.Price}})}));
+        EXPECT_TRUE(OnWorker([&] { return parser.ParseData(answer, masks, Query(), false); }));
+        ASSERT_EQ(hub.Events.size(), 2);
+        ASSERT_EQ(hub.Events[1].Offers.size(), 1);
+        EXPECT_EQ(hub.Events[1].Offers[0]->Costs, c.Costs) << c.Price.dump();
+        hub.Events.clear();
+        EXPECT_TRUE(OnWorker([&] { return parser.ParseData(answer, cappedMasks, Query(), false); }));
+        EXPECT_EQ(hub.Events[1].Offers.size(), c.UnderTheCap ? 1 : 0) << c.Price.dump();
+    }
+}
+
 class ParsePriceHistoryTest : public ::testing::Test {
 protected:
     void SetUp() override
