@@ -1,0 +1,504 @@
+#include "qordatalist_view.h"
+
+#include "qordatalist_delegate.h"
+#include "qordatalist_skins.h"
+
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPixmapCache>
+#include <QPropertyAnimation>
+#include <QScrollBar>
+#include <QToolButton>
+
+namespace {
+
+int GCacheRows = 30;
+
+// About one offer row of a wide window, in kB, at the screen's ratio.
+int RowKilobytes()
+{
+    const double ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    return int(1400 * 100 * 4 * ratio * ratio / 1024);
+}
+
+QIcon TopIcon()
+{
+    QPixmap pixmap(40, 40);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xFF2AAEF5));
+    painter.drawEllipse(QRectF(1, 1, 38, 38));
+    painter.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolyline(QPolygonF({QPointF(12, 23), QPointF(20, 15), QPointF(28, 23)}));
+    return QIcon(pixmap);
+}
+
+}  // namespace
+
+TQORDataListView::TQORDataListView(QWidget* AParent, TQORDataListFilter& AModel, TQORDataListEvents& AEvents)
+    : QListView(AParent), FModel(AModel), FEvents(AEvents)
+{
+    FClock.start();
+    setModel(&FModel);
+    setItemDelegate(new TQORDataListDelegate(*this));
+    setUniformItemSizes(true);
+    setVerticalScrollMode(ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSelectionMode(SingleSelection);
+    setEditTriggers(NoEditTriggers);
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(false);
+    verticalScrollBar()->setSingleStep(25);
+    FPictureRefreshTimer.setInterval(100);
+    FPictureRefreshTimer.setSingleShot(true);
+    connect(&FPictureRefreshTimer, &QTimer::timeout, this, &TQORDataListView::RefreshPictures);
+    FScrollIdleTimer.setInterval(120);
+    FScrollIdleTimer.setSingleShot(true);
+    connect(&FScrollIdleTimer, &QTimer::timeout, this, &TQORDataListView::ScrollIdle);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TQORDataListView::Scrolled);
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &TQORDataListView::UpdateTopButton);
+    FPainter.Pictures().SetOnReady([this](const QString& AID) { SchedulePictureRefresh(AID); });
+
+    FTopButton = new QToolButton(this);
+    FTopButton->setObjectName(QStringLiteral("btnScrollTop"));
+    FTopButton->setToolTip(QStringLiteral("Nach Oben scrollen"));
+    FTopButton->setIcon(TopIcon());
+    FTopButton->setIconSize(QSize(40, 40));
+    FTopButton->setFixedSize(40, 40);
+    FTopButton->setAutoRaise(true);
+    FTopButton->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    FTopOpacity = new QGraphicsOpacityEffect(FTopButton);
+    FTopOpacity->setOpacity(0);
+    FTopButton->setGraphicsEffect(FTopOpacity);
+    FTopFade = new QPropertyAnimation(FTopOpacity, "opacity", this);
+    FTopFade->setDuration(500);
+    FTopButton->hide();
+    connect(FTopButton, &QToolButton::clicked, this, [this] { verticalScrollBar()->setValue(0); });
+    SetTheme(pdtLight);
+    SetCacheSize(GCacheRows);
+}
+
+TQORDataListView::~TQORDataListView()
+{
+    FPictureRefreshTimer.stop();
+    FScrollIdleTimer.stop();
+}
+
+int TQORDataListView::CacheSize()
+{
+    return GCacheRows;
+}
+
+void TQORDataListView::SetCacheSize(int ARows)
+{
+    GCacheRows = std::max(ARows, 1);
+    QPixmapCache::setCacheLimit(std::max(10240, GCacheRows * RowKilobytes()));
+}
+
+TQORPainterView TQORDataListView::PainterView() const
+{
+    TQORPainterView view;
+    view.Width = viewport()->width();
+    view.DataType = DataType;
+    view.ShowDelete = ShowDelete;
+    view.ShowParking = ShowParking;
+    view.ShowTelephone = ShowTelephone;
+    view.BitmapContainer = BitmapContainer;
+    view.Scale = devicePixelRatioF();
+    return view;
+}
+
+void TQORDataListView::SetTheme(TQORDataListTheme ATheme)
+{
+    FTheme = ATheme;
+    const QColor background = QColor::fromRgba(ListColours(ATheme).Background);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Base, background);
+    palette.setColor(QPalette::Window, background);
+    setPalette(palette);
+    viewport()->setAutoFillBackground(true);
+    ++FGeneration;
+    viewport()->update();
+}
+
+void TQORDataListView::BuildRow(TQORDataEntry& ARow, TDataMode ADataMode)
+{
+    TQORDataListViewItem& item = ARow.MakeDrawn();
+    item.Height = ARow.fSearchesData ? 40 : 100;
+    FPainter.DoPaint(item, ADataMode, ViewMode, PainterView(), ARow, ARow.EntryDeleted, false);
+    ARow.Touch();
+}
+
+void TQORDataListView::ReAddData()
+{
+    TQORDataListItems& items = static_cast<TQORDataListModel*>(FModel.sourceModel())->Items();
+    for (int i = 0; i < items.Count(); ++i) {
+        BuildRow(*items.Row(i));
+        // Thousands of rows: let the window breathe now and then.
+        if (i % 50 == 49)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
+int TQORDataListView::Selected() const
+{
+    const QModelIndex current = selectionModel() ? selectionModel()->currentIndex() : QModelIndex();
+    return current.isValid() && selectionModel()->isSelected(current) ? current.row() : -1;
+}
+
+void TQORDataListView::SetSelected(int AIndex)
+{
+    if (AIndex < 0 || AIndex >= FModel.rowCount()) {
+        if (AIndex == -1)
+            selectionModel()->clear();
+        return;
+    }
+    SelectRow(FModel.index(AIndex, 0));
+}
+
+void TQORDataListView::SelectRow(const QModelIndex& AIndex)
+{
+    selectionModel()->setCurrentIndex(AIndex, QItemSelectionModel::ClearAndSelect);
+}
+
+TQORDataEntry* TQORDataListView::SelectedItem() const
+{
+    const int selected = Selected();
+    return selected < 0 ? nullptr : TQORDataListModel::RowOf(FModel.index(selected, 0));
+}
+
+int TQORDataListView::SourceRow(const QModelIndex& AIndex) const
+{
+    return AIndex.isValid() ? FModel.mapToSource(AIndex).row() : -1;
+}
+
+int TQORDataListView::SelectedItemIndex() const
+{
+    const int selected = Selected();
+    return selected < 0 ? -1 : SourceRow(FModel.index(selected, 0));
+}
+
+int TQORDataListView::RowCountFiltered() const
+{
+    return FModel.IsActive() ? FModel.rowCount() : 0;
+}
+
+TQORDataEntry* TQORDataListView::ItemsFiltered(int AIndex) const
+{
+    if (!FModel.IsActive() || AIndex < 0 || AIndex >= FModel.rowCount())
+        return nullptr;
+    return TQORDataListModel::RowOf(FModel.index(AIndex, 0));
+}
+
+TQORRowRef TQORDataListView::RefOf(TQORDataEntry* ARow) const
+{
+    auto* source = static_cast<TQORDataListModel*>(FModel.sourceModel());
+    return {ARow, source->Items().IndexOf(ARow)};
+}
+
+// --- inserts at the top ------------------------------------------------------------
+
+void TQORDataListView::rowsInserted(const QModelIndex& AParent, int AStart, int AEnd)
+{
+    QScrollBar* bar = verticalScrollBar();
+    const int before = bar->value();
+    QListView::rowsInserted(AParent, AStart, AEnd);
+    // Rows arriving above the view push it down by their height, so the
+    // user keeps the place; at the very top the new rows simply show.
+    if (AStart != 0 || !KeepSelectedItemFixedOnTopInsert || before <= 1)
+        return;
+    const int height = sizeHintForIndex(FModel.index(0, 0)).height();
+    FApplyingTopInsertScroll = true;
+    executeDelayedItemsLayout();
+    bar->setValue(before + (AEnd - AStart + 1) * height);
+    FApplyingTopInsertScroll = false;
+}
+
+// --- clicks and keys --------------------------------------------------------------------
+
+void TQORDataListView::ToggleSwitch(TQORDataEntry& ARow, const QString& AID)
+{
+    TRowObject* toggle = ARow.Drawn() ? ARow.Drawn()->Find(AID) : nullptr;
+    if (!toggle || !ARow.fSearchesData)
+        return;
+    toggle->Checked = !toggle->Checked;
+    ARow.Touch();
+    viewport()->update();
+    TSearchEntry& mask = *ARow.fSearchesData;
+    const TQORRowRef ref = RefOf(&ARow);
+    if (AID == QLatin1String("SearchEnable")) {
+        mask.IsActive = toggle->Checked;
+        TQORDataListEvents::Raise(FEvents.OnActiveClick, ref);
+    } else if (AID == QLatin1String("MailNotifyEnable")) {
+        mask.DoEmailNotify = toggle->Checked;
+        TQORDataListEvents::Raise(FEvents.OnEMailNotifyClick, ref);
+    } else if (AID == QLatin1String("AppNotifyEnable")) {
+        mask.DoAppNotify = toggle->Checked;
+        TQORDataListEvents::Raise(FEvents.OnAppNotifyClick, ref);
+    } else if (AID == QLatin1String("DirectcallEnable")) {
+        mask.DoDirectCall = toggle->Checked;
+        TQORDataListEvents::Raise(FEvents.OnDirectCallClick, ref);
+    }
+}
+
+void TQORDataListView::HandleRowClick(const QModelIndex& AIndex, const QString& AHitID)
+{
+    TQORDataEntry* row = TQORDataListModel::RowOf(AIndex);
+    if (!row)
+        return;
+    const int absolute = SourceRow(AIndex);
+    if (DataMode != dmSearches) {
+        const QString action = AHitID.isEmpty() ? QStringLiteral("General") : AHitID;
+        // After a row button the body of the same row stays quiet until
+        // another row is clicked.
+        if (absolute == FLastClickItem && action == FLastClickAction)
+            return;
+        FLastClickItem = absolute;
+        FLastClickAction = QStringLiteral("General");
+    }
+    const TQORRowRef ref = {row, absolute};
+    const auto button = [&](const TOnRowEvent& AEvent) {
+        SelectRow(AIndex);
+        ScrollFixed = true;
+        AEvent(ref);
+        FLastAButtonClickTm = FClock.elapsed();
+    };
+    if ((AHitID == QLatin1String("Phone") || AHitID == QLatin1String("BtnCall")) && FEvents.OnTelephoneClick) {
+        button(FEvents.OnTelephoneClick);
+        FLastClickItem = -1;
+        FLastClickAction.clear();
+    } else if (AHitID == QLatin1String("BtnPark") && FEvents.OnParkClick) {
+        button(FEvents.OnParkClick);
+    } else if (AHitID == QLatin1String("BtnDelete") && FEvents.OnRemoveClick) {
+        button(FEvents.OnRemoveClick);
+    } else if (AHitID.endsWith(QLatin1String("Enable"))) {
+        ToggleSwitch(*row, AHitID);
+    } else if (AHitID == QLatin1String("BtnPriceHistory")) {
+        TQORDataListEvents::Raise(FEvents.OnPriceHistoryClick, ref);
+    } else {
+        FLastClickItem = -1;
+        FLastClickAction.clear();
+        SelectRow(AIndex);
+        if (DataMode != dmSearches) {
+            ScrollFixed = true;
+            FIgnoreNextClick = false;
+        }
+        TQORDataListEvents::Raise(FEvents.OnClick, ref);
+    }
+}
+
+void TQORDataListView::mouseDoubleClickEvent(QMouseEvent* AEvent)
+{
+    if (FClock.elapsed() - FLastAButtonClickTm > 750) {
+        FIgnoreNextClick = true;
+        TQORDataListEvents::Raise(FEvents.OnDblClick);
+    }
+    AEvent->accept();
+}
+
+void TQORDataListView::contextMenuEvent(QContextMenuEvent* AEvent)
+{
+    Q_EMIT ContextMenuRequested(AEvent->globalPos());
+}
+
+void TQORDataListView::keyPressEvent(QKeyEvent* AEvent)
+{
+    if (!EnableHotKeys) {
+        QListView::keyPressEvent(AEvent);
+        return;
+    }
+    TQORDataEntry* selected = SelectedItem();
+    const TQORRowRef ref = RefOf(selected);
+    const bool ctrl = AEvent->modifiers().testFlag(Qt::ControlModifier);
+    const bool shift = AEvent->modifiers().testFlag(Qt::ShiftModifier);
+    const int count = FModel.rowCount();
+    const auto move = [&](int AIndex) {
+        SelectRow(FModel.index(AIndex, 0));
+        ScrollFixed = true;
+        scrollTo(FModel.index(AIndex, 0));
+    };
+    switch (AEvent->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (selected)
+            TQORDataListEvents::Raise(shift ? FEvents.OnParkClick : FEvents.OnShowMarketplaceClick, ref);
+        break;
+    case Qt::Key_Space:
+        if (selected)
+            TQORDataListEvents::Raise(FEvents.OnTelephoneClick, ref);
+        break;
+    case Qt::Key_Delete:
+        if (selected)
+            TQORDataListEvents::Raise(FEvents.OnRemoveClick, ref);
+        break;
+    case Qt::Key_Down:
+        if (count > 0)
+            move(Selected() < 0 ? 0 : std::min(Selected() + 1, count - 1));
+        break;
+    case Qt::Key_Up:
+        if (count > 0)
+            move(Selected() < 0 ? count - 1 : std::max(Selected() - 1, 0));
+        break;
+    case Qt::Key_End:
+    case Qt::Key_Home:
+        if (!ctrl) {
+            QListView::keyPressEvent(AEvent);
+            return;
+        }
+        verticalScrollBar()->setValue(AEvent->key() == Qt::Key_End ? verticalScrollBar()->maximum() : 0);
+        break;
+    default:
+        QListView::keyPressEvent(AEvent);
+        return;
+    }
+    AEvent->accept();
+}
+
+// --- scrolling and pictures ---------------------------------------------------------------
+
+void TQORDataListView::Scrolled()
+{
+    UpdateTopButton();
+    if (FApplyingTopInsertScroll)
+        return;
+    FIsFastScrolling = true;
+    FNeedsPictureRefreshAfterScroll = true;
+    FScrollIdleTimer.start();
+    if (ScrollFixed && selectionModel()) {
+        const QRect rect = visualRect(selectionModel()->currentIndex());
+        if (Selected() >= 0 && !rect.intersects(viewport()->rect()))
+            ScrollFixed = false;
+    }
+}
+
+QList<int> TQORDataListView::VisibleSourceRows() const
+{
+    QList<int> rows;
+    const QModelIndex first = indexAt(QPoint(1, 1));
+    for (int i = first.isValid() ? first.row() : 0; i < FModel.rowCount(); ++i) {
+        const QModelIndex index = FModel.index(i, 0);
+        if (!visualRect(index).intersects(viewport()->rect()))
+            break;
+        rows.append(SourceRow(index));
+    }
+    return rows;
+}
+
+void TQORDataListView::TouchRows(const QList<int>& ASourceRows)
+{
+    if (ASourceRows.isEmpty())
+        return;
+    auto* source = static_cast<TQORDataListModel*>(FModel.sourceModel());
+    int low = ASourceRows.first(), high = low;
+    for (int row : ASourceRows) {
+        if (TQORDataEntry* entry = source->Items().Row(row))
+            entry->Touch();
+        low = std::min(low, row);
+        high = std::max(high, row);
+    }
+    // One notice for the whole batch.
+    source->Items().NotifyChanged(low, high);
+}
+
+void TQORDataListView::ScrollIdle()
+{
+    FIsFastScrolling = false;
+    if (!FNeedsPictureRefreshAfterScroll)
+        return;
+    if (FUpdateCount > 0) {
+        FScrollIdleTimer.start();
+        return;
+    }
+    FNeedsPictureRefreshAfterScroll = false;
+    TouchRows(VisibleSourceRows());
+}
+
+void TQORDataListView::SchedulePictureRefresh(const QString& AID)
+{
+    FPendingPictureRefreshIDs.insert(AID);
+    if (!FPictureRefreshTimer.isActive())
+        FPictureRefreshTimer.start();
+}
+
+void TQORDataListView::RefreshPictures()
+{
+    if (FUpdateCount > 0) {
+        FPictureRefreshTimer.start();
+        return;
+    }
+    auto* source = static_cast<TQORDataListModel*>(FModel.sourceModel());
+    QList<int> rows;
+    for (const QString& id : std::as_const(FPendingPictureRefreshIDs))
+        if (TQORDataListItem* item = source->Items().ItemByID(id))
+            rows.append(source->Items().IndexOf(item->TagObject()));
+    FPendingPictureRefreshIDs.clear();
+    TouchRows(rows);
+}
+
+void TQORDataListView::ClearCache(bool AOnlyHidden)
+{
+    if (!AOnlyHidden) {
+        ++FGeneration;
+        viewport()->update();
+        return;
+    }
+    const QList<int> visible = VisibleSourceRows();
+    auto* source = static_cast<TQORDataListModel*>(FModel.sourceModel());
+    for (int i = 0; i < source->Items().Count(); ++i)
+        if (!visible.contains(i))
+            QPixmapCache::remove(source->Items().Row(i)->PixmapKey);
+}
+
+void TQORDataListView::BeginUpdate()
+{
+    if (FUpdateCount++ == 0)
+        setUpdatesEnabled(false);
+}
+
+void TQORDataListView::EndUpdate()
+{
+    if (FUpdateCount == 0)
+        return;
+    if (--FUpdateCount == 0)
+        setUpdatesEnabled(true);
+}
+
+// --- the top button ---------------------------------------------------------------------------
+
+void TQORDataListView::resizeEvent(QResizeEvent* AEvent)
+{
+    QListView::resizeEvent(AEvent);
+    PlaceTopButton();
+}
+
+void TQORDataListView::PlaceTopButton()
+{
+    FTopButton->move(width() - 55, height() - 60);
+}
+
+void TQORDataListView::UpdateTopButton()
+{
+    const bool show = verticalScrollBar()->maximum() > 0 && verticalScrollBar()->value() > 0;
+    if (show == FTopShown)
+        return;
+    FTopShown = show;
+    PlaceTopButton();
+    const double target = show ? 0.7 : 0.0;
+    FTopButton->setVisible(true);
+    FTopButton->raise();
+    // Fades follow the desktop's animation setting.
+    if (!QApplication::isEffectEnabled(Qt::UI_AnimateMenu)) {
+        FTopOpacity->setOpacity(target);
+        FTopButton->setVisible(show);
+        return;
+    }
+    FTopFade->stop();
+    FTopFade->setStartValue(FTopOpacity->opacity());
+    FTopFade->setEndValue(target);
+    FTopFade->start();
+}
