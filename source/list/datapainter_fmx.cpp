@@ -376,7 +376,10 @@ void TDataPainter::DrawHead(QPainter& ACanvas, TQORDataListViewItem& AItem, cons
     title.WidthPercent = 90;
     title.Color = skin.GeneralTextColor;
     TRowObject& dateText = AItem.FindOrAdd(QStringLiteral("Date"), TextObject(0, 2, 0, {}, 14, 0));
-    dateText.X = dateX;
+    // A date wider than its place moves left rather than leaving the row.
+    QFont dateFont = QGuiApplication::font();
+    dateFont.setPixelSize(14);
+    dateText.X = std::min(dateX, W - 4 - QFontMetrics(dateFont).horizontalAdvance(date));
     dateText.Width = W - 2;
     dateText.Text = date;
     dateText.Trimming = true;

@@ -71,8 +71,6 @@ void DrawTitles(QPainter& ACanvas, const TQORDataListViewItem& AItem, const TQOR
 void DrawRowItem(QPainter& ACanvas, const TQORDataListViewItem& AItem, const TQORRowRender& ARender)
 {
     const double W = ARender.Size.width();
-    if (AItem.IndicatorColor != 0)
-        ACanvas.fillRect(QRectF(0, 0, 5, ARender.Size.height() - 1), QColor::fromRgba(AItem.IndicatorColor));
     DrawTitles(ACanvas, AItem, ARender);
     for (const TRowObject& object : AItem.Objects) {
         if (!object.Visible)
@@ -96,6 +94,9 @@ void DrawRowItem(QPainter& ACanvas, const TQORDataListViewItem& AItem, const TQO
             break;
         }
     }
+    // The highlight bar stays on top of the header band.
+    if (AItem.IndicatorColor != 0)
+        ACanvas.fillRect(QRectF(0, 0, 5, ARender.Size.height() - 1), QColor::fromRgba(AItem.IndicatorColor));
     ACanvas.fillRect(QRectF(0, ARender.Size.height() - 1, W, 1), QColor::fromRgba(ListColours(ARender.Theme).Separator));
 }
 

@@ -29,6 +29,9 @@ QString ScreenshotDir()
 
 QImage Screenshot(QWidget& AWidget, const QString& AName)
 {
+    // Layouts that wait for the event loop are done first.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     QImage image(AWidget.size(), QImage::Format_ARGB32);
     image.setDevicePixelRatio(1);
     image.fill(Qt::transparent);
