@@ -249,7 +249,7 @@ void TQORDataListView::ToggleSwitch(TQORDataEntry& ARow, const QString& AID)
 void TQORDataListView::HandleRowClick(const QModelIndex& AIndex, const QString& AHitID)
 {
     TQORDataEntry* row = TQORDataListModel::RowOf(AIndex);
-    if (!row)
+    if (!row || FSwipeDragged)
         return;
     const int absolute = SourceRow(AIndex);
     if (DataMode != dmSearches) {
@@ -366,6 +366,7 @@ void TQORDataListView::Scrolled()
     UpdateTopButton();
     if (FApplyingTopInsertScroll)
         return;
+    CloseSwipe();
     FIsFastScrolling = true;
     FNeedsPictureRefreshAfterScroll = true;
     FScrollIdleTimer.start();
@@ -501,4 +502,117 @@ void TQORDataListView::UpdateTopButton()
     FTopFade->setStartValue(FTopOpacity->opacity());
     FTopFade->setEndValue(target);
     FTopFade->start();
+}
+
+// --- swipe buttons ------------------------------------------------------------------------------
+
+const std::vector<TQORDataListView::TSwipeButton>& TQORDataListView::SwipeButtons() const
+{
+    static const std::vector<TSwipeButton> leftward = {{"Öffnen", 0xFF2AAEF5, 0xFFFFFFFF},
+                                                       {"Drucken", 0xFFDCDCDC, 0xFF000000}};
+    static const std::vector<TSwipeButton> rightward = {
+        {"Ort", 0xFFEDD861, 0xFFFFFFFF}, {"Route", 0xFFF1B34E, 0xFFFFFFFF}, {"Bahn", 0xFFFFA500, 0xFFFFFFFF}};
+    return FSwipeLeftward ? leftward : rightward;
+}
+
+QList<QRect> TQORDataListView::SwipeButtonRects() const
+{
+    QList<QRect> rects;
+    if (!FSwipeRow.isValid())
+        return rects;
+    const QRect row = visualRect(FSwipeRow);
+    const int count = int(SwipeButtons().size());
+    const int left = FSwipeLeftward ? row.right() + 1 - 60 * count : row.left();
+    for (int i = 0; i < count; ++i)
+        rects.append(QRect(left + 60 * i, row.top(), 60, row.height()));
+    return rects;
+}
+
+void TQORDataListView::ShowSwipe(const QModelIndex& AIndex, bool ALeftward)
+{
+    if (ViewMode != vmQOR || DataMode != dmCars || !AIndex.isValid())
+        return;
+    FSwipeRow = AIndex;
+    FSwipeLeftward = ALeftward;
+    viewport()->update();
+}
+
+void TQORDataListView::CloseSwipe()
+{
+    if (!FSwipeRow.isValid())
+        return;
+    FSwipeRow = QPersistentModelIndex();
+    viewport()->update();
+}
+
+bool TQORDataListView::TapSwipe(const QPoint& AAt)
+{
+    const QList<QRect> rects = SwipeButtonRects();
+    if (rects.isEmpty())
+        return false;
+    TQORDataEntry* row = TQORDataListModel::RowOf(FSwipeRow);
+    const TQORRowRef ref = {row, SourceRow(FSwipeRow)};
+    for (int i = 0; i < rects.size(); ++i) {
+        if (!rects[i].contains(AAt))
+            continue;
+        const QString text = QString::fromUtf8(SwipeButtons()[size_t(i)].Text);
+        CloseSwipe();
+        if (text == QStringLiteral("Öffnen"))
+            TQORDataListEvents::Raise(FEvents.OnProviderClick, ref, TMarketPlaces(0));
+        else if (text == QLatin1String("Drucken"))
+            TQORDataListEvents::Raise(FEvents.OnPrintClick, ref);
+        else if (text == QLatin1String("Ort"))
+            TQORDataListEvents::Raise(FEvents.OnMapsClick, ref);
+        else if (text == QLatin1String("Route"))
+            TQORDataListEvents::Raise(FEvents.OnRouteClick, ref);
+        else if (text == QLatin1String("Bahn"))
+            TQORDataListEvents::Raise(FEvents.OnTrailClick, ref);
+        return true;
+    }
+    CloseSwipe();
+    return true;
+}
+
+void TQORDataListView::mousePressEvent(QMouseEvent* AEvent)
+{
+    FPressAt = AEvent->position().toPoint();
+    FSwipeDragged = false;
+    if (FSwipeRow.isValid() && TapSwipe(FPressAt)) {
+        FSwipeDragged = true;  // the release belongs to the swipe
+        AEvent->accept();
+        return;
+    }
+    QListView::mousePressEvent(AEvent);
+}
+
+void TQORDataListView::mouseMoveEvent(QMouseEvent* AEvent)
+{
+    const QPoint delta = AEvent->position().toPoint() - FPressAt;
+    if (AEvent->buttons().testFlag(Qt::LeftButton) && !FSwipeDragged && std::abs(delta.x()) > 30
+        && std::abs(delta.x()) > 2 * std::abs(delta.y())) {
+        FSwipeDragged = true;
+        ShowSwipe(indexAt(FPressAt), delta.x() < 0);
+        AEvent->accept();
+        return;
+    }
+    if (!FSwipeDragged)
+        QListView::mouseMoveEvent(AEvent);
+}
+
+void TQORDataListView::paintEvent(QPaintEvent* AEvent)
+{
+    QListView::paintEvent(AEvent);
+    const QList<QRect> rects = SwipeButtonRects();
+    if (rects.isEmpty())
+        return;
+    QPainter painter(viewport());
+    QFont font = QApplication::font();
+    font.setPixelSize(12);
+    painter.setFont(font);
+    for (int i = 0; i < rects.size(); ++i) {
+        const TSwipeButton& button = SwipeButtons()[size_t(i)];
+        painter.fillRect(rects[i], QColor::fromRgba(button.Colour));
+        painter.setPen(QColor::fromRgba(button.TextColour));
+        painter.drawText(rects[i], Qt::AlignCenter, QString::fromUtf8(button.Text));
+    }
 }

@@ -83,6 +83,22 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
     void contextMenuEvent(QContextMenuEvent* AEvent) override;
     void resizeEvent(QResizeEvent* AEvent) override;
+    void mousePressEvent(QMouseEvent* AEvent) override;
+    void mouseMoveEvent(QMouseEvent* AEvent) override;
+    void paintEvent(QPaintEvent* AEvent) override;
+
+public:
+    // Swipe buttons of offer rows: a drag to the left shows "Öffnen" and
+    // "Drucken" at the row's right edge, a drag to the right "Ort", "Route"
+    // and "Bahn" at its left edge; a tap on one acts, anything else closes.
+    struct TSwipeButton {
+        const char* Text;
+        TAlphaColor Colour, TextColour;
+    };
+    QList<QRect> SwipeButtonRects() const;
+    const std::vector<TSwipeButton>& SwipeButtons() const;
+    void ShowSwipe(const QModelIndex& AIndex, bool ALeftward);
+    void CloseSwipe();
 
 private:
     TQORRowRef RefOf(TQORDataEntry* ARow) const;
@@ -95,6 +111,7 @@ private:
     QList<int> VisibleSourceRows() const;
     void UpdateTopButton();
     void PlaceTopButton();
+    bool TapSwipe(const QPoint& AAt);
 
     TQORDataListFilter& FModel;
     TQORDataListEvents& FEvents;
@@ -117,4 +134,8 @@ private:
     QGraphicsOpacityEffect* FTopOpacity = nullptr;
     QPropertyAnimation* FTopFade = nullptr;
     bool FTopShown = false;
+    QPersistentModelIndex FSwipeRow;
+    bool FSwipeLeftward = false;
+    QPoint FPressAt;
+    bool FSwipeDragged = false;
 };

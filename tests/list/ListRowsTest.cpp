@@ -2,6 +2,7 @@
 // keep the model, the shown rows and Items in step.
 
 #include "ListFixtures.h"
+#include "Screenshot.h"
 #include "TestSupport.h"
 #include "qordatalist_view.h"
 
@@ -364,6 +365,45 @@ TEST(ListRows, UpAndDownStopAtTheEnds)
     QTest::keyClick(list->View(), Qt::Key_Delete);
     EXPECT_EQ(removes, 1);
     EXPECT_EQ(RowIDs(*list), QStringList({"car1", "car0"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ListRows, SwipeButtonsActOnTheirRow)
+{
+    auto list = MakeCarList();
+    AddCars(*list, 3);
+    int maps = 0, opens = 0;
+    list->Events.OnMapsClick = [&](const TQORRowRef& ARef) {
+        ++maps;
+        EXPECT_EQ(ARef.Row->RowID(), "car1");
+    };
+    list->Events.OnProviderClick = [&](const TQORRowRef& ARef, TMarketPlaces ACode) {
+        ++opens;
+        EXPECT_EQ(ACode, 0);
+        EXPECT_EQ(ARef.Row->RowID(), "car2");
+    };
+    QWidget* port = list->View()->viewport();
+    const auto drag = [&](int ARow, int ADx) {
+        const QPoint from = RowPoint(*list, ARow, 500, 50);
+        QTest::mousePress(port, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(ADx, 0)), port->mapToGlobal(QPointF(from + QPoint(ADx, 0))),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(port, &move);
+        QTest::mouseRelease(port, Qt::LeftButton, {}, from + QPoint(ADx, 0));
+    };
+    drag(1, 80);
+    ASSERT_EQ(list->View()->SwipeButtonRects().size(), 3);  // "Ort", "Route", "Bahn"
+    Click(*list, list->View()->SwipeButtonRects().first().center());
+    EXPECT_EQ(maps, 1);
+    EXPECT_TRUE(list->View()->SwipeButtonRects().isEmpty());
+    drag(0, -80);
+    ASSERT_EQ(list->View()->SwipeButtonRects().size(), 2);  // "Öffnen", "Drucken"
+    qortest::Screenshot(*list, QStringLiteral("carlist_swipe"));
+    Click(*list, list->View()->SwipeButtonRects().first().center());
+    EXPECT_EQ(opens, 1);
 }
 
 }  // namespace
