@@ -27,28 +27,18 @@ namespace {
 
 constexpr int Offers = 5000;
 
+// The sample car, made distinct by its number.
 std::unique_ptr<TKFZDataEntry> Car(int AIndex)
 {
-    auto car = std::make_unique<TKFZDataEntry>();
+    auto car = TKFZDataEntry::CreateFakeEntry();
     car->ID = AIndex + 1;
     car->RankedID = AIndex + 1;
     car->IntID = QStringLiteral("bench%1").arg(AIndex);
     car->CarLabel = QStringLiteral("Volkswagen Golf VII 1.4 TSI Highline %1").arg(AIndex);
     car->Costs = 5000 + 17 * AIndex;
     car->Date = qor::EncodeDateTime(2026, 12, 19, 10, AIndex % 60, AIndex % 60);
-    car->Postalcode = QStringLiteral("50667");
-    car->City = QStringLiteral("Köln");
-    car->Telephone = {QStringLiteral("49221123456")};
     car->Offeror = AIndex % 2 ? ofPrivate : ofDealer;
     car->fMarketplace = AIndex % 2 ? 1 : 2;
-    car->ConstructionYear = QStringLiteral("03/2018");
-    car->Kilometer = QStringLiteral("45.000");
-    car->Color = QStringLiteral("Blau");
-    car->Power = QStringLiteral("110");
-    car->Build = QStringLiteral("Limousine");
-    car->Fuel = QStringLiteral("Benzin");
-    car->Gear = QStringLiteral("Schaltgetriebe");
-    car->HasAirCondition = car->HasABS = true;
     return car;
 }
 
