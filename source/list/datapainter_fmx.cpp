@@ -80,39 +80,49 @@ bool HasLogo(TMarketPlaces ACode)
     return std::any_of(std::begin(Logos), std::end(Logos), [&](const TLogo& L) { return L.Code == ACode; });
 }
 
-TRowObject TextObject(double AX, double AY, double AWidth, const QString& AText, int ASize, TAlphaColor AColor)
+TRowObject PlacedObject(TRowObjectKind AKind, const QString& AID, double AX, double AY, double AWidth, double AHeight)
 {
     TRowObject object;
-    object.Kind = TRowObjectKind::Text;
+    object.Kind = AKind;
+    object.ID = AID;
     object.X = AX;
     object.Y = AY;
     object.Width = AWidth;
+    object.Height = AHeight;
+    return object;
+}
+
+// The height of a line of text of the list's font at a pixel size.
+double LineHeight(int ASize)
+{
+    static QHash<int, double> heights;
+    auto it = heights.constFind(ASize);
+    if (it != heights.constEnd())
+        return it.value();
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(ASize);
+    return heights.insert(ASize, QFontMetrics(font).height()).value();
+}
+
+TRowObject TextObject(double AX, double AY, double AWidth, const QString& AText, int ASize, TAlphaColor AColor)
+{
+    TRowObject object = PlacedObject(TRowObjectKind::Text, {}, AX, AY, AWidth, LineHeight(ASize));
     object.Text = AText;
     object.FontSize = ASize;
     object.Color = AColor;
-    QFont font = QGuiApplication::font();
-    font.setPixelSize(ASize);
-    object.Height = QFontMetrics(font).height();
     return object;
 }
 
 TRowObject ImageObject(const QString& AID, double AX, double AY, double AWidth, double AHeight, const QPixmap& ABitmap)
 {
-    TRowObject object;
-    object.ID = AID;
-    object.Kind = TRowObjectKind::Image;
-    object.X = AX;
-    object.Y = AY;
-    object.Width = AWidth;
-    object.Height = AHeight;
+    TRowObject object = PlacedObject(TRowObjectKind::Image, AID, AX, AY, AWidth, AHeight);
     object.Bitmap = ABitmap;
     return object;
 }
 
 TRowObject RectObject(const QString& AID, double AX, double AY, double AWidth, double AHeight, TAlphaColor AColor)
 {
-    TRowObject object = ImageObject(AID, AX, AY, AWidth, AHeight, QPixmap());
-    object.Kind = TRowObjectKind::Rect;
+    TRowObject object = PlacedObject(TRowObjectKind::Rect, AID, AX, AY, AWidth, AHeight);
     object.Color = AColor;
     return object;
 }
@@ -379,7 +389,7 @@ void TDataPainter::DrawHead(QPainter& ACanvas, TQORDataListViewItem& AItem, cons
     // A date wider than its place moves left rather than leaving the row.
     QFont dateFont = QGuiApplication::font();
     dateFont.setPixelSize(14);
-    dateText.X = std::min(dateX, W - 4 - QFontMetrics(dateFont).horizontalAdvance(date));
+    dateText.X = std::min(dateX, W - 4 - QFontMetricsF(dateFont).horizontalAdvance(date));
     dateText.Width = W - 2;
     dateText.Text = date;
     dateText.Trimming = true;
