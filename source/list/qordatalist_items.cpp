@@ -1,0 +1,268 @@
+#include "qordatalist_items.h"
+
+#include "QOR.Platform.Format.h"
+#include "qordatalist_checks.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+
+namespace {
+
+double TickCount()
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return double(clock.elapsed());
+}
+
+}  // namespace
+
+// --- TQORDataEntry ------------------------------------------------------------
+
+TQORDataEntry::TQORDataEntry() : AddTime(TickCount()) {}
+TQORDataEntry::~TQORDataEntry() = default;
+
+TQORDataListViewItem& TQORDataEntry::MakeDrawn()
+{
+    FDrawn = std::make_unique<TQORDataListViewItem>();
+    FDrawn->ID = RowID();
+    return *FDrawn;
+}
+
+QString TQORDataEntry::RowID() const
+{
+    if (fCarsData)
+        return fCarsData->IntID;
+    return fSearchesData ? QString::number(fSearchesData->ID) : QString();
+}
+
+void TQORDataEntry::InitCheckEntries(TDataMode ADataMode)
+{
+    static const TQORDataListLanguage noTexts;
+    CheckEntries.clear();
+    if (fCarsData)
+        CheckEntries = BuildCheckEntries(*fCarsData, ADataMode, Translation ? *Translation : noTexts);
+}
+
+void TQORDataEntry::UpdatePicture()
+{
+    if (DataList && DataList->ViewMode() != vmQORTable && DataList->HasCustomView())
+        DataList->RowPictureChanged(*this);
+}
+
+void TQORDataEntry::UpdateEntry()
+{
+    if (!DataList || !fCarsData || DataList->ViewMode() != vmQOR)
+        return;
+    TQORDataListItem* item = DataList->Items().ItemByID(fCarsData->IntID);
+    if (item && item->TagObject())
+        DataList->RowChanged(*item->TagObject());
+}
+
+QString PhoneText(const QString& ANumber)
+{
+    QString number = ANumber;
+    if (number.startsWith(QStringLiteral("49")))
+        number = QStringLiteral("+49 (0)") + number.mid(2);
+    return QStringLiteral("Tel.: ") + number;
+}
+
+void TQORDataEntry::UpdatePhone(const QString& APhone)
+{
+    if (!DataList || !fCarsData || DataList->ViewMode() != vmQOR || !FDrawn)
+        return;
+    TRowObject* phone = FDrawn->Find(QStringLiteral("PhoneData"));
+    if (!phone)
+        return;
+    phone->Text = PhoneText(APhone);
+    DataList->RowChanged(*this);
+}
+
+void TQORDataEntry::UpdatePriceRanking(const QString& APrice)
+{
+    if (!DataList || !fCarsData || !DataList->Items().ItemByID(fCarsData->IntID))
+        return;
+    // The ranking service sends German notation; anything else changes nothing.
+    double price = 0;
+    if (!qor::TryStrToFloat(APrice, price, GermanFormatSettings))
+        return;
+    fCarsData->SetRankedCosts(price);
+    if (DataList->ViewMode() != vmQOR || !FDrawn)
+        return;
+    static const char* const marks[] = {nullptr, "price_cheap.png", "price_ok.png", "price_expansive.png"};
+    const int result = fCarsData->ProfitResult();
+    TRowObject* slot = FDrawn->Find(QStringLiteral("PriceCheck"));
+    if (!slot)
+        return;
+    slot->Bitmap = result >= 1 && result <= 3 ? DataList->ResourceImage(QString::fromLatin1(marks[result])) : QPixmap();
+    DataList->RowChanged(*this);
+}
+
+void TQORDataEntry::UpdateSearchStatus()
+{
+    if (!DataList || !fSearchesData || DataList->ViewMode() != vmQORSearches || !FDrawn)
+        return;
+    if (!DataList->Items().ItemBySearchID(fSearchesData->ID))
+        return;
+    TRowObject* toggle = FDrawn->Find(QStringLiteral("SearchEnable"));
+    if (!toggle || toggle->Kind != TRowObjectKind::Switch)
+        return;
+    toggle->Checked = !toggle->Checked;
+    DataList->RowChanged(*this);
+}
+
+// --- TQORDataListItems --------------------------------------------------------
+
+TQORDataListItems::~TQORDataListItems() = default;
+
+TQORDataListItem* TQORDataListItems::At(int AIndex) const
+{
+    return AIndex >= 0 && AIndex < Count() ? FItems[size_t(AIndex)].get() : nullptr;
+}
+
+TQORDataEntry* TQORDataListItems::Row(int AIndex) const
+{
+    TQORDataListItem* item = At(AIndex);
+    return item ? item->TagObject() : nullptr;
+}
+
+int TQORDataListItems::IndexOf(const TQORDataEntry* ARow) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (FItems[size_t(i)]->TagObject() == ARow)
+            return i;
+    return -1;
+}
+
+void TQORDataListItems::IndexRow(TQORDataEntry* ARow)
+{
+    if (ARow->fCarsData)
+        FByIntID.insert(ARow->fCarsData->IntID, ARow);
+}
+
+void TQORDataListItems::UnindexRow(TQORDataEntry* ARow, int AFrom)
+{
+    if (!ARow->fCarsData)
+        return;
+    const QString id = ARow->fCarsData->IntID;
+    auto it = FByIntID.find(id);
+    if (it == FByIntID.end() || it.value() != ARow)
+        return;
+    FByIntID.erase(it);
+    // Another row of the same id takes its place, the oldest first.
+    for (int i = AFrom; i >= 0; --i) {
+        TQORDataEntry* row = Row(i);
+        if (row && row != ARow && row->fCarsData && row->fCarsData->IntID == id) {
+            FByIntID.insert(id, row);
+            return;
+        }
+    }
+}
+
+void TQORDataListItems::InsertAtTop(std::vector<std::unique_ptr<TQORDataEntry>> ARows)
+{
+    if (ARows.empty())
+        return;
+    const int count = int(ARows.size());
+    Q_EMIT AboutToInsert(0, count - 1);
+    std::vector<std::unique_ptr<TQORDataListItem>> items;
+    items.reserve(ARows.size());
+    for (auto& row : ARows) {
+        // An older row of the same id keeps its place in the index.
+        if (row->fCarsData && !FByIntID.contains(row->fCarsData->IntID))
+            IndexRow(row.get());
+        items.push_back(std::make_unique<TQORDataListItem>(std::move(row)));
+    }
+    FItems.insert(FItems.begin(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+    Q_EMIT Inserted();
+}
+
+void TQORDataListItems::Append(std::unique_ptr<TQORDataEntry> ARow)
+{
+    const int at = Count();
+    Q_EMIT AboutToInsert(at, at);
+    IndexRow(ARow.get());
+    FItems.push_back(std::make_unique<TQORDataListItem>(std::move(ARow)));
+    Q_EMIT Inserted();
+}
+
+void TQORDataListItems::Remove(int AFirst, int ALast)
+{
+    AFirst = std::max(AFirst, 0);
+    ALast = std::min(ALast, Count() - 1);
+    if (AFirst > ALast)
+        return;
+    Q_EMIT AboutToRemove(AFirst, ALast);
+    // Taken out first, so that the index looks only at the rows that stay.
+    std::vector<std::unique_ptr<TQORDataListItem>> gone(std::make_move_iterator(FItems.begin() + AFirst),
+                                                         std::make_move_iterator(FItems.begin() + ALast + 1));
+    FItems.erase(FItems.begin() + AFirst, FItems.begin() + ALast + 1);
+    for (auto& item : gone)
+        UnindexRow(item->TagObject(), Count() - 1);
+    gone.clear();
+    Q_EMIT Removed();
+}
+
+void TQORDataListItems::Clear()
+{
+    Q_EMIT AboutToReset();
+    FItems.clear();
+    FByIntID.clear();
+    Q_EMIT WasReset();
+}
+
+void TQORDataListItems::Reorder(const std::function<bool(const TQORDataEntry&, const TQORDataEntry&)>& ALess)
+{
+    Q_EMIT AboutToReset();
+    std::stable_sort(FItems.begin(), FItems.end(),
+                     [&](const auto& A, const auto& B) { return ALess(*A->TagObject(), *B->TagObject()); });
+    FByIntID.clear();
+    for (int i = Count() - 1; i >= 0; --i)
+        if (TQORDataEntry* row = Row(i); row->fCarsData && !FByIntID.contains(row->fCarsData->IntID))
+            IndexRow(row);
+    Q_EMIT WasReset();
+}
+
+void TQORDataListItems::SortByID()
+{
+    Reorder([](const TQORDataEntry& A, const TQORDataEntry& B) {
+        return A.fCarsData && B.fCarsData && A.fCarsData->ID > B.fCarsData->ID;
+    });
+}
+
+void TQORDataListItems::NotifyChanged(int AFirst, int ALast)
+{
+    AFirst = std::max(AFirst, 0);
+    ALast = std::min(ALast, Count() - 1);
+    if (AFirst <= ALast)
+        Q_EMIT Changed(AFirst, ALast);
+}
+
+void TQORDataListItems::DoDelete(int AIndex)
+{
+    if (FDeleteRequest)
+        FDeleteRequest(AIndex);
+    else
+        Remove(AIndex, AIndex);
+}
+
+TQORDataListItem* TQORDataListItems::ItemByID(const QString& AID) const
+{
+    TQORDataEntry* row = FByIntID.value(AID);
+    if (!row)
+        return nullptr;
+    const int at = IndexOf(row);
+    return at >= 0 ? At(at) : nullptr;
+}
+
+TQORDataListItem* TQORDataListItems::ItemBySearchID(int AID) const
+{
+    for (int i = Count() - 1; i >= 0; --i)
+        if (TQORDataEntry* row = Row(i); row && row->fSearchesData && row->fSearchesData->ID == AID)
+            return At(i);
+    return nullptr;
+}

@@ -1,0 +1,78 @@
+#include "Screenshot.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSet>
+#include <QWidget>
+
+#include <cstdlib>
+
+namespace qortest {
+
+namespace {
+
+bool Near(QRgb A, QRgb B, int ATolerance)
+{
+    return std::abs(qRed(A) - qRed(B)) <= ATolerance && std::abs(qGreen(A) - qGreen(B)) <= ATolerance
+           && std::abs(qBlue(A) - qBlue(B)) <= ATolerance && std::abs(qAlpha(A) - qAlpha(B)) <= ATolerance;
+}
+
+}  // namespace
+
+QString ScreenshotDir()
+{
+    // The test programs run from build/bin; the pictures go beside them.
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+    QDir().mkpath(dir);
+    return QDir(dir).absolutePath();
+}
+
+QImage Screenshot(QWidget& AWidget, const QString& AName)
+{
+    // Layouts that wait for the event loop are done first.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QImage image(AWidget.size(), QImage::Format_ARGB32);
+    image.setDevicePixelRatio(1);
+    image.fill(Qt::transparent);
+    AWidget.render(&image);
+    image.save(ScreenshotDir() + QLatin1Char('/') + AName + QStringLiteral(".png"));
+    return image;
+}
+
+double DifferentShare(const QImage& AImage, const QImage& AReference, int ATolerance)
+{
+    if (AImage.size() != AReference.size() || AImage.isNull())
+        return 1;
+    const QImage a = AImage.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = AReference.convertToFormat(QImage::Format_ARGB32);
+    qint64 off = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            off += Near(a.pixel(x, y), b.pixel(x, y), ATolerance) ? 0 : 1;
+    return double(off) / (qint64(a.width()) * a.height());
+}
+
+double ColourShare(const QImage& AImage, const QRect& ARegion, const QColor& AColour, int ATolerance)
+{
+    const QRect r = ARegion & AImage.rect();
+    if (r.isEmpty())
+        return 0;
+    qint64 hits = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            hits += Near(AImage.pixel(x, y), AColour.rgba(), ATolerance) ? 1 : 0;
+    return double(hits) / (qint64(r.width()) * r.height());
+}
+
+int ColourCount(const QImage& AImage, const QRect& ARegion, int ALimit)
+{
+    const QRect r = ARegion & AImage.rect();
+    QSet<QRgb> colours;
+    for (int y = r.top(); y <= r.bottom() && colours.size() < ALimit; ++y)
+        for (int x = r.left(); x <= r.right() && colours.size() < ALimit; ++x)
+            colours.insert(AImage.pixel(x, y));
+    return int(colours.size());
+}
+
+}  // namespace qortest

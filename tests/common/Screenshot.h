@@ -1,0 +1,32 @@
+#pragma once
+// Screenshots of windows for the tests: written into the build tree so that
+// a person can look at them, and compared loosely where a test asks.
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+class QWidget;
+
+namespace qortest {
+
+// Renders AWidget at device pixel ratio 1 and writes "<AName>.png" into the
+// screenshots folder of the build tree; returns the picture.
+QImage Screenshot(QWidget& AWidget, const QString& AName);
+
+// The folder the screenshots go to (created on first use).
+QString ScreenshotDir();
+
+// Share (0..1) of pixels whose colour differs from the reference by more
+// than ATolerance in any channel; 1 when the sizes differ.
+double DifferentShare(const QImage& AImage, const QImage& AReference, int ATolerance = 16);
+
+// Share (0..1) of the pixels of ARegion within ATolerance of AColour.
+double ColourShare(const QImage& AImage, const QRect& ARegion, const QColor& AColour, int ATolerance = 8);
+
+// Number of distinct colours in ARegion (up to ALimit): a region with text
+// or a picture has many, a plain background one or two.
+int ColourCount(const QImage& AImage, const QRect& ARegion, int ALimit = 64);
+
+}  // namespace qortest

@@ -1,0 +1,409 @@
+// Rows of the result list: adding, updating, filtering, sorting and deleting
+// keep the model, the shown rows and Items in step.
+
+#include "ListFixtures.h"
+#include "Screenshot.h"
+#include "TestSupport.h"
+#include "qordatalist_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace listtest;
+
+namespace {
+
+void AddCars(TQORDataList& AList, int ACount, int AFrom = 0)
+{
+    for (int i = AFrom; i < AFrom + ACount; ++i)
+        AList.AddDataEntry(MakeCar(i), dmCars, true);
+}
+
+TEST(ListRows, NewestOnTopAndItemsInShownOrder)
+{
+    auto list = MakeCarList();
+    QAbstractItemModelTester tester(&list->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    AddCars(*list, 3);
+    EXPECT_EQ(RowIDs(*list), QStringList({"car2", "car1", "car0"}));
+    EXPECT_EQ(ShownIDs(*list), RowIDs(*list));
+    // Appending puts the row at the end of both.
+    EXPECT_EQ(list->AddDataEntry(MakeCar(9), dmCars, false), 3);
+    EXPECT_EQ(RowIDs(*list).last(), "car9");
+    EXPECT_EQ(ShownIDs(*list), RowIDs(*list));
+    EXPECT_EQ(list->RowCount(), 4);
+}
+
+TEST(ListRows, BatchOfOffersIsOneInsertion)
+{
+    auto list = MakeCarList();
+    AddCars(*list, 2);
+    int inserts = 0;
+    QObject::connect(&list->Model(), &QAbstractItemModel::rowsInserted, [&] { ++inserts; });
+    std::vector<std::unique_ptr<TDataEntry>> batch;
+    for (int i = 10; i < 15; ++i)
+        batch.push_back(MakeCar(i));
+    batch.push_back(MakeCar(99));
+    batch.back()->ID = -1;  // not stored: never shown
+    EXPECT_EQ(list->AddDataEntries(std::move(batch), dmCars), 5);
+    EXPECT_EQ(inserts, 1);
+    EXPECT_EQ(RowIDs(*list), QStringList({"car10", "car11", "car12", "car13", "car14", "car1", "car0"}));
+}
+
+TEST(ListRows, NegativeIdAddsNothingButTellsTheListChanged)
+{
+    auto list = MakeCarList();
+    int changes = 0;
+    list->Events.OnListChanged = [&] { ++changes; };
+    auto car = MakeCar(1);
+    car->ID = -5;
+    EXPECT_EQ(list->AddDataEntry(std::move(car), dmCars, true), -1);
+    EXPECT_EQ(list->RowCount(), 0);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST(ListRows, WithoutPresentationNeutralAnswers)
+{
+    TQORDataList list;
+    EXPECT_EQ(list.GetNodeByIntID(QStringLiteral("car1")), -1);
+    EXPECT_EQ(list.RowCount(), 0);
+    EXPECT_EQ(list.ItemIndex(), -1);
+    EXPECT_EQ(list.SelectedItem(), nullptr);
+    EXPECT_EQ(list.VehicleHash(), nullptr);
+    EXPECT_EQ(list.ItemsFiltered(0), nullptr);
+}
+
+TEST(ListRows, MaskRowInTableModeIsIgnored)
+{
+    TQORDataList list;
+    list.SetViewMode(vmQORTable);
+    list.AddSearchEntry(MakeMask(1, QStringLiteral("Golf")));
+    EXPECT_EQ(list.Items().Count(), 0);
+}
+
+TEST(ListRows, ClearAllTellsOnceAlsoWhenEmpty)
+{
+    for (int rows : {0, 3}) {
+        auto list = MakeCarList();
+        AddCars(*list, rows);
+        int changes = 0;
+        list->Events.OnListChanged = [&] { ++changes; };
+        list->ClearAll();
+        EXPECT_EQ(changes, 1);
+        EXPECT_EQ(list->Items().Count(), 0);
+        EXPECT_TRUE(list->VehicleHash()->isEmpty());
+    }
+}
+
+TEST(ListRows, ItemByIdIsExactAndVehicleHashFollowsDeletes)
+{
+    auto list = MakeCarList();
+    AddCars(*list, 3);
+    EXPECT_NE(list->Items().ItemByID(QStringLiteral("car1")), nullptr);
+    EXPECT_EQ(list->Items().ItemByID(QStringLiteral("CAR1")), nullptr);
+    EXPECT_EQ(list->VehicleHash()->value(5001), "car1");
+    list->DoDeleteRow(list->GetNodeByIntID(QStringLiteral("car1")), true);
+    EXPECT_FALSE(list->VehicleHash()->contains(5001));
+    EXPECT_EQ(list->Items().ItemByID(QStringLiteral("car1")), nullptr);
+    EXPECT_EQ(RowIDs(*list), QStringList({"car2", "car0"}));
+}
+
+TEST(ListRows, FilterIsCaseBlindForAToZOnly)
+{
+    auto list = MakeCarList();
+    AddCars(*list, 4);
+    list->Items().Row(0)->fCarsData->CarLabel = QStringLiteral("ÄRGER Auto");
+    list->View()->BuildRow(*list->Items().Row(0));
+    list->SetSearchText(QStringLiteral("  golf 2 "));
+    EXPECT_EQ(ShownIDs(*list), QStringList({"car2"}));
+    EXPECT_EQ(list->RowCountFiltered(), 1);
+    EXPECT_EQ(list->ItemsFiltered(0)->RowID(), "car2");
+    EXPECT_EQ(list->ItemsFiltered(1), nullptr);
+    list->SetSearchText(QStringLiteral("ärger"));
+    EXPECT_EQ(list->RowCountFiltered(), 0);
+    list->SetSearchText(QStringLiteral("ÄRGER"));
+    EXPECT_EQ(ShownIDs(*list), QStringList({"car3"}));
+    // A phone number shown in the row is found too.
+    list->SetSearchText(QStringLiteral("+49 (0)221123450"));
+    EXPECT_EQ(ShownIDs(*list), QStringList({"car0"}));
+    list->SetSearchText(QString());
+    EXPECT_EQ(ShownIDs(*list), RowIDs(*list));
+    EXPECT_EQ(list->RowCountFiltered(), 0);
+}
+
+TEST(ListRows, ViewModeAgainKeepsRowsSortedByIdAndSelection)
+{
+    auto list = MakeCarList();
+    for (int i : {3, 1, 2})
+        list->AddDataEntry(MakeCar(i), dmCars, true);
+    list->SetItemIndex(1);
+    list->SetViewMode(vmQOR);
+    EXPECT_EQ(RowIDs(*list), QStringList({"car3", "car2", "car1"}));
+    EXPECT_EQ(ShownIDs(*list), RowIDs(*list));
+    EXPECT_EQ(list->ItemIndex(), 1);
+    ASSERT_NE(list->Items().Row(0)->Drawn(), nullptr);
+}
+
+// Deleting a row of a filtered mask list by the row the user sees.
+struct TMaskDelete {
+    const char* Name;
+    int ShownRow;  // row of the filtered list
+    int GoneID;
+};
+
+class ListMaskDelete : public ::testing::TestWithParam<TMaskDelete> {};
+
+TEST_P(ListMaskDelete, TheShownMaskIsTheOneGone)
+{
+    auto list = MakeMaskList(1000, 400);
+    QAbstractItemModelTester tester(&list->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const char* names[] = {"Golf Diesel", "Polo", "Golf Benzin", "Passat", "Golf Kombi", "Golf GTI"};
+    for (int i = 0; i < 6; ++i)
+        list->AddSearchEntry(MakeMask(i + 1, QString::fromUtf8(names[i])));
+    list->SetSearchText(QStringLiteral("golf"));
+    ASSERT_EQ(list->RowCountFiltered(), 4);
+    const TQORDataEntry* shown = list->ItemsFiltered(GetParam().ShownRow);
+    ASSERT_EQ(shown->fSearchesData->ID, GetParam().GoneID);
+    list->DeleteRow(shown);
+    EXPECT_EQ(list->Items().ItemBySearchID(GetParam().GoneID), nullptr);
+    EXPECT_EQ(list->Items().Count(), 5);
+    EXPECT_EQ(list->RowCountFiltered(), 3);
+    for (int i = 0; i < list->RowCountFiltered(); ++i)
+        EXPECT_NE(list->ItemsFiltered(i)->fSearchesData->ID, GetParam().GoneID);
+    list->SetSearchText(QString());
+    EXPECT_EQ(ShownIDs(*list), RowIDs(*list));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ListMaskDelete,
+                         ::testing::Values(TMaskDelete{"first", 0, 1}, TMaskDelete{"middle", 1, 3},
+                                           TMaskDelete{"last", 3, 6}),
+                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+TEST(ListRows, MasksKeepTheirOrderWhenThePresentationIsBuiltAgain)
+{
+    auto list = MakeMaskList();
+    for (int id : {4, 2, 9})
+        list->AddSearchEntry(MakeMask(id, QStringLiteral("m%1").arg(id)));
+    list->SetViewMode(vmQORSearches);
+    EXPECT_EQ(RowIDs(*list), QStringList({"4", "2", "9"}));
+    EXPECT_EQ(list->Items().Row(0)->Drawn()->Height, 40);
+}
+
+TEST(ListRows, DeletingRepairsTheSelection)
+{
+    struct TCase {
+        int Selected, Deleted, Expected;
+    };
+    // Rows car4 .. car0; Expected is the selected position afterwards.
+    for (const TCase c : {TCase{4, 4, 3}, TCase{2, 2, 2}, TCase{3, 1, 2}, TCase{1, 3, 1}}) {
+        auto list = MakeCarList();
+        AddCars(*list, 5);
+        list->SetItemIndex(c.Selected);
+        const QString kept = list->SelectedItem()->RowID();
+        list->DoDeleteRow(c.Deleted, true);
+        EXPECT_EQ(list->ItemIndex(), c.Expected) << c.Selected << " " << c.Deleted;
+        if (c.Selected != c.Deleted) {
+            EXPECT_EQ(list->SelectedItem()->RowID(), kept);
+        }
+    }
+    auto list = MakeCarList();
+    AddCars(*list, 1);
+    list->SetItemIndex(0);
+    list->DoDeleteRow(0, true);
+    EXPECT_EQ(list->ItemIndex(), -1);
+    EXPECT_EQ(list->SelectedItem(), nullptr);
+    list->DoDeleteRow(7, true);  // out of range: nothing
+}
+
+TEST(ListRows, RowsArrivingAboveKeepTheUsersPlace)
+{
+    auto list = MakeCarList(1000, 500);
+    AddCars(*list, 30);
+    QScrollBar* bar = list->View()->verticalScrollBar();
+    list->SetItemIndex(12);
+    bar->setValue(1000);
+    const QRect before = list->View()->visualRect(list->View()->model()->index(12, 0));
+    AddCars(*list, 3, 100);
+    EXPECT_EQ(bar->value(), 1300);
+    EXPECT_EQ(list->SelectedItem()->RowID(), "car17");
+    EXPECT_EQ(list->View()->visualRect(list->View()->model()->index(15, 0)).top(), before.top());
+    // At the top the new rows simply show.
+    bar->setValue(0);
+    AddCars(*list, 1, 200);
+    EXPECT_EQ(bar->value(), 0);
+}
+
+TEST(ListRows, RowUpdatesReachTheirObjects)
+{
+    auto list = MakeCarList();
+    AddCars(*list, 2);
+    TQORDataEntry* row = list->Items().Row(0);
+    struct TCase {
+        const char* Phone;
+        const char* Shown;
+    };
+    for (const TCase c : {TCase{"4917612345", "Tel.: +49 (0)17612345"}, TCase{"0221 4711", "Tel.: 0221 4711"},
+                          TCase{"49", "Tel.: +49 (0)"}}) {
+        const quint32 revision = row->Revision();
+        row->UpdatePhone(QString::fromUtf8(c.Phone));
+        EXPECT_EQ(row->Drawn()->Find(QStringLiteral("PhoneData"))->Text, QString::fromUtf8(c.Shown));
+        EXPECT_GT(row->Revision(), revision);
+    }
+    // A private car gets its price mark; a table list only the price.
+    TQORDataEntry* priv = list->Items().Row(0);  // car1: private
+    ASSERT_EQ(priv->fCarsData->Offeror, ofPrivate);
+    priv->UpdatePriceRanking(QStringLiteral("30000,00"));
+    EXPECT_EQ(priv->fCarsData->RankedCosts(), 30000);
+    EXPECT_FALSE(priv->Drawn()->Find(QStringLiteral("PriceCheck"))->Bitmap.isNull());
+    priv->UpdatePriceRanking(QStringLiteral("kein Preis"));
+    EXPECT_EQ(priv->fCarsData->RankedCosts(), 30000);
+    list->SetViewMode(vmQORTable);
+    priv->UpdatePriceRanking(QStringLiteral("20000"));
+    EXPECT_EQ(priv->fCarsData->RankedCosts(), 20000);
+}
+
+TEST(ListRows, SearchStatusFlipsTheSwitchEachTime)
+{
+    auto list = MakeMaskList();
+    list->AddSearchEntry(MakeMask(1, QStringLiteral("Golf")));
+    TQORDataEntry* row = list->Items().Row(0);
+    const bool start = row->Drawn()->Find(QStringLiteral("SearchEnable"))->Checked;
+    row->UpdateSearchStatus();
+    EXPECT_EQ(row->Drawn()->Find(QStringLiteral("SearchEnable"))->Checked, !start);
+    row->UpdateSearchStatus();
+    EXPECT_EQ(row->Drawn()->Find(QStringLiteral("SearchEnable"))->Checked, start);
+}
+
+// Clicks at the positions of row objects.
+QPoint RowPoint(TQORDataList& AList, int ARow, int AX, int AY)
+{
+    const QRect rect = AList.View()->visualRect(AList.View()->model()->index(ARow, 0));
+    return rect.topLeft() + QPoint(AX >= 0 ? AX : rect.width() + AX, AY);
+}
+
+void Click(TQORDataList& AList, const QPoint& AAt)
+{
+    QTest::mouseClick(AList.View()->viewport(), Qt::LeftButton, {}, AAt);
+}
+
+TEST(ListRows, BodyClickRightAfterTheParkButtonIsIgnored)
+{
+    auto list = MakeCarList();
+    AddCars(*list, 3);
+    int parks = 0, clicks = 0;
+    list->Events.OnParkClick = [&](const TQORRowRef& ARef) {
+        ++parks;
+        EXPECT_EQ(ARef.Index, 1);
+    };
+    list->Events.OnClick = [&](const TQORRowRef&) { ++clicks; };
+    const int width = list->View()->viewport()->width();
+    Click(*list, RowPoint(*list, 1, width - 55 + 12, 82));
+    EXPECT_EQ(parks, 1);
+    EXPECT_EQ(list->ItemIndex(), 1);
+    Click(*list, RowPoint(*list, 1, 500, 50));
+    EXPECT_EQ(clicks, 0);
+    Click(*list, RowPoint(*list, 2, 500, 50));
+    EXPECT_EQ(clicks, 1);
+    Click(*list, RowPoint(*list, 1, 500, 50));
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST(ListRows, DoubleClickRightAfterARowButtonIsNoDoubleClick)
+{
+    auto list = MakeCarList();
+    AddCars(*list, 2);
+    int doubles = 0;
+    list->Events.OnDblClick = [&] { ++doubles; };
+    list->Events.OnTelephoneClick = [](const TQORRowRef&) {};
+    const int width = list->View()->viewport()->width();
+    Click(*list, RowPoint(*list, 0, width - 80 + 12, 82));
+    QTest::mouseDClick(list->View()->viewport(), Qt::LeftButton, {}, RowPoint(*list, 0, 500, 50));
+    EXPECT_EQ(doubles, 0);
+}
+
+TEST(ListRows, MaskSwitchesWriteTheMaskAndTell)
+{
+    auto list = MakeMaskList();
+    list->AddSearchEntry(MakeMask(2, QStringLiteral("Golf")));
+    int mails = 0, calls = 0;
+    list->Events.OnEMailNotifyClick = [&](const TQORRowRef&) { ++mails; };
+    list->Events.OnDirectCallClick = [&](const TQORRowRef&) { ++calls; };
+    const TQORDataListViewItem& item = *list->Items().Row(0)->Drawn();
+    const double width = list->View()->viewport()->width();
+    for (const char* id : {"MailNotifyEnable", "DirectcallEnable"}) {
+        const QRectF r = item.Find(QString::fromLatin1(id))->Bounds(width);
+        Click(*list, RowPoint(*list, 0, int(r.center().x()), int(r.center().y())));
+    }
+    const TSearchEntry& mask = *list->Items().Row(0)->fSearchesData;
+    EXPECT_TRUE(mask.DoEmailNotify);
+    EXPECT_TRUE(mask.DoDirectCall);
+    EXPECT_FALSE(mask.DoAppNotify);
+    EXPECT_EQ(mails, 1);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(ListRows, UpAndDownStopAtTheEnds)
+{
+    auto list = MakeCarList();
+    list->SetEnableHotKeys(true);
+    AddCars(*list, 3);
+    list->View()->setFocus();
+    QTest::keyClick(list->View(), Qt::Key_Up);
+    EXPECT_EQ(list->ItemIndex(), 2);
+    QTest::keyClick(list->View(), Qt::Key_Down);
+    EXPECT_EQ(list->ItemIndex(), 2);
+    list->SetItemIndex(0);
+    QTest::keyClick(list->View(), Qt::Key_Up);
+    EXPECT_EQ(list->ItemIndex(), 0);
+    int removes = 0;
+    list->Events.OnRemoveClick = [&](const TQORRowRef& ARef) {
+        ++removes;
+        list->Items().DoDelete(ARef.Index);
+    };
+    QTest::keyClick(list->View(), Qt::Key_Delete);
+    EXPECT_EQ(removes, 1);
+    EXPECT_EQ(RowIDs(*list), QStringList({"car1", "car0"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ListRows, SwipeButtonsActOnTheirRow)
+{
+    auto list = MakeCarList();
+    AddCars(*list, 3);
+    int maps = 0, opens = 0;
+    list->Events.OnMapsClick = [&](const TQORRowRef& ARef) {
+        ++maps;
+        EXPECT_EQ(ARef.Row->RowID(), "car1");
+    };
+    list->Events.OnProviderClick = [&](const TQORRowRef& ARef, TMarketPlaces ACode) {
+        ++opens;
+        EXPECT_EQ(ACode, 0);
+        EXPECT_EQ(ARef.Row->RowID(), "car2");
+    };
+    QWidget* port = list->View()->viewport();
+    const auto drag = [&](int ARow, int ADx) {
+        const QPoint from = RowPoint(*list, ARow, 500, 50);
+        QTest::mousePress(port, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(ADx, 0)), port->mapToGlobal(QPointF(from + QPoint(ADx, 0))),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(port, &move);
+        QTest::mouseRelease(port, Qt::LeftButton, {}, from + QPoint(ADx, 0));
+    };
+    drag(1, 80);
+    ASSERT_EQ(list->View()->SwipeButtonRects().size(), 3);  // "Ort", "Route", "Bahn"
+    Click(*list, list->View()->SwipeButtonRects().first().center());
+    EXPECT_EQ(maps, 1);
+    EXPECT_TRUE(list->View()->SwipeButtonRects().isEmpty());
+    drag(0, -80);
+    ASSERT_EQ(list->View()->SwipeButtonRects().size(), 2);  // "Öffnen", "Drucken"
+    qortest::Screenshot(*list, QStringLiteral("carlist_swipe"));
+    Click(*list, list->View()->SwipeButtonRects().first().center());
+    EXPECT_EQ(opens, 1);
+}
+
+}  // namespace

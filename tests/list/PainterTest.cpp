@@ -1,0 +1,241 @@
+// The row painter's objects, texts and layout, without a list on screen.
+
+#include "ListFixtures.h"
+#include "QOR.Defines.Data.Camper.h"
+#include "qordatalist_checks.h"
+#include "qordatalist_language.h"
+#include "qordatalist_skins.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+using namespace listtest;
+
+namespace {
+
+TEST(Painter, PricesGroupThousands)
+{
+    struct TCase {
+        double Value;
+        const char* Text;
+    };
+    for (const TCase c : {TCase{0, "0"}, TCase{999, "999"}, TCase{1000, "1.000"}, TCase{1234567, "1.234.567"},
+                          TCase{12345.5, "12.345,5"}, TCase{12345.55, "12.345,55"}})
+        EXPECT_EQ(TDataPainter::FormatCostsText(c.Value), QString::fromUtf8(c.Text)) << c.Value;
+    EXPECT_EQ(TDataPainter::GroupThousands(QStringLiteral(" beliebig ")), " beliebig ");
+    EXPECT_EQ(TDataPainter::GroupThousands(QStringLiteral("-")), "-");
+    EXPECT_EQ(TDataPainter::GroupThousands(QStringLiteral("1.2345")), "12.345");
+}
+
+struct TBuilt {
+    TQORDataEntry Row;
+    TQORDataListViewItem Item;
+};
+
+std::unique_ptr<TBuilt> Build(std::unique_ptr<TDataEntry> AOffer, TDataMode AMode = dmCars)
+{
+    static TQORDataListLanguage texts = [] {
+        TQORDataListLanguage t;
+        SetFormTexts(t);
+        t.Lang = QStringLiteral("Deutsch");
+        return t;
+    }();
+    auto built = std::make_unique<TBuilt>();
+    built->Row.Translation = &texts;
+    built->Row.fCarsData = std::move(AOffer);
+    built->Row.InitCheckEntries(AMode);
+    TDataPainter painter;
+    TQORPainterView view;
+    view.Width = 1000;
+    view.ShowParking = true;
+    painter.DoPaint(built->Item, AMode, vmQOR, view, built->Row, false, false);
+    return built;
+}
+
+TEST(Painter, OfferRowObjects)
+{
+    auto car = MakeCar(1);  // private, marketplace 1
+    car->PriceHistory.Add(20000, 46000);
+    auto built = Build(std::move(car));
+    const TQORDataListViewItem& item = built->Item;
+    EXPECT_EQ(item.Find(QStringLiteral("PriceData"))->Text, "10.750 €");
+    EXPECT_EQ(item.Find(QStringLiteral("PhoneData"))->Text, "Tel.: +49 (0)221123451");
+    EXPECT_EQ(item.Find(QStringLiteral("DistanceData"))->Text, "13 km");
+    EXPECT_EQ(item.Find(QStringLiteral("CityZipData"))->Text, "50671 Köln");
+    EXPECT_NE(item.Find(QStringLiteral("PriceCheck")), nullptr);
+    EXPECT_EQ(item.Find(QStringLiteral("OfferorData")), nullptr);
+    EXPECT_TRUE(item.Find(QStringLiteral("BtnPriceHistory"))->HitTest);
+    EXPECT_EQ(item.Find(QStringLiteral("MPPic"))->Bounds(1000).left(), 920);
+    EXPECT_EQ(item.Find(QStringLiteral("BtnCall"))->Bounds(1000).left(), 920);
+    EXPECT_FALSE(item.Find(QStringLiteral("BtnCall"))->Visible);
+    EXPECT_TRUE(item.Find(QStringLiteral("BtnPark"))->Visible);
+    EXPECT_EQ(item.Find(QStringLiteral("BtnDelete"))->Bounds(1000).left(), 970);
+    auto dealer = MakeCar(2);
+    dealer->Telephone.clear();
+    dealer->fMarketplace = 14;
+    auto plain = Build(std::move(dealer));
+    EXPECT_EQ(plain->Item.Find(QStringLiteral("OfferorData"))->Text, "Händler");
+    EXPECT_EQ(plain->Item.Find(QStringLiteral("PhoneData"))->Text, " ");
+    EXPECT_EQ(plain->Item.Find(QStringLiteral("PriceCheck")), nullptr);
+    EXPECT_EQ(plain->Item.Find(QStringLiteral("BtnPriceHistory")), nullptr);
+    EXPECT_EQ(plain->Item.Find(QStringLiteral("MPPic")), nullptr);
+}
+
+// Renders the head and data of an offer row and hands back its item.
+TQORDataListViewItem& Render(TBuilt& ABuilt, bool ASelected = false)
+{
+    QImage image(1000, 100, QImage::Format_ARGB32);
+    QPainter canvas(&image);
+    TDataPainter painter;
+    TQORPainterView view;
+    view.Width = 1000;
+    const QRectF main(270, 22, 650, 40);
+    painter.DrawHead(canvas, ABuilt.Item, view, ABuilt.Row, main, pdtLight, ASelected);
+    painter.DrawItemData(canvas, ABuilt.Item, view, ABuilt.Row, main, pdtLight);
+    return ABuilt.Item;
+}
+
+TEST(Painter, HeadTitleDateAndBadge)
+{
+    auto car = MakeCar(3);
+    auto built = Build(std::move(car));
+    TQORDataListViewItem& item = Render(*built);
+    EXPECT_EQ(item.Find(QStringLiteral("Title"))->X, 42);
+    EXPECT_TRUE(item.Find(QStringLiteral("NewBadge"))->Visible);
+    EXPECT_EQ(item.Find(QStringLiteral("Date"))->Text, "19.12.2026 09:03:05");
+    EXPECT_LE(item.Find(QStringLiteral("Date"))->X, 1000 - 2 - 120);
+    // A parked offer listed at midnight: no badge, the date alone further right.
+    auto parked = MakeCar(4);
+    parked->IsParked = true;
+    parked->Date = qor::EncodeDateTime(2026, 12, 19);
+    auto second = Build(std::move(parked));
+    TQORDataListViewItem& other = Render(*second);
+    EXPECT_EQ(other.Find(QStringLiteral("Title"))->X, 4);
+    EXPECT_FALSE(other.Find(QStringLiteral("NewBadge"))->Visible);
+    EXPECT_EQ(other.Find(QStringLiteral("Date"))->Text, "19.12.2026");
+    // At most (W - 2) - 65, further left only where the font would leave the row.
+    EXPECT_LE(other.Find(QStringLiteral("Date"))->X, 1000 - 2 - 65);
+    EXPECT_GT(other.Find(QStringLiteral("Date"))->X, item.Find(QStringLiteral("Date"))->X);
+}
+
+TEST(Painter, DeletedRowsAreMarkedAndLayeredOnce)
+{
+    auto car = MakeCar(5);
+    car->IsDeleted = true;
+    auto built = Build(std::move(car));
+    Render(*built);
+    TQORDataListViewItem& item = Render(*built);
+    EXPECT_EQ(item.Find(QStringLiteral("Title"))->Text, "GELÖSCHT! Volkswagen Golf 5 1.4 TSI");
+    EXPECT_EQ(std::count_if(item.Objects.begin(), item.Objects.end(),
+                            [](const TRowObject& O) { return O.ID == QLatin1String("DeletedLayer"); }),
+              1);
+    EXPECT_EQ(item.Find(QStringLiteral("BaseHeader"))->Color, ListSkin(pdtLight).BaseHeaderColorDeleted);
+    auto english = MakeCar(6);
+    english->IsDeleted = true;
+    auto other = Build(std::move(english));
+    TQORDataListLanguage texts;
+    other->Row.Translation = &texts;
+    TQORDataListViewItem& selected = Render(*other, true);
+    EXPECT_EQ(selected.Find(QStringLiteral("Title"))->Text, "DELETED! Volkswagen Golf 6 1.4 TSI");
+    EXPECT_EQ(selected.Find(QStringLiteral("DeletedLayer")), nullptr);
+    EXPECT_EQ(selected.Find(QStringLiteral("BaseHeader"))->Color, ListSkin(pdtLight).BaseHeaderColorSelected);
+}
+
+TEST(Painter, OldPriceShownFromHistoryOrOldCosts)
+{
+    struct TCase {
+        double OldCosts;
+        bool History;
+        bool Changed;
+        const char* Old;  // nullptr: hidden
+    };
+    for (const TCase c : {TCase{0, false, true, nullptr}, TCase{0, true, false, "(12.000 €)"},
+                          TCase{14000, true, false, "(14.000 €)"}, TCase{14000, false, false, nullptr}}) {
+        auto car = MakeCar(2);
+        car->OldCosts = c.OldCosts;
+        if (c.History)
+            car->PriceHistory.Add(12000, 46000);
+        auto built = Build(std::move(car));
+        built->Row.CostsChanged = c.Changed;
+        TQORDataListViewItem& item = Render(*built);
+        const TRowObject* price = item.Find(QStringLiteral("PriceData"));
+        EXPECT_EQ(price->Color, 0xFFFF0000u);
+        EXPECT_EQ(price->FontSize, 12);
+        const TRowObject* old = item.Find(QStringLiteral("PriceDataOld"));
+        ASSERT_NE(old, nullptr);
+        EXPECT_EQ(old->Visible, c.Old != nullptr);
+        if (c.Old) {
+            EXPECT_EQ(old->Text, QString::fromUtf8(c.Old));
+        }
+    }
+}
+
+TEST(Painter, CheckEntriesByClass)
+{
+    TQORDataListLanguage texts;
+    SetFormTexts(texts);
+    auto car = MakeCar(0);
+    const auto entries = BuildCheckEntries(*car, dmCars, texts);
+    ASSERT_EQ(entries.size(), 12u);
+    EXPECT_EQ(entries[0].Text, "Klima");
+    EXPECT_TRUE(entries[5].DoBreak);
+    EXPECT_EQ(entries[6].Text, "Alufelgen");
+    EXPECT_EQ(entries[7].Text, "Allrad");
+    EXPECT_EQ(entries[11].Text, "Sportpaket");
+    // One-off search of marketplace 1: the accident flag cannot be told.
+    car->fMarketplace = 1;
+    car->IsCrashCar = true;
+    const auto parallel = BuildCheckEntries(*car, dmParallel, texts);
+    EXPECT_TRUE(parallel[8].Disabled);
+    EXPECT_FALSE(parallel[8].Checked);
+    EXPECT_EQ(std::count_if(parallel.begin(), parallel.end(), [](const TCheckEntry& E) { return E.Disabled; }), 1);
+    TCamperDataEntry camper;
+    camper.HasTempomat = true;
+    texts.Lang = QStringLiteral("English");
+    const auto camperEntries = BuildCheckEntries(camper, dmCars, texts);
+    ASSERT_EQ(camperEntries.size(), 13u);
+    EXPECT_EQ(camperEntries[5].Text, "Tempo.");
+    EXPECT_TRUE(camperEntries[5].Checked);
+    EXPECT_TRUE(BuildCheckEntries(camper, dmParallel, texts).empty());
+    EXPECT_TRUE(BuildCheckEntries(camper, dmSearches, texts).empty());
+}
+
+TEST(Painter, FormTextsAreTheRightWords)
+{
+    TQORDataListLanguage texts;
+    SetFormTexts(texts);
+    EXPECT_EQ(texts.AluWheels, "Alufelgen");
+    EXPECT_EQ(texts.AllWheel, "Allrad");
+    EXPECT_EQ(texts.AuxiliaryHeating, "Standheizung");
+    EXPECT_EQ(texts.Manual, "Manuell");
+    EXPECT_EQ(texts.Axes, "Achsen");
+    EXPECT_TRUE(texts.Liftgate.isEmpty());
+}
+
+TEST(Painter, MaskSummaries)
+{
+    struct TCase {
+        const char* Postal;
+        const char* CostsFrom;
+        const char* CostsTo;
+        const char* Summary;
+    };
+    for (const TCase c : {TCase{"", "", "", ""}, TCase{"", "beliebig", "beliebig", ""},
+                          TCase{"50667", "", "", "Umkreis 25 um 50667"},
+                          TCase{"", "1000", "beliebig", "Preis von 1000 bis beliebig"}}) {
+        TQORDataEntry row;
+        auto mask = std::make_unique<TKFZSearchEntry>();
+        mask->PostalCode = QString::fromUtf8(c.Postal);
+        mask->PostalRadius = QStringLiteral("25");
+        mask->CostsFrom = QString::fromUtf8(c.CostsFrom);
+        mask->CostsTo = QString::fromUtf8(c.CostsTo);
+        row.fSearchesData = std::move(mask);
+        TQORDataListViewItem item;
+        TDataPainter().DoPaint(item, dmSearches, vmQORSearches, {}, row, false, false);
+        EXPECT_EQ(item.SubTitle, QString::fromUtf8(c.Summary));
+        EXPECT_NE(item.Find(QStringLiteral("DirectcallEnable")), nullptr);
+    }
+}
+
+}  // namespace
