@@ -12,6 +12,9 @@
 #include "QOR.Defines.Data.TruckSmall.h"
 #include "QOR.Defines.Data.Tumbril.h"
 
+#include <memory>
+#include <utility>
+
 inline TKFZDataEntry* AsKFZDataEntry(TDataEntry* E) { return dynamic_cast<TKFZDataEntry*>(E); }
 inline TTumbrilDataEntry* AsTumbrilDataEntry(TDataEntry* E) { return dynamic_cast<TTumbrilDataEntry*>(E); }
 inline TTruckSmallDataEntry* AsTruckSmallDataEntry(TDataEntry* E) { return dynamic_cast<TTruckSmallDataEntry*>(E); }
@@ -32,20 +35,39 @@ inline const TCamperDataEntry* AsCamperDataEntry(const TDataEntry* E) { return d
 inline const TBikeDataEntry* AsBikeDataEntry(const TDataEntry* E) { return dynamic_cast<const TBikeDataEntry*>(E); }
 inline const TFennimoDataEntry* AsFennimoDataEntry(const TDataEntry* E) { return dynamic_cast<const TFennimoDataEntry*>(E); }
 
+namespace qor_detail {
+// E is TDataEntry or const TDataEntry; the casts keep its constness.
+template <class E, class V>
+decltype(auto) VisitOfferOf(E& AEntry, V&& AVisitor)
+{
+    if (auto* e = AsKFZDataEntry(&AEntry)) return AVisitor(*e);
+    if (auto* e = AsTumbrilDataEntry(&AEntry)) return AVisitor(*e);
+    if (auto* e = AsTruckSmallDataEntry(&AEntry)) return AVisitor(*e);
+    if (auto* e = AsTruckBigDataEntry(&AEntry)) return AVisitor(*e);
+    if (auto* e = AsTrailerDataEntry(&AEntry)) return AVisitor(*e);
+    if (auto* e = AsTractorDataEntry(&AEntry)) return AVisitor(*e);
+    if (auto* e = AsCamperDataEntry(&AEntry)) return AVisitor(*e);
+    if (auto* e = AsBikeDataEntry(&AEntry)) return AVisitor(*e);
+    if (auto* e = AsFennimoDataEntry(&AEntry)) return AVisitor(*e);
+    return AVisitor(AEntry);
+}
+}  // namespace qor_detail
+
 // Calls AVisitor with the offer typed as its class, in the fixed class order
 // with the partner offer last; an offer of none of them is passed as itself.
 // One visitor over the classes replaces chains of casts in its callers.
 template <class V>
 decltype(auto) VisitOffer(const TDataEntry& AEntry, V&& AVisitor)
 {
-    if (const auto* e = AsKFZDataEntry(&AEntry)) return AVisitor(*e);
-    if (const auto* e = AsTumbrilDataEntry(&AEntry)) return AVisitor(*e);
-    if (const auto* e = AsTruckSmallDataEntry(&AEntry)) return AVisitor(*e);
-    if (const auto* e = AsTruckBigDataEntry(&AEntry)) return AVisitor(*e);
-    if (const auto* e = AsTrailerDataEntry(&AEntry)) return AVisitor(*e);
-    if (const auto* e = AsTractorDataEntry(&AEntry)) return AVisitor(*e);
-    if (const auto* e = AsCamperDataEntry(&AEntry)) return AVisitor(*e);
-    if (const auto* e = AsBikeDataEntry(&AEntry)) return AVisitor(*e);
-    if (const auto* e = AsFennimoDataEntry(&AEntry)) return AVisitor(*e);
-    return AVisitor(AEntry);
+    return qor_detail::VisitOfferOf(AEntry, std::forward<V>(AVisitor));
 }
+
+// The same for an offer the visitor may change.
+template <class V>
+decltype(auto) VisitOffer(TDataEntry& AEntry, V&& AVisitor)
+{
+    return qor_detail::VisitOfferOf(AEntry, std::forward<V>(AVisitor));
+}
+
+// A new offer of the same class holding a copy of AEntry.
+std::unique_ptr<TDataEntry> CopyDataEntry(const TDataEntry& AEntry);
