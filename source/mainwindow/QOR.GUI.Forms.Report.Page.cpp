@@ -51,8 +51,8 @@ public:
     }
 
     // Wrapped lines as far as they fit; the last one shown ends in "…" when
-    // text is left over.
-    void Wrapped(const QRectF& AMM, const QString& AText, const QFont& AFont, bool AJustify = false)
+    // text is left over. Returns the height used in millimetres.
+    double Wrapped(const QRectF& AMM, const QString& AText, const QFont& AFont, bool AJustify = false)
     {
         const QRectF r = Px(AMM);
         QString text = AText;
@@ -88,6 +88,7 @@ public:
                 lines[i].draw(&P, r.topLeft());
             }
         }
+        return y / F;
     }
 
     void Frame(const QRectF& AMM)
@@ -155,8 +156,8 @@ public:
         C.Frame(box);
         const double x = box.x() + 3, w = box.width() - 6;
         C.Text({x, 63, w, 6}, QStringLiteral("Verkäufer"), ReportFont(10, true));
-        C.Wrapped({x, 70.5, w, 12}, V("SellerAddress"), ReportFont(9.5));
-        C.Text({x, 83, w, 5}, V("SellerPostalCodeCity"), ReportFont(9.5));
+        const double address = C.Wrapped({x, 70.5, w, 12.5}, V("SellerAddress"), ReportFont(9.5));
+        C.Text({x, 70.5 + address, w, 4.6}, V("SellerPostalCodeCity"), ReportFont(9.5), Qt::AlignLeft | Qt::AlignTop);
         LabelledRow(x, 89, 12, w, QStringLiteral("Tel.:"), V("SellerTelephone"));
         LabelledRow(x, 94.5, 12, w, QStringLiteral("Fax:"), V("SellerFax"));
     }

@@ -9,7 +9,11 @@
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QGraphicsView>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -35,7 +39,8 @@ QPlainTextEdit* Memo(const char* AName, int ALines)
     auto* memo = Named<QPlainTextEdit>(AName);
     memo->setTabChangesFocus(true);
     if (ALines > 0)
-        memo->setFixedHeight(memo->fontMetrics().lineSpacing() * ALines + 12);
+        memo->setFixedHeight(memo->fontMetrics().lineSpacing() * ALines
+                             + int(memo->document()->documentMargin()) * 2 + memo->frameWidth() * 2 + 8);
     return memo;
 }
 
@@ -53,6 +58,21 @@ QFormLayout* Form()
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     return form;
+}
+
+// Flat buttons that stay readable on either tool-bar colour.
+QString PlainToolButtonStyle(bool ADark)
+{
+    return QStringLiteral(
+               "QToolButton { color: %1; background: transparent; border: none; border-radius: 4px;"
+               " padding: 4px 12px; }"
+               " QToolButton:hover { background: %2; }"
+               " QToolButton:pressed { background: %3; }"
+               " QToolButton:disabled { color: %4; }")
+        .arg(ADark ? QStringLiteral("#f2f2f2") : QStringLiteral("#1e1e1e"),
+             ADark ? QStringLiteral("rgba(255, 255, 255, 30)") : QStringLiteral("rgba(0, 0, 0, 26)"),
+             ADark ? QStringLiteral("rgba(255, 255, 255, 50)") : QStringLiteral("rgba(0, 0, 0, 46)"),
+             ADark ? QStringLiteral("#8c8a8a") : QStringLiteral("#7c7a7a"));
 }
 
 std::optional<QString> TextIf(const std::optional<QString>& AShape, const QLineEdit* AEdit)
@@ -157,7 +177,9 @@ QWidget* TReport::CreateVehicleGroup()
     pmEZ = edit("pmEZ", QStringLiteral("EZ:"));
     pmFuel = edit("pmFuel", QStringLiteral("Kraftstoff:"));
     pmDesc = Memo("pmDesc", 0);
-    FVehicleForm->addRow(QStringLiteral("Fahrzeugbeschreibung:"), pmDesc);
+    // Above its memo, so that the short labels set the column's width.
+    FVehicleForm->addRow(new QLabel(QStringLiteral("Fahrzeugbeschreibung:")));
+    FVehicleForm->addRow(pmDesc);
     deReportDate = Named<QDateEdit>("deReportDate");
     deReportDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     deReportDate->setCalendarPopup(true);
@@ -184,13 +206,9 @@ QWidget* TReport::CreateSellerGroup()
 
 void TReport::SetDarkMode(bool ADark, const QString& AToolButtonStyle)
 {
-    const QString buttons = !AToolButtonStyle.isEmpty()
-                                ? AToolButtonStyle
-                                : QStringLiteral("QToolButton { color: %1; padding: 4px 12px; }")
-                                      .arg(ADark ? QStringLiteral("#f2f2f2") : QStringLiteral("#1e1e1e"));
     tbMain->setStyleSheet(QStringLiteral("QToolBar { background: %1; border: none; padding: 3px; spacing: 4px; } ")
                               .arg(ADark ? QStringLiteral("#494747") : QStringLiteral("#c4c2c2"))
-                          + buttons);
+                          + (AToolButtonStyle.isEmpty() ? PlainToolButtonStyle(ADark) : AToolButtonStyle));
 }
 
 void TReport::UM_INIT()
@@ -203,12 +221,28 @@ void TReport::UM_INIT()
     FVehicleForm->setRowVisible(pmFuel, shape.Fuel.has_value());
     FPictures = LoadReportPictures(FBuyer.ReportLogoFile, FBuyer.ReportSignFile);
     frxPreview1->setZoomFactor(PreviewZoom);
+    UpdatePreview();
+}
+
+void TReport::UpdatePreview()
+{
     frxPreview1->updatePreview();
+    ScrollPreviewToTop();
+}
+
+void TReport::ScrollPreviewToTop()
+{
+    // The preview keeps its centre; the reader starts at the top of the page.
+    QTimer::singleShot(0, this, [this] {
+        if (auto* view = frxPreview1->findChild<QGraphicsView*>())
+            view->verticalScrollBar()->setValue(view->verticalScrollBar()->minimum());
+    });
 }
 
 void TReport::showEvent(QShowEvent* AEvent)
 {
     QWidget::showEvent(AEvent);
+    ScrollPreviewToTop();
     if (FCentred || !parentWidget())
         return;
     FCentred = true;
@@ -305,7 +339,7 @@ void TReport::acMainPreviewExecute()
 {
     if (!WriteBackEditFields())
         return;
-    frxPreview1->updatePreview();
+    UpdatePreview();
     ShowPreviewState(true);
 }
 

@@ -49,6 +49,8 @@ private:
     QWidget* CreateVehicleGroup();
     QWidget* CreateSellerGroup();
     void UM_INIT();
+    void UpdatePreview();
+    void ScrollPreviewToTop();
     void ShowPreviewState(bool APreview);
     void FillEditFields();
     bool WriteBackEditFields();
