@@ -1,0 +1,204 @@
+#pragma once
+// The hub: the one object that owns the long-lived services of the program
+// for the whole run, made before the main window and released after it.
+// It is what the lower parts reach through their interfaces: the settings
+// and listing addresses (THubServices), the results of the search
+// (TParserHub), the daily request key, the answers of its data-service
+// client, the database's open-failure questions and the language file's
+// texts. Main thread only, except where a method says otherwise.
+
+#include "QOR.Data.Parser.Hub.h"
+#include "QOR.Data.Properties.h"
+#include "QOR.Defines.Searches.KFZ.h"
+#include "QOR.Hub.Backup.h"
+#include "QOR.Hub.Parts.h"
+#include "QOR.Hub.Pictures.h"
+#include "QOR.Hub.RequestKey.h"
+#include "QOR.Hub.Services.h"
+#include "QOR.Hub.View.h"
+#include "QOR.Net.Server.Handling.h"
+
+#include <QHash>
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+#include <mutex>
+
+class TDataHandlingAll;
+class TDBHandling;
+class TGeoHandling;
+class TPlatformStatHandling;
+class TQORBGWorker;
+class TQORFileCache;
+class TQORUpdateHandler;
+class TTranslationHandling;
+class TDBOpenFailurePrompt;
+
+class TDMMain : public QObject, public THubServices, public TParserHub, public TServerHandlingEvents {
+public:
+    // Makes and registers every service (see THubParts for the order).
+    // Without AParts the program's own services are made; without ADialogs
+    // the database's questions answer as if confirmed.
+    explicit TDMMain(std::unique_ptr<THubParts> AParts = nullptr, THubDialogs* ADialogs = nullptr);
+    ~TDMMain() override;
+    TDMMain(const TDMMain&) = delete;
+    TDMMain& operator=(const TDMMain&) = delete;
+
+    // The main window, once it exists; nullptr before and after.
+    void SetView(THubView* AView);
+    THubView* View() const { return FView; }
+
+    // --- shut-down -------------------------------------------------------
+    // Marks the shut-down: timers off, no new picture downloads, nothing
+    // new started by the hub. There is no way back.
+    void BeginShutdown();
+    bool IsShuttingDown() const { return FIsShuttingDown; }
+    bool ForcedClose() const { return bForcedClose; }
+    void SetForcedClose(bool AValue) { bForcedClose = AValue; }
+    // See THubBackup; on success the settings' lastbackup is now.
+    bool TryMakeDBBackupForShutdown(int TimeoutMS, const std::function<void()>& AOnWait);
+    bool MakeDBBackup();
+    const THubBackup& Backup() const { return FBackup; }
+    THubBackup& Backup() { return FBackup; }
+    // Cancels and waits for the hub's tasks, then releases every service;
+    // a second call releases nothing.
+    void UnloadData();
+
+    // --- pictures ----------------------------------------------------------
+    bool DoImageDownload(TQORImgDataType DataType, TQORDataListType AListType, const QString& AIntID,
+                         const QString& URL, int Width, int Height, bool AddToCache, bool AIsDark);
+    void UpdateImage(TQORImgDataType ADataType, TQORDataListType AListType, const QByteArray& AData,
+                     const QString& AIntID, bool AAddToCache);
+    void ReloadParkingImages(THubList* AList);
+    void ReloadDataImages(THubList* AList);
+    void ReloadParallelImages(THubList* AList);
+    void ClearCaches(bool AOnlyCurType, bool AOnlyVisible, bool AIgnoreCur);
+    void SetCachesRange();
+    THubPictures* Pictures() const { return FPictures.get(); }
+
+    // --- settings and location ---------------------------------------------
+    void ReloadProperties();
+    void ReInitProperties();
+    void InitLocationSensor();
+    void DoGeolocation();
+    // The location timer's work (5000 ms after DoGeolocation).
+    void tmrWaitForLocationTimer();
+    QTimer tmrWaitForLocation;
+
+    // The marketplace's listing id of a listing address; empty when none.
+    static QString GetPlatformIntIDFromUrl(const QString& AUrl);
+
+    // --- THubServices (any thread) -----------------------------------------
+    const TProperties& CurrentProperties() const override { return FCurProperties; }
+    TProperties& CurrentProperties() { return FCurProperties; }
+    QString GetURL(const TDataEntry& AEntry, const QString& AURL, bool AExtern) const override;
+    bool IsDarkMode() const override { return FIsDarkMode; }
+    void SetDarkMode(bool AValue);
+    bool HasIPv6() override;
+
+    // --- TParserHub --------------------------------------------------------
+    void UMCOUNT_NOTIFY(const TCountThreadNotify& CountNotify) override;
+    void UMNEW_DATA_ENTRY(const TParserDataList& ADataList) override;
+
+    // --- TServerHandlingEvents (the hub's own client) ----------------------
+    void OnLogin(const QString& Result, const QString& Server, const QString& SharedSecret,
+                 const QString& AOwnData, TDateTime ServerDate) override;
+    void OnGetUserData(const TUserData& UserData, TDateTime ServerDate) override;
+    void OnGetUpdateInfo(const QString& Version) override;
+    // The reactions to the login re-check and to an offered update; the
+    // parts that handle them fill these in.
+    std::function<void(const QString& AResult)> OnReCheckLogin;
+    std::function<void(const QString& AVersion)> OnUpdateInfo;
+
+    const TUserData& UserData() const { return FUserData; }
+    TDateTime ServerDate() const { return FServerDate; }
+    QString DataHash() { return FRequestKey.DataHash(); }
+
+    // --- services ----------------------------------------------------------
+    TQORBGWorker* BackgroundWorker() const { return FBGWorker.get(); }
+    TPropertiesHandling* PropertiesHandling() const { return FPropertiesHandling.get(); }
+    TDBHandling* DBHandling() const { return FDBHandling.get(); }
+    TTranslationHandling* TranslationHandling() const { return FTranslationHandling.get(); }
+    TServerHandling* ServerHandling() const { return FServerHandling.get(); }
+    TPlatformStatHandling* PlatformStatCounter() const { return FPlatformStatCounter.get(); }
+    TGeoHandling* GeoHandling() const { return FGeoHandling.get(); }
+    TDataHandlingAll* DataHandling() const { return FDataHandling.get(); }
+    TQORFileCache* FileCache() const { return FFileCache.get(); }
+    TQORUpdateHandler* UpdateHandler() const { return FUpdateHandler.get(); }
+    THubLocationSensor* LocationSensor() const { return FLocationSensor.get(); }
+    QHash<QString, QString>& FennimoList() { return FFennimoList; }
+    TKFZSearchEntry& LastParallelSearch() { return FLastParallelSearch; }
+
+    // The list shown on each page; the main window sets them.
+    THubList* CarsActiveList = nullptr;
+    THubList* ParkingActiveList = nullptr;
+    THubList* MasksActiveList = nullptr;
+
+    bool EnableSounds = true;
+    bool EnableMails = false;
+    bool EnableAppNotify = false;
+    bool CanDirectCall = false;
+
+private:
+    class TDBPrompt;
+
+    void DataModuleCreate();
+    void Init();
+    void InstallRegistrations();
+    void RemoveRegistrations();
+    void ReleaseServices();
+    template <class T>
+    void Step(std::unique_ptr<T>& AField, std::unique_ptr<T> AValue, const char* AName);
+    void StopParts();
+    void JoinPools();
+
+    std::unique_ptr<THubParts> FParts;
+    THubDialogs* FDialogs;
+    THubView* FView = nullptr;
+    bool FIsShuttingDown = false;
+    bool FReleased = false;
+    bool bForcedClose = false;
+    std::atomic<bool> FIsDarkMode{false};
+
+    THubRequestKey FRequestKey;
+    std::unique_ptr<TDBPrompt> FDBPrompt;
+    TUserData FUserData;
+    TDateTime FServerDate = 0;
+
+    std::mutex FIPv6Lock;
+    QDateTime FLastIPv6Check;
+    bool FHasIPv6 = false;
+
+    TProperties FCurProperties;
+    QHash<QString, QString> FFennimoList;
+    TKFZSearchEntry FLastParallelSearch;
+    THubBackup FBackup;
+
+    std::unique_ptr<THubPart> FSystemEvents;
+    std::unique_ptr<THubPart> FControlServer;
+    std::unique_ptr<THubPart> FVehicleCounterMenu;
+    std::unique_ptr<THubPart> NotificationCenter1;
+    std::unique_ptr<TQORBGWorker> FBGWorker;
+    std::unique_ptr<TPropertiesHandling> FPropertiesHandling;
+    std::unique_ptr<THubLocationSensor> FLocationSensor;
+    std::unique_ptr<THubPart> FPriceRanking;
+    std::unique_ptr<THubPart> FTOPOffers;
+    std::unique_ptr<THubPart> FAppNotifyClient;
+    std::unique_ptr<THubPart> FAppNotifyList;
+    std::unique_ptr<TDBHandling> FDBHandling;
+    std::unique_ptr<TTranslationHandling> FTranslationHandling;
+    std::unique_ptr<TServerHandling> FServerHandling;
+    std::unique_ptr<THubPart> FPlgHandling;
+    std::unique_ptr<TPlatformStatHandling> FPlatformStatCounter;
+    std::unique_ptr<THubPart> FMailNotifyList;
+    std::unique_ptr<TGeoHandling> FGeoHandling;
+    std::unique_ptr<TDataHandlingAll> FDataHandling;
+    std::unique_ptr<TQORFileCache> FFileCache;
+    std::unique_ptr<THubPart> FBrowserHistory;
+    std::unique_ptr<TQORUpdateHandler> FUpdateHandler;
+    std::unique_ptr<THubPictures> FPictures;
+};
+
+// The one hub of the run; nullptr before it is made and after it is gone.
+TDMMain* DMMain();
