@@ -22,7 +22,7 @@ qint64 THubBackup::LocalUnixTime()
     return QDateTime(now.date(), now.time(), Qt::UTC).toSecsSinceEpoch();
 }
 
-bool THubBackup::Run(const TLiteBackup& ABackup, const std::atomic<bool>& AStop, QString& AError) const
+bool THubBackup::MakeBackup(const TLiteBackup& ABackup, const std::atomic<bool>& AStop, QString& AError) const
 {
     const QString temp = TMiscUtils::GetQORBackupTempFile();
     QFile::remove(temp);
@@ -53,7 +53,7 @@ bool THubBackup::TryMakeDBBackupForShutdown(int ATimeoutMS, const std::function<
     QString error;
     std::thread task([&] {
         try {
-            ok = Run(Backup, stop, error);
+            ok = MakeBackup(Backup, stop, error);
         } catch (const std::exception& AError) {
             error = QString::fromUtf8(AError.what());
         }
@@ -88,7 +88,7 @@ bool THubBackup::MakeDBBackup(TProperties& AProperties)
     };
     const std::atomic<bool> never{false};
     BackupError.clear();
-    BackupOK = Run(backup, never, BackupError);
+    BackupOK = MakeBackup(backup, never, BackupError);
     if (BackupOK)
         AProperties.LastBackup = LocalUnixTime();
     return BackupOK;

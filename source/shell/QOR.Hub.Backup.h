@@ -32,10 +32,11 @@ public:
     // between steps.
     bool MakeDBBackup(TProperties& AProperties);
 
+    // One attempt on the calling thread: the copy into the temporary file
+    // and, when it is complete and AStop was not raised, its move into the
+    // generations. The temporary file never stays.
+    bool MakeBackup(const TLiteBackup& ABackup, const std::atomic<bool>& AStop, QString& AError) const;
+
     // Seconds since 1970 of the local clock's now, read as if it were UTC.
     static qint64 LocalUnixTime();
-
-private:
-    // The copy into the temporary file and its move into the generations.
-    bool Run(const TLiteBackup& ABackup, const std::atomic<bool>& AStop, QString& AError) const;
 };
