@@ -50,6 +50,11 @@ public:
     virtual THubList* MasksList(TSearchEntryType AType) = 0;
     virtual THubList* ParallelList() = 0;
     virtual THubPage CurrentPage() const = 0;
+
+    // The start after a successful login.
+    virtual void DoInitCreate(const QString& AUsername, const QString& APassword) = 0;
+    // Closes the main window; with the hub's ForcedClose set it asks nothing.
+    virtual void CloseMainWindow() = 0;
 };
 
 // The message dialogs the hub needs before any window exists (the database

@@ -306,6 +306,119 @@ void TDMMain::ReleaseServices()
     FControlServer.reset();
 }
 
+void TDMMain::acGeneralShutdownAppExecute()
+{
+    bForcedClose = true;
+    if (FView)
+        FView->CloseMainWindow();
+}
+
+void TDMMain::acGeneralRemindMeLaterExecute()
+{
+    if (FUpdateHandler)
+        FUpdateHandler->RemindMeLater = true;
+}
+
+void TDMMain::DoHalt()
+{
+    acGeneralShutdownAppExecute();
+}
+
+// --- login -----------------------------------------------------------------------
+
+void TDMMain::LoginOk(const QString& AUsername, const QString& APassword)
+{
+    ReInitProperties();
+    FTUsername = AUsername;
+    FTPassword = APassword;
+    if (FView)
+        FView->DoInitCreate(AUsername, APassword);
+    DoGeolocation();
+}
+
+// --- the lists of the main window ------------------------------------------------
+
+namespace {
+
+using TRowOfLists = THubList* (THubView::*)(TSearchEntryType);
+
+int IndexInRow(THubView* AView, TRowOfLists ARow, const THubList* AList)
+{
+    if (!AView || !AList)
+        return -1;
+    for (TSearchEntryType type : VehicleClasses)
+        if ((AView->*ARow)(type) == AList)
+            return int(type);
+    return -1;
+}
+
+int RowsOfRow(THubView* AView, TRowOfLists ARow)
+{
+    int rows = 0;
+    for (TSearchEntryType type : VehicleClasses)
+        if (THubList* list = AView ? (AView->*ARow)(type) : nullptr)
+            rows += list->RowCount();
+    return rows;
+}
+
+}  // namespace
+
+int TDMMain::CarsActiveListToIndex(const THubList* AList) const
+{
+    return IndexInRow(FView, &THubView::CarsList, AList);
+}
+
+int TDMMain::ParkingActiveListToIndex(const THubList* AList) const
+{
+    return IndexInRow(FView, &THubView::ParkingList, AList);
+}
+
+int TDMMain::MasksActiveListToIndex(const THubList* AList) const
+{
+    return IndexInRow(FView, &THubView::MasksList, AList);
+}
+
+THubList* TDMMain::GetCurrentCarsDataList() const
+{
+    return CarsActiveListToIndex(CarsActiveList) >= 0 ? CarsActiveList : nullptr;
+}
+
+THubList* TDMMain::GetCurrentParkingPlaceDataList() const
+{
+    return ParkingActiveListToIndex(ParkingActiveList) >= 0 ? ParkingActiveList : nullptr;
+}
+
+THubList* TDMMain::GetCurrentMasksDataList() const
+{
+    return MasksActiveListToIndex(MasksActiveList) >= 0 ? MasksActiveList : nullptr;
+}
+
+int TDMMain::GetCurrentCarsCount() const
+{
+    return RowsOfRow(FView, &THubView::CarsList);
+}
+
+int TDMMain::GetCurrentParkingCount() const
+{
+    return RowsOfRow(FView, &THubView::ParkingList);
+}
+
+std::vector<TDataEntry*> TDMMain::DataListFindNodesBySrcId(THubList* AList, const QString& ASrcID)
+{
+    std::vector<TDataEntry*> found;
+    if (!AList)
+        return found;
+    for (TDataEntry* offer : AList->OffersLastFirst())
+        if (offer->GetPlatformIntID() == ASrcID)
+            found.push_back(offer);
+    return found;
+}
+
+bool TDMMain::CheckMasksIfAppNotifyEnabled() const
+{
+    return FDBHandling && FDBHandling->GetSearchEntriesCountWithAppNotify() > 0;
+}
+
 // --- pictures ----------------------------------------------------------------
 
 bool TDMMain::DoImageDownload(TQORImgDataType DataType, TQORDataListType AListType, const QString& AIntID,

@@ -65,6 +65,34 @@ public:
     // a second call releases nothing.
     void UnloadData();
 
+    // The updater's commands and the login window's end without a login:
+    // the main window closes without asking.
+    void acGeneralShutdownAppExecute();
+    void acGeneralRemindMeLaterExecute();
+    void DoHalt();
+
+    // --- login -------------------------------------------------------------
+    // After a successful login: settings afresh, the start of the main
+    // window, the location.
+    void LoginOk(const QString& AUsername, const QString& APassword);
+    const QString& LoginUsername() const { return FTUsername; }
+
+    // --- the lists of the main window ----------------------------------------
+    // 0 to 7 by the list's place in its row, -1 for any other list.
+    int CarsActiveListToIndex(const THubList* AList) const;
+    int ParkingActiveListToIndex(const THubList* AList) const;
+    int MasksActiveListToIndex(const THubList* AList) const;
+    // The page's active list when it is one of its row, else nullptr.
+    THubList* GetCurrentCarsDataList() const;
+    THubList* GetCurrentParkingPlaceDataList() const;
+    THubList* GetCurrentMasksDataList() const;
+    // Rows of all eight offers (or parking) lists.
+    int GetCurrentCarsCount() const;
+    int GetCurrentParkingCount() const;
+    // The offers of AList whose marketplace id is ASrcID, the last row first.
+    static std::vector<TDataEntry*> DataListFindNodesBySrcId(THubList* AList, const QString& ASrcID);
+    bool CheckMasksIfAppNotifyEnabled() const;
+
     // --- pictures ----------------------------------------------------------
     bool DoImageDownload(TQORImgDataType DataType, TQORDataListType AListType, const QString& AIntID,
                          const QString& URL, int Width, int Height, bool AddToCache, bool AIsDark);
@@ -159,6 +187,8 @@ private:
     bool FIsShuttingDown = false;
     bool FReleased = false;
     bool bForcedClose = false;
+    QString FTUsername;
+    QString FTPassword;
     std::atomic<bool> FIsDarkMode{false};
 
     THubRequestKey FRequestKey;

@@ -49,6 +49,11 @@ public:
     THubList* MasksList(TSearchEntryType AType) override { return &Masks.at(AType); }
     THubList* ParallelList() override { return &Parallel; }
     THubPage CurrentPage() const override { return Page; }
+    void DoInitCreate(const QString& AUsername, const QString&) override { Started << AUsername; }
+    void CloseMainWindow() override { ++Closed; }
+
+    QStringList Started;
+    int Closed = 0;
 };
 
 // Notes every step; OnStep runs at each with its name.

@@ -12,6 +12,7 @@
 #include "QOR.Threads.BackgroundWorker.h"
 #include "StandIn.h"
 #include "QOR.Utils.Misc.h"
+#include "QOR.Utils.Update.h"
 #include "TestSupport.h"
 #include "uDMMain.h"
 
@@ -290,6 +291,48 @@ TEST(HubLinksFromAddresses, ListingIdOfAnAddress)
     };
     for (const auto& [url, id] : cases)
         EXPECT_EQ(TDMMain::GetPlatformIntIDFromUrl(QLatin1String(url)), QLatin1String(id)) << url;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HubLifecycle, ListsOfThePagesAndTheirRows)
+{
+    TFakeView view;
+    auto hub = MakeHub();
+    hub->SetView(&view);
+    hubtest::TFakeList foreign;
+    hub->CarsActiveList = &view.Cars[seCamper];
+    hub->ParkingActiveList = &foreign;
+    hub->MasksActiveList = &view.Cars[sePKW];  // a list of another row
+    EXPECT_EQ(hub->CarsActiveListToIndex(&view.Cars[seCamper]), 6);
+    EXPECT_EQ(hub->GetCurrentCarsDataList(), &view.Cars[seCamper]);
+    EXPECT_EQ(hub->ParkingActiveListToIndex(&foreign), -1);
+    EXPECT_EQ(hub->GetCurrentParkingPlaceDataList(), nullptr);
+    EXPECT_EQ(hub->MasksActiveListToIndex(&view.Cars[sePKW]), -1);
+    EXPECT_EQ(hub->GetCurrentMasksDataList(), nullptr);
+
+    for (const char* id : {"a", "b", "c"}) {
+        auto& offer = dynamic_cast<TKFZDataEntry&>(view.Parking[seBike].Add(QLatin1String(id)));
+        offer.fMarketplace = 1;
+        offer.SetURL(QStringLiteral("https://m.mobile.de/x/%1.html").arg(id[0] == 'b' ? 2 : 1));
+    }
+    view.Parking[sePKW].Add(QStringLiteral("d"));
+    EXPECT_EQ(hub->GetCurrentParkingCount(), 4);
+    EXPECT_EQ(hub->GetCurrentCarsCount(), 0);
+    const std::vector<TDataEntry*> found = TDMMain::DataListFindNodesBySrcId(&view.Parking[seBike], QStringLiteral("1"));
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0]->IntID, QStringLiteral("c"));
+    EXPECT_EQ(found[1]->IntID, QStringLiteral("a"));
+
+    hub->LoginOk(QStringLiteral("dealer"), QStringLiteral("pw"));
+    EXPECT_EQ(view.Started, QStringList{QStringLiteral("dealer")});
+    hub->acGeneralShutdownAppExecute();
+    EXPECT_TRUE(hub->ForcedClose());
+    EXPECT_EQ(view.Closed, 1);
+    hub->acGeneralRemindMeLaterExecute();
+    EXPECT_TRUE(hub->UpdateHandler()->RemindMeLater);
 }
 
 }  // namespace
