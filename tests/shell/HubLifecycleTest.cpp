@@ -336,3 +336,40 @@ TEST_F(HubLifecycle, ListsOfThePagesAndTheirRows)
 }
 
 }  // namespace
+
+namespace {
+
+// A list that fails at everything the hub hands it.
+class TFailingList : public hubtest::TFakeList {
+public:
+    void UpdatePicture(const QString&) override { throw std::runtime_error("row is broken"); }
+    void AddOffer(std::unique_ptr<TDataEntry>) override { throw std::runtime_error("list is broken"); }
+};
+
+class TFailingView : public TFakeView {
+public:
+    TFailingList Failing;
+    THubList* CarsList(TSearchEntryType) override { return &Failing; }
+};
+
+TEST_F(HubLifecycle, NoFailureReachesTheEventLoop)
+{
+    TFailingView view;
+    auto hub = MakeHub();
+    hub->SetView(&view);
+    view.Failing.Add(QStringLiteral("F"));
+    TParserDataList batch;
+    auto offer = std::make_unique<TKFZDataEntry>();
+    offer->IntID = QStringLiteral("F");
+    batch.push_back(std::make_unique<TParserData>(std::move(offer), TDataThreadNotify{}));
+    EXPECT_NO_THROW(hub->UMNEW_DATA_ENTRY(batch));
+
+    // The picture's hand-over runs from the event loop and fails there.
+    ASSERT_TRUE(hub->DoImageDownload(idtCars, pdltCarsPKW, QStringLiteral("F"),
+                                     StandIn.BaseURL() + QStringLiteral("/feed/pictures/1/2.png"), 0, 0, false, false));
+    EXPECT_TRUE(qortest::WaitFor([&] { return view.Failing.Rows[0]->HasPicture(); }, 10000));
+    qortest::WaitFor([] { return false; }, 50);
+    EXPECT_EQ(hub->Pictures()->DownloadsInFlight(), 0);
+}
+
+}  // namespace
