@@ -56,15 +56,3 @@ public:
     // Closes the main window; with the hub's ForcedClose set it asks nothing.
     virtual void CloseMainWindow() = 0;
 };
-
-// The message dialogs the hub needs before any window exists (the database
-// is opened while the hub is made). Main thread only.
-class THubDialogs {
-public:
-    virtual ~THubDialogs() = default;
-    // Error dialog with Yes and No, Yes the default; true for Yes.
-    virtual bool AskYesNo(const QString& AText) = 0;
-    virtual void ShowError(const QString& AText) = 0;
-    // Ends the program at once, without the shut-down sequence.
-    virtual void EndProgram() = 0;
-};

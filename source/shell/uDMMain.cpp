@@ -69,7 +69,7 @@ TDMMain* DMMain()
 // the database (the one-off search opens its own in a worker).
 class TDMMain::TDBPrompt : public TDBOpenFailurePrompt {
 public:
-    explicit TDBPrompt(THubDialogs* ADialogs) : FDialogs(ADialogs) {}
+    explicit TDBPrompt(TDBOpenFailurePrompt* ADialogs) : FDialogs(ADialogs) {}
 
     bool AskYesNo(const QString& AText) override
     {
@@ -99,12 +99,12 @@ public:
     }
 
 private:
-    THubDialogs* FDialogs;
+    TDBOpenFailurePrompt* FDialogs;
 };
 
 // --- creation ----------------------------------------------------------------
 
-TDMMain::TDMMain(std::unique_ptr<THubParts> AParts, THubDialogs* ADialogs)
+TDMMain::TDMMain(std::unique_ptr<THubParts> AParts, TDBOpenFailurePrompt* ADialogs)
     : FParts(AParts ? std::move(AParts) : std::make_unique<THubParts>()), FDialogs(ADialogs),
       FDBPrompt(std::make_unique<TDBPrompt>(ADialogs))
 {
@@ -421,50 +421,10 @@ bool TDMMain::CheckMasksIfAppNotifyEnabled() const
 
 // --- pictures ----------------------------------------------------------------
 
-bool TDMMain::DoImageDownload(TQORImgDataType DataType, TQORDataListType AListType, const QString& AIntID,
-                              const QString& URL, int Width, int Height, bool AddToCache, bool AIsDark)
-{
-    if (FIsShuttingDown || !FPictures)
-        return false;
-    FPictures->IsDarkMode = FIsDarkMode;
-    return FPictures->DoImageDownload(DataType, AListType, AIntID, URL, Width, Height, AddToCache, AIsDark);
-}
-
-void TDMMain::UpdateImage(TQORImgDataType ADataType, TQORDataListType AListType, const QByteArray& AData,
-                          const QString& AIntID, bool AAddToCache)
-{
-    if (FPictures && !FIsShuttingDown)
-        FPictures->UpdateImage(ADataType, AListType, AData, AIntID, AAddToCache);
-}
-
-void TDMMain::ReloadParkingImages(THubList* AList)
-{
-    if (FPictures)
-        FPictures->ReloadParkingImages(AList);
-}
-
-void TDMMain::ReloadDataImages(THubList* AList)
-{
-    if (FPictures)
-        FPictures->ReloadDataImages(AList);
-}
-
-void TDMMain::ReloadParallelImages(THubList* AList)
-{
-    if (FPictures)
-        FPictures->ReloadParallelImages(AList);
-}
-
 void TDMMain::ClearCaches(bool AOnlyCurType, bool AOnlyVisible, bool AIgnoreCur)
 {
     if (FPictures)
         FPictures->ClearCaches(AOnlyCurType, AOnlyVisible, AIgnoreCur, CarsActiveList, ParkingActiveList);
-}
-
-void TDMMain::SetCachesRange()
-{
-    if (FPictures)
-        FPictures->SetCachesRange();
 }
 
 // --- settings and location -----------------------------------------------------

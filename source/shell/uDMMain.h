@@ -25,22 +25,15 @@
 #include <memory>
 #include <mutex>
 
-class TDataHandlingAll;
-class TDBHandling;
-class TGeoHandling;
-class TPlatformStatHandling;
-class TQORBGWorker;
-class TQORFileCache;
-class TQORUpdateHandler;
-class TTranslationHandling;
-class TDBOpenFailurePrompt;
+class TDBOpenFailurePrompt;  // the other services are declared with their factory
 
 class TDMMain : public QObject, public THubServices, public TParserHub, public TServerHandlingEvents {
 public:
     // Makes and registers every service (see THubParts for the order).
-    // Without AParts the program's own services are made; without ADialogs
-    // the database's questions answer as if confirmed.
-    explicit TDMMain(std::unique_ptr<THubParts> AParts = nullptr, THubDialogs* ADialogs = nullptr);
+    // Without AParts the program's own services are made. ADialogs answers
+    // the database's questions on the main thread, from whichever thread
+    // the database is opened; without it they answer as if confirmed.
+    explicit TDMMain(std::unique_ptr<THubParts> AParts = nullptr, TDBOpenFailurePrompt* ADialogs = nullptr);
     ~TDMMain() override;
     TDMMain(const TDMMain&) = delete;
     TDMMain& operator=(const TDMMain&) = delete;
@@ -94,16 +87,12 @@ public:
     bool CheckMasksIfAppNotifyEnabled() const;
 
     // --- pictures ----------------------------------------------------------
-    bool DoImageDownload(TQORImgDataType DataType, TQORDataListType AListType, const QString& AIntID,
-                         const QString& URL, int Width, int Height, bool AddToCache, bool AIsDark);
-    void UpdateImage(TQORImgDataType ADataType, TQORDataListType AListType, const QByteArray& AData,
-                     const QString& AIntID, bool AAddToCache);
-    void ReloadParkingImages(THubList* AList);
-    void ReloadDataImages(THubList* AList);
-    void ReloadParallelImages(THubList* AList);
-    void ClearCaches(bool AOnlyCurType, bool AOnlyVisible, bool AIgnoreCur);
-    void SetCachesRange();
+    // Downloads, cache reloads and the lists' cache limits; nullptr once
+    // the hub was released.
     THubPictures* Pictures() const { return FPictures.get(); }
+    // The row caches of the lists, the active lists of the pages with
+    // AIgnoreCur excepted.
+    void ClearCaches(bool AOnlyCurType, bool AOnlyVisible, bool AIgnoreCur);
 
     // --- settings and location ---------------------------------------------
     void ReloadProperties();
@@ -182,7 +171,7 @@ private:
     void JoinPools();
 
     std::unique_ptr<THubParts> FParts;
-    THubDialogs* FDialogs;
+    TDBOpenFailurePrompt* FDialogs;
     THubView* FView = nullptr;
     bool FIsShuttingDown = false;
     bool FReleased = false;

@@ -66,7 +66,7 @@ protected:
         servers.SetServerData(server);
     }
 
-    std::unique_ptr<TDMMain> MakeHub(QStringList* ASteps = nullptr, THubDialogs* ADialogs = nullptr)
+    std::unique_ptr<TDMMain> MakeHub(QStringList* ASteps = nullptr, TDBOpenFailurePrompt* ADialogs = nullptr)
     {
         auto parts = std::make_unique<TRecordingParts>();
         parts->Steps = ASteps;
@@ -133,18 +133,18 @@ TEST_F(HubLifecycle, ReleaseLeavesNoThreadTaskOrConnection)
         // Pictures under way and a task of the pool still waiting.
         const QString slow = StandIn.BaseURL() + QStringLiteral("/feed/pictures/1/1.png?standin-fault=slow:800");
         for (int n = 0; n < 3; ++n)
-            EXPECT_TRUE(hub->DoImageDownload(idtCars, TQORDataListType(n), QStringLiteral("P"), slow, 0, 0, false, false));
+            EXPECT_TRUE(hub->Pictures()->DoImageDownload(idtCars, TQORDataListType(n), QStringLiteral("P"), slow, 0, 0, false, false));
         hub->BackgroundWorker()->WorkerThread().start([] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); });
         qortest::WaitFor([] { return false; }, 1500);
         EXPECT_GT(Threads(), threads);
         hub->BeginShutdown();
-        EXPECT_FALSE(hub->DoImageDownload(idtCars, pdltCarsPKW, QStringLiteral("Q"), slow, 0, 0, false, false));
+        EXPECT_FALSE(hub->Pictures()->DoImageDownload(idtCars, pdltCarsPKW, QStringLiteral("Q"), slow, 0, 0, false, false));
     }
     EXPECT_TRUE(qortest::WaitFor([&] { return Threads() <= threads; }, 5000)) << ThreadNames().join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(Sockets(), sockets);
 }
 
-class TRecordingDialogs : public THubDialogs {
+class TRecordingDialogs : public TDBOpenFailurePrompt {
 public:
     QStringList Asked;
     bool OnMainThread = false;
@@ -365,7 +365,7 @@ TEST_F(HubLifecycle, NoFailureReachesTheEventLoop)
     EXPECT_NO_THROW(hub->UMNEW_DATA_ENTRY(batch));
 
     // The picture's hand-over runs from the event loop and fails there.
-    ASSERT_TRUE(hub->DoImageDownload(idtCars, pdltCarsPKW, QStringLiteral("F"),
+    ASSERT_TRUE(hub->Pictures()->DoImageDownload(idtCars, pdltCarsPKW, QStringLiteral("F"),
                                      StandIn.BaseURL() + QStringLiteral("/feed/pictures/1/2.png"), 0, 0, false, false));
     EXPECT_TRUE(qortest::WaitFor([&] { return view.Failing.Rows[0]->HasPicture(); }, 10000));
     qortest::WaitFor([] { return false; }, 50);
