@@ -4,6 +4,7 @@
 #include "QOR.Database.Base.h"
 #include "QOR.Database.Geo.h"
 #include "QOR.GUI.Translation.h"
+#include "QOR.Hub.ControlServer.h"
 #include "QOR.Net.Server.Handling.h"
 #include "QOR.Statistics.Platforms.h"
 #include "QOR.System.FileCache.h"
@@ -21,7 +22,10 @@ std::unique_ptr<THubPart> Empty()
 }  // namespace
 
 std::unique_ptr<THubPart> THubParts::SystemEvents() { return Empty(); }
-std::unique_ptr<THubPart> THubParts::ControlServer() { return Empty(); }
+std::unique_ptr<TQORControlServer> THubParts::ControlServer()
+{
+    return std::make_unique<TQORControlServer>();
+}
 std::unique_ptr<THubPart> THubParts::VehicleCounterMenu() { return Empty(); }
 std::unique_ptr<THubPart> THubParts::NotificationCenter() { return Empty(); }
 

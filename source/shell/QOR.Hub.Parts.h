@@ -15,6 +15,7 @@ class TDBHandling;
 class TGeoHandling;
 class TPlatformStatHandling;
 class TQORBGWorker;
+class TQORControlServer;
 class TQORFileCache;
 class TQORUpdateHandler;
 class TServerHandling;
@@ -51,7 +52,7 @@ public:
 
     // Creation of the hub, before its services.
     virtual std::unique_ptr<THubPart> SystemEvents();  // program messages, reachability, wake recovery
-    virtual std::unique_ptr<THubPart> ControlServer();
+    virtual std::unique_ptr<TQORControlServer> ControlServer();
 
     // The services, in the hub's order.
     virtual std::unique_ptr<THubPart> VehicleCounterMenu();

@@ -167,7 +167,10 @@ void TDMMain::DataModuleCreate()
 {
     Step(FSystemEvents, FParts->SystemEvents(), "SystemEvents");
     FIsDarkMode = qor::PrefersDarkAppearance();
-    Step(FControlServer, FParts->ControlServer(), "ControlServer");
+    FControlServer = FParts->ControlServer();
+    FControlServer->Actions = this;
+    FControlServer->Prepare();
+    FParts->Created("ControlServer");
     FLastIPv6Check = qor::Now().addSecs(-60 * 60);
     Init();
 }
@@ -208,7 +211,15 @@ void TDMMain::Init()
     EnableMails = false;
     EnableAppNotify = false;
     CanDirectCall = false;
-    Step(FUpdateHandler, FParts->UpdateHandler(), "UpdateHandler");
+    FUpdateHandler = FParts->UpdateHandler();
+    FUpdate = std::make_unique<THubUpdate>(*FControlServer, *FTranslationHandling);
+    FUpdateHandler->OnUpdateFound = [this](const TUpdateInfo& AInfo) {
+        qor::Guarded("update found", [&] {
+            if (!FIsShuttingDown)
+                FUpdate->UpdateFound(AInfo);
+        });
+    };
+    FParts->Created("UpdateHandler");
 }
 
 void TDMMain::SetView(THubView* AView)
@@ -223,7 +234,7 @@ void TDMMain::SetView(THubView* AView)
 void TDMMain::StopParts()
 {
     tmrWaitForLocation.stop();
-    for (THubPart* part : {FSystemEvents.get(), FControlServer.get(), FVehicleCounterMenu.get(),
+    for (THubPart* part : {FSystemEvents.get(), FVehicleCounterMenu.get(),
                            NotificationCenter1.get(), static_cast<THubPart*>(FLocationSensor.get()),
                            FPriceRanking.get(), FTOPOffers.get(), FAppNotifyClient.get(), FAppNotifyList.get(),
                            FPlgHandling.get(), FMailNotifyList.get(), FBrowserHistory.get()})
@@ -290,6 +301,10 @@ void TDMMain::ReleaseServices()
     FBrowserHistory.reset();
     FDBHandling.reset();
     FPropertiesHandling.reset();
+    // The update question reads the language file.
+    if (FUpdateHandler)
+        FUpdateHandler->OnUpdateFound = nullptr;
+    FUpdate.reset();
     FTranslationHandling.reset();
     if (FServerHandling)
         FServerHandling->Events = nullptr;
@@ -303,6 +318,7 @@ void TDMMain::ReleaseServices()
     NotificationCenter1.reset();
     FLocationSensor.reset();
     FBGWorker.reset();
+    // Stops the control server and closes its connections.
     FControlServer.reset();
 }
 
@@ -575,7 +591,7 @@ void TDMMain::OnGetUserData(const TUserData& UserData, TDateTime ServerDate)
 void TDMMain::OnGetUpdateInfo(const QString& Version)
 {
     qor::Guarded("update information", [&] {
-        if (!FIsShuttingDown && OnUpdateInfo)
-            OnUpdateInfo(Version);
+        if (!FIsShuttingDown && FUpdate)
+            FUpdate->OnGetUpdateInfo(Version);
     });
 }

@@ -11,10 +11,12 @@
 #include "QOR.Data.Properties.h"
 #include "QOR.Defines.Searches.KFZ.h"
 #include "QOR.Hub.Backup.h"
+#include "QOR.Hub.ControlServer.h"
 #include "QOR.Hub.Parts.h"
 #include "QOR.Hub.Pictures.h"
 #include "QOR.Hub.RequestKey.h"
 #include "QOR.Hub.Services.h"
+#include "QOR.Hub.Update.h"
 #include "QOR.Hub.View.h"
 #include "QOR.Net.Server.Handling.h"
 
@@ -27,7 +29,11 @@
 
 class TDBOpenFailurePrompt;  // the other services are declared with their factory
 
-class TDMMain : public QObject, public THubServices, public TParserHub, public TServerHandlingEvents {
+class TDMMain : public QObject,
+                public THubServices,
+                public TParserHub,
+                public TServerHandlingEvents,
+                public TControlServerActions {
 public:
     // Makes and registers every service (see THubParts for the order).
     // Without AParts the program's own services are made. ADialogs answers
@@ -63,6 +69,9 @@ public:
     void acGeneralShutdownAppExecute();
     void acGeneralRemindMeLaterExecute();
     void DoHalt();
+    // The control server's commands (until the main window takes them).
+    void ShutdownApp() override { acGeneralShutdownAppExecute(); }
+    void RemindMeLater() override { acGeneralRemindMeLaterExecute(); }
 
     // --- login -------------------------------------------------------------
     // After a successful login: settings afresh, the start of the main
@@ -123,10 +132,9 @@ public:
                  const QString& AOwnData, TDateTime ServerDate) override;
     void OnGetUserData(const TUserData& UserData, TDateTime ServerDate) override;
     void OnGetUpdateInfo(const QString& Version) override;
-    // The reactions to the login re-check and to an offered update; the
-    // parts that handle them fill these in.
+    // The reaction to the login re-check; the part that handles it fills
+    // this in.
     std::function<void(const QString& AResult)> OnReCheckLogin;
-    std::function<void(const QString& AVersion)> OnUpdateInfo;
 
     const TUserData& UserData() const { return FUserData; }
     TDateTime ServerDate() const { return FServerDate; }
@@ -143,6 +151,9 @@ public:
     TDataHandlingAll* DataHandling() const { return FDataHandling.get(); }
     TQORFileCache* FileCache() const { return FFileCache.get(); }
     TQORUpdateHandler* UpdateHandler() const { return FUpdateHandler.get(); }
+    TQORControlServer* ControlServer() const { return FControlServer.get(); }
+    // The update question and the updater's start; the windows set its prompt.
+    THubUpdate* Update() const { return FUpdate.get(); }
     THubLocationSensor* LocationSensor() const { return FLocationSensor.get(); }
     QHash<QString, QString>& FennimoList() { return FFennimoList; }
     TKFZSearchEntry& LastParallelSearch() { return FLastParallelSearch; }
@@ -195,7 +206,7 @@ private:
     THubBackup FBackup;
 
     std::unique_ptr<THubPart> FSystemEvents;
-    std::unique_ptr<THubPart> FControlServer;
+    std::unique_ptr<TQORControlServer> FControlServer;
     std::unique_ptr<THubPart> FVehicleCounterMenu;
     std::unique_ptr<THubPart> NotificationCenter1;
     std::unique_ptr<TQORBGWorker> FBGWorker;
@@ -217,6 +228,7 @@ private:
     std::unique_ptr<THubPart> FBrowserHistory;
     std::unique_ptr<TQORUpdateHandler> FUpdateHandler;
     std::unique_ptr<THubPictures> FPictures;
+    std::unique_ptr<THubUpdate> FUpdate;
 };
 
 // The one hub of the run; nullptr before it is made and after it is gone.

@@ -101,6 +101,9 @@ TEST_F(HubLifecycle, MakesItsServicesInOrderAndRegistersItself)
     EXPECT_NE(RequestKeyProvider(), nullptr);
     EXPECT_EQ(hub->ServerHandling()->Events, hub.get());
     EXPECT_TRUE(hub->DBHandling()->DB->IsOpen());
+    // The control server is prepared, not listening, its port in the port file.
+    EXPECT_FALSE(hub->ControlServer()->GetControlServerActive());
+    EXPECT_EQ(qortest::ReadFile(TMiscUtils::GetQORPortFile()).trimmed(), QByteArray("40240"));
     // The settings came with their migrations: the first start's list size.
     EXPECT_EQ(hub->CurrentProperties().MaxCars(), 5000);
 
@@ -328,11 +331,12 @@ TEST_F(HubLifecycle, ListsOfThePagesAndTheirRows)
 
     hub->LoginOk(QStringLiteral("dealer"), QStringLiteral("pw"));
     EXPECT_EQ(view.Started, QStringList{QStringLiteral("dealer")});
-    hub->acGeneralShutdownAppExecute();
+    // The updater's commands reach the hub through its control server.
+    hub->ControlServer()->RunCommand(QStringLiteral("remindmelater"));
+    EXPECT_TRUE(hub->UpdateHandler()->RemindMeLater);
+    hub->ControlServer()->RunCommand(QStringLiteral("shutdown"));
     EXPECT_TRUE(hub->ForcedClose());
     EXPECT_EQ(view.Closed, 1);
-    hub->acGeneralRemindMeLaterExecute();
-    EXPECT_TRUE(hub->UpdateHandler()->RemindMeLater);
 }
 
 }  // namespace
