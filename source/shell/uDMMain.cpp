@@ -105,8 +105,7 @@ private:
 // --- creation ----------------------------------------------------------------
 
 TDMMain::TDMMain(std::unique_ptr<THubParts> AParts, TDBOpenFailurePrompt* ADialogs)
-    : FParts(AParts ? std::move(AParts) : std::make_unique<THubParts>()), FDialogs(ADialogs),
-      FDBPrompt(std::make_unique<TDBPrompt>(ADialogs))
+    : FParts(AParts ? std::move(AParts) : std::make_unique<THubParts>()), FDBPrompt(std::make_unique<TDBPrompt>(ADialogs))
 {
     tmrWaitForLocation.setSingleShot(true);
     tmrWaitForLocation.setInterval(LocationWaitMs);

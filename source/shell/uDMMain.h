@@ -182,7 +182,6 @@ private:
     void JoinPools();
 
     std::unique_ptr<THubParts> FParts;
-    TDBOpenFailurePrompt* FDialogs;
     THubView* FView = nullptr;
     bool FIsShuttingDown = false;
     bool FReleased = false;
