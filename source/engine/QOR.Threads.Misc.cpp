@@ -114,8 +114,8 @@ constexpr int TimeoutSeconds = 10000;  // the client reads this as 20 s
 }  // namespace
 
 TImageDownload::TImageDownload(TQORImgDataType DataType, TQORDataListType AListType, const QString& AIntID,
-                               const QString& URL, int Width, int Height, bool AddToCache, bool AIsDark, double AScale)
-    : fDataType(DataType), fListType(AListType), fHeight(Height), fWidth(Width), fURL(URL), fIntID(AIntID),
+                               const QString& URL, int, int, bool AddToCache, bool AIsDark, double AScale)
+    : fDataType(DataType), fListType(AListType), fURL(URL), fIntID(AIntID),
       fAddToCache(AddToCache), fIsDark(AIsDark), fScale(AScale)
 {
 }

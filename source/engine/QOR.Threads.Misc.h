@@ -65,7 +65,7 @@ using TOnImageReady = std::function<void(TQORImgDataType ADataType, TQORDataList
 
 class TImageDownload {
 public:
-    // Width and Height are kept and not used: every thumbnail has one size.
+    // Width and Height are not used: every thumbnail has one size.
     // AScale is the screen's pixel density; 0 means there is no screen.
     TImageDownload(TQORImgDataType DataType, TQORDataListType AListType, const QString& AIntID, const QString& URL,
                    int Width, int Height, bool AddToCache, bool AIsDark, double AScale = 0);
@@ -95,8 +95,6 @@ private:
 
     TQORImgDataType fDataType;
     TQORDataListType fListType;
-    int fHeight;
-    int fWidth;
     QString fURL;
     QString fIntID;
     bool fAddToCache;
