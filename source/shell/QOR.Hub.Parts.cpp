@@ -5,6 +5,7 @@
 #include "QOR.Database.Geo.h"
 #include "QOR.GUI.Translation.h"
 #include "QOR.Hub.ControlServer.h"
+#include "QOR.Net.Notify.App.h"
 #include "QOR.Net.Server.Handling.h"
 #include "QOR.Statistics.Platforms.h"
 #include "QOR.System.FileCache.h"
@@ -46,8 +47,10 @@ std::unique_ptr<THubLocationSensor> THubParts::LocationSensor()
 
 std::unique_ptr<THubPart> THubParts::PriceRanking() { return Empty(); }
 std::unique_ptr<THubPart> THubParts::TOPOffers(double, double) { return Empty(); }
-std::unique_ptr<THubPart> THubParts::AppNotifyClient() { return Empty(); }
-std::unique_ptr<THubPart> THubParts::AppNotifyList() { return Empty(); }
+std::unique_ptr<TQORNotifyClient> THubParts::AppNotifyClient()
+{
+    return std::make_unique<TQORNotifyClient>();
+}
 
 std::unique_ptr<TDBHandling> THubParts::DBHandling()
 {
@@ -70,8 +73,6 @@ std::unique_ptr<TPlatformStatHandling> THubParts::PlatformStatCounter()
 {
     return std::make_unique<TPlatformStatHandling>();
 }
-
-std::unique_ptr<THubPart> THubParts::MailNotifyList() { return Empty(); }
 
 std::unique_ptr<TGeoHandling> THubParts::GeoHandling()
 {

@@ -17,6 +17,7 @@ class TPlatformStatHandling;
 class TQORBGWorker;
 class TQORControlServer;
 class TQORFileCache;
+class TQORNotifyClient;
 class TQORUpdateHandler;
 class TServerHandling;
 class TTranslationHandling;
@@ -62,16 +63,14 @@ public:
     virtual std::unique_ptr<THubLocationSensor> LocationSensor();
     virtual std::unique_ptr<THubPart> PriceRanking();
     virtual std::unique_ptr<THubPart> TOPOffers(double AUserLat, double AUserLon);
-    // The cloud notification client and the two queues of notification
-    // records, with their batch timers.
-    virtual std::unique_ptr<THubPart> AppNotifyClient();
-    virtual std::unique_ptr<THubPart> AppNotifyList();
+    // The cloud notification client; the queues of notification records
+    // are the hub's own (steps "AppNotifyList" and "MailNotifyList").
+    virtual std::unique_ptr<TQORNotifyClient> AppNotifyClient();
     virtual std::unique_ptr<TDBHandling> DBHandling();
     virtual std::unique_ptr<TTranslationHandling> TranslationHandling(const QString& ALanguageFile);
     virtual std::unique_ptr<TServerHandling> ServerHandling();
     virtual std::unique_ptr<THubPart> Plugins(const QString& AFolder);
     virtual std::unique_ptr<TPlatformStatHandling> PlatformStatCounter();
-    virtual std::unique_ptr<THubPart> MailNotifyList();
     virtual std::unique_ptr<TGeoHandling> GeoHandling();
     virtual std::unique_ptr<TDataHandlingAll> DataHandling(TDBHandling& ADB, TGeoHandling* AGeo,
                                                            const TProperties& AProperties);

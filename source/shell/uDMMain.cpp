@@ -188,7 +188,8 @@ void TDMMain::Init()
     Step(FPriceRanking, FParts->PriceRanking(), "PriceRanking");
     Step(FTOPOffers, FParts->TOPOffers(FCurProperties.UserLat, FCurProperties.UserLon), "TOPOffers");
     Step(FAppNotifyClient, FParts->AppNotifyClient(), "AppNotifyClient");
-    Step(FAppNotifyList, FParts->AppNotifyList(), "AppNotifyList");
+    FAppNotifyList.clear();
+    FParts->Created("AppNotifyList");
     Step(FDBHandling, FParts->DBHandling(), "DBHandling");
     Step(FTranslationHandling,
          FParts->TranslationHandling(TTranslationHandling::LanguageFile(FCurProperties.SelectedLanguage)),
@@ -198,7 +199,9 @@ void TDMMain::Init()
     FParts->Created("ServerHandling");
     Step(FPlgHandling, FParts->Plugins(qor::ExecutableDir() + QStringLiteral("plugins/")), "Plugins");
     Step(FPlatformStatCounter, FParts->PlatformStatCounter(), "PlatformStatCounter");
-    Step(FMailNotifyList, FParts->MailNotifyList(), "MailNotifyList");
+    FMailNotifyList.clear();
+    MakeNotifyTimers();
+    FParts->Created("MailNotifyList");
     Step(FGeoHandling, FParts->GeoHandling(), "GeoHandling");
     Step(FDataHandling, FParts->DataHandling(*FDBHandling, FGeoHandling.get(), FCurProperties), "DataHandling");
     Step(FFileCache, FParts->FileCache(), "FileCache");
@@ -207,8 +210,6 @@ void TDMMain::Init()
     FPictures->ScreenScale = qor::ScreenSize().isEmpty() ? 0 : qor::ScreenScale();
     Step(FBrowserHistory, FParts->BrowserHistory(), "BrowserHistory");
     EnableSounds = true;
-    EnableMails = false;
-    EnableAppNotify = false;
     CanDirectCall = false;
     FUpdateHandler = FParts->UpdateHandler();
     FUpdate = std::make_unique<THubUpdate>(*FControlServer, *FTranslationHandling);
@@ -219,6 +220,21 @@ void TDMMain::Init()
         });
     };
     FParts->Created("UpdateHandler");
+}
+
+void TDMMain::MakeNotifyTimers()
+{
+    THubNotifyTimers::TServices services;
+    services.Settings = [this]() -> const TProperties& { return FCurProperties; };
+    services.AccountName = [this] { return FUserData.Name; };
+    services.LoginName = [this] { return FTUsername; };
+    services.LoginPassword = [this] { return FTPassword; };
+    services.IsShuttingDown = [this] { return FIsShuttingDown; };
+    services.RunInPool = [this](std::function<void()> AWork) {
+        FBGWorker->WorkerThread().start([AWork = std::move(AWork)] { qor::Guarded("notification send", AWork); });
+    };
+    FNotifyTimers = std::make_unique<THubNotifyTimers>(FMailNotifyList, FAppNotifyList, *FAppNotifyClient,
+                                                       std::move(services));
 }
 
 void TDMMain::SetView(THubView* AView)
@@ -233,10 +249,11 @@ void TDMMain::SetView(THubView* AView)
 void TDMMain::StopParts()
 {
     tmrWaitForLocation.stop();
+    if (FNotifyTimers)
+        FNotifyTimers->StopTimers();
     for (THubPart* part : {FSystemEvents.get(), FVehicleCounterMenu.get(),
                            NotificationCenter1.get(), static_cast<THubPart*>(FLocationSensor.get()),
-                           FPriceRanking.get(), FTOPOffers.get(), FAppNotifyClient.get(), FAppNotifyList.get(),
-                           FPlgHandling.get(), FMailNotifyList.get(), FBrowserHistory.get()})
+                           FPriceRanking.get(), FTOPOffers.get(), FPlgHandling.get(), FBrowserHistory.get()})
         if (part)
             qor::Guarded("stopping a service", [part] { part->Stop(); });
 }
@@ -290,9 +307,10 @@ void TDMMain::UnloadData()
 void TDMMain::ReleaseServices()
 {
     FSystemEvents.reset();
-    FMailNotifyList.reset();
+    FNotifyTimers.reset();
+    FMailNotifyList.clear();
     FFennimoList.clear();
-    FAppNotifyList.reset();
+    FAppNotifyList.clear();
     FPriceRanking.reset();
     FTOPOffers.reset();
     FPictures.reset();

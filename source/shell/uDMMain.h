@@ -12,12 +12,14 @@
 #include "QOR.Defines.Searches.KFZ.h"
 #include "QOR.Hub.Backup.h"
 #include "QOR.Hub.ControlServer.h"
+#include "QOR.Hub.NotifyTimers.h"
 #include "QOR.Hub.Parts.h"
 #include "QOR.Hub.Pictures.h"
 #include "QOR.Hub.RequestKey.h"
 #include "QOR.Hub.Services.h"
 #include "QOR.Hub.Update.h"
 #include "QOR.Hub.View.h"
+#include "QOR.Net.Notify.App.h"
 #include "QOR.Net.Server.Handling.h"
 
 #include <QHash>
@@ -163,9 +165,13 @@ public:
     THubList* ParkingActiveList = nullptr;
     THubList* MasksActiveList = nullptr;
 
+    // The queues of e-mail and app notifications, their switches and batch
+    // timers; nullptr once the hub was released.
+    THubNotifyTimers* NotifyTimers() const { return FNotifyTimers.get(); }
+    TEMailNotifyList& MailNotifyList() { return FMailNotifyList; }
+    TQORAppNotifyList& AppNotifyList() { return FAppNotifyList; }
+
     bool EnableSounds = true;
-    bool EnableMails = false;
-    bool EnableAppNotify = false;
     bool CanDirectCall = false;
 
 private:
@@ -179,6 +185,7 @@ private:
     template <class T>
     void Step(std::unique_ptr<T>& AField, std::unique_ptr<T> AValue, const char* AName);
     void StopParts();
+    void MakeNotifyTimers();
     void JoinPools();
 
     std::unique_ptr<THubParts> FParts;
@@ -213,14 +220,15 @@ private:
     std::unique_ptr<THubLocationSensor> FLocationSensor;
     std::unique_ptr<THubPart> FPriceRanking;
     std::unique_ptr<THubPart> FTOPOffers;
-    std::unique_ptr<THubPart> FAppNotifyClient;
-    std::unique_ptr<THubPart> FAppNotifyList;
+    std::unique_ptr<TQORNotifyClient> FAppNotifyClient;
+    TQORAppNotifyList FAppNotifyList;
     std::unique_ptr<TDBHandling> FDBHandling;
     std::unique_ptr<TTranslationHandling> FTranslationHandling;
     std::unique_ptr<TServerHandling> FServerHandling;
     std::unique_ptr<THubPart> FPlgHandling;
     std::unique_ptr<TPlatformStatHandling> FPlatformStatCounter;
-    std::unique_ptr<THubPart> FMailNotifyList;
+    TEMailNotifyList FMailNotifyList;
+    std::unique_ptr<THubNotifyTimers> FNotifyTimers;
     std::unique_ptr<TGeoHandling> FGeoHandling;
     std::unique_ptr<TDataHandlingAll> FDataHandling;
     std::unique_ptr<TQORFileCache> FFileCache;

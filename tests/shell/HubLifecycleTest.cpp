@@ -107,6 +107,13 @@ TEST_F(HubLifecycle, MakesItsServicesInOrderAndRegistersItself)
     // The settings came with their migrations: the first start's list size.
     EXPECT_EQ(hub->CurrentProperties().MaxCars(), 5000);
 
+    // The shut-down stops the notification batch timers.
+    ASSERT_NE(hub->NotifyTimers(), nullptr);
+    hub->NotifyTimers()->SetAppNotifyStatus(true);
+    EXPECT_TRUE(hub->NotifyTimers()->tmrAppNotify.isActive());
+    hub->BeginShutdown();
+    EXPECT_FALSE(hub->NotifyTimers()->tmrAppNotify.isActive());
+
     hub->UnloadData();
     EXPECT_EQ(hub->DBHandling(), nullptr);
     EXPECT_EQ(ParserHub(), nullptr);
