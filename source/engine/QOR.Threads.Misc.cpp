@@ -5,7 +5,13 @@
 #include "QOR.Services.Config.h"
 #include "QOR.Utils.Misc.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+
 #include <zlib.h>
+
+#include <exception>
 
 namespace {
 
@@ -94,4 +100,85 @@ bool TSysInfoMail::Execute()
     body["secret"] = TMiscUtils::GetMD5(ServiceValue("reportconstant")).toStdString();
     body["mailcontent"] = FContent.toStdString();
     return PostToMailService(body, QStringLiteral("/sendsysinfo"));
+}
+
+// --- picture download --------------------------------------------------------
+
+namespace {
+
+constexpr int ThumbnailWidthPt = 103;
+constexpr int ThumbnailHeightPt = 70;
+constexpr int JPEGQuality = 94;
+constexpr int TimeoutSeconds = 10000;  // the client reads this as 20 s
+
+}  // namespace
+
+TImageDownload::TImageDownload(TQORImgDataType DataType, TQORDataListType AListType, const QString& AIntID,
+                               const QString& URL, int, int, bool AddToCache, bool AIsDark, double AScale)
+    : fDataType(DataType), fListType(AListType), fURL(URL), fIntID(AIntID),
+      fAddToCache(AddToCache), fIsDark(AIsDark), fScale(AScale)
+{
+}
+
+QSize TImageDownload::ThumbnailSize(double AScale)
+{
+    const double scale = AScale > 0 ? AScale : 2.0;
+    return {int(qor::RoundHalfEven(scale * ThumbnailWidthPt)), int(qor::RoundHalfEven(scale * ThumbnailHeightPt))};
+}
+
+QRect TImageDownload::FitRect(QSize APicture, QSize ABox)
+{
+    const float ratio = float(APicture.width()) / float(APicture.height());
+    int width = ABox.width();
+    int height = ABox.height();
+    if (float(ABox.width()) / float(ABox.height()) > ratio)
+        width = int(qor::RoundHalfEven(double(ratio * float(ABox.height()))));
+    else
+        height = int(qor::RoundHalfEven(double(float(ABox.width()) / ratio)));
+    return {(ABox.width() - width) / 2, (ABox.height() - height) / 2, width, height};
+}
+
+bool TImageDownload::MakeThumbnail(const QByteArray& AData, double AScale, bool AIsDark, QByteArray& AJPEG)
+{
+    AJPEG.clear();
+    QImage picture;
+    if (!picture.loadFromData(AData) || picture.width() <= 0 || picture.height() <= 0)
+        return false;
+    const QSize box = ThumbnailSize(AScale);
+    QImage canvas(box, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(AIsDark ? QColor(0xA9, 0xA9, 0xA9) : QColor(0xFF, 0xFF, 0xFF));
+    {
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(FitRect(picture.size(), box), picture);
+    }
+    QBuffer buffer(&AJPEG);
+    buffer.open(QIODevice::WriteOnly);
+    return canvas.save(&buffer, "JPG", JPEGQuality);
+}
+
+bool TImageDownload::Download(QByteArray& AData) const
+{
+    TQORHTTP http;
+    http.SetTimeout(TimeoutSeconds);
+    http.SetKeepAlive(true);
+    http.SetAllowCookies(true);
+    if (!http.HTTPMethod(QStringLiteral("GET"), fURL, true) || http.ResultCode() != 200)
+        return false;
+    AData = http.Document().data();
+    return AData.size() >= MinPictureBytes;
+}
+
+void TImageDownload::Start()
+{
+    try {
+        QByteArray data;
+        if (!Download(data) || !MakeThumbnail(data, fScale, fIsDark, FTmpBmp))
+            return;
+        if (OnReady)
+            OnReady(fDataType, fListType, FTmpBmp, fIntID, fAddToCache);
+    } catch (const std::exception&) {
+        // A picture that cannot be made leaves the row as it is.
+        FTmpBmp.clear();
+    }
 }

@@ -1,6 +1,7 @@
 #include "QOR.Hub.NotifyTimers.h"
 
 #include "QOR.Data.Properties.h"
+#include "QOR.Hub.Guard.h"
 #include "QOR.Net.Notify.App.h"
 #include "QOR.Platform.Clock.h"
 #include "QOR.Platform.MainThread.h"
@@ -40,8 +41,8 @@ THubNotifyTimers::THubNotifyTimers(TEMailNotifyList& AMailNotifyList, TQORAppNot
 {
     tmrMailNotify.setInterval(30000);
     tmrAppNotify.setInterval(5000);
-    tmrMailNotify.callOnTimeout(this, &THubNotifyTimers::tmrMailNotifyTimer);
-    tmrAppNotify.callOnTimeout(this, &THubNotifyTimers::tmrAppNotifyTimer);
+    tmrMailNotify.callOnTimeout(this, qor::GuardedCall("mail notification timer", [this] { tmrMailNotifyTimer(); }));
+    tmrAppNotify.callOnTimeout(this, qor::GuardedCall("app notification timer", [this] { tmrAppNotifyTimer(); }));
 }
 
 bool THubNotifyTimers::SetMailStatus(bool Enable)

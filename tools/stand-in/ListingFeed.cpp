@@ -5,13 +5,16 @@
 // leaves out (it names codes up to 13 only), and with cvt "new" or
 // "updated" those of the other kind, are not sent but still move "lid" on.
 // An answer without new listings carries the "lid" it was sent. Pictures
-// of the listings: /feed/pictures/<dt>/<n>.png.
+// of the listings: /feed/pictures/<dt>/<n>.png, the same as JPEG under
+// /feed/pictures/<dt>/<n>.jpg.
 
 #include "FeedGenerator.h"
 #include "StandIn.h"
 
 #include "QOR.Platform.Paths.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QSet>
 #include <QStringList>
 
@@ -117,6 +120,18 @@ std::string Picture(std::uint32_t AColor)
     return png;
 }
 
+// The same colour as a JPEG of another shape.
+std::string JPEGPicture(std::uint32_t AColor)
+{
+    QImage picture(160, 90, QImage::Format_RGB32);
+    picture.fill(QColor::fromRgb(AColor));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "JPG", 90);
+    return bytes.toStdString();
+}
+
 TFeedOptions Options(const TStandInContext& AContext)
 {
     TFeedOptions options;
@@ -144,12 +159,16 @@ void RegisterListingFeed(TStandInContext& AContext)
         AnswerFeed(*feed, ARequest, AResponse);
         return true;
     });
-    AContext.Server.Get(R"(/feed/pictures/(\d)/(\d+)\.png)", [feed](const httplib::Request& ARequest, httplib::Response& AResponse) {
+    AContext.Server.Get(R"(/feed/pictures/(\d)/(\d+)\.(png|jpg))", [feed](const httplib::Request& ARequest, httplib::Response& AResponse) {
         const int vehicleClass = std::stoi(ARequest.matches[1]);
         if (vehicleClass < 1 || vehicleClass > FeedClassCount) {
             AResponse.status = 404;
             return;
         }
-        AResponse.set_content(Picture(feed->PictureColor(vehicleClass, std::stoll(ARequest.matches[2]))), "image/png");
+        const std::uint32_t color = feed->PictureColor(vehicleClass, std::stoll(ARequest.matches[2]));
+        if (ARequest.matches[3] == "jpg")
+            AResponse.set_content(JPEGPicture(color), "image/jpeg");
+        else
+            AResponse.set_content(Picture(color), "image/png");
     });
 }

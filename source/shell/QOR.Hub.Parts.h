@@ -1,0 +1,80 @@
+#pragma once
+// The services the hub makes, one factory step each, in the order the hub
+// calls them. Services that no part of the program provides yet are empty
+// stand-ins behind THubPart; the parts that build them replace the step.
+// Tests derive from THubParts to see the order and to swap a service.
+
+#include "QOR.Data.Properties.h"
+
+#include <QString>
+
+#include <memory>
+
+class TDataHandlingAll;
+class TDBHandling;
+class TGeoHandling;
+class TPlatformStatHandling;
+class TQORBGWorker;
+class TQORControlServer;
+class TQORFileCache;
+class TQORNotifyClient;
+class TQORUpdateHandler;
+class TServerHandling;
+class TTranslationHandling;
+
+// A service of the hub that a later part fills in.
+class THubPart {
+public:
+    virtual ~THubPart() = default;
+    // The shut-down began: timers off, nothing new started.
+    virtual void Stop() {}
+};
+
+// The platform's location sensor; the stand-in has no source of positions.
+class THubLocationSensor : public THubPart {
+public:
+    // The sensor manager: switched on while automatic location is wanted.
+    virtual bool IsActive() const { return false; }
+    virtual void SetActive(bool) {}
+    // A location sensor was found once the manager was switched on.
+    virtual bool HasSensor() const { return false; }
+    virtual void StartFix() {}
+    virtual void StopFix() {}
+    virtual double Latitude() const { return 0; }
+    virtual double Longitude() const { return 0; }
+};
+
+class THubParts {
+public:
+    virtual ~THubParts() = default;
+
+    // After each step, with the step's name; for tests.
+    virtual void Created(const char* AName) {}
+
+    // Creation of the hub, before its services.
+    virtual std::unique_ptr<THubPart> SystemEvents();  // program messages, reachability, wake recovery
+    virtual std::unique_ptr<TQORControlServer> ControlServer();
+
+    // The services, in the hub's order.
+    virtual std::unique_ptr<THubPart> VehicleCounterMenu();
+    virtual std::unique_ptr<THubPart> NotificationCenter();
+    virtual std::unique_ptr<TQORBGWorker> BackgroundWorker();
+    virtual std::unique_ptr<TPropertiesHandling> PropertiesHandling();
+    virtual std::unique_ptr<THubLocationSensor> LocationSensor();
+    virtual std::unique_ptr<THubPart> PriceRanking();
+    virtual std::unique_ptr<THubPart> TOPOffers(double AUserLat, double AUserLon);
+    // The cloud notification client; the queues of notification records
+    // are the hub's own (steps "AppNotifyList" and "MailNotifyList").
+    virtual std::unique_ptr<TQORNotifyClient> AppNotifyClient();
+    virtual std::unique_ptr<TDBHandling> DBHandling();
+    virtual std::unique_ptr<TTranslationHandling> TranslationHandling(const QString& ALanguageFile);
+    virtual std::unique_ptr<TServerHandling> ServerHandling();
+    virtual std::unique_ptr<THubPart> Plugins(const QString& AFolder);
+    virtual std::unique_ptr<TPlatformStatHandling> PlatformStatCounter();
+    virtual std::unique_ptr<TGeoHandling> GeoHandling();
+    virtual std::unique_ptr<TDataHandlingAll> DataHandling(TDBHandling& ADB, TGeoHandling* AGeo,
+                                                           const TProperties& AProperties);
+    virtual std::unique_ptr<TQORFileCache> FileCache();
+    virtual std::unique_ptr<THubPart> BrowserHistory();
+    virtual std::unique_ptr<TQORUpdateHandler> UpdateHandler();
+};

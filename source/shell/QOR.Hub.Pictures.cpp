@@ -1,0 +1,248 @@
+#include "QOR.Hub.Pictures.h"
+
+#include "QOR.Data.Properties.h"
+#include "QOR.Defines.Data.Base.h"
+#include "QOR.Hub.Guard.h"
+#include "QOR.Hub.View.h"
+#include "QOR.Platform.MainThread.h"
+#include "QOR.System.FileCache.h"
+
+#include <QSet>
+#include <QThreadPool>
+
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+constexpr int MinPictureURLLength = 11;
+
+QString CacheName(const QString& AIntID)
+{
+    return AIntID + QStringLiteral(".dat");
+}
+
+}  // namespace
+
+// The part of the downloads that the tasks may still use while the hub goes.
+struct THubPictures::TShared {
+    mutable std::mutex Lock;
+    std::condition_variable Ended;
+    QSet<QString> InFlight;
+    int Tasks = 0;
+    bool Cancelled = false;
+};
+
+namespace {
+
+// Ends one task's claim: its key leaves the set, whether the task ran or
+// was dropped by its pool unrun.
+class TDownloadClaim {
+public:
+    TDownloadClaim(std::shared_ptr<void> AShared, std::function<void()> ARelease)
+        : FShared(std::move(AShared)), FRelease(std::move(ARelease)) {}
+    ~TDownloadClaim() { FRelease(); }
+    TDownloadClaim(const TDownloadClaim&) = delete;
+    TDownloadClaim& operator=(const TDownloadClaim&) = delete;
+
+private:
+    std::shared_ptr<void> FShared;
+    std::function<void()> FRelease;
+};
+
+}  // namespace
+
+THubPictures::THubPictures(QThreadPool& APool, TQORFileCache& ACache, const TProperties& AProperties)
+    : FPool(APool), FCache(ACache), FProperties(AProperties), FShared(std::make_shared<TShared>()),
+      FContext(std::make_unique<QObject>())
+{
+}
+
+THubPictures::~THubPictures()
+{
+    CancelAndWait();
+}
+
+QString THubPictures::DownloadKey(TQORImgDataType ADataType, TQORDataListType AListType, const QString& AIntID)
+{
+    return QStringLiteral("%1:%2:%3").arg(int(ADataType)).arg(int(AListType)).arg(AIntID);
+}
+
+int THubPictures::DownloadsInFlight() const
+{
+    std::lock_guard lock(FShared->Lock);
+    return int(FShared->InFlight.size());
+}
+
+bool THubPictures::ShuttingDown() const
+{
+    std::lock_guard lock(FShared->Lock);
+    return FShared->Cancelled;
+}
+
+void THubPictures::BeginShutdown()
+{
+    std::lock_guard lock(FShared->Lock);
+    FShared->Cancelled = true;
+}
+
+void THubPictures::CancelAndWait()
+{
+    BeginShutdown();
+    std::unique_lock lock(FShared->Lock);
+    FShared->Ended.wait(lock, [this] { return FShared->Tasks == 0; });
+}
+
+bool THubPictures::DoImageDownload(TQORImgDataType DataType, TQORDataListType AListType, const QString& AIntID,
+                                   const QString& URL, int, int, bool AddToCache, bool)
+{
+    if (URL.size() < MinPictureURLLength || !URL.contains(QLatin1String("http")) || AListType == pdltUnknown)
+        return false;
+    const QString key = DownloadKey(DataType, AListType, AIntID);
+    const std::shared_ptr<TShared> shared = FShared;
+    {
+        std::lock_guard lock(shared->Lock);
+        if (shared->Cancelled || shared->InFlight.contains(key))
+            return false;
+        shared->InFlight.insert(key);
+        ++shared->Tasks;
+    }
+    auto claim = std::make_shared<TDownloadClaim>(shared, [shared, key] {
+        std::lock_guard lock(shared->Lock);
+        shared->InFlight.remove(key);
+        --shared->Tasks;
+        shared->Ended.notify_all();
+    });
+    auto cancelled = [shared] {
+        std::lock_guard lock(shared->Lock);
+        return shared->Cancelled;
+    };
+    QObject* context = FContext.get();
+    const bool dark = IsDarkMode;
+    const double scale = ScreenScale;
+    FPool.start([=, this] {
+        qor::Guarded("picture download", [&] {
+            if (cancelled())
+                return;
+            TImageDownload job(DataType, AListType, AIntID, URL, 0, 0, AddToCache, dark, scale);
+            job.OnReady = [&](TQORImgDataType AType, TQORDataListType AList, const QByteArray& AData,
+                              const QString& AID, bool ACache) {
+                if (cancelled())
+                    return;
+                // The bytes travel with the call, so the job may go at once.
+                qor::QueueMainThread(context, qor::GuardedCall("picture hand-over", [=, this] {
+                    if (!ShuttingDown())
+                        UpdateImage(AType, AList, AData, AID, ACache);
+                }));
+            };
+            job.Start();
+        });
+        (void)claim;
+    });
+    return true;
+}
+
+THubList* THubPictures::TargetList(TQORImgDataType ADataType, TQORDataListType AListType) const
+{
+    if (!View)
+        return nullptr;
+    switch (ADataType) {
+    case idtCars:
+    case idtParking:
+        if (AListType <= pdltCarsBike)
+            return View->CarsList(TSearchEntryType(AListType));
+        if (AListType <= pdltParkingBike)
+            return View->ParkingList(TSearchEntryType(AListType - pdltParkingPKW));
+        return View->CarsList(sePKW);
+    case idtParallel:
+        return View->ParallelList();
+    default:
+        return nullptr;
+    }
+}
+
+void THubPictures::UpdateImage(TQORImgDataType ADataType, TQORDataListType AListType, const QByteArray& AData,
+                               const QString& AIntID, bool AAddToCache)
+{
+    THubList* list = TargetList(ADataType, AListType);
+    TDataEntry* offer = list ? list->FindOffer(AIntID) : nullptr;
+    if (!offer)
+        return;
+    offer->Picture() = AData;
+    if (AAddToCache)
+        FCache.AddToCache(CacheName(AIntID), AData, 0);
+    list->UpdatePicture(AIntID);
+}
+
+void THubPictures::ReloadImages(THubList* AList, bool AAlways)
+{
+    if (!AList || (!AAlways && !FProperties.AutoloadPictures))
+        return;
+    for (TDataEntry* offer : AList->OffersLastFirst()) {
+        if (offer->PicURL.isEmpty() || offer->HasPicture())
+            continue;
+        if (std::optional<QByteArray> cached = FCache.GetFromCache(CacheName(offer->IntID))) {
+            offer->Picture() = *cached;
+            AList->UpdatePicture(offer->IntID);
+        } else if (FProperties.AutoloadPictures) {
+            AList->RequestPicture(offer->IntID, offer->PicURL);
+        }
+    }
+}
+
+void THubPictures::ReloadParkingImages(THubList* AList)
+{
+    ReloadImages(AList, true);
+}
+
+void THubPictures::ReloadDataImages(THubList* AList)
+{
+    ReloadImages(AList, false);
+}
+
+void THubPictures::ReloadParallelImages(THubList* AList)
+{
+    ReloadImages(AList, false);
+}
+
+void THubPictures::ClearCaches(bool AOnlyCurType, bool AOnlyVisible, bool AIgnoreCur, const THubList* ACarsActive,
+                               const THubList* AParkingActive)
+{
+    if (!View || ShuttingDown())
+        return;
+    auto clear = [AOnlyVisible](THubList* AList, const THubList* ASkip) {
+        if (AList && AList != ASkip)
+            AList->ClearCache(AOnlyVisible);
+    };
+    auto handled = [&](THubPage APage) { return !AOnlyCurType || View->CurrentPage() == APage; };
+    for (TSearchEntryType type : VehicleClasses) {
+        if (handled(hpVehicles))
+            clear(View->CarsList(type), AIgnoreCur ? ACarsActive : nullptr);
+        if (handled(hpParkingPlace))
+            clear(View->ParkingList(type), AIgnoreCur ? AParkingActive : nullptr);
+        if (handled(hpSearchMasks))
+            clear(View->MasksList(type), nullptr);
+    }
+    if (handled(hpParallelSearch))
+        clear(View->ParallelList(), nullptr);
+}
+
+void THubPictures::SetCachesRange()
+{
+    if (!View || ShuttingDown())
+        return;
+    const TPropertiesHardwareProfile profile = TProperties::GetHardwareProfile();
+    const int vehicles = FProperties.AutoOptimizeCache ? profile.RowCacheVehicles : FProperties.MaxCachedVehicles;
+    const int parking = FProperties.AutoOptimizeCache ? profile.RowCacheParking : FProperties.MaxCachedVehicles;
+    auto set = [&profile](THubList* AList, int ARows) {
+        if (!AList)
+            return;
+        AList->SetCacheSize(ARows);
+        AList->SetVehiclePictureCacheLimit(profile.ThumbnailCacheLimit);
+    };
+    for (TSearchEntryType type : VehicleClasses) {
+        set(View->CarsList(type), vehicles);
+        set(View->ParkingList(type), parking);
+    }
+    set(View->ParallelList(), vehicles);
+}

@@ -1,0 +1,112 @@
+// The thumbnail of a list row's picture, and the download against the stand-in.
+
+#include "QOR.Threads.Misc.h"
+#include "StandIn.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+
+namespace {
+
+QByteArray Encoded(const QImage& AImage, const char* AFormat)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    AImage.save(&buffer, AFormat);
+    return bytes;
+}
+
+QImage Solid(int AWidth, int AHeight, QColor AColor)
+{
+    QImage image(AWidth, AHeight, QImage::Format_RGB32);
+    image.fill(AColor);
+    return image;
+}
+
+bool Near(QColor A, QColor B)
+{
+    return std::abs(A.red() - B.red()) <= 6 && std::abs(A.green() - B.green()) <= 6 && std::abs(A.blue() - B.blue()) <= 6;
+}
+
+TEST(ImageDownload, ThumbnailFitsThePictureIntoTheBox)
+{
+    struct TCase {
+        QSize Picture;
+        double Scale;
+        QSize Box;
+        QRect Drawn;
+    };
+    const TCase cases[] = {
+        {{800, 600}, 2, {206, 140}, {9, 0, 187, 140}},
+        {{1000, 300}, 2, {206, 140}, {0, 39, 206, 62}},
+        {{103, 70}, 1, {103, 70}, {0, 0, 103, 70}},
+        {{800, 600}, 0, {206, 140}, {9, 0, 187, 140}},  // no screen: scale 2
+        {{400, 300}, 1.5, {154, 105}, {7, 0, 140, 105}},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(TImageDownload::ThumbnailSize(c.Scale), c.Box) << c.Scale;
+        EXPECT_EQ(TImageDownload::FitRect(c.Picture, c.Box), c.Drawn) << c.Picture.width() << "x" << c.Picture.height();
+    }
+}
+
+TEST(ImageDownload, FreeBandsTakeTheSkinsBackground)
+{
+    const QByteArray wide = Encoded(Solid(1000, 300, Qt::red), "PNG");
+    for (const bool dark : {false, true}) {
+        QByteArray jpeg;
+        ASSERT_TRUE(TImageDownload::MakeThumbnail(wide, 2, dark, jpeg));
+        const QImage thumbnail = QImage::fromData(jpeg, "JPG");
+        ASSERT_EQ(thumbnail.size(), QSize(206, 140));
+        const QColor band = dark ? QColor(0xA9, 0xA9, 0xA9) : QColor(Qt::white);
+        EXPECT_TRUE(Near(thumbnail.pixelColor(100, 5), band)) << dark;
+        EXPECT_TRUE(Near(thumbnail.pixelColor(100, 135), band)) << dark;
+        EXPECT_TRUE(Near(thumbnail.pixelColor(100, 70), Qt::red)) << dark;
+    }
+}
+
+TEST(ImageDownload, BytesThatAreNoPictureMakeNone)
+{
+    QByteArray jpeg = "left over";
+    EXPECT_FALSE(TImageDownload::MakeThumbnail("<html><body>404</body></html>", 2, false, jpeg));
+    EXPECT_TRUE(jpeg.isEmpty());
+    EXPECT_FALSE(TImageDownload::MakeThumbnail(QByteArray(), 2, false, jpeg));
+}
+
+TEST(ImageDownload, HandsOverOnlyAPictureFromTheNetwork)
+{
+    qortest::TStandIn standIn;
+    ASSERT_TRUE(standIn.IsRunning());
+    const QString base = standIn.BaseURL() + QStringLiteral("/feed/pictures/3/17");
+    struct TCase {
+        QString URL;
+        bool HandedOver;
+    };
+    const TCase cases[] = {
+        {base + QStringLiteral(".png"), true},
+        {base + QStringLiteral(".jpg"), true},
+        {base + QStringLiteral(".png?standin-fault=garbage"), false},
+        {base + QStringLiteral(".jpg?standin-fault=empty"), false},
+        {base + QStringLiteral(".png?standin-fault=status:404"), false},
+        {standIn.BaseURL() + QStringLiteral("/feed/pictures/9/1.png"), false},
+    };
+    for (const TCase& c : cases) {
+        TImageDownload job(idtParking, pdltParkingTruckSmall, QStringLiteral("A-17"), c.URL, 50, 50, true, false);
+        int calls = 0;
+        job.OnReady = [&](TQORImgDataType AType, TQORDataListType AList, const QByteArray& AData, const QString& AID,
+                          bool ACache) {
+            ++calls;
+            EXPECT_EQ(AType, idtParking);
+            EXPECT_EQ(AList, pdltParkingTruckSmall);
+            EXPECT_EQ(AID, QStringLiteral("A-17"));
+            EXPECT_TRUE(ACache);
+            EXPECT_EQ(QImage::fromData(AData, "JPG").size(), QSize(206, 140));
+        };
+        job.Start();
+        EXPECT_EQ(calls, c.HandedOver ? 1 : 0) << c.URL.toStdString();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+// The database backup at shut-down: generations, interruptions, time limit.
+
+#include "QOR.Data.Properties.h"
+#include "QOR.Database.Helper.h"
+#include "QOR.Hub.Backup.h"
+#include "QOR.Platform.Clock.h"
+#include "QOR.Utils.Misc.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <thread>
+
+namespace {
+
+// qor.pdb with one table of ANumber rows, spread over many pages.
+void MakeDatabase(int ANumber)
+{
+    QFile::remove(TMiscUtils::GetQORDBFile());
+    auto db = TLiteDB::Create(TMiscUtils::GetQORDBFile(), QStringLiteral("CreateUTF8"));
+    ASSERT_TRUE(db);
+    db->Exec(QStringLiteral(R"(CREATE TABLE "t" ("n" INTEGER, "text" TEXT);)"));
+    for (int i = 0; i < ANumber; ++i)
+        db->Exec(QStringLiteral(R"(INSERT INTO "t" VALUES (?, ?);)"), {i, QString(500, QLatin1Char('x'))});
+}
+
+int RowsIn(const QString& AFile)
+{
+    auto db = TLiteDB::Create(AFile, QStringLiteral("ReadOnly"));
+    TResultSet rows;
+    if (!db || !db->GetResult(QStringLiteral(R"(SELECT count(*) FROM "t";)"), rows))
+        return -1;
+    return rows.FieldAsInteger(0);
+}
+
+QStringList BackupFolder()
+{
+    return QDir(TMiscUtils::GetQORBackupDir()).entryList(QDir::Files, QDir::Name);
+}
+
+class HubBackup : public ::testing::Test {
+protected:
+    QString Older() const { return TMiscUtils::GetQORBackupDir() + QStringLiteral("backup.pdb"); }
+    QString Newer() const { return TMiscUtils::GetQORBackupDir() + QStringLiteral("backup2.pdb"); }
+
+    qortest::TScopedDataHome Home;
+    THubBackup Backup;
+    TProperties Properties;
+};
+
+TEST_F(HubBackup, TwoGenerationsRotate)
+{
+    Backup.Backup.PagesPerStep = 4;
+    const int sizes[] = {10, 20, 30};
+    for (int rows : sizes) {
+        MakeDatabase(rows);
+        ASSERT_TRUE(Backup.TryMakeDBBackupForShutdown(20000, nullptr, Properties)) << Backup.BackupError.toStdString();
+    }
+    // The oldest went; the two newest stay, the newer in backup2.pdb.
+    EXPECT_EQ(BackupFolder(), (QStringList{QStringLiteral("backup.pdb"), QStringLiteral("backup2.pdb")}));
+    EXPECT_EQ(RowsIn(Older()), 20);
+    EXPECT_EQ(RowsIn(Newer()), 30);
+}
+
+TEST_F(HubBackup, AnInterruptionAtAnyStepLeavesTheGenerationsAsTheyWere)
+{
+    MakeDatabase(10);
+    ASSERT_TRUE(Backup.TryMakeDBBackupForShutdown(20000, nullptr, Properties));
+    MakeDatabase(20);
+    ASSERT_TRUE(Backup.TryMakeDBBackupForShutdown(20000, nullptr, Properties));
+    const QByteArray older = qortest::ReadFile(Older());
+    const QByteArray newer = qortest::ReadFile(Newer());
+    MakeDatabase(60);
+
+    Backup.Backup.PagesPerStep = 2;
+    int steps = 0;
+    Backup.Backup.OnStep = [&](int, int) { ++steps; };
+    ASSERT_TRUE(Backup.MakeDBBackup(Properties));
+    const int total = steps;
+    ASSERT_GE(total, 4);
+    // Put the newest generation back, then stop the copy after each step.
+    QFile::remove(Older());
+    QFile::remove(Newer());
+    qortest::WriteFile(Older(), older);
+    qortest::WriteFile(Newer(), newer);
+
+    for (int stopAt = 1; stopAt <= total; ++stopAt) {
+        std::atomic<bool> stop{false};
+        int step = 0;
+        Backup.Backup.OnStep = [&](int, int) {
+            if (++step == stopAt)
+                stop.store(true);
+        };
+        QString error;
+        EXPECT_FALSE(Backup.MakeBackup(Backup.Backup, stop, error)) << stopAt;
+        EXPECT_EQ(qortest::ReadFile(Older()), older) << stopAt;
+        EXPECT_EQ(qortest::ReadFile(Newer()), newer) << stopAt;
+        EXPECT_EQ(BackupFolder().size(), 2) << stopAt;
+    }
+    // The shut-down's own stop: a limit that passes mid-copy.
+    Properties.LastBackup = 42;
+    Backup.Backup.OnStep = [](int, int) { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
+    EXPECT_FALSE(Backup.TryMakeDBBackupForShutdown(60, nullptr, Properties));
+    EXPECT_EQ(Properties.LastBackup, 42);
+    EXPECT_EQ(qortest::ReadFile(Older()), older);
+    EXPECT_EQ(qortest::ReadFile(Newer()), newer);
+    EXPECT_EQ(BackupFolder(), (QStringList{QStringLiteral("backup.pdb"), QStringLiteral("backup2.pdb")}));
+}
+
+TEST_F(HubBackup, ALimitAndItsWaits)
+{
+    MakeDatabase(40);
+    Backup.Backup.PagesPerStep = 1;
+    Backup.Backup.OnStep = [](int, int) { std::this_thread::sleep_for(std::chrono::milliseconds(10)); };
+    int waits = 0;
+    auto clock = std::make_shared<qor::TFixedClock>(QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::LocalTime));
+    qor::SetClock(clock);
+    EXPECT_TRUE(Backup.TryMakeDBBackupForShutdown(20000, [&] { ++waits; }, Properties));
+    qor::SetClock(nullptr);
+    EXPECT_GT(waits, 2);
+    // The local time written as if it were UTC.
+    EXPECT_EQ(Properties.LastBackup, QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC).toSecsSinceEpoch());
+    EXPECT_EQ(RowsIn(Older()), 40);
+
+    // A negative limit is 0: a copy that is not done at once gives false.
+    Properties.LastBackup = 7;
+    EXPECT_FALSE(Backup.TryMakeDBBackupForShutdown(-5, nullptr, Properties));
+    EXPECT_EQ(Properties.LastBackup, 7);
+    EXPECT_FALSE(QFile::exists(TMiscUtils::GetQORBackupTempFile()));
+}
+
+TEST_F(HubBackup, AMissingDatabaseFailsWithItsMessage)
+{
+    QFile::remove(TMiscUtils::GetQORDBFile());
+    EXPECT_FALSE(Backup.TryMakeDBBackupForShutdown(20000, nullptr, Properties));
+    EXPECT_FALSE(Backup.BackupError.isEmpty());
+    EXPECT_TRUE(BackupFolder().isEmpty());
+}
+
+}  // namespace

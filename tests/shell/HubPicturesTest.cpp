@@ -1,0 +1,184 @@
+// The pictures of the result lists: downloads from the stand-in into the
+// row of the list that asked, the file cache, refusals and the lists' caches.
+
+#include "HubFakes.h"
+#include "QOR.Data.Properties.h"
+#include "QOR.Hub.Pictures.h"
+#include "QOR.System.FileCache.h"
+#include "StandIn.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+namespace {
+
+using hubtest::TFakeList;
+using hubtest::TFakeView;
+
+class HubPictures : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StandIn.IsRunning());
+        Properties.AutoloadPictures = true;
+        Pictures.View = &View;
+    }
+
+    QString Picture(int AN, const char* AExtension = "png", const QString& AFault = QString()) const
+    {
+        QString url = StandIn.BaseURL() + QStringLiteral("/feed/pictures/1/%1.%2").arg(AN).arg(QLatin1String(AExtension));
+        if (!AFault.isEmpty())
+            url += QStringLiteral("?standin-fault=") + AFault;
+        return url;
+    }
+    bool AllEnded() { return qortest::WaitFor([this] { return Pictures.DownloadsInFlight() == 0; }, 10000); }
+
+    qortest::TStandIn StandIn;
+    QTemporaryDir CacheDir;
+    QThreadPool Pool;
+    TQORFileCache Cache{CacheDir.path()};
+    TProperties Properties;
+    TFakeView View;
+    THubPictures Pictures{Pool, Cache, Properties};
+};
+
+TEST_F(HubPictures, ArriveInTheRowOfTheListThatAsked)
+{
+    // The same offer in the vans' offers list and in their parking list.
+    TDataEntry& offered = View.Cars[seTruckSmall].Add(QStringLiteral("A-17"));
+    TDataEntry& parked = View.Parking[seTruckSmall].Add(QStringLiteral("A-17"));
+
+    ASSERT_TRUE(Pictures.DoImageDownload(idtParking, pdltParkingTruckSmall, QStringLiteral("A-17"),
+                                         Picture(3, "jpg"), 0, 0, true, false));
+    ASSERT_TRUE(qortest::WaitFor([&] { return parked.HasPicture(); }, 10000));
+    EXPECT_FALSE(offered.HasPicture());
+    EXPECT_EQ(View.Parking[seTruckSmall].Redrawn, QStringList{QStringLiteral("A-17")});
+    EXPECT_TRUE(View.Cars[seTruckSmall].Redrawn.isEmpty());
+    EXPECT_EQ(QImage::fromData(parked.Picture(), "JPG").size(), QSize(206, 140));
+    // Parked offers keep their picture in the file cache.
+    EXPECT_EQ(Cache.GetFromCache(QStringLiteral("A-17.dat")), parked.Picture());
+
+    ASSERT_TRUE(Pictures.DoImageDownload(idtCars, pdltCarsTruckSmall, QStringLiteral("A-17"), Picture(4), 0, 0,
+                                         false, false));
+    ASSERT_TRUE(qortest::WaitFor([&] { return offered.HasPicture(); }, 10000));
+    EXPECT_EQ(View.Cars[seTruckSmall].Redrawn, QStringList{QStringLiteral("A-17")});
+    EXPECT_TRUE(AllEnded());
+}
+
+TEST_F(HubPictures, RefusedRequestsStartNothing)
+{
+    View.Cars[sePKW].Add(QStringLiteral("1"));
+    const QString slow = Picture(1, "png", QStringLiteral("slow:1500"));
+    EXPECT_FALSE(Pictures.DoImageDownload(idtCars, pdltCarsPKW, QStringLiteral("1"), QStringLiteral("http123456"), 0, 0, false, false));
+    EXPECT_FALSE(Pictures.DoImageDownload(idtCars, pdltCarsPKW, QStringLiteral("1"), QStringLiteral("ftp://a.b/c.png"), 0, 0, false, false));
+    EXPECT_FALSE(Pictures.DoImageDownload(idtCars, pdltUnknown, QStringLiteral("1"), slow, 0, 0, false, false));
+    EXPECT_EQ(Pictures.DownloadsInFlight(), 0);
+
+    ASSERT_TRUE(Pictures.DoImageDownload(idtCars, pdltCarsPKW, QStringLiteral("1"), slow, 0, 0, false, false));
+    // The same row of the same list waits for the running download ...
+    EXPECT_FALSE(Pictures.DoImageDownload(idtCars, pdltCarsPKW, QStringLiteral("1"), slow, 0, 0, false, false));
+    // ... another list of the same offer does not.
+    EXPECT_TRUE(Pictures.DoImageDownload(idtParking, pdltParkingPKW, QStringLiteral("1"), slow, 0, 0, false, false));
+    EXPECT_EQ(Pictures.DownloadsInFlight(), 2);
+    ASSERT_TRUE(AllEnded());
+    EXPECT_TRUE(Pictures.DoImageDownload(idtCars, pdltCarsPKW, QStringLiteral("1"), QStringLiteral("http://0:1/"), 0, 0, false, false));
+    EXPECT_TRUE(AllEnded());
+}
+
+TEST_F(HubPictures, BodiesThatAreNoPictureAreIgnored)
+{
+    TDataEntry& offer = View.Parking[seBike].Add(QStringLiteral("B-1"));
+    for (const char* fault : {"garbage", "empty", "status:404"}) {
+        ASSERT_TRUE(Pictures.DoImageDownload(idtParking, pdltParkingBike, QStringLiteral("B-1"),
+                                             Picture(2, "jpg", QLatin1String(fault)), 0, 0, true, false));
+        ASSERT_TRUE(AllEnded());
+        qortest::WaitFor([] { return false; }, 50);  // a hand-over would have been queued by now
+    }
+    EXPECT_FALSE(offer.HasPicture());
+    EXPECT_TRUE(View.Parking[seBike].Redrawn.isEmpty());
+    EXPECT_FALSE(Cache.Exists(QStringLiteral("B-1.dat")));
+}
+
+TEST_F(HubPictures, ARowRemovedMeanwhileGetsNothing)
+{
+    View.Cars[seCamper].Add(QStringLiteral("C-9"));
+    ASSERT_TRUE(Pictures.DoImageDownload(idtCars, pdltCarsCamper, QStringLiteral("C-9"),
+                                         Picture(5, "png", QStringLiteral("slow:300")), 0, 0, true, false));
+    View.Cars[seCamper].Rows.clear();
+    ASSERT_TRUE(AllEnded());
+    qortest::WaitFor([] { return false; }, 100);
+    EXPECT_TRUE(View.Cars[seCamper].Redrawn.isEmpty());
+    EXPECT_FALSE(Cache.Exists(QStringLiteral("C-9.dat")));
+}
+
+TEST_F(HubPictures, ShutDownCancelsAndWaits)
+{
+    TDataEntry& offer = View.Cars[sePKW].Add(QStringLiteral("7"));
+    ASSERT_TRUE(Pictures.DoImageDownload(idtCars, pdltCarsPKW, QStringLiteral("7"),
+                                         Picture(7, "png", QStringLiteral("slow:500")), 0, 0, false, false));
+    Pictures.CancelAndWait();
+    EXPECT_EQ(Pictures.DownloadsInFlight(), 0);
+    EXPECT_TRUE(Pool.waitForDone(100));  // only the pool's own bookkeeping is left
+    EXPECT_FALSE(Pictures.DoImageDownload(idtCars, pdltCarsPKW, QStringLiteral("8"), Picture(8), 0, 0, false, false));
+    qortest::WaitFor([] { return false; }, 100);
+    EXPECT_FALSE(offer.HasPicture());
+}
+
+TEST_F(HubPictures, ReloadTakesTheCacheBeforeTheNetwork)
+{
+    ASSERT_TRUE(Cache.AddToCache(QStringLiteral("P-1.dat"), QByteArray("cached picture"), 0));
+    TFakeList& parking = View.Parking[sePKW];
+    parking.Add(QStringLiteral("P-1"), QStringLiteral("http://pics/p1.jpg"));
+    parking.Add(QStringLiteral("P-2"), QStringLiteral("http://pics/p2.jpg"));
+    parking.Add(QStringLiteral("P-3"));  // no picture address
+    parking.Add(QStringLiteral("P-4"), QStringLiteral("http://pics/p4.jpg")).Picture() = "has one already";
+
+    Properties.AutoloadPictures = false;
+    Pictures.ReloadParkingImages(&parking);
+    EXPECT_EQ(parking.Rows[0]->Picture(), QByteArray("cached picture"));
+    EXPECT_EQ(parking.Redrawn, QStringList{QStringLiteral("P-1")});
+    EXPECT_TRUE(parking.Requested.isEmpty());
+
+    Properties.AutoloadPictures = true;
+    Pictures.ReloadParkingImages(&parking);
+    EXPECT_EQ(parking.Requested, QStringList{QStringLiteral("P-2 http://pics/p2.jpg")});
+
+    TFakeList& offers = View.Cars[sePKW];
+    offers.Add(QStringLiteral("P-1"), QStringLiteral("http://pics/p1.jpg"));
+    Properties.AutoloadPictures = false;
+    Pictures.ReloadDataImages(&offers);
+    Pictures.ReloadParallelImages(&offers);
+    EXPECT_FALSE(offers.Rows[0]->HasPicture());
+}
+
+TEST_F(HubPictures, CachesOfTheShownPageAndTheirLimits)
+{
+    View.Page = hpParkingPlace;
+    Pictures.ClearCaches(true, true, true, &View.Cars[sePKW], &View.Parking[seBike]);
+    for (TSearchEntryType type : VehicleClasses) {
+        EXPECT_EQ(View.Parking[type].ClearedNonVisible, type == seBike ? 0 : 1) << int(type);
+        EXPECT_EQ(View.Cars[type].ClearedNonVisible + View.Cars[type].ClearedAll, 0);
+        EXPECT_EQ(View.Masks[type].ClearedAll + View.Masks[type].ClearedNonVisible, 0);
+    }
+    Pictures.ClearCaches(false, false, false, nullptr, nullptr);
+    EXPECT_EQ(View.Masks[seTractor].ClearedAll, 1);
+    EXPECT_EQ(View.Parallel.ClearedAll, 1);
+
+    Properties.AutoOptimizeCache = false;
+    Properties.MaxCachedVehicles = 75;
+    Pictures.SetCachesRange();
+    const int limit = TProperties::GetHardwareProfile().ThumbnailCacheLimit;
+    for (TSearchEntryType type : VehicleClasses) {
+        EXPECT_EQ(View.Cars[type].CacheSize, 75);
+        EXPECT_EQ(View.Parking[type].CacheSize, 75);
+        EXPECT_EQ(View.Parking[type].PictureLimit, limit);
+        EXPECT_EQ(View.Masks[type].CacheSize, -1);
+    }
+    EXPECT_EQ(View.Parallel.CacheSize, 75);
+}
+
+}  // namespace
