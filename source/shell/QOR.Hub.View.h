@@ -33,8 +33,9 @@ public:
     virtual void ClearCache(bool AOnlyNonVisible) = 0;
     virtual void SetCacheSize(int ARows) = 0;
     virtual void SetVehiclePictureCacheLimit(int APictures) = 0;
-    // Takes a new offer as the top row; the list owns it from then on.
-    virtual void AddOffer(std::unique_ptr<TDataEntry> AEntry) = 0;
+    // Takes the new offers of one feed answer in one insertion, each on top
+    // of the one before; the list owns them from then on.
+    virtual void AddOffers(std::vector<std::unique_ptr<TDataEntry>> AEntries) = 0;
 };
 
 // The pages of the main window that the hub tells apart.

@@ -24,6 +24,7 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <map>
 #include <thread>
 
 namespace {
@@ -567,22 +568,37 @@ void TDMMain::UMNEW_DATA_ENTRY(const TParserDataList& ADataList)
     qor::Guarded("new offers", [&] {
         if (FIsShuttingDown || ADataList.empty() || !FDBHandling)
             return;
-        for (const auto& data : ADataList) {
-            std::unique_ptr<TDataEntry> copy = data->DataItem ? CopyOffer(*data->DataItem) : nullptr;
-            if (!copy)
-                continue;
-            const TSearchEntryType type = data->NotifyData.VehicleType;
-            if (FCurProperties.EnableDuplicateFilter && FDBHandling->EntryAlreadyExists(copy->IntID, type))
-                continue;
-            // The marker keeps the offer id exactly as the feed sent it.
-            int id = 0;
-            FDBHandling->AddIntID(copy->IntID, id, type);
-            copy->RankedID = copy->ID;
-            copy->ID = id;
-            if (THubList* list = FView ? FView->CarsList(type) : nullptr)
-                list->AddOffer(std::move(copy));
-        }
+        // A worker hands over the hits of one class; grouping still keeps a
+        // mixed list right. Each class's markers go in one transaction and
+        // its offers into its list in one insertion.
+        std::map<TSearchEntryType, std::vector<std::unique_ptr<TDataEntry>>> copies;
+        for (const auto& data : ADataList)
+            if (std::unique_ptr<TDataEntry> copy = data->DataItem ? CopyOffer(*data->DataItem) : nullptr)
+                copies[data->NotifyData.VehicleType].push_back(std::move(copy));
+        for (auto& [type, offers] : copies)
+            AddNewOffers(type, std::move(offers));
     });
+}
+
+void TDMMain::AddNewOffers(TSearchEntryType AType, std::vector<std::unique_ptr<TDataEntry>> AOffers)
+{
+    // The marker keeps the offer id exactly as the feed sent it.
+    QList<TSeenListing> seen;
+    for (const auto& offer : AOffers)
+        seen.append(TSeenListing{offer->IntID});
+    FDBHandling->MarkSeen(seen, AType, FCurProperties.EnableDuplicateFilter);
+    std::vector<std::unique_ptr<TDataEntry>> fresh;
+    for (qsizetype i = 0; i < seen.size(); ++i) {
+        if (seen[i].Seen)
+            continue;
+        auto& offer = AOffers[static_cast<size_t>(i)];
+        offer->RankedID = offer->ID;
+        offer->ID = seen[i].ID;
+        fresh.push_back(std::move(offer));
+    }
+    THubList* list = FView ? FView->CarsList(AType) : nullptr;
+    if (list && !fresh.empty())
+        list->AddOffers(std::move(fresh));
 }
 
 // --- TServerHandlingEvents ------------------------------------------------------------

@@ -27,6 +27,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <vector>
 #include <mutex>
 
 class TDBOpenFailurePrompt;  // the other services are declared with their factory
@@ -182,6 +183,8 @@ private:
     void InstallRegistrations();
     void RemoveRegistrations();
     void ReleaseServices();
+    // Seen markers and list rows of one class's new offers.
+    void AddNewOffers(TSearchEntryType AType, std::vector<std::unique_ptr<TDataEntry>> AOffers);
     template <class T>
     void Step(std::unique_ptr<T>& AField, std::unique_ptr<T> AValue, const char* AName);
     void StopParts();

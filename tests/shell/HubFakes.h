@@ -35,7 +35,13 @@ public:
     void ClearCache(bool AOnlyNonVisible) override { ++(AOnlyNonVisible ? ClearedNonVisible : ClearedAll); }
     void SetCacheSize(int ARows) override { CacheSize = ARows; }
     void SetVehiclePictureCacheLimit(int APictures) override { PictureLimit = APictures; }
-    void AddOffer(std::unique_ptr<TDataEntry> AEntry) override { Rows.push_back(std::move(AEntry)); }
+    void AddOffers(std::vector<std::unique_ptr<TDataEntry>> AEntries) override
+    {
+        ++Insertions;
+        for (auto& entry : AEntries)
+            Rows.push_back(std::move(entry));
+    }
+    int Insertions = 0;
 };
 
 class TFakeView : public THubView {

@@ -206,6 +206,7 @@ TEST_F(HubLifecycle, NewOffersKeepTheirOfferIdInTheSeenMarker)
     }
     hub->UMNEW_DATA_ENTRY(batch);
     ASSERT_EQ(view.Cars[sePKW].RowCount(), 2);
+    EXPECT_EQ(view.Cars[sePKW].Insertions, 1);
     const TDataEntry& first = *view.Cars[sePKW].Rows[0];
     EXPECT_EQ(first.IntID, QStringLiteral("0101-a"));
     EXPECT_EQ(first.RankedID, 555);
@@ -354,7 +355,7 @@ namespace {
 class TFailingList : public hubtest::TFakeList {
 public:
     void UpdatePicture(const QString&) override { throw std::runtime_error("row is broken"); }
-    void AddOffer(std::unique_ptr<TDataEntry>) override { throw std::runtime_error("list is broken"); }
+    void AddOffers(std::vector<std::unique_ptr<TDataEntry>>) override { throw std::runtime_error("list is broken"); }
 };
 
 class TFailingView : public TFakeView {
