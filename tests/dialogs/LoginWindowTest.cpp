@@ -13,6 +13,7 @@
 #include "QOR.Utils.Misc.h"
 #include "StandIn.h"
 #include "TestSupport.h"
+#include "WindowPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,7 @@
 
 namespace {
 
+using qortest::Luminance;
 using qortest::WaitFor;
 
 struct TLogin {
@@ -102,28 +104,6 @@ QPalette DarkPalette()
     for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         p.setColor(QPalette::Disabled, role, QColor(0x80, 0x80, 0x80));
     return p;
-}
-
-// The window as drawn at ratio 1, kept in the build tree's screenshots folder.
-QImage Screenshot(QWidget& AWidget, const QString& AName)
-{
-    QCoreApplication::processEvents();
-    QImage image(AWidget.size(), QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    AWidget.render(&image);
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
-    QDir().mkpath(dir);
-    image.save(dir + QLatin1Char('/') + AName + QStringLiteral(".png"));
-    return image;
-}
-
-double Luminance(const QImage& AImage, const QRect& ARegion)
-{
-    double sum = 0;
-    for (int y = ARegion.top(); y <= ARegion.bottom(); ++y)
-        for (int x = ARegion.left(); x <= ARegion.right(); ++x)
-            sum += qGray(AImage.pixel(x, y));
-    return sum / (ARegion.width() * ARegion.height());
 }
 
 class LoginWindow : public ::testing::Test {
@@ -439,7 +419,7 @@ TEST_P(LoginWindowPicture, BothAppearances)
     auto window = Open();
     ASSERT_TRUE(WaitFor([&] { return !window->Rectangle1->graphicsEffect()->isEnabled(); }));
     const QString name = dark ? QStringLiteral("login_dark") : QStringLiteral("login_light");
-    const QImage shown = Screenshot(*window, name);
+    const QImage shown = qortest::WindowPicture(*window, name);
     ASSERT_EQ(shown.size(), QSize(577, 270));
     const QRect status(window->StatusBar1->mapTo(window.get(), QPoint(0, 0)), window->StatusBar1->size());
     const QRect panel(10, 10, 60, 8);
@@ -455,7 +435,7 @@ TEST_P(LoginWindowPicture, BothAppearances)
     Type(*window, QStringLiteral("autohaus.demo"), QStringLiteral("falsch"));
     QTest::mouseClick(window->pcmdLogin, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return Info(*window) != nullptr; }, 15000));
-    const QImage failed = Screenshot(*window, name + QStringLiteral("_refused"));
+    const QImage failed = qortest::WindowPicture(*window, name + QStringLiteral("_refused"));
     const QRect card(Info(*window)->mapTo(window.get(), QPoint(0, 0)), Info(*window)->size());
     EXPECT_GT(Luminance(failed, card.adjusted(4, 4, -card.width() + 24, -card.height() + 10)), 240);
     // The window behind is dimmed.

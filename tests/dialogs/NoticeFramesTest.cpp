@@ -11,12 +11,15 @@
 #include "QOR.OSX.GUI.Frames.LoginInfo.h"
 #include "QOR.OSX.GUI.Frames.Toast.h"
 #include "TestSupport.h"
+#include "WindowPictures.h"
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+
+#include <cstdlib>
 
 namespace {
 
@@ -129,6 +132,29 @@ TEST(Toast, Texts)
     EXPECT_EQ(toast.MessageFontSize(), 16.0f);
 }
 
+TEST(Toast, PicturesOfBothSkins)
+{
+    for (const bool dark : {false, true}) {
+        TToastFrame toast;
+        toast.ApplySkin(dark);
+        toast.SetCaptionText(QStringLiteral("Parkplatz Info"));
+        toast.SetMessageText(QStringLiteral("2 geparkte Fahrzeuge wurden aktualisiert."));
+        toast.SetMessageFontSize(14);
+        toast.SetToastType(ttUpdate);
+        toast.show();
+        const QImage picture =
+            qortest::WindowPicture(toast, dark ? QStringLiteral("toast_dark") : QStringLiteral("toast_light"));
+        // Inside the rounded box, below the caption: the skin's gradient.
+        const QRgb inside = picture.pixel(toast.rBackground->mapTo(&toast, QPoint(30, 60)));
+        if (dark)
+            EXPECT_LT(std::abs(qRed(inside) - qBlue(inside)), 12);
+        else
+            EXPECT_GT(qBlue(inside), qRed(inside) + 80);
+        // The box keeps clear of the frame's bottom, where the window shows.
+        EXPECT_EQ(QColor(picture.pixel(320, 215)), toast.palette().color(QPalette::Window));
+    }
+}
+
 class ConnectionProblem : public ::testing::Test {
 protected:
     void UseProxy(bool AOn)
@@ -167,6 +193,8 @@ TEST_F(ConnectionProblem, ProxySwitchTurnsTheProxyOffAndHides)
     EXPECT_TRUE(panel->cmdDisableProxy->isVisibleTo(panel));
     EXPECT_TRUE(panel->Label1->text().startsWith(QStringLiteral("Es wurde eine bestehende Internetverbindung")));
 
+    host.show();
+    qortest::WindowPicture(*panel, QStringLiteral("connection_problem"));
     QTest::mouseClick(panel->cmdDisableProxy, Qt::LeftButton);
     EXPECT_FALSE(ProxyInFile());
     EXPECT_EQ(presenter.Frame(), nullptr);
