@@ -11,9 +11,9 @@
 #include "QOR.Platform.CredentialStore.h"
 #include "QOR.Services.Config.h"
 #include "QOR.Utils.Misc.h"
+#include "Screenshot.h"
 #include "StandIn.h"
 #include "TestSupport.h"
-#include "WindowPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,6 @@
 
 namespace {
 
-using qortest::Luminance;
 using qortest::WaitFor;
 
 struct TLogin {
@@ -104,6 +103,16 @@ QPalette DarkPalette()
     for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         p.setColor(QPalette::Disabled, role, QColor(0x80, 0x80, 0x80));
     return p;
+}
+
+// Mean grey value (0..255) of ARegion.
+double Luminance(const QImage& AImage, const QRect& ARegion)
+{
+    double sum = 0;
+    for (int y = ARegion.top(); y <= ARegion.bottom(); ++y)
+        for (int x = ARegion.left(); x <= ARegion.right(); ++x)
+            sum += qGray(AImage.pixel(x, y));
+    return sum / (double(ARegion.width()) * ARegion.height());
 }
 
 class LoginWindow : public ::testing::Test {
@@ -419,7 +428,7 @@ TEST_P(LoginWindowPicture, BothAppearances)
     auto window = Open();
     ASSERT_TRUE(WaitFor([&] { return !window->Rectangle1->graphicsEffect()->isEnabled(); }));
     const QString name = dark ? QStringLiteral("login_dark") : QStringLiteral("login_light");
-    const QImage shown = qortest::WindowPicture(*window, name);
+    const QImage shown = qortest::Screenshot(*window, name);
     ASSERT_EQ(shown.size(), QSize(577, 270));
     const QRect status(window->StatusBar1->mapTo(window.get(), QPoint(0, 0)), window->StatusBar1->size());
     const QRect panel(10, 10, 60, 8);
@@ -435,7 +444,7 @@ TEST_P(LoginWindowPicture, BothAppearances)
     Type(*window, QStringLiteral("autohaus.demo"), QStringLiteral("falsch"));
     QTest::mouseClick(window->pcmdLogin, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return Info(*window) != nullptr; }, 15000));
-    const QImage failed = qortest::WindowPicture(*window, name + QStringLiteral("_refused"));
+    const QImage failed = qortest::Screenshot(*window, name + QStringLiteral("_refused"));
     const QRect card(Info(*window)->mapTo(window.get(), QPoint(0, 0)), Info(*window)->size());
     EXPECT_GT(Luminance(failed, card.adjusted(4, 4, -card.width() + 24, -card.height() + 10)), 240);
     // The window behind is dimmed.

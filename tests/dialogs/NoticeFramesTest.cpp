@@ -10,8 +10,8 @@
 #include "QOR.OSX.GUI.Frames.InternNotification.h"
 #include "QOR.OSX.GUI.Frames.LoginInfo.h"
 #include "QOR.OSX.GUI.Frames.Toast.h"
+#include "Screenshot.h"
 #include "TestSupport.h"
-#include "WindowPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -143,7 +143,7 @@ TEST(Toast, PicturesOfBothSkins)
         toast.SetToastType(ttUpdate);
         toast.show();
         const QImage picture =
-            qortest::WindowPicture(toast, dark ? QStringLiteral("toast_dark") : QStringLiteral("toast_light"));
+            qortest::Screenshot(toast, dark ? QStringLiteral("toast_dark") : QStringLiteral("toast_light"));
         // Inside the rounded box, below the caption: the skin's gradient.
         const QRgb inside = picture.pixel(toast.rBackground->mapTo(&toast, QPoint(30, 60)));
         if (dark)
@@ -194,7 +194,7 @@ TEST_F(ConnectionProblem, ProxySwitchTurnsTheProxyOffAndHides)
     EXPECT_TRUE(panel->Label1->text().startsWith(QStringLiteral("Es wurde eine bestehende Internetverbindung")));
 
     host.show();
-    qortest::WindowPicture(*panel, QStringLiteral("connection_problem"));
+    qortest::Screenshot(*panel, QStringLiteral("connection_problem"));
     QTest::mouseClick(panel->cmdDisableProxy, Qt::LeftButton);
     EXPECT_FALSE(ProxyInFile());
     EXPECT_EQ(presenter.Frame(), nullptr);
