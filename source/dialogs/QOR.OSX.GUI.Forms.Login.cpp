@@ -78,6 +78,22 @@ QPushButton* Button(const QString& AName, const QString& AText, QWidget* AParent
     return button;
 }
 
+template <class T>
+T* Named(T* AWidget, const char* AName)
+{
+    AWidget->setObjectName(QLatin1String(AName));
+    return AWidget;
+}
+
+// Children of AParent one under the other, edge to edge.
+QVBoxLayout* Stack(QWidget* AParent)
+{
+    auto* layout = new QVBoxLayout(AParent);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
 TProperties ReadProperties(TPropertiesHandling& AHandling)
 {
     TProperties properties;
@@ -94,22 +110,13 @@ TFormLogin::TFormLogin(TLoginHub& AHub, TLoginWindows* AWindows, QWidget* AParen
     setWindowTitle(QStringLiteral("QOR Plus - Login"));
     setFixedSize(577, 270);
 
-    Rectangle1 = new QFrame(this);
-    Rectangle1->setObjectName(QStringLiteral("Rectangle1"));
-    auto* frame = new QVBoxLayout(this);
-    frame->setContentsMargins(0, 0, 0, 0);
-    frame->addWidget(Rectangle1);
-    auto* content = new QVBoxLayout(Rectangle1);
-    content->setContentsMargins(0, 0, 0, 0);
-    content->setSpacing(0);
-    lMain = new QWidget(Rectangle1);
-    lMain->setObjectName(QStringLiteral("lMain"));
+    Rectangle1 = Named(new QFrame(this), "Rectangle1");
+    Stack(this)->addWidget(Rectangle1);
+    QVBoxLayout* content = Stack(Rectangle1);
+    lMain = Named(new QWidget(Rectangle1), "lMain");
     content->addWidget(lMain, 1);
-    pMain = new QFrame(lMain);
-    pMain->setObjectName(QStringLiteral("pMain"));
-    auto* mainLayout = new QVBoxLayout(lMain);
-    mainLayout->setContentsMargins(0, 0, 0, 0);
-    mainLayout->addWidget(pMain);
+    pMain = Named(new QFrame(lMain), "pMain");
+    Stack(lMain)->addWidget(pMain);
     auto* columns = new QHBoxLayout(pMain);
     columns->setContentsMargins(18, 12, 0, 12);
     columns->setSpacing(18);
