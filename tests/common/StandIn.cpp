@@ -60,6 +60,11 @@ TStandIn::TStandIn(bool AHttps, const QStringList& AArguments) : FHttps(AHttps)
 TStandIn::~TStandIn()
 {
     FServices.reset();
+    Stop();
+}
+
+void TStandIn::Stop()
+{
     if (FProcess.state() != QProcess::NotRunning) {
         FProcess.terminate();
         if (!FProcess.waitForFinished(5000))

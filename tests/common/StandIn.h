@@ -23,6 +23,9 @@ public:
     ~TStandIn();
 
     bool IsRunning() const { return FPort > 0; }
+    // Ends the stand-in but keeps its configuration in force: the services
+    // are then down where the program looks for them.
+    void Stop();
     int Port() const { return FPort; }
     QString BaseURL() const;
     QString DataDir() const { return FDir.path(); }

@@ -1,0 +1,88 @@
+#include "QOR.GUI.Presenter.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+const QColor Backdrop(0, 0, 0, 110);
+const QColor Card(0xFF, 0xFF, 0xFF);
+const QColor CardBorder(0xC8, 0xCE, 0xD6);
+constexpr int CardPadding = 3;
+
+}  // namespace
+
+TFramePresenter::TFramePresenter(QWidget& AHost, TStand AStand) : QWidget(&AHost), FHost(AHost), FStand(AStand)
+{
+    hide();
+    FHost.installEventFilter(this);
+}
+
+void TFramePresenter::Show(QWidget* AFrame)
+{
+    Hide();
+    if (OnBeforeShow)
+        OnBeforeShow(*this);
+    FFrame = AFrame;
+    AFrame->setParent(this);
+    if (!isVisible())
+        FFocusBefore = QApplication::focusWidget();
+    Place();
+    raise();
+    show();
+    AFrame->show();
+    for (QWidget* child : AFrame->findChildren<QWidget*>())
+        if (child->focusPolicy() & Qt::TabFocus) {
+            child->setFocus();
+            break;
+        }
+}
+
+void TFramePresenter::Hide()
+{
+    if (FFrame) {
+        FFrame->hide();
+        FFrame->deleteLater();
+        FFrame = nullptr;
+    }
+    if (!isVisible())
+        return;
+    hide();
+    if (FFocusBefore)
+        FFocusBefore->setFocus();
+    FFocusBefore = nullptr;
+}
+
+bool TFramePresenter::eventFilter(QObject* AObject, QEvent* AEvent)
+{
+    if (AObject == &FHost && AEvent->type() == QEvent::Resize)
+        Place();
+    return QWidget::eventFilter(AObject, AEvent);
+}
+
+void TFramePresenter::Place()
+{
+    setGeometry(FHost.rect());
+    if (!FFrame)
+        return;
+    const QRect content = rect().marginsRemoved(ContentMargins);
+    QRect frame(QPoint(0, 0), FFrame->size().boundedTo(content.size()));
+    frame.moveCenter(content.center());
+    FFrame->setGeometry(frame);
+}
+
+void TFramePresenter::paintEvent(QPaintEvent*)
+{
+    if (FStand != psLightbox || !FFrame)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), Backdrop);
+    QPainterPath card;
+    card.addRoundedRect(QRectF(FFrame->geometry()).adjusted(-CardPadding, -CardPadding, CardPadding, CardPadding), 8, 8);
+    painter.fillPath(card, Card);
+    painter.setPen(QPen(CardBorder, 1));
+    painter.drawPath(card);
+}
