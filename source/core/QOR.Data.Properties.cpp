@@ -80,7 +80,8 @@ TKey Int(const char* ASection, const char* AKey, int ADefault, int TPropertiesVa
 TKey Int64(const char* ASection, const char* AKey, qint64 TPropertiesValues::*AField)
 {
     return {[=](TProperties& p, const qor::TMemIniFile& ini) { p.*AField = ini.ReadInt64(S(ASection), S(AKey), 0); },
-            [=](const TProperties& p, TSettingsFile& ini) { Put(ini, S(ASection), S(AKey), QString::number(p.*AField), S("0")); }};
+            [=](const TProperties& p, TSettingsFile& ini) { Put(ini, S(ASection), S(AKey), QString::number(p.*AField), S("0")); },
+            {}};
 }
 
 TKey Str(const char* ASection, const char* AKey, const char* ADefault, QString TPropertiesValues::*AField)
@@ -112,7 +113,8 @@ TKey Marketplaces()
             [](const TProperties& p, TSettingsFile& ini) {
                 for (const auto& m : p.UsedMarketplaces)
                     Put(ini, S("marketplaces"), QString::number(m->ID), BoolText(m->Checked), S("1"));
-            }};
+            },
+            {}};
 }
 
 using P = TPropertiesValues;

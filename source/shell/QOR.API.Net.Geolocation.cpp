@@ -51,7 +51,9 @@ TGeoAnswer Request(const QString& AURL, bool ARedirects)
             http.SetMaxRedirects(5);
         if (http.HTTPMethod(QStringLiteral("GET"), AURL, false) && http.HasResponse()) {
             answer.Status = http.ResultCode();
-            answer.Text = http.GetText(QStringConverter::Utf8, true);
+            answer.Text = http.Text();
+            if (answer.Text.isEmpty())
+                answer.Text = http.GetText(QStringConverter::Utf8, true);
         }
     } catch (const std::exception& e) {
         CodeSite().Send(QStringLiteral("Geocoding request failed: ") + QString::fromUtf8(e.what()));

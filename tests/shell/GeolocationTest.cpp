@@ -75,8 +75,9 @@ TEST_F(Geolocation, AddressAnswers)
         ASSERT_TRUE(async);
         EXPECT_EQ(async->first, c.Ok);
         EXPECT_EQ(FirstPostalCode(async->second), QLatin1String(c.PostalCode));
-        if (!c.Ok)
+        if (!c.Ok) {
             EXPECT_EQ(async->second, QString());
+        }
         EXPECT_EQ(FirstPostalCode(Client().GetFromAddressSync(address, 0)), QLatin1String(c.PostalCode));
     }
 }
@@ -111,9 +112,9 @@ TEST_F(Geolocation, RefusedInputAnswersAtOnce)
 
 TEST_F(Geolocation, FailuresStillCallBack)
 {
-    StandIn.SetFault(QStringLiteral("/maps/api/geocode/json"), QStringLiteral("status:503"));
-    EXPECT_EQ(Address(QStringLiteral("Domkloster 4, 50667 Köln")), TAnswer(false, QStringLiteral("503")));
-    EXPECT_EQ(LatLon(52.52, 13.40), TAnswer(false, QStringLiteral("503")));
+    StandIn.SetFault(QStringLiteral("/maps/api/geocode/json"), QStringLiteral("status:404"));
+    EXPECT_EQ(Address(QStringLiteral("Domkloster 4, 50667 Köln")), TAnswer(false, QStringLiteral("404")));
+    EXPECT_EQ(LatLon(52.52, 13.40), TAnswer(false, QStringLiteral("404")));
     EXPECT_EQ(Client().GetFromAddressSync(QStringLiteral("Domkloster 4, 50667 Köln"), 0), QString());
 
     StandIn.SetFault(QStringLiteral("/maps/api/geocode/json"), QStringLiteral("garbage"));
