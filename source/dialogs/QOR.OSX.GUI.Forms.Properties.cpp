@@ -26,7 +26,7 @@ namespace {
 
 TfrProperties* CurrentWindow = nullptr;
 
-const char* const PageNames[] = {"Allgemein", "Darstellung", "Benachrichtigungen", "Telefonie & Internet", "Reporting", "Erweitert"};
+const char* const PageNames[] = {"Allgemein", "Darstellung", "Benachrichtigungen", "Telefonie && Internet", "Reporting", "Erweitert"};
 const int PageHeights[] = {446, 405, 392, 526, 446, 495};
 constexpr int CallAppOther = 5;
 
