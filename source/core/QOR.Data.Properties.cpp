@@ -22,11 +22,28 @@ TBase64Decoder Base64Decoder = nullptr;
 const QString AccountPasswordKey = QStringLiteral("account/password");
 const QString ProxyPasswordKey = QStringLiteral("internet/proxypassword");
 
-// One key of config.ini: how it is read into the settings and written back.
+// One key of config.ini: how it is read into the settings and written back,
+// and the settings dialog's control that edits it.
 struct TKey {
     std::function<void(TProperties&, const qor::TMemIniFile&)> Read;
     std::function<void(const TProperties&, TSettingsFile&)> Write;
+    TSettingControl Shown;
+
+    TKey On(const char* AControl, bool AInverted = false) &&
+    {
+        Shown.Control = QString::fromLatin1(AControl);
+        Shown.Inverted = AInverted;
+        return std::move(*this);
+    }
 };
+constexpr bool Inverted = true;
+
+template <class T, class F>
+TSettingControl Field(F TPropertiesValues::*AField)
+{
+    return {QString(), false, [=](const TProperties& p) { return QVariant::fromValue(T(p.*AField)); },
+            [=](TProperties& p, const QVariant& v) { p.*AField = F(v.value<T>()); }};
+}
 
 QString S(const char* AText) { return QString::fromLatin1(AText); }
 
@@ -46,7 +63,8 @@ QString BoolText(bool AValue) { return AValue ? QStringLiteral("1") : QStringLit
 TKey Bool(const char* ASection, const char* AKey, bool ADefault, bool TPropertiesValues::*AField)
 {
     return {[=](TProperties& p, const qor::TMemIniFile& ini) { p.*AField = ini.ReadBool(S(ASection), S(AKey), ADefault); },
-            [=](const TProperties& p, TSettingsFile& ini) { Put(ini, S(ASection), S(AKey), BoolText(p.*AField), BoolText(ADefault)); }};
+            [=](const TProperties& p, TSettingsFile& ini) { Put(ini, S(ASection), S(AKey), BoolText(p.*AField), BoolText(ADefault)); },
+            Field<bool>(AField)};
 }
 
 TKey Int(const char* ASection, const char* AKey, int ADefault, int TPropertiesValues::*AField)
@@ -54,20 +72,23 @@ TKey Int(const char* ASection, const char* AKey, int ADefault, int TPropertiesVa
     return {[=](TProperties& p, const qor::TMemIniFile& ini) { p.*AField = ini.ReadInteger(S(ASection), S(AKey), ADefault); },
             [=](const TProperties& p, TSettingsFile& ini) {
                 Put(ini, S(ASection), S(AKey), QString::number(p.*AField), QString::number(ADefault));
-            }};
+            },
+            Field<int>(AField)};
 }
 
 // Time stamps: written in full, read in either width.
 TKey Int64(const char* ASection, const char* AKey, qint64 TPropertiesValues::*AField)
 {
     return {[=](TProperties& p, const qor::TMemIniFile& ini) { p.*AField = ini.ReadInt64(S(ASection), S(AKey), 0); },
-            [=](const TProperties& p, TSettingsFile& ini) { Put(ini, S(ASection), S(AKey), QString::number(p.*AField), S("0")); }};
+            [=](const TProperties& p, TSettingsFile& ini) { Put(ini, S(ASection), S(AKey), QString::number(p.*AField), S("0")); },
+            {}};
 }
 
 TKey Str(const char* ASection, const char* AKey, const char* ADefault, QString TPropertiesValues::*AField)
 {
     return {[=](TProperties& p, const qor::TMemIniFile& ini) { p.*AField = ini.ReadString(S(ASection), S(AKey), S(ADefault)); },
-            [=](const TProperties& p, TSettingsFile& ini) { Put(ini, S(ASection), S(AKey), p.*AField, S(ADefault)); }};
+            [=](const TProperties& p, TSettingsFile& ini) { Put(ini, S(ASection), S(AKey), p.*AField, S(ADefault)); },
+            Field<QString>(AField)};
 }
 
 TKey Limit(const char* AKey, int ADefault, int (TProperties::*AGet)() const, void (TProperties::*ASet)(int))
@@ -77,7 +98,9 @@ TKey Limit(const char* AKey, int ADefault, int (TProperties::*AGet)() const, voi
                 TProperties probe;
                 (probe.*ASet)(ADefault);
                 Put(ini, S("advanced"), S(AKey), QString::number((p.*AGet)()), QString::number((probe.*AGet)()));
-            }};
+            },
+            {QString(), false, [=](const TProperties& p) { return QVariant((p.*AGet)()); },
+             [=](TProperties& p, const QVariant& v) { (p.*ASet)(v.toInt()); }}};
 }
 
 TKey Marketplaces()
@@ -90,8 +113,11 @@ TKey Marketplaces()
             [](const TProperties& p, TSettingsFile& ini) {
                 for (const auto& m : p.UsedMarketplaces)
                     Put(ini, S("marketplaces"), QString::number(m->ID), BoolText(m->Checked), S("1"));
-            }};
+            },
+            {}};
 }
+
+using P = TPropertiesValues;
 
 TKey SoundModeKey()
 {
@@ -101,90 +127,90 @@ TKey SoundModeKey()
             },
             [](const TProperties& p, TSettingsFile& ini) {
                 Put(ini, S("general"), S("soundmode"), QString::number(int(p.SoundMode)), S("0"));
-            }};
+            },
+            Field<int>(&P::SoundMode)};
 }
 
 // A missing userzip takes the postal code just read.
 TKey UserZIPKey()
 {
     return {[](TProperties& p, const qor::TMemIniFile& ini) { p.UserZIP = ini.ReadString(S("location"), S("userzip"), p.Postalcode); },
-            [](const TProperties& p, TSettingsFile& ini) { Put(ini, S("location"), S("userzip"), p.UserZIP, p.Postalcode); }};
+            [](const TProperties& p, TSettingsFile& ini) { Put(ini, S("location"), S("userzip"), p.UserZIP, p.Postalcode); },
+            Field<QString>(&P::UserZIP)};
 }
-
-using P = TPropertiesValues;
 
 // In the order the file has always been read.
 const std::vector<TKey>& Keys()
 {
     static const std::vector<TKey> keys = {
-        Bool("general", "startwithwindows", true, &P::StartWithWindows),
-        Bool("general", "showvehiclecounter", true, &P::ShowVehicleCounter),
-        Bool("general", "autologin", true, &P::AutoLogin),
+        Bool("general", "startwithwindows", true, &P::StartWithWindows).On("pchkWinStart"),
+        Bool("general", "showvehiclecounter", true, &P::ShowVehicleCounter).On("pchkVehicleCounter"),
+        Bool("general", "autologin", true, &P::AutoLogin).On("pchkAutoLogin"),
         Bool("general", "minimizetotray", false, &P::MinimizeToTray),
-        Bool("general", "shownotifications", true, &P::ShowNotifications),
-        Bool("general", "showdetailpageonnotifyclick", false, &P::ShowDetailPageOnNotifyClick),
-        Bool("general", "dontshowduringvisible", true, &P::DontShowDuringVisible),
+        Bool("general", "shownotifications", true, &P::ShowNotifications).On("pchkShowNotifications"),
+        Bool("general", "showdetailpageonnotifyclick", false, &P::ShowDetailPageOnNotifyClick).On("pchkShowDetailPageOnNotifyClick"),
+        Bool("general", "dontshowduringvisible", true, &P::DontShowDuringVisible).On("pchkDontShowDuringVisible"),
         Bool("general", "logintimer", true, &P::LoginTimer),
         Int("general", "logintimertime", 5, &P::LoginTimerTime),
         Bool("general", "dooptimization", false, &P::DoOptimization),
-        Bool("general", "enablehotkeys", true, &P::EnableHotKeys),
-        Str("general", "language", "Deutsch", &P::SelectedLanguage),
-        Bool("general", "usedefaultsound", true, &P::UseDefaultSound),
-        Bool("general", "useusersound", false, &P::UseUserSound),
-        Str("general", "usersoundfile", "", &P::UserSoundFile),
-        SoundModeKey(),
-        Str("general", "taxnumber", "", &P::TaxNumber),
-        Str("general", "ustid", "", &P::UStID),
-        Str("general", "register", "", &P::ComRegister),
-        Str("general", "company", "", &P::Company),
-        Str("general", "name", "", &P::Name),
-        Str("general", "surname", "", &P::Surname),
-        Str("general", "street", "", &P::Street),
-        Str("general", "postalcode", "", &P::Postalcode),
-        Str("general", "city", "", &P::City),
-        Str("general", "mobile", "", &P::Mobile),
-        Str("general", "telephone", "", &P::Telephone),
-        Str("general", "telefax", "", &P::Telefax),
-        Str("general", "email", "", &P::EMail),
-        Str("general", "website", "", &P::Website),
-        Bool("general", "enableduplicatefilter", false, &P::EnableDuplicateFilter),
-        Limit("maxcars", 3000, &TProperties::MaxCars, &TProperties::SetMaxCars),
-        Limit("maxcarsparking", 200, &TProperties::MaxCarsParking, &TProperties::SetMaxCarsParking),
-        Limit("maxthreadspkw", 30, &TProperties::MaxThreadsPKW, &TProperties::SetMaxThreadsPKW),
-        Limit("maxthreadsother", 3, &TProperties::MaxThreadsOther, &TProperties::SetMaxThreadsOther),
-        Limit("maxthreadsbg", 8, &TProperties::MaxThreadsBG, &TProperties::SetMaxThreadsBG),
-        Int("advanced", "maxcachedvehicles", 75, &P::MaxCachedVehicles),
-        Bool("advanced", "autooptimizecache", true, &P::AutoOptimizeCache),
-        Int("advanced", "carviewage", 0, &P::CarViewAge),
-        Bool("advanced", "autoloadpictures", true, &P::AutoloadPictures),
+        Bool("general", "enablehotkeys", true, &P::EnableHotKeys).On("pchkEnableHotKeys"),
+        Str("general", "language", "Deutsch", &P::SelectedLanguage).On("pcboLanguage"),
+        Bool("general", "usedefaultsound", true, &P::UseDefaultSound).On("pchkDefaultSound"),
+        Bool("general", "useusersound", false, &P::UseUserSound).On("pchkUserSound"),
+        Str("general", "usersoundfile", "", &P::UserSoundFile).On("peUserSoundFile"),
+        SoundModeKey().On("pcboSoundMode"),
+        Str("general", "taxnumber", "", &P::TaxNumber).On("peTaxNumber"),
+        Str("general", "ustid", "", &P::UStID).On("peUStId"),
+        Str("general", "register", "", &P::ComRegister).On("peRegister"),
+        Str("general", "company", "", &P::Company).On("peCompany"),
+        Str("general", "name", "", &P::Name).On("peName"),
+        Str("general", "surname", "", &P::Surname).On("pePrename"),
+        Str("general", "street", "", &P::Street).On("peStreet"),
+        Str("general", "postalcode", "", &P::Postalcode).On("pePostalcode"),
+        Str("general", "city", "", &P::City).On("peCity"),
+        Str("general", "mobile", "", &P::Mobile).On("peMobile"),
+        Str("general", "telephone", "", &P::Telephone).On("peTelephone"),
+        Str("general", "telefax", "", &P::Telefax).On("peTelefax"),
+        Str("general", "email", "", &P::EMail).On("peMail"),
+        Str("general", "website", "", &P::Website).On("peWebsite"),
+        Bool("general", "enableduplicatefilter", false, &P::EnableDuplicateFilter).On("pchkEnableDupFilter"),
+        Limit("maxcars", 3000, &TProperties::MaxCars, &TProperties::SetMaxCars).On("pseMaxCars"),
+        Limit("maxcarsparking", 200, &TProperties::MaxCarsParking, &TProperties::SetMaxCarsParking).On("pseMaxParking"),
+        Limit("maxthreadspkw", 30, &TProperties::MaxThreadsPKW, &TProperties::SetMaxThreadsPKW).On("pseMaxThreadsPKW"),
+        Limit("maxthreadsother", 3, &TProperties::MaxThreadsOther, &TProperties::SetMaxThreadsOther).On("pseMaxThreadsElse"),
+        Limit("maxthreadsbg", 8, &TProperties::MaxThreadsBG, &TProperties::SetMaxThreadsBG).On("pseMaxThreadsBG"),
+        Int("advanced", "maxcachedvehicles", 75, &P::MaxCachedVehicles).On("pseMaxCacheVehicles"),
+        Bool("advanced", "autooptimizecache", true, &P::AutoOptimizeCache).On("chkAutoOptimizeCache"),
+        Int("advanced", "carviewage", 0, &P::CarViewAge).On("pcboCarViewAge"),
+        Bool("advanced", "autoloadpictures", true, &P::AutoloadPictures).On("pchkAutoLoadPictures"),
         Bool("advanced", "enablepricehistory", true, &P::EnablePriceHistory),
         Bool("advanced", "autoupdatepricehistory", true, &P::AutoUpdatePriceHistory),
-        Bool("advanced", "enableipv6", false, &P::EnableIPv6),
-        Bool("advanced", "enablemetal2apiv2", false, &P::EnableMetal2API),
-        Bool("advanced", "disablemetal2", false, &P::DisableMetal2),
-        Int("advanced", "metal2apimode", 0, &P::Metal2Mode),
-        Bool("advanced", "enabletopoffers", false, &P::EnableTOPOffers),
-        Bool("advanced", "enablealphabeticalmodelsort", true, &P::EnableAlphabeticalModelSort),
-        Bool("advanced", "enableadvancedpnr", true, &P::EnableAdvancedPhoneNumberRecognition),
-        Bool("advanced", "enableforcehttps", false, &P::EnableForceHTTPS),
-        Int("view", "carsdefaultview", 0, &P::CarsDefaultView),
-        Int("view", "carsdblclickaction", 0, &P::CarsDblClickAction),
-        Int("view", "parkingdefaultview", 0, &P::ParkingDefaultView),
-        Int("view", "parkingdblclickaction", 0, &P::ParkingDblClickAction),
+        Bool("advanced", "enableipv6", false, &P::EnableIPv6).On("chkEnableIPv6"),
+        Bool("advanced", "enablemetal2apiv2", false, &P::EnableMetal2API).On("chkEnableMetal2API"),
+        Bool("advanced", "disablemetal2", false, &P::DisableMetal2).On("chkDisableMetal2"),
+        Int("advanced", "metal2apimode", 0, &P::Metal2Mode).On("cboMetal2Mode"),
+        Bool("advanced", "enabletopoffers", false, &P::EnableTOPOffers).On("chkEnableTopOffers"),
+        Bool("advanced", "enablealphabeticalmodelsort", true, &P::EnableAlphabeticalModelSort).On("chkUseAlphabeticalSorting"),
+        Bool("advanced", "enableadvancedpnr", true, &P::EnableAdvancedPhoneNumberRecognition).On("chkEnableAdvancedPhoneNumberRecognition"),
+        Bool("advanced", "enableforcehttps", false, &P::EnableForceHTTPS).On("chkForceHTTPs", Inverted),
+        Int("view", "carsdefaultview", 0, &P::CarsDefaultView).On("pcboCarsDefaultView"),
+        Int("view", "carsdblclickaction", 0, &P::CarsDblClickAction).On("pcboCarsDblClickAction"),
+        Int("view", "parkingdefaultview", 0, &P::ParkingDefaultView).On("pcboParkingDefaultView"),
+        Int("view", "parkingdblclickaction", 0, &P::ParkingDblClickAction).On("pcboParkingDblClickAction"),
         Int("view", "browserintegration", 0, &P::BrowserIntegration),
-        Bool("view", "browserdesktopview", false, &P::BrowserForceDesktopView),
-        Int("view", "browsermiscmobilebaseurl", 0, &P::BrowserMiscMobileBaseUrl),
-        Int("view", "mailnotifyinterval", 3, &P::MailNotifyInterval),
-        Str("view", "mailnotifyreciever", "", &P::MailNotifyReciever),
+        Bool("view", "browserdesktopview", false, &P::BrowserForceDesktopView).On("pchkForceDesktopView"),
+        Int("view", "browsermiscmobilebaseurl", 0, &P::BrowserMiscMobileBaseUrl).On("pcboPlatformExtMobileBaseUrl"),
+        Int("view", "mailnotifyinterval", 3, &P::MailNotifyInterval).On("cboMailNotificationInterval"),
+        Str("view", "mailnotifyreciever", "", &P::MailNotifyReciever).On("txtMailNotificationReciever"),
         Int("view", "notificationtype", 0, &P::NotificationType),
-        Bool("view", "usedcachedbrowserview", true, &P::UseCachedBrowserView),
-        Int("view", "mainmenumode", 0, &P::MainMenuMode),
+        Bool("view", "usedcachedbrowserview", true, &P::UseCachedBrowserView).On("pchkUseCachedBrowserView"),
+        Int("view", "mainmenumode", 0, &P::MainMenuMode).On("pcboMainMenuMode"),
         Bool("internet", "automaticupdates", true, &P::AutomaticUpdates),
-        Bool("internet", "useproxyserver", false, &P::UseProxyServer),
-        Str("internet", "proxyserver", "", &P::ProxyServer),
-        Int("internet", "proxyport", 0, &P::ProxyPort),
-        Bool("internet", "useproxyauth", false, &P::UseProxyAuth),
-        Str("internet", "proxyusername", "", &P::ProxyUsername),
+        Bool("internet", "useproxyserver", false, &P::UseProxyServer).On("pchkUseProxyServer"),
+        Str("internet", "proxyserver", "", &P::ProxyServer).On("peProxyServer"),
+        Int("internet", "proxyport", 0, &P::ProxyPort).On("peProxyPort"),
+        Bool("internet", "useproxyauth", false, &P::UseProxyAuth).On("pchkUseAuth"),
+        Str("internet", "proxyusername", "", &P::ProxyUsername).On("peProxyUserName"),
         Marketplaces(),
         Bool("telecom", "usedefault", true, &P::UseDefaultCallApp),
         Bool("telecom", "usephoner", false, &P::UsePhoner),
@@ -194,12 +220,12 @@ const std::vector<TKey>& Keys()
         Bool("telecom", "useqorremotedial", false, &P::UseQORRemoteDial),
         Bool("telecom", "showprofileselection", false, &P::ShowProfileSelection),
         Bool("telecom", "ipsync", true, &P::EnableIPSync),
-        Str("telecom", "individualcallapppath", "", &P::IndividualCallAppPath),
+        Str("telecom", "individualcallapppath", "", &P::IndividualCallAppPath).On("peElseCallApp"),
         Bool("telecom", "xlite", false, &P::UseXLite),
-        Int("telecom", "numbersel", 0, &P::NumberSel),
-        Bool("telecom", "uselandcode", false, &P::UseLandCode),
-        Bool("telecom", "usedun", false, &P::UseDUN),
-        Str("telecom", "dun", "", &P::DUN),
+        Int("telecom", "numbersel", 0, &P::NumberSel).On("pcboCallSel"),
+        Bool("telecom", "uselandcode", false, &P::UseLandCode).On("pchkUseLandCode"),
+        Bool("telecom", "usedun", false, &P::UseDUN).On("pchkDUN"),
+        Str("telecom", "dun", "", &P::DUN).On("peDUN"),
         Bool("telecom", "openbrowser", false, &P::OpenBrowserOnCall),
         Int("dat", "title", 0, &P::DATTitle),
         Str("dat", "name", "", &P::DATName),
@@ -211,10 +237,10 @@ const std::vector<TKey>& Keys()
         Str("dat", "city", "", &P::DATCity),
         Str("dat", "email", "", &P::DATEMail),
         Bool("dat", "privacyaccepted", false, &P::DATPrivacyAccepted),
-        Bool("report", "usereportlogo", false, &P::UseReportLogo),
-        Str("report", "reportlogofile", "", &P::ReportLogoFile),
-        Bool("report", "usesignlogo", false, &P::UseSignLogo),
-        Str("report", "reportsignfile", "", &P::ReportSignFile),
+        Bool("report", "usereportlogo", false, &P::UseReportLogo).On("pchkUseLogo"),
+        Str("report", "reportlogofile", "", &P::ReportLogoFile).On("peLogoFile"),
+        Bool("report", "usesignlogo", false, &P::UseSignLogo).On("pchkUseSign"),
+        Str("report", "reportsignfile", "", &P::ReportSignFile).On("peSignFile"),
         Bool("misc", "firststart", true, &P::FirstStart),
         Bool("misc", "marketplaceinit", true, &P::MarketplaceInit),
         Int64("misc", "lastshutdown", &P::LastShutdown),
@@ -224,11 +250,11 @@ const std::vector<TKey>& Keys()
         Int("misc", "topoffersdistance", 100, &P::TOPOffersDistance),
         Int("misc", "topofferstype", 0, &P::TOPOffersType),
         Int("misc", "topofferspricetype", 0, &P::TOPOffersPriceType),
-        Bool("location", "userisinde", true, &P::UserIsInDE),
-        UserZIPKey(),
-        Str("location", "userlat", "0", &P::UserSLat),
-        Str("location", "userlon", "0", &P::UserSLon),
-        Bool("locaiton", "enableautogeolocation", false, &P::EnableAutomaticGeolocation),
+        Bool("location", "userisinde", true, &P::UserIsInDE).On("cboLocationCountry"),
+        UserZIPKey().On("txtLocationPLZ"),
+        Str("location", "userlat", "0", &P::UserSLat).On("txtLocationLat"),
+        Str("location", "userlon", "0", &P::UserSLon).On("txtLocationLon"),
+        Bool("locaiton", "enableautogeolocation", false, &P::EnableAutomaticGeolocation).On("chkEnableAutoGeoLocation"),
         Bool("misc", "plzselected", false, &P::PLZSelected),
         Bool("general", "showtipps", false, &P::ShowWizzard),
         Bool("telecom", "usefrizzix", false, &P::UseFrizzix),
@@ -265,6 +291,19 @@ void SetBase64Decoder(TBase64Decoder ADecoder)
 {
     QMutexLocker lock(&ServicesLock);
     Base64Decoder = ADecoder;
+}
+
+std::vector<TSettingControl> SettingControls()
+{
+    std::vector<TSettingControl> controls;
+    for (const TKey& key : Keys())
+        if (!key.Shown.Control.isEmpty())
+            controls.push_back(key.Shown);
+    // Kept in the credential store, not in the file.
+    TSettingControl password = Field<QString>(&P::ProxyPassword);
+    password.Control = QStringLiteral("peProxyPassword");
+    controls.push_back(password);
+    return controls;
 }
 
 // --- TProperties -------------------------------------------------------------

@@ -9,9 +9,11 @@
 #include "QOR.Defines.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // --- services of higher parts, registered by them at start ------------------
 
@@ -135,6 +137,19 @@ public:
     void SetMaxThreadsOther(int AValue);  // 1..10, else 5
     void SetMaxThreadsBG(int AValue);     // 1..10, else 5
 };
+
+// A setting as the settings dialog shows it: the object name of its
+// control and the value as that control holds it (bool, int or QString;
+// Inverted: a check box that shows the opposite of the setting). Set goes
+// through the setting's setter where it has one.
+struct TSettingControl {
+    QString Control;
+    bool Inverted = false;
+    std::function<QVariant(const TProperties&)> Get;
+    std::function<void(TProperties&, const QVariant&)> Set;
+};
+// Every setting that a control of the settings dialog edits on its own.
+std::vector<TSettingControl> SettingControls();
 
 // The proxy group on its own.
 class TProxySettings {

@@ -4,10 +4,13 @@
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QOperatingSystemVersion>
 #include <QScreen>
+
+#include "QOR.Platform.Process.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -84,6 +87,11 @@ bool PrefersDarkAppearance()
     if (value.canConvert<QDBusVariant>())
         value = value.value<QDBusVariant>().variant();
     return value.toUInt() == 1;
+}
+
+bool OpenFolder(const QString& AFolder)
+{
+    return QFileInfo(AFolder).isDir() && OpenWithSystem(QFileInfo(AFolder).absoluteFilePath());
 }
 
 }  // namespace qor

@@ -28,4 +28,8 @@ QSize ScreenSize();
 // colour-scheme setting); false when no desktop answers.
 bool PrefersDarkAppearance();
 
+// Shows AFolder in the desktop's file manager; false when it is no folder
+// or nothing could be started.
+bool OpenFolder(const QString& AFolder);
+
 }  // namespace qor

@@ -44,6 +44,14 @@ QString DataHome()
     return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
 }
 
+QString CacheHome()
+{
+    const QString overridden = EnvValue("QOR_DATA_HOME");
+    if (!overridden.isEmpty())
+        return QDir::cleanPath(overridden + QStringLiteral("/.cache"));
+    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation));
+}
+
 QString SystemTempDir()
 {
     for (const char* name : {"TMP", "TMPDIR", "TEMP"}) {

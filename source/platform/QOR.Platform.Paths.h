@@ -2,6 +2,7 @@
 // Where the program's folders lie on this system. Environment variables
 // point them elsewhere for tests:
 //   QOR_DATA_HOME  replaces the per-user data location (~/.local/share)
+//                  and holds the cache location too
 //   QOR_RESOURCES  replaces the resources folder
 
 #include <QString>
@@ -10,6 +11,10 @@ namespace qor {
 
 // The per-user data location, without a trailing separator.
 QString DataHome();
+
+// The per-user cache location (~/.cache), without a trailing separator;
+// below QOR_DATA_HOME when that is set.
+QString CacheHome();
 
 // The system's temporary folder: $TMP, else $TMPDIR, else $TEMP, else /tmp.
 QString SystemTempDir();

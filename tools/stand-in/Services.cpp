@@ -2,6 +2,7 @@
 
 void RegisterDataService(TStandInContext& AContext);
 void RegisterDiagnostics(TStandInContext& AContext);
+void RegisterGeocoding(TStandInContext& AContext);
 void RegisterListingFeed(TStandInContext& AContext);
 void RegisterNotifyServices(TStandInContext& AContext);
 void RegisterProxy(TStandInContext& AContext);
@@ -13,6 +14,7 @@ const std::vector<TServiceRegistration>& StandInServices()
     static const std::vector<TServiceRegistration> services = {
         RegisterDataService,
         RegisterDiagnostics,
+        RegisterGeocoding,
         RegisterListingFeed,
         RegisterNotifyServices,
         RegisterProxy,

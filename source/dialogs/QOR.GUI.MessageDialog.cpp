@@ -1,0 +1,67 @@
+#include "QOR.GUI.MessageDialog.h"
+
+#include <QFileDialog>
+
+namespace {
+
+TDialogService::TMessageAnswer& MessageAnswer()
+{
+    static TDialogService::TMessageAnswer answer;
+    return answer;
+}
+
+TDialogService::TFileAnswer& FileAnswer()
+{
+    static TDialogService::TFileAnswer answer;
+    return answer;
+}
+
+QMessageBox::Icon Icon(TMsgDlgType AType)
+{
+    switch (AType) {
+    case TMsgDlgType::mtWarning: return QMessageBox::Warning;
+    case TMsgDlgType::mtError: return QMessageBox::Critical;
+    case TMsgDlgType::mtConfirmation: return QMessageBox::Question;
+    default: return QMessageBox::Information;
+    }
+}
+
+}  // namespace
+
+QMessageBox::StandardButton TDialogService::MessageDlg(QWidget* AParent, TMsgDlgType AType, const QString& AText,
+                                                       QMessageBox::StandardButtons AButtons,
+                                                       QMessageBox::StandardButton ADefault)
+{
+    if (MessageAnswer())
+        return MessageAnswer()(AType, AText, AButtons);
+    QMessageBox box(Icon(AType), QStringLiteral("QOR Plus"), AText, AButtons, AParent);
+    if (ADefault != QMessageBox::NoButton)
+        box.setDefaultButton(ADefault);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+QString TDialogService::OpenFile(QWidget* AParent, const QString& AFilter, const QString& AStartDir)
+{
+    if (FileAnswer())
+        return FileAnswer()(AFilter, AStartDir, false);
+    return QFileDialog::getOpenFileName(AParent, QString(), AStartDir, AFilter);
+}
+
+QString TDialogService::SaveFile(QWidget* AParent, const QString& AFilter, const QString& AStartFile)
+{
+    if (FileAnswer())
+        return FileAnswer()(AFilter, AStartFile, true);
+    return QFileDialog::getSaveFileName(AParent, QString(), AStartFile, AFilter);
+}
+
+TDialogService::TScopedAnswers::TScopedAnswers(TMessageAnswer AMessages, TFileAnswer AFiles)
+{
+    MessageAnswer() = std::move(AMessages);
+    FileAnswer() = std::move(AFiles);
+}
+
+TDialogService::TScopedAnswers::~TScopedAnswers()
+{
+    MessageAnswer() = nullptr;
+    FileAnswer() = nullptr;
+}

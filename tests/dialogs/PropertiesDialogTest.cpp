@@ -1,0 +1,494 @@
+// The settings window offscreen: every control round-trips its setting,
+// the dependent controls follow, phone linking against the stand-in, the
+// database copy, and a picture of every page.
+
+#include "QOR.Data.Properties.h"
+#include "QOR.GUI.MessageDialog.h"
+#include "QOR.GUI.Translation.h"
+#include "QOR.OSX.GUI.Forms.Properties.h"
+#include "QOR.OSX.GUI.Forms.Properties.Tools.h"
+#include "QOR.OSX.GUI.Forms.Properties.Widgets.h"
+#include "QOR.Utils.Misc.h"
+#include "StandIn.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QStyle>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using qortest::WaitFor;
+
+class TFakeHost : public TPropertiesHost {
+public:
+    QString Code = QStringLiteral("AB12CD34");
+    QString User = QStringLiteral("demo");
+    int Reloads = 0;
+    QString UniqueID() const override { return Code; }
+    QString UserName() const override { return User; }
+    void ReloadProperties() override
+    {
+        ++Reloads;
+        TPropertiesHandling handling;
+        TProperties p;
+        handling.GetProperties(p, true);
+        Code = p.UniqueID;
+    }
+    bool HasNotificationCenter() const override { return true; }
+};
+
+class TFakeSensor : public TLocationSensor {
+public:
+    double Lat = 0, Lon = 0;
+    void Start() override {}
+    void Stop() override {}
+    double Latitude() const override { return Lat; }
+    double Longitude() const override { return Lon; }
+};
+
+struct TAsked {
+    TMsgDlgType Type;
+    QString Text;
+};
+
+class PropertiesDialog : public ::testing::Test {
+protected:
+    PropertiesDialog()
+        : Answers([this](TMsgDlgType AType, const QString& AText, QMessageBox::StandardButtons) {
+                      Asked.push_back({AType, AText});
+                      return Answer;
+                  },
+                  [this](const QString&, const QString&, bool) { return ChosenFile; })
+    {
+    }
+
+    std::unique_ptr<TfrProperties> Open(bool AModern = true)
+    {
+        TPropertiesParts parts;
+        parts.Host = &Host;
+        parts.Geocoding = std::make_shared<TQORGoogleMapsGeolocation>(TQORServiceConfig::Current());
+        parts.LocationSensors = [this]() -> std::unique_ptr<TLocationSensor> {
+            if (!SensorLat)
+                return nullptr;
+            auto sensor = std::make_unique<TFakeSensor>();
+            sensor->Lat = SensorLat;
+            sensor->Lon = SensorLon;
+            return sensor;
+        };
+        parts.AddressSearch = [](double& ALat, double& ALon) {
+            ALat = 47.5;
+            ALon = -8.25;
+            return true;
+        };
+        parts.ModernSystem = AModern;
+        Handling = std::make_unique<TPropertiesHandling>();
+        auto window = std::make_unique<TfrProperties>(Translation, *Handling, parts);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return window;
+    }
+    TProperties Stored() const
+    {
+        TPropertiesHandling handling;
+        TProperties p;
+        handling.GetProperties(p, true);
+        return p;
+    }
+    void Store(const std::function<void(TProperties&)>& AChange) const
+    {
+        TPropertiesHandling handling;
+        TProperties p;
+        handling.GetProperties(p, true);
+        AChange(p);
+        handling.SetProperties(&p);
+    }
+    template <class T>
+    static T* C(const TfrProperties& AWindow, const char* AName)
+    {
+        T* widget = AWindow.findChild<T*>(QString::fromLatin1(AName));
+        EXPECT_NE(widget, nullptr) << AName;
+        return widget;
+    }
+
+    qortest::TScopedDataHome FHome;
+    qortest::TStandIn StandIn;
+    TTranslationHandling Translation{TTranslationHandling::LanguageFile(QStringLiteral("Deutsch"))};
+    std::unique_ptr<TPropertiesHandling> Handling;
+    TFakeHost Host;
+    double SensorLat = 0, SensorLon = 0;
+    std::vector<TAsked> Asked;
+    QMessageBox::StandardButton Answer = QMessageBox::Yes;
+    QString ChosenFile;
+    TDialogService::TScopedAnswers Answers;
+};
+
+// Every bound control: a value written into the file shows in the control,
+// and a value put into the control is stored on closing.
+TEST_F(PropertiesDialog, EveryControlRoundTripsItsSetting)
+{
+    const std::vector<TSettingControl> controls = SettingControls();
+    // A second value for every control, different from what a fresh file holds.
+    const auto other = [](const QVariant& AValue, QWidget* AControl) -> QVariant {
+        if (AValue.typeId() == QMetaType::Bool)
+            return !AValue.toBool();
+        if (AValue.typeId() == QMetaType::QString)
+            return qobject_cast<QComboBox*>(AControl) ? AValue : QVariant(QStringLiteral("Wert ä\"\\ 1"));
+        if (auto* spin = qobject_cast<QSpinBox*>(AControl))
+            return AValue.toInt() == spin->maximum() ? spin->minimum() : spin->maximum();
+        if (auto* combo = qobject_cast<QComboBox*>(AControl))
+            return (AValue.toInt() + 1) % combo->count();
+        return 65535;  // the proxy port's top edge
+    };
+    std::vector<QVariant> wanted;
+    {
+        auto window = Open(false);
+        const TProperties fresh = Stored();
+        TProperties changed;
+        changed.Assign(fresh);
+        for (const TSettingControl& c : controls) {
+            QWidget* control = window->findChild<QWidget*>(c.Control);
+            ASSERT_NE(control, nullptr) << c.Control.toStdString();
+            wanted.push_back(other(c.Get(fresh), control));
+        }
+        window->close();
+        Store([&](TProperties& p) {
+            for (size_t i = 0; i < controls.size(); ++i)
+                controls[i].Set(p, wanted[i]);
+        });
+    }
+    auto window = Open(false);
+    const TProperties shown = Stored();
+    for (size_t i = 0; i < controls.size(); ++i) {
+        if (controls[i].Control != QLatin1String("chkDisableMetal2")) {
+            EXPECT_EQ(controls[i].Get(shown), wanted[i]) << controls[i].Control.toStdString();
+        }
+    }
+
+    for (size_t i = 0; i < controls.size(); ++i) {
+        if (controls[i].Control == QLatin1String("chkDisableMetal2"))
+            continue;  // always false on older systems
+        SCOPED_TRACE(controls[i].Control.toStdString());
+        QWidget* control = window->findChild<QWidget*>(controls[i].Control);
+        if (auto* check = qobject_cast<QAbstractButton*>(control)) {
+            EXPECT_EQ(check->isChecked(), controls[i].Get(shown).toBool() != controls[i].Inverted);
+        } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {
+            EXPECT_EQ(spin->value(), controls[i].Get(shown).toInt());
+        } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+            EXPECT_EQ(edit->text(), controls[i].Get(shown).toString());
+        }
+    }
+    window->close();
+    const TProperties after = Stored();
+    for (size_t i = 0; i < controls.size(); ++i) {
+        SCOPED_TRACE(controls[i].Control.toStdString());
+        if (controls[i].Control == QLatin1String("chkDisableMetal2"))
+            continue;
+        EXPECT_EQ(controls[i].Get(after), controls[i].Get(shown));
+    }
+}
+
+TEST_F(PropertiesDialog, SpecialRowsAndEdges)
+{
+    Store([](TProperties& p) {
+        p.UseFaceTime = true;
+        p.UseDefaultCallApp = false;
+        p.UsePhoner = true;
+        p.IndividualCallAppPath = QStringLiteral("/Applications/Phone.app");
+        p.SelectedLanguage = QStringLiteral("deutsch");  // differs in case only
+        p.UserIsInDE = false;
+        p.SetMaxThreadsPKW(10);
+        p.LoginTimer = false;
+    });
+    auto window = Open(false);
+    EXPECT_EQ(C<QButtonGroup>(*window, "rgCallApp")->checkedId(), 6);
+    EXPECT_EQ(C<QComboBox>(*window, "pcboLanguage")->currentText(), QStringLiteral("Deutsch"));
+    EXPECT_TRUE(C<QWidget>(*window, "pLocationSelect2")->isVisible());
+    EXPECT_FALSE(C<QWidget>(*window, "pLocationSelect1")->isVisible());
+    C<QButtonGroup>(*window, "rgCallApp")->button(0)->setChecked(true);
+    C<QListWidget>(*window, "lbMarketplaces")->item(4)->setCheckState(Qt::Unchecked);
+    window->cmdLocationGetLatLonClick();
+    EXPECT_EQ(C<QLineEdit>(*window, "txtLocationLat")->text(), QStringLiteral("47,5"));
+    EXPECT_EQ(C<QLineEdit>(*window, "txtLocationLon")->text(), QStringLiteral("-8,25"));
+    // Login delay popup: check box on, 12 s, Ok.
+    C<QCheckBox>(*window, "pchkAutoLogin")->setChecked(true);
+    window->pcmdAutoMoreClick();
+    C<QCheckBox>(*window, "pchkEnableTimer")->setChecked(true);
+    C<QSpinBox>(*window, "pseTimer")->setValue(12);
+    window->sbAdvancedOkClick();
+    // The port refuses what is no port; an empty one is 0.
+    C<QCheckBox>(*window, "pchkUseProxyServer")->setChecked(true);
+    auto* port = C<QLineEdit>(*window, "peProxyPort");
+    port->clear();
+    QTest::keyClicks(port, QStringLiteral("8a08x0"));
+    EXPECT_EQ(port->text(), QStringLiteral("8080"));
+    QTest::keyClicks(port, QStringLiteral("9"));
+    EXPECT_EQ(port->text(), QStringLiteral("8080"));
+    window->close();
+    const TProperties p = Stored();
+    EXPECT_TRUE(p.UseDefaultCallApp);
+    EXPECT_FALSE(p.UseFaceTime || p.UsePhoner || p.UseCallTo || p.UseXLite || p.UseSkype);
+    EXPECT_EQ(p.IndividualCallAppPath, QStringLiteral("/Applications/Phone.app"));
+    EXPECT_EQ(p.SelectedLanguage, QStringLiteral("Deutsch"));
+    EXPECT_FALSE(p.UsedMarketplaces[4].Checked);
+    EXPECT_TRUE(p.UsedMarketplaces[3].Checked);
+    EXPECT_EQ(p.MaxThreadsPKW(), 10);
+    EXPECT_TRUE(p.LoginTimer);
+    EXPECT_EQ(p.LoginTimerTime, 12);
+    EXPECT_EQ(p.ProxyPort, 8080);
+    EXPECT_EQ(p.UserSLat, QStringLiteral("47,5"));
+    EXPECT_FALSE(p.DisableMetal2);  // older system
+}
+
+TEST_F(PropertiesDialog, ModernSystemKeepsMetalOn)
+{
+    auto window = Open(true);
+    EXPECT_TRUE(C<QCheckBox>(*window, "chkEnableMetal2API")->isChecked());
+    EXPECT_FALSE(C<QCheckBox>(*window, "chkEnableMetal2API")->isEnabled());
+    window->SelectPage(5);
+    EXPECT_TRUE(C<QWidget>(*window, "chkDisableMetal2")->isVisible());
+    window->close();
+    EXPECT_TRUE(Stored().EnableMetal2API);
+}
+
+TEST_F(PropertiesDialog, DependentControlsFollow)
+{
+    auto window = Open();
+    struct TRule {
+        const char* Source;
+        std::vector<const char*> Targets;
+        bool EnabledWhenChecked;
+    };
+    const TRule rules[] = {
+        {"pchkAutoLogin", {"pcmdAutoMore"}, true},
+        {"pchkEnableHotKeys", {"sbHotKeyInfo"}, true},
+        {"chkEnableAutoGeoLocation", {"cmdLocationInfo"}, true},
+        {"pchkShowNotifications", {"pchkShowDetailPageOnNotifyClick", "pchkDontShowDuringVisible"}, true},
+        {"pchkDUN", {"peDUN"}, true},
+        {"pchkUseLogo", {"peLogoFile", "sbDelLogo", "sbPreviewLogo", "lblLogoFile"}, true},
+        {"pchkUseSign", {"peSignFile", "sbDelSignature", "sbSignPreview", "sbCreateSignature", "lblSignFile"}, true},
+        {"chkAutoOptimizeCache", {"pseMaxCacheVehicles", "lblMaxCacheVehicles"}, false},
+    };
+    for (const TRule& rule : rules) {
+        SCOPED_TRACE(rule.Source);
+        auto* source = C<QAbstractButton>(*window, rule.Source);
+        for (bool on : {true, false, true}) {
+            source->setChecked(on);
+            for (const char* target : rule.Targets)
+                EXPECT_EQ(C<QWidget>(*window, target)->isEnabled(), on == rule.EnabledWhenChecked) << target;
+        }
+    }
+    C<QAbstractButton>(*window, "pchkUserSound")->setChecked(true);
+    EXPECT_TRUE(C<QWidget>(*window, "cmdUserSoundFile")->isEnabled());
+    C<QAbstractButton>(*window, "pchkDefaultSound")->setChecked(true);
+    EXPECT_FALSE(C<QWidget>(*window, "cmdUserSoundFile")->isEnabled());
+    // Proxy: the login needs both; switching the proxy off unchecks it.
+    auto* proxy = C<QCheckBox>(*window, "pchkUseProxyServer");
+    auto* auth = C<QCheckBox>(*window, "pchkUseAuth");
+    proxy->setChecked(true);
+    auth->setChecked(true);
+    EXPECT_TRUE(C<QWidget>(*window, "peProxyPassword")->isEnabled());
+    proxy->setChecked(false);
+    EXPECT_FALSE(auth->isChecked());
+    EXPECT_FALSE(auth->isEnabled());
+    EXPECT_FALSE(C<QWidget>(*window, "peProxyUserName")->isEnabled());
+    // The other call application.
+    auto* calls = C<QButtonGroup>(*window, "rgCallApp");
+    calls->button(5)->setChecked(true);
+    EXPECT_TRUE(C<QWidget>(*window, "sbDeleteOther")->isEnabled());
+    calls->button(2)->setChecked(true);
+    EXPECT_FALSE(C<QWidget>(*window, "peElseCallApp")->isEnabled());
+}
+
+TEST_F(PropertiesDialog, LocationToPostalCode)
+{
+    auto window = Open();
+    window->sbGetLocationClick();  // no sensor
+    ASSERT_EQ(Asked.size(), 1u);
+    EXPECT_EQ(Asked[0].Text, QStringLiteral("Ihr Standort konnte nicht ermittelt werden."));
+    EXPECT_TRUE(C<QWidget>(*window, "sbGetLocation")->isEnabled());
+
+    SensorLat = 52.52;
+    SensorLon = 13.40;
+    window->sbGetLocationClick();
+    EXPECT_FALSE(C<QWidget>(*window, "sbGetLocation")->isEnabled());
+    window->tmrWaitForLocationTimer();
+    ASSERT_TRUE(WaitFor([&] { return C<QWidget>(*window, "sbGetLocation")->isEnabled(); }));
+    EXPECT_EQ(C<QLineEdit>(*window, "txtLocationPLZ")->text(), QStringLiteral("10117"));  // Potsdam comes later
+
+    // Elsewhere in Germany: an answer without a postal code changes nothing.
+    SensorLat = 49.5;
+    SensorLon = 9.0;
+    window->sbGetLocationClick();
+    window->tmrWaitForLocationTimer();
+    ASSERT_TRUE(WaitFor([&] { return C<QWidget>(*window, "sbGetLocation")->isEnabled(); }));
+    EXPECT_EQ(C<QLineEdit>(*window, "txtLocationPLZ")->text(), QStringLiteral("10117"));
+    EXPECT_EQ(Asked.size(), 1u);
+}
+
+TEST_F(PropertiesDialog, DevicesAndLinkReset)
+{
+    StandIn.WriteData(QStringLiteral("notifydevices.json"),
+                      R"({"demo": [{"devicename": "iPhone Anna", "datatoken": "t1"}, {"devicename": "iPad", "datatoken": "t2"}]})");
+    Host.User = QStringLiteral("demo \"x\\");
+    Host.Code = Stored().UniqueID;
+    auto window = Open();
+    EXPECT_EQ(QJsonDocument::fromJson(window->QRText().toUtf8()).object().value(QStringLiteral("user")).toString(),
+              QStringLiteral("demo \"x\\"));
+    Host.User = QStringLiteral("demo");
+    EXPECT_FALSE(C<QLabel>(*window, "imgScan")->pixmap().isNull());
+    window->SelectPage(2);
+    auto* list = C<QListWidget>(*window, "lbQORNotifyDevices");
+    ASSERT_TRUE(WaitFor([&] { return list->count() == 2; }));
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("iPhone Anna"));
+    window->tmrQORNotifyDevicesTimer();
+    window->tmrQORNotifyDevicesTimer();
+    EXPECT_EQ(window->DeviceQueries(), 3);
+    EXPECT_FALSE(window->tmrQORNotifyDevices.isActive());
+
+    // Refused by the service: the old code stays.
+    Answer = QMessageBox::Yes;
+    StandIn.SetFault(QStringLiteral("/unlink"), QStringLiteral("status:403"));
+    window->SpeedButton1Click();
+    ASSERT_TRUE(WaitFor([&] { return Asked.size() == 2; }));
+    EXPECT_EQ(Asked.back().Type, TMsgDlgType::mtError);
+    EXPECT_EQ(Stored().UniqueID, Host.Code);
+    EXPECT_EQ(list->count(), 2);
+
+    StandIn.SetFault(QStringLiteral("/unlink"), QString());
+    const QString old = Host.Code;
+    window->SpeedButton1Click();
+    ASSERT_TRUE(WaitFor([&] { return Asked.back().Type == TMsgDlgType::mtInformation; }));
+    EXPECT_NE(Stored().UniqueID, old);
+    EXPECT_EQ(Stored().UniqueID.size(), 8);
+    EXPECT_EQ(Host.Code, Stored().UniqueID);
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_TRUE(C<QLabel>(*window, "httxtUniqueID")->text().endsWith(Host.Code));
+    EXPECT_TRUE(window->QRText().contains(Host.Code));
+}
+
+TEST_F(PropertiesDialog, DatabaseCopyWhileWritten)
+{
+    const QString source = TMiscUtils::GetQORDBFile();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(source.toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; CREATE TABLE t(x); ", nullptr, nullptr, nullptr);
+    std::atomic<bool> stop = false;
+    std::thread writer([&] {
+        while (!stop)
+            sqlite3_exec(db, "INSERT INTO t VALUES (randomblob(2000))", nullptr, nullptr, nullptr);
+    });
+    QTest::qWait(200);
+    auto window = Open();
+    ChosenFile = QDir(FHome.Path()).filePath(QStringLiteral("DB.qorbackup"));
+    window->Button3Click();
+    stop = true;
+    writer.join();
+    sqlite3_close(db);
+    ASSERT_FALSE(Asked.empty());
+    EXPECT_EQ(Asked.back().Text, QStringLiteral("Datenbank Backup wurde erzeugt."));
+    sqlite3* copy = nullptr;
+    ASSERT_EQ(sqlite3_open(ChosenFile.toUtf8().constData(), &copy), SQLITE_OK);
+    sqlite3_stmt* check = nullptr;
+    sqlite3_prepare_v2(copy, "PRAGMA integrity_check", -1, &check, nullptr);
+    ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
+    sqlite3_finalize(check);
+    sqlite3_close(copy);
+
+    // A missing database is reported, not praised.
+    ChosenFile = QDir(FHome.Path()).filePath(QStringLiteral("nothing/DB.qorbackup"));
+    QFile::remove(source);
+    window->Button3Click();
+    EXPECT_TRUE(Asked.back().Text.startsWith(QStringLiteral("Es ist ein Fehler aufgetreten!")));
+}
+
+TEST_F(PropertiesDialog, CacheIsDeletedOnlyOnYes)
+{
+    const QString cache = TPropertiesTools::BrowserCacheDir();
+    ASSERT_TRUE(cache.startsWith(FHome.Path()));
+    QDir().mkpath(cache);
+    qortest::WriteFile(cache + QStringLiteral("/Cookies"), "x");
+    auto window = Open();
+    Answer = QMessageBox::No;
+    window->Button2Click();
+    EXPECT_TRUE(QFile::exists(cache + QStringLiteral("/Cookies")));
+    Answer = QMessageBox::Yes;
+    window->Button2Click();
+    EXPECT_FALSE(QDir(cache).exists());
+}
+
+TEST_F(PropertiesDialog, SignatureIsSavedAsPNG)
+{
+    auto window = Open();
+    C<QCheckBox>(*window, "pchkUseSign")->setChecked(true);
+    window->Image13Click();
+    auto* frame = dynamic_cast<TSignatureCreateFrame*>(window->findChild<QWidget*>(QStringLiteral("scSignature")));
+    ASSERT_NE(frame, nullptr);
+    frame->Stroke({QPoint(40, 200), QPoint(200, 120), QPoint(400, 220)});
+    window->SaveSignature();
+    const QString file = QDir(TMiscUtils::GetQORFilesDir()).filePath(QStringLiteral("signature.png"));
+    EXPECT_TRUE(QImage(file).width() > 0);
+    EXPECT_EQ(C<QLineEdit>(*window, "peSignFile")->text(), file);
+    EXPECT_FALSE(C<QLabel>(*window, "imgRSignFile")->pixmap().isNull());
+}
+
+void SetDark(bool ADark)
+{
+    QPalette palette = QApplication::style()->standardPalette();
+    if (ADark) {
+        palette.setColor(QPalette::Window, QColor(0x32, 0x32, 0x32));
+        palette.setColor(QPalette::WindowText, Qt::white);
+        palette.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x1E));
+        palette.setColor(QPalette::AlternateBase, QColor(0x2A, 0x2A, 0x2A));
+        palette.setColor(QPalette::Text, Qt::white);
+        palette.setColor(QPalette::Button, QColor(0x3C, 0x3C, 0x3C));
+        palette.setColor(QPalette::ButtonText, Qt::white);
+        palette.setColor(QPalette::ToolTipBase, QColor(0x3C, 0x3C, 0x3C));
+        palette.setColor(QPalette::ToolTipText, Qt::white);
+        palette.setColor(QPalette::Highlight, QColor(0x2A, 0x82, 0xDA));
+        palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
+        palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+        palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
+    }
+    QApplication::setPalette(palette);
+}
+
+TEST_F(PropertiesDialog, PicturesOfEveryPage)
+{
+    const QString dir = QDir(QStringLiteral(QOR_SCREENSHOT_DIR)).filePath(QStringLiteral("properties"));
+    QDir().mkpath(dir);
+    for (bool dark : {false, true}) {
+        SetDark(dark);
+        auto window = Open();
+        for (int page = 0; page < 6; ++page) {
+            window->SelectPage(page);
+            QTest::qWait(20);
+            const QImage shot = window->grab().toImage();
+            EXPECT_GT(shot.height(), 200);
+            EXPECT_TRUE(shot.save(QStringLiteral("%1/page%2-%3.png").arg(dir).arg(page).arg(dark ? "dark" : "light")));
+        }
+        window->close();
+    }
+    SetDark(false);
+}
+
+}  // namespace
