@@ -304,11 +304,10 @@ bool TReport::WriteBackEditFields()
 {
     double costs = 0;
     if (!ReadReportPrice(pmCosts->text(), costs)) {
-        MessageDlg(this,
-                   QStringLiteral("Der Preis \"%1\" ist keine Zahl. Bitte geben Sie im Feld \"Preis:\" "
-                                  "einen Betrag wie 12500 oder 12.500,00 ein.")
-                       .arg(pmCosts->text()),
-                   mtWarning);
+        TDialogService::MessageDlg(this, TMsgDlgType::mtWarning,
+                                   QStringLiteral("Der Preis \"%1\" ist keine Zahl. Bitte geben Sie im Feld \"Preis:\" "
+                                                  "einen Betrag wie 12500 oder 12.500,00 ein.")
+                                       .arg(pmCosts->text()));
         pmCosts->setFocus();
         return false;
     }

@@ -524,8 +524,8 @@ TEST_F(ReportWindow, EditThenPreviewShowsTheNewValues)
 TEST_F(ReportWindow, UnreadablePriceIsRefused)
 {
     QStringList messages;
-    TScopedMessageAnswerer answer([&](const TMessageRequest& ARequest) {
-        messages << ARequest.Text;
+    TDialogService::TScopedAnswers answer([&](TMsgDlgType, const QString& AText, QMessageBox::StandardButtons) {
+        messages << AText;
         return QMessageBox::Ok;
     });
     Click(*Window, "acMainEdit");
