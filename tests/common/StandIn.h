@@ -14,6 +14,8 @@
 
 #include <memory>
 
+#include <gtest/gtest.h>
+
 namespace qortest {
 
 class TStandIn {
@@ -46,6 +48,21 @@ private:
     int FPort = 0;
     bool FHttps;
     std::unique_ptr<TScopedEnv> FServices;
+};
+
+// A test suite whose tests share one stand-in, started before the first
+// test and ended after the last.
+template <bool AHttps>
+class TStandInSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { StandIn = new TStandIn(AHttps); }
+    static void TearDownTestSuite()
+    {
+        delete StandIn;
+        StandIn = nullptr;
+    }
+
+    static inline TStandIn* StandIn = nullptr;
 };
 
 }  // namespace qortest

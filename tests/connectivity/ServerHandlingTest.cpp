@@ -262,15 +262,8 @@ TEST_F(AnswerHandler, WithoutReceiverAnswersAreDropped)
 
 // --- against the stand-in over HTTPS ----------------------------------------
 
-class DataService : public ::testing::Test {
+class DataService : public qortest::TStandInSuite<true> {
 protected:
-    static void SetUpTestSuite() { StandIn = new qortest::TStandIn(true); }
-    static void TearDownTestSuite()
-    {
-        delete StandIn;
-        StandIn = nullptr;
-    }
-
     void SetUp() override
     {
         ASSERT_TRUE(StandIn->IsRunning());
@@ -292,13 +285,10 @@ protected:
         return Recorder.Logins.empty() ? TLogin{} : Recorder.Logins.front();
     }
 
-    static qortest::TStandIn* StandIn;
     qortest::TScopedDataHome FHome;
     TRecorder Recorder;
     std::unique_ptr<TServerHandling> Client;
 };
-
-qortest::TStandIn* DataService::StandIn = nullptr;
 
 TEST_F(DataService, LoginResults)
 {

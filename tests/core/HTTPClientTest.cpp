@@ -11,14 +11,8 @@
 
 namespace {
 
-class HTTPClient : public ::testing::Test {
+class HTTPClient : public qortest::TStandInSuite<false> {
 protected:
-    static void SetUpTestSuite() { StandIn = new qortest::TStandIn(); }
-    static void TearDownTestSuite()
-    {
-        delete StandIn;
-        StandIn = nullptr;
-    }
     void SetUp() override { ASSERT_TRUE(StandIn->IsRunning()); }
 
     static QString URL(const QString& APath) { return StandIn->BaseURL() + APath; }
@@ -30,11 +24,8 @@ protected:
         return server.serverPort();
     }
 
-    static qortest::TStandIn* StandIn;
     TQORHTTP FHTTP;
 };
-
-qortest::TStandIn* HTTPClient::StandIn = nullptr;
 
 TEST_F(HTTPClient, NewClientDefaults)
 {

@@ -59,14 +59,8 @@ TEST(UpdateCheck, MinimumSystemVersion)
             << c.MinOS << " on " << c.System.Major << "." << c.System.Minor;
 }
 
-class UpdateFetch : public ::testing::Test {
+class UpdateFetch : public qortest::TStandInSuite<false> {
 protected:
-    static void SetUpTestSuite() { StandIn = new qortest::TStandIn(); }
-    static void TearDownTestSuite()
-    {
-        delete StandIn;
-        StandIn = nullptr;
-    }
     void SetUp() override
     {
         ASSERT_TRUE(StandIn->IsRunning());
@@ -91,10 +85,7 @@ protected:
         return found ? std::optional<TUpdateInfo>(info) : std::nullopt;
     }
 
-    static qortest::TStandIn* StandIn;
 };
-
-qortest::TStandIn* UpdateFetch::StandIn = nullptr;
 
 TEST_F(UpdateFetch, NewerVersionIsReportedWithItsRecord)
 {

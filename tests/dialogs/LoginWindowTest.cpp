@@ -115,15 +115,8 @@ double Luminance(const QImage& AImage, const QRect& ARegion)
     return sum / (double(ARegion.width()) * ARegion.height());
 }
 
-class LoginWindow : public ::testing::Test {
+class LoginWindow : public qortest::TStandInSuite<true> {
 protected:
-    static void SetUpTestSuite() { StandIn = new qortest::TStandIn(true); }
-    static void TearDownTestSuite()
-    {
-        delete StandIn;
-        StandIn = nullptr;
-    }
-
     void SetUp() override
     {
         ASSERT_TRUE(StandIn->IsRunning());
@@ -170,13 +163,10 @@ protected:
                && AWindow.pcmdClose->isEnabled() && AWindow.pchkSavePassword->isEnabled();
     }
 
-    static qortest::TStandIn* StandIn;
     qortest::TScopedDataHome FHome;
     THubRecorder Hub;
     TWindowsRecorder Windows;
 };
-
-qortest::TStandIn* LoginWindow::StandIn = nullptr;
 
 TEST_F(LoginWindow, TypedLoginLogsInAndHandsTheDataOn)
 {
