@@ -1,10 +1,13 @@
 // The result list under load: 5,000 offers added one by one at 200 a second
 // to a shown list, painting one screen of rows, and scrolling end to end.
-// Runs offscreen; the window is 1000 x 1000, ten offer rows a screen.
+// Runs offscreen; the window is 1000 x 1000, ten offer rows a screen of the
+// card list. The last argument of each run names the presentation: 0 the
+// card list, 1 the native table.
 
 #include "QOR.Defines.Data.KFZ.h"
 #include "QOR.Platform.Format.h"
 #include "qordatalist_fmx.h"
+#include "qordatalist_table.h"
 #include "qordatalist_view.h"
 
 #include <benchmark/benchmark.h>
@@ -42,17 +45,24 @@ std::unique_ptr<TKFZDataEntry> Car(int AIndex)
     return car;
 }
 
-std::unique_ptr<TQORDataList> MakeList()
+std::unique_ptr<TQORDataList> MakeList(bool ATable)
 {
     auto list = std::make_unique<TQORDataList>();
     list->SetShowDelete(true);
     list->SetShowParking(true);
     list->SetShowTelephone(true);
-    list->SetViewMode(vmQOR);
+    list->SetViewMode(ATable ? vmQORTable : vmQOR);
     list->resize(1000, 1000);
     list->show();
     QCoreApplication::processEvents();
     return list;
+}
+
+QAbstractItemView* Shown(const TQORDataList& AList)
+{
+    if (AList.TableView())
+        return AList.TableView();
+    return AList.View();
 }
 
 void Summarise(benchmark::State& AState, std::vector<double>& ATimes, const char* AName)
@@ -80,7 +90,7 @@ double Ms(const QElapsedTimer& ATimer)
 void BM_InsertAt200PerSecond(benchmark::State& AState)
 {
     for (auto _ : AState) {
-        auto list = MakeList();
+        auto list = MakeList(AState.range(1) == 1);
         std::vector<double> inserts, events;
         inserts.reserve(Offers);
         events.reserve(Offers);
@@ -94,7 +104,7 @@ void BM_InsertAt200PerSecond(benchmark::State& AState)
             list->AddDataEntry(Car(i), dmCars, true);
             inserts.push_back(Ms(timer));
             if (AState.range(0) == 1 && i == 20)
-                list->View()->verticalScrollBar()->setValue(500);
+                Shown(*list)->verticalScrollBar()->setValue(AState.range(1) == 1 ? 5 : 500);
             timer.restart();
             QCoreApplication::processEvents();
             events.push_back(Ms(timer));
@@ -105,9 +115,9 @@ void BM_InsertAt200PerSecond(benchmark::State& AState)
     }
 }
 
-std::unique_ptr<TQORDataList> FullList()
+std::unique_ptr<TQORDataList> FullList(bool ATable)
 {
-    auto list = MakeList();
+    auto list = MakeList(ATable);
     for (int i = 0; i < Offers; ++i)
         list->AddDataEntry(Car(i), dmCars, true);
     QCoreApplication::processEvents();
@@ -117,11 +127,12 @@ std::unique_ptr<TQORDataList> FullList()
 // Painting a screen of ten rows none of which was drawn before.
 void BM_PaintScreenCold(benchmark::State& AState)
 {
-    auto list = FullList();
-    TQORDataListView* view = list->View();
+    auto list = FullList(AState.range(0) == 1);
+    QAbstractItemView* view = Shown(*list);
     std::vector<double> paints;
     for (auto _ : AState) {
-        view->ClearCache(false);
+        if (list->View())
+            list->View()->ClearCache(false);
         QElapsedTimer timer;
         timer.start();
         view->viewport()->repaint();
@@ -134,13 +145,13 @@ void BM_PaintScreenCold(benchmark::State& AState)
 // Scrolling from the top to the bottom one row height a frame, then back.
 void BM_ScrollEndToEnd(benchmark::State& AState)
 {
-    auto list = FullList();
-    TQORDataListView* view = list->View();
+    auto list = FullList(AState.range(0) == 1);
+    QAbstractItemView* view = Shown(*list);
     QScrollBar* bar = view->verticalScrollBar();
     for (auto _ : AState) {
         std::vector<double> frames;
         for (int pass = 0; pass < 2; ++pass)
-            for (int value = 0; value <= bar->maximum(); value += 100) {
+            for (int value = 0; value <= bar->maximum(); value += list->View() ? 100 : 5) {
                 QElapsedTimer timer;
                 timer.start();
                 bar->setValue(pass == 0 ? value : bar->maximum() - value);
@@ -155,9 +166,11 @@ void BM_ScrollEndToEnd(benchmark::State& AState)
 
 }  // namespace
 
-BENCHMARK(BM_InsertAt200PerSecond)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PaintScreenCold)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScrollEndToEnd)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertAt200PerSecond)
+    ->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintScreenCold)->Arg(0)->Arg(1)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollEndToEnd)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

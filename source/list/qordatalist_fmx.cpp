@@ -2,6 +2,7 @@
 
 #include "QOR.Utils.Misc.h"
 #include "qordatalist_language.h"
+#include "qordatalist_table.h"
 #include "qordatalist_view.h"
 
 #include <QMenu>
@@ -27,20 +28,30 @@ TQORDataList::~TQORDataList()
     // The rows go before the presentation that draws them.
     delete FQORView;
     FQORView = nullptr;
+    delete FTableView;
+    FTableView = nullptr;
 }
 
 // --- presentation ---------------------------------------------------------------------
 
 void TQORDataList::SetViewMode(TViewMode AValue)
 {
-    const int selected = FQORView ? FQORView->Selected() : -1;
+    // Between the presentations the selected row stays selected; the card
+    // list built anew keeps its selected position.
+    const TQORDataEntry* selected = SelectedItem();
+    const int selectedIndex = FQORView ? FQORView->Selected() : -1;
+    const bool fromTable = FTableView != nullptr;
     FViewMode = AValue;
     delete FQORView;
     FQORView = nullptr;
+    delete FTableView;
+    FTableView = nullptr;
     FPresentationMade = true;
     FVehicleHash.clear();
-    if (AValue == vmQORTable)
-        return;  // the native table serves from the same rows
+    if (AValue == vmQORTable) {
+        CreateTableView(selected);
+        return;
+    }
     FQORView = new TQORDataListView(this, FFilter, Events);
     FQORView->setObjectName(objectName() + QStringLiteral("View"));
     layout()->addWidget(FQORView);
@@ -59,11 +70,65 @@ void TQORDataList::SetViewMode(TViewMode AValue)
         FQORView->show();
         ListChanged();
     }
-    FQORView->SetSelected(selected);
+    FQORView->SetSelected(fromTable ? FFilter.mapFromSource(FModel.index(FItems.IndexOf(selected))).row()
+                                    : selectedIndex);
+}
+
+void TQORDataList::CreateTableView(const TQORDataEntry* ASelect)
+{
+    FTableView = new TQORDataListTable(FItems, this);
+    FTableView->setObjectName(objectName() + QStringLiteral("Table"));
+    layout()->addWidget(FTableView);
+    FTableView->InternalOnDelete = [this](int AIndex) { RemoveRow(AIndex); };
+    connect(FTableView, &TQORDataListTable::SelectionDidChange, this, [this] {
+        if (TQORDataEntry* row = SelectedItem())
+            TQORDataListEvents::Raise(Events.OnClick, TQORRowRef{row, FItems.IndexOf(row)});
+    });
+    connect(FTableView, &TQORDataListTable::CellDblClick, this,
+            [this] { TQORDataListEvents::Raise(Events.OnDblClick); });
+    connect(FTableView, &TQORDataListTable::KeyCommand, this, &TQORDataList::TableKey);
+    ApplySettings();
+    FTableView->DoSort();
+    FTableView->SetSelectedRow(FItems.IndexOf(ASelect));
+    if (FTableView->SelectedRow() >= 0)
+        FTableView->scrollTo(FTableView->model()->index(FTableView->SelectedRow(), 0));
+}
+
+void TQORDataList::TableKey(int AKey)
+{
+    TQORDataEntry* row = SelectedItem();
+    if (!FEnableHotKeys || !row)
+        return;
+    const TQORRowRef ref{row, FItems.IndexOf(row)};
+    switch (AKey & ~int(Qt::ShiftModifier)) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        TQORDataListEvents::Raise(AKey & Qt::ShiftModifier ? Events.OnParkClick : Events.OnShowMarketplaceClick, ref);
+        break;
+    case Qt::Key_Space:
+        TQORDataListEvents::Raise(Events.OnTelephoneClick, ref);
+        break;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        FItems.DoDelete(ref.Index);
+        break;
+    default:
+        break;
+    }
 }
 
 void TQORDataList::ApplySettings()
 {
+    if (FTableView) {
+        if (FTableView->DataType() != FDataType)
+            FTableView->SetDataType(FDataType);
+        FTableView->SetDark(FTheme == pdtDark);
+        FTableView->KeepSelectedItemFixedOnTopInsert = FKeepSelectedItemFixedOnTopInsert;
+        const TQORBitmapContainer* icons = BitmapContainerList;
+        FTableView->Columns().SetBitmapLookup(
+            icons ? TQORTableColumns::TBitmapLookup([icons](const QString& AName) { return icons->value(AName); })
+                  : TQORTableColumns::TBitmapLookup());
+    }
     if (!FQORView)
         return;
     FQORView->DataType = FDataType;
@@ -106,6 +171,8 @@ void TQORDataList::SetTheme(TQORDataListTheme AValue)
     setPalette(palette);
     if (FQORView)
         FQORView->SetTheme(AValue);
+    if (FTableView)
+        FTableView->SetDark(AValue == pdtDark);
 }
 
 void TQORDataList::SetBitmapContainer(const TQORBitmapContainer* AValue)
@@ -183,10 +250,10 @@ void TQORDataList::ListChanged()
     TQORDataListEvents::Raise(Events.OnListChanged);
 }
 
-int TQORDataList::AddDataEntry(std::unique_ptr<TDataEntry> Entry, TDataMode DataMode, bool InsertAtTop)
+TQORDataEntry* TQORDataList::AddDataEntry(std::unique_ptr<TDataEntry> Entry, TDataMode DataMode, bool InsertAtTop)
 {
     if (!Entry)
-        return -1;
+        return nullptr;
     auto row = NewRow();
     const bool deleted = Entry->IsDeleted && Entry->AsSearchEntryType() != seFennimo;
     row->fCarsData = std::move(Entry);
@@ -194,18 +261,18 @@ int TQORDataList::AddDataEntry(std::unique_ptr<TDataEntry> Entry, TDataMode Data
     row->EntryDeleted = deleted;
     if (row->fCarsData->ID < 0) {
         ListChanged();
-        return -1;
+        return nullptr;
     }
     if (FQORView)
         FQORView->BuildRow(*row, DataMode);
     TQORDataEntry* added = row.get();
-    int at = 0;
-    if (InsertAtTop && !FItems.IsEmpty()) {
+    if (FTableView) {
+        FTableView->AddDataEntry(std::move(row));
+    } else if (InsertAtTop && !FItems.IsEmpty()) {
         std::vector<std::unique_ptr<TQORDataEntry>> rows;
         rows.push_back(std::move(row));
         FItems.InsertAtTop(std::move(rows));
     } else {
-        at = FItems.Count();
         FItems.Append(std::move(row));
     }
     NoteVehicle(*added);
@@ -213,7 +280,7 @@ int TQORDataList::AddDataEntry(std::unique_ptr<TDataEntry> Entry, TDataMode Data
         added->UpdateEntry();
     added->bAfterInit = true;
     ListChanged();
-    return at;
+    return added;
 }
 
 int TQORDataList::AddDataEntries(std::vector<std::unique_ptr<TDataEntry>> Entries, TDataMode DataMode)
@@ -234,7 +301,14 @@ int TQORDataList::AddDataEntries(std::vector<std::unique_ptr<TDataEntry>> Entrie
         rows.push_back(std::move(row));
     }
     const int count = int(rows.size());
-    FItems.InsertAtTop(std::move(rows));
+    if (FTableView) {
+        FTableView->BeginUpdate();
+        for (auto& row : rows)
+            FTableView->AddDataEntry(std::move(row));
+        FTableView->EndUpdate();
+    } else {
+        FItems.InsertAtTop(std::move(rows));
+    }
     ListChanged();
     return count;
 }
@@ -258,14 +332,15 @@ void TQORDataList::DoDeleteRow(int AID, bool ACheckFilterChange)
 {
     if (AID < 0 || AID >= FItems.Count())
         return;
-    TQORDataEntry* row = FItems.Row(AID);
+    if (FTableView) {
+        FTableView->DoDeleteRow(AID);
+        ListChanged();
+        return;
+    }
     const int selection = FQORView ? FQORView->Selected() : -1;
     const bool wasSelected = FQORView && FQORView->SelectedItemIndex() == AID;
     const int scroll = FQORView ? FQORView->verticalScrollBar()->value() : 0;
-    if (row->fCarsData && row->fCarsData->AsSearchEntryType() == sePKW
-        && FVehicleHash.value(row->fCarsData->RankedID) == row->fCarsData->IntID)
-        FVehicleHash.remove(row->fCarsData->RankedID);
-    FItems.Remove(AID, AID);
+    RemoveRow(AID);
     if (FQORView) {
         if (ACheckFilterChange && FFilter.IsActive())
             FFilter.invalidate();
@@ -278,6 +353,17 @@ void TQORDataList::DoDeleteRow(int AID, bool ACheckFilterChange)
         bar->setValue(std::clamp(scroll, 0, std::max(bar->maximum(), 0)));
     }
     ListChanged();
+}
+
+void TQORDataList::RemoveRow(int AID)
+{
+    const TQORDataEntry* row = FItems.Row(AID);
+    if (!row)
+        return;
+    if (row->fCarsData && row->fCarsData->AsSearchEntryType() == sePKW
+        && FVehicleHash.value(row->fCarsData->RankedID) == row->fCarsData->IntID)
+        FVehicleHash.remove(row->fCarsData->RankedID);
+    FItems.Remove(AID, AID);
 }
 
 void TQORDataList::DeleteRow(const TQORDataEntry* ARow)
@@ -310,6 +396,8 @@ void TQORDataList::ClearAll()
         FQORView->SetSelected(-1);
         FQORView->Painter().ClearVehiclePictureCache();
     }
+    if (FTableView)
+        FTableView->ClearAll();
     FVehicleHash.clear();
     FItems.Clear();
     ListChanged();
@@ -361,12 +449,16 @@ void TQORDataList::BeginUpdate()
 {
     if (FQORView)
         FQORView->BeginUpdate();
+    if (FTableView)
+        FTableView->BeginUpdate();
 }
 
 void TQORDataList::EndUpdate()
 {
     if (FQORView)
         FQORView->EndUpdate();
+    if (FTableView)
+        FTableView->EndUpdate();
 }
 
 void TQORDataList::Repaint()
@@ -379,28 +471,37 @@ void TQORDataList::Repaint()
 
 int TQORDataList::ItemIndex() const
 {
+    if (FTableView)
+        return FTableView->SelectedRow();
     return FQORView ? FQORView->Selected() : -1;
 }
 
 void TQORDataList::SetItemIndex(int AIndex)
 {
+    if (FTableView)
+        FTableView->SetSelectedRow(AIndex);
     if (FQORView)
         FQORView->SetSelected(AIndex);
 }
 
 TQORDataEntry* TQORDataList::SelectedItem() const
 {
+    if (FTableView)
+        return FTableView->SelectedEntry();
     return FQORView ? FQORView->SelectedItem() : nullptr;
 }
 
 int TQORDataList::SelectedItemIndex() const
 {
+    if (FTableView)
+        return FTableView->SelectedRow();
     return FQORView ? FQORView->SelectedItemIndex() : -1;
 }
 
 int TQORDataList::RowCount() const
 {
-    return HasPresentation() ? FItems.Count() : 0;
+    // Rows waiting for the end of an update count already.
+    return HasPresentation() ? FItems.Count() + (FTableView ? FTableView->PendingCount() : 0) : 0;
 }
 
 int TQORDataList::RowCountFiltered() const

@@ -17,6 +17,7 @@
 #include <optional>
 
 class QMenu;
+class TQORDataListTable;
 class TQORDataListView;
 
 class TQORDataList : public QFrame, public TTranslatedDataList, public TQORRowHost {
@@ -31,9 +32,10 @@ public:
     QPointer<QMenu> PopupMenu;
 
     // --- rows ---
-    // Takes the offer; -1 (and nothing added) when its ID is negative,
-    // else the row's position.
-    int AddDataEntry(std::unique_ptr<TDataEntry> Entry, TDataMode DataMode, bool InsertAtTop);
+    // Takes the offer and returns its row; nullptr (and nothing added) when
+    // its ID is negative. In the table a row added in an open update reaches
+    // Items at the update's end.
+    TQORDataEntry* AddDataEntry(std::unique_ptr<TDataEntry> Entry, TDataMode DataMode, bool InsertAtTop);
     // A batch of offers at the top in one insertion, the first topmost;
     // offers with a negative ID are dropped. Returns the rows added.
     int AddDataEntries(std::vector<std::unique_ptr<TDataEntry>> Entries, TDataMode DataMode);
@@ -99,7 +101,11 @@ public:
     TDataMode DataMode() const { return FDataMode; }
     void SetDataMode(TDataMode AValue);
     TSearchEntryType DataType() const { return FDataType; }
-    void SetDataType(TSearchEntryType AValue) { FDataType = AValue; }
+    void SetDataType(TSearchEntryType AValue)
+    {
+        FDataType = AValue;
+        ApplySettings();
+    }
     TViewMode ViewMode() const override { return FViewMode; }
     // Builds the presentation anew, also for the same mode; rows stay.
     void SetViewMode(TViewMode AValue);
@@ -121,6 +127,8 @@ public:
 
     // The custom-drawn presentation, nullptr in the other modes.
     TQORDataListView* View() const { return FQORView; }
+    // The native table, nullptr in the other modes.
+    TQORDataListTable* TableView() const { return FTableView; }
     TQORDataListModel& Model() { return FModel; }
 
     // Rows of the store ask these.
@@ -140,12 +148,17 @@ private:
     void NoteVehicle(const TQORDataEntry& ARow);
     void ListChanged();
     bool HasPresentation() const { return FPresentationMade; }
+    void CreateTableView(const TQORDataEntry* ASelect);
+    void TableKey(int AKey);
+    // Takes row AID out of Items, whichever presentation asked.
+    void RemoveRow(int AID);
 
     TQORDataListItems FItems;
     TQORDataListModel FModel;
     TQORDataListFilter FFilter;
     TQORDataListLanguage FTranslation;
     TQORDataListView* FQORView = nullptr;
+    TQORDataListTable* FTableView = nullptr;
     bool FPresentationMade = false;
     TSwitches FSwitches;
     TDataMode FDataMode = dmCars;

@@ -181,6 +181,17 @@ void TQORDataListItems::InsertAtTop(std::vector<std::unique_ptr<TQORDataEntry>> 
     Q_EMIT Inserted();
 }
 
+void TQORDataListItems::Insert(int AIndex, std::unique_ptr<TQORDataEntry> ARow)
+{
+    const int at = std::clamp(AIndex, 0, Count());
+    Q_EMIT AboutToInsert(at, at);
+    // An older row of the same id keeps its place in the index.
+    if (ARow->fCarsData && !FByIntID.contains(ARow->fCarsData->IntID))
+        IndexRow(ARow.get());
+    FItems.insert(FItems.begin() + at, std::make_unique<TQORDataListItem>(std::move(ARow)));
+    Q_EMIT Inserted();
+}
+
 void TQORDataListItems::Append(std::unique_ptr<TQORDataEntry> ARow)
 {
     const int at = Count();

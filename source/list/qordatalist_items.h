@@ -115,6 +115,8 @@ public:
     // Puts the rows at the top, the first of ARows topmost, in one notice.
     void InsertAtTop(std::vector<std::unique_ptr<TQORDataEntry>> ARows);
     void Append(std::unique_ptr<TQORDataEntry> ARow);
+    // Puts the row at AIndex (clamped to 0 .. Count) in one notice.
+    void Insert(int AIndex, std::unique_ptr<TQORDataEntry> ARow);
     // Frees the rows AFirst .. ALast in one notice; indexes are clamped.
     void Remove(int AFirst, int ALast);
     void Clear();

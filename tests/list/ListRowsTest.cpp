@@ -30,7 +30,8 @@ TEST(ListRows, NewestOnTopAndItemsInShownOrder)
     EXPECT_EQ(RowIDs(*list), QStringList({"car2", "car1", "car0"}));
     EXPECT_EQ(ShownIDs(*list), RowIDs(*list));
     // Appending puts the row at the end of both.
-    EXPECT_EQ(list->AddDataEntry(MakeCar(9), dmCars, false), 3);
+    const TQORDataEntry* added = list->AddDataEntry(MakeCar(9), dmCars, false);
+    EXPECT_EQ(added, list->Items().Row(3));
     EXPECT_EQ(RowIDs(*list).last(), "car9");
     EXPECT_EQ(ShownIDs(*list), RowIDs(*list));
     EXPECT_EQ(list->RowCount(), 4);
@@ -59,7 +60,7 @@ TEST(ListRows, NegativeIdAddsNothingButTellsTheListChanged)
     list->Events.OnListChanged = [&] { ++changes; };
     auto car = MakeCar(1);
     car->ID = -5;
-    EXPECT_EQ(list->AddDataEntry(std::move(car), dmCars, true), -1);
+    EXPECT_EQ(list->AddDataEntry(std::move(car), dmCars, true), nullptr);
     EXPECT_EQ(list->RowCount(), 0);
     EXPECT_EQ(changes, 1);
 }

@@ -1,0 +1,319 @@
+#include "qordatalist_table.h"
+
+#include <QFont>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace {
+
+const QColor GreyText(0xFF808080u);
+const QColor PriceText(0xFF696969u);
+
+}  // namespace
+
+// --- model ------------------------------------------------------------------------------
+
+TQORDataListTableModel::TQORDataListTableModel(TQORDataListItems& AItems, TQORTableColumns& AColumns,
+                                               QObject* AParent)
+    : QAbstractTableModel(AParent), FItems(AItems), FColumns(AColumns)
+{
+    connect(&FItems, &TQORDataListItems::AboutToInsert, this,
+            [this](int AFirst, int ALast) { beginInsertRows({}, AFirst, ALast); });
+    connect(&FItems, &TQORDataListItems::Inserted, this, [this] { endInsertRows(); });
+    connect(&FItems, &TQORDataListItems::AboutToRemove, this,
+            [this](int AFirst, int ALast) { beginRemoveRows({}, AFirst, ALast); });
+    connect(&FItems, &TQORDataListItems::Removed, this, [this] { endRemoveRows(); });
+    connect(&FItems, &TQORDataListItems::AboutToReset, this, [this] { beginResetModel(); });
+    connect(&FItems, &TQORDataListItems::WasReset, this, [this] { endResetModel(); });
+    connect(&FItems, &TQORDataListItems::Changed, this, [this](int AFirst, int ALast) {
+        Q_EMIT dataChanged(index(AFirst, 0), index(ALast, columnCount() - 1));
+    });
+}
+
+int TQORDataListTableModel::rowCount(const QModelIndex& AParent) const
+{
+    return AParent.isValid() ? 0 : FItems.Count();
+}
+
+int TQORDataListTableModel::columnCount(const QModelIndex& AParent) const
+{
+    return AParent.isValid() ? 0 : FColumns.ColumnCount();
+}
+
+QVariant TQORDataListTableModel::data(const QModelIndex& AIndex, int ARole) const
+{
+    const TQORDataEntry* row = FItems.Row(AIndex.row());
+    if (!row || !row->fCarsData)
+        return {};
+    const int column = AIndex.column();
+    const bool price = TableColumnDefs(FColumns.DataType())[column].Kind == tcPrice;
+    switch (ARole) {
+    case Qt::DisplayRole:
+    case Qt::DecorationRole:
+    case Qt::CheckStateRole: {
+        const QVariant value = FColumns.CellValue(*row->fCarsData, column);
+        const int type = value.typeId();
+        if (type == QMetaType::QPixmap)
+            return ARole == Qt::DecorationRole ? value : QVariant();
+        if (type == QMetaType::Bool)
+            return ARole == Qt::CheckStateRole ? QVariant(value.toBool() ? Qt::Checked : Qt::Unchecked) : QVariant();
+        return ARole == Qt::DisplayRole ? value : QVariant();
+    }
+    case Qt::ForegroundRole:
+        if (price)
+            return PriceText;
+        return FColumns.IsGrey(column) ? QVariant(GreyText) : QVariant();
+    case Qt::FontRole:
+        if (price) {
+            QFont font;
+            font.setBold(true);
+            return font;
+        }
+        return {};
+    case Qt::TextAlignmentRole:
+        return price ? QVariant(Qt::AlignCenter) : QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));
+    default:
+        return {};
+    }
+}
+
+QVariant TQORDataListTableModel::headerData(int ASection, Qt::Orientation AOrientation, int ARole) const
+{
+    if (AOrientation != Qt::Horizontal || ARole != Qt::DisplayRole)
+        return {};
+    return FColumns.HeaderText(ASection);
+}
+
+void TQORDataListTableModel::ColumnsChanged()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+// --- table ------------------------------------------------------------------------------
+
+TQORDataListTable::TQORDataListTable(TQORDataListItems& AItems, QWidget* AParent)
+    : QTableView(AParent), FList(AItems), FModel(AItems, FColumns)
+{
+    setModel(&FModel);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAlternatingRowColors(false);
+    setSortingEnabled(false);
+    setWordWrap(false);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(19);  // 17 points and the row spacing
+    horizontalHeader()->setSectionsMovable(false);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(true);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TQORDataListTable::ColumnClick);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { Q_EMIT SelectionDidChange(); });
+    connect(this, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& AIndex) { Q_EMIT CellDblClick(AIndex.column(), AIndex.row()); });
+    SetDark(false);
+    SetupColumns();
+}
+
+TQORDataListTable::~TQORDataListTable() = default;
+
+void TQORDataListTable::SetDataType(TSearchEntryType AType)
+{
+    FColumns.SetDataType(AType);
+    SetupColumns();
+}
+
+void TQORDataListTable::SetupColumns()
+{
+    FModel.ColumnsChanged();
+    for (int i = 0; i < FColumns.ColumnCount(); ++i)
+        setColumnWidth(i, FColumns.ColumnWidth(i));
+}
+
+void TQORDataListTable::SetDark(bool ADark)
+{
+    FDark = ADark;
+    const QString base = ADark ? QStringLiteral("#1E1E1E") : QStringLiteral("#D3D3D3");
+    const QString grid = ADark ? QStringLiteral("#292929") : QStringLiteral("#808080");
+    const QString text = ADark ? QStringLiteral("#E6E6E6") : QStringLiteral("#000000");
+    setStyleSheet(QStringLiteral("QTableView { background-color: %1; gridline-color: %2; color: %3; }")
+                      .arg(base, grid, text));
+}
+
+TQORDataEntry* TQORDataListTable::AddDataEntry(std::unique_ptr<TQORDataEntry> ARow)
+{
+    if (!ARow || !ARow->fCarsData)
+        return nullptr;
+    TQORDataEntry* row = ARow.get();
+    if (FUpdateDepth > 0) {
+        FBatch.push_back(std::move(ARow));
+        return row;
+    }
+    const int top = rowAt(0);
+    const int at = FColumns.FindSortedInsertPosition(&FList, *row->fCarsData);
+    FList.Insert(at, std::move(ARow));
+    // A row above the visible part keeps the view where it was.
+    if (KeepSelectedItemFixedOnTopInsert && top > 0 && at <= top)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + 1);
+    return row;
+}
+
+void TQORDataListTable::BeginUpdate()
+{
+    if (FUpdateDepth++ == 0)
+        FBatch.clear();
+}
+
+void TQORDataListTable::EndUpdate()
+{
+    if (FUpdateDepth == 0)
+        return;
+    if (--FUpdateDepth == 0)
+        MergePendingBatchInserts();
+}
+
+void TQORDataListTable::MergePendingBatchInserts()
+{
+    if (FBatch.empty())
+        return;
+    std::vector<std::unique_ptr<TQORDataEntry>> batch = std::move(FBatch);
+    FBatch.clear();
+    // Later additions first among equals, as single additions would stand.
+    std::reverse(batch.begin(), batch.end());
+    std::stable_sort(batch.begin(), batch.end(), [this](const auto& A, const auto& B) {
+        return FColumns.CompareEntries(A->fCarsData.get(), B->fCarsData.get()) < 0;
+    });
+    const int top = rowAt(0);
+    int shift = 0;
+    int existing = 0;  // rows of the list already passed by the merge
+    for (int j = 0; j < int(batch.size()); ++j) {
+        const TDataEntry* entry = batch[j]->fCarsData.get();
+        // A new row goes before the first stored row that does not sort before it.
+        while (existing < FList.Count() - j) {
+            const TQORDataEntry* row = FList.Row(existing + j);
+            if (row->fCarsData && FColumns.CompareEntries(entry, row->fCarsData.get()) <= 0)
+                break;
+            ++existing;
+        }
+        const int at = existing + j;
+        if (top > 0 && at <= top + shift)
+            ++shift;
+        FList.Insert(at, std::move(batch[j]));
+    }
+    if (KeepSelectedItemFixedOnTopInsert && shift > 0)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + shift);
+}
+
+void TQORDataListTable::ClearAll()
+{
+    FBatch.clear();
+    FColumns.ClearCache();
+}
+
+void TQORDataListTable::DoDeleteRow(int AIndex)
+{
+    const TQORDataEntry* row = FList.Row(AIndex);
+    if (!row || !InternalOnDelete)
+        return;
+    const TQORDataEntry* selected = SelectedEntry();
+    const int selectedRow = SelectedRow();
+    const int top = rowAt(0);
+    if (row->fCarsData)
+        FColumns.Forget(row->fCarsData.get());
+    const bool wasSelected = row == selected;
+    InternalOnDelete(AIndex);
+    if (FList.Count() > AIndex && FList.Row(AIndex) == row)
+        return;  // the owner kept the row
+    int next = -1;
+    if (!FList.IsEmpty())
+        next = wasSelected ? std::min(selectedRow, FList.Count() - 1) : FList.IndexOf(selected);
+    SetSelectedRow(next);
+    if (top > 0)
+        verticalScrollBar()->setValue(std::clamp(top, 0, verticalScrollBar()->maximum()));
+}
+
+int TQORDataListTable::GetNodeByIntID(const QString& AIntID) const
+{
+    if (AIntID.isEmpty())
+        return -1;
+    for (int i = FList.Count() - 1; i >= 0; --i)
+        if (const TQORDataEntry* row = FList.Row(i); row->fCarsData && row->fCarsData->IntID == AIntID)
+            return i;
+    return -1;
+}
+
+void TQORDataListTable::ColumnClick(int AColumn)
+{
+    if (AColumn < 0 || AColumn >= FColumns.ColumnCount())
+        return;
+    TQORSortDirection dir = FColumns.SortDir();
+    if (AColumn == FColumns.SortCol())
+        dir = dir == sdAscending ? sdDescending : sdAscending;
+    FColumns.SetSort(AColumn, dir);
+    Q_EMIT FModel.headerDataChanged(Qt::Horizontal, 0, FColumns.ColumnCount() - 1);
+    DoSort();
+}
+
+void TQORDataListTable::DoSort()
+{
+    const TQORDataEntry* selected = SelectedEntry();
+    const int top = verticalScrollBar()->value();
+    MergePendingBatchInserts();
+    FList.Reorder([this](const TQORDataEntry& A, const TQORDataEntry& B) {
+        return FColumns.CompareEntries(A.fCarsData.get(), B.fCarsData.get()) < 0;
+    });
+    verticalScrollBar()->setValue(top);
+    SetSelectedRow(FList.IndexOf(selected));
+}
+
+int TQORDataListTable::SelectedRow() const
+{
+    const QModelIndex current = selectionModel()->currentIndex();
+    return current.isValid() && selectionModel()->isRowSelected(current.row(), {}) ? current.row() : -1;
+}
+
+void TQORDataListTable::SetSelectedRow(int ARow)
+{
+    if (ARow < 0 || ARow >= FList.Count()) {
+        selectionModel()->clear();
+        return;
+    }
+    selectionModel()->setCurrentIndex(FModel.index(ARow, 0),
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+TQORDataEntry* TQORDataListTable::SelectedEntry() const
+{
+    return FList.Row(SelectedRow());
+}
+
+void TQORDataListTable::keyPressEvent(QKeyEvent* AEvent)
+{
+    switch (AEvent->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        Q_EMIT KeyCommand(AEvent->key() | int(AEvent->modifiers() & Qt::ShiftModifier));
+        return;
+    case Qt::Key_End:
+    case Qt::Key_Home:
+        if (AEvent->modifiers() & Qt::ControlModifier) {
+            SetSelectedRow(AEvent->key() == Qt::Key_Home ? 0 : FList.Count() - 1);
+            scrollTo(FModel.index(SelectedRow(), 0));
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QTableView::keyPressEvent(AEvent);
+}

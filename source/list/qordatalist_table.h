@@ -1,0 +1,94 @@
+#pragma once
+// The native table presentation of a result list: one row per offer in the
+// columns of the list's class, over the same row store as the card list.
+// New offers go to their sorted place; offers added while an update is open
+// are sorted once and merged at the end of the outermost update.
+
+#include "qordatalist_items.h"
+#include "qordatalist_tablecolumns.h"
+
+#include <QAbstractTableModel>
+#include <QTableView>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TQORDataListTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    TQORDataListTableModel(TQORDataListItems& AItems, TQORTableColumns& AColumns, QObject* AParent = nullptr);
+
+    int rowCount(const QModelIndex& AParent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& AParent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& AIndex, int ARole) const override;
+    QVariant headerData(int ASection, Qt::Orientation AOrientation, int ARole) const override;
+
+    // The column set or the sort arrows changed.
+    void ColumnsChanged();
+
+private:
+    TQORDataListItems& FItems;
+    TQORTableColumns& FColumns;
+};
+
+class TQORDataListTable : public QTableView {
+    Q_OBJECT
+public:
+    // Asks the owner to delete the row at AIndex of Items; the owner frees it.
+    using TDeleteRequest = std::function<void(int AIndex)>;
+
+    TQORDataListTable(TQORDataListItems& AItems, QWidget* AParent = nullptr);
+    ~TQORDataListTable() override;
+
+    TQORDataListItems& List() const { return FList; }
+    TQORTableColumns& Columns() { return FColumns; }
+    TSearchEntryType DataType() const { return FColumns.DataType(); }
+    void SetDataType(TSearchEntryType AType);
+    void SetDark(bool ADark);
+    TDeleteRequest InternalOnDelete;
+    // Rows added above a scrolled table leave the visible rows where they are.
+    bool KeepSelectedItemFixedOnTopInsert = true;
+
+    // Takes the row; it goes to its sorted place now, or at the end of the
+    // outermost update. Returns the row itself.
+    TQORDataEntry* AddDataEntry(std::unique_ptr<TQORDataEntry> ARow);
+    void BeginUpdate();
+    void EndUpdate();
+    int UpdateDepth() const { return FUpdateDepth; }
+    // Rows added in the open update, not yet in Items.
+    int PendingCount() const { return int(FBatch.size()); }
+    // Frees the pending rows (the stored ones are the owner's).
+    void ClearAll();
+    // Asks the owner to delete row AIndex and selects its successor.
+    void DoDeleteRow(int AIndex);
+    // The last row whose offer has this IntID (exact case); -1 when none.
+    int GetNodeByIntID(const QString& AIntID) const;
+    // A header click: the same column flips the direction, another sorts ascending.
+    void ColumnClick(int AColumn);
+    // The rows in the current sort order.
+    void DoSort();
+
+    int SelectedRow() const;
+    void SetSelectedRow(int ARow);
+    TQORDataEntry* SelectedEntry() const;
+
+Q_SIGNALS:
+    void SelectionDidChange();
+    void CellDblClick(int AColumn, int ARow);
+    void KeyCommand(int AKey);
+
+protected:
+    void keyPressEvent(QKeyEvent* AEvent) override;
+
+private:
+    void SetupColumns();
+    void MergePendingBatchInserts();
+
+    TQORDataListItems& FList;
+    TQORTableColumns FColumns;
+    TQORDataListTableModel FModel;
+    std::vector<std::unique_ptr<TQORDataEntry>> FBatch;
+    int FUpdateDepth = 0;
+    bool FDark = false;
+};
