@@ -143,8 +143,13 @@ void TQORDataListTable::SetDark(bool ADark)
     const QString base = ADark ? QStringLiteral("#1E1E1E") : QStringLiteral("#D3D3D3");
     const QString grid = ADark ? QStringLiteral("#292929") : QStringLiteral("#808080");
     const QString text = ADark ? QStringLiteral("#E6E6E6") : QStringLiteral("#000000");
-    setStyleSheet(QStringLiteral("QTableView { background-color: %1; gridline-color: %2; color: %3; }")
-                      .arg(base, grid, text));
+    const QString head = ADark ? QStringLiteral("#2D2D2D") : QStringLiteral("#ECECEC");
+    // The headers carry the sort arrow within the narrow columns: small type.
+    setStyleSheet(QStringLiteral("QTableView { background-color: %1; gridline-color: %2; color: %3; }"
+                                 "QHeaderView::section { background-color: %4; color: %3; border: none;"
+                                 " border-right: 1px solid %2; border-bottom: 1px solid %2; padding: 1px 2px;"
+                                 " font-size: 10px; }")
+                      .arg(base, grid, text, head));
 }
 
 TQORDataEntry* TQORDataListTable::AddDataEntry(std::unique_ptr<TQORDataEntry> ARow)
