@@ -3,19 +3,8 @@
 #include <QSize>
 
 TQORDataListModel::TQORDataListModel(TQORDataListItems& AItems, QObject* AParent)
-    : QAbstractListModel(AParent), FItems(AItems)
+    : TQORRowsModel(AItems, AParent)
 {
-    connect(&FItems, &TQORDataListItems::AboutToInsert, this,
-            [this](int AFirst, int ALast) { beginInsertRows({}, AFirst, ALast); });
-    connect(&FItems, &TQORDataListItems::Inserted, this, [this] { endInsertRows(); });
-    connect(&FItems, &TQORDataListItems::AboutToRemove, this,
-            [this](int AFirst, int ALast) { beginRemoveRows({}, AFirst, ALast); });
-    connect(&FItems, &TQORDataListItems::Removed, this, [this] { endRemoveRows(); });
-    connect(&FItems, &TQORDataListItems::AboutToReset, this, [this] { beginResetModel(); });
-    connect(&FItems, &TQORDataListItems::WasReset, this, [this] { endResetModel(); });
-    connect(&FItems, &TQORDataListItems::Changed, this, [this](int AFirst, int ALast) {
-        Q_EMIT dataChanged(index(AFirst), index(ALast));
-    });
 }
 
 int TQORDataListModel::rowCount(const QModelIndex& AParent) const

@@ -7,7 +7,33 @@
 #include <QAbstractListModel>
 #include <QSortFilterProxyModel>
 
-class TQORDataListModel : public QAbstractListModel {
+// A model that follows every change of a row store.
+template <class B>
+class TQORRowsModel : public B {
+public:
+    TQORDataListItems& Items() const { return FItems; }
+
+protected:
+    TQORRowsModel(TQORDataListItems& AItems, QObject* AParent) : B(AParent), FItems(AItems)
+    {
+        B::connect(&FItems, &TQORDataListItems::AboutToInsert, this,
+                   [this](int AFirst, int ALast) { B::beginInsertRows({}, AFirst, ALast); });
+        B::connect(&FItems, &TQORDataListItems::Inserted, this, [this] { B::endInsertRows(); });
+        B::connect(&FItems, &TQORDataListItems::AboutToRemove, this,
+                   [this](int AFirst, int ALast) { B::beginRemoveRows({}, AFirst, ALast); });
+        B::connect(&FItems, &TQORDataListItems::Removed, this, [this] { B::endRemoveRows(); });
+        B::connect(&FItems, &TQORDataListItems::AboutToReset, this, [this] { B::beginResetModel(); });
+        B::connect(&FItems, &TQORDataListItems::WasReset, this, [this] { B::endResetModel(); });
+        B::connect(&FItems, &TQORDataListItems::Changed, this, [this](int AFirst, int ALast) {
+            Q_EMIT B::dataChanged(B::index(AFirst, 0), B::index(ALast, LastColumn()));
+        });
+    }
+    virtual int LastColumn() const { return 0; }
+
+    TQORDataListItems& FItems;
+};
+
+class TQORDataListModel : public TQORRowsModel<QAbstractListModel> {
     Q_OBJECT
 public:
     enum { RowRole = Qt::UserRole + 1 };
@@ -16,11 +42,7 @@ public:
     int rowCount(const QModelIndex& AParent = QModelIndex()) const override;
     QVariant data(const QModelIndex& AIndex, int ARole) const override;
 
-    TQORDataListItems& Items() const { return FItems; }
     static TQORDataEntry* RowOf(const QModelIndex& AIndex);
-
-private:
-    TQORDataListItems& FItems;
 };
 
 // Rows pass when the trimmed search text is empty or, A to Z lower-cased on

@@ -18,19 +18,8 @@ const QColor PriceText(0xFF696969u);
 
 TQORDataListTableModel::TQORDataListTableModel(TQORDataListItems& AItems, TQORTableColumns& AColumns,
                                                QObject* AParent)
-    : QAbstractTableModel(AParent), FItems(AItems), FColumns(AColumns)
+    : TQORRowsModel(AItems, AParent), FColumns(AColumns)
 {
-    connect(&FItems, &TQORDataListItems::AboutToInsert, this,
-            [this](int AFirst, int ALast) { beginInsertRows({}, AFirst, ALast); });
-    connect(&FItems, &TQORDataListItems::Inserted, this, [this] { endInsertRows(); });
-    connect(&FItems, &TQORDataListItems::AboutToRemove, this,
-            [this](int AFirst, int ALast) { beginRemoveRows({}, AFirst, ALast); });
-    connect(&FItems, &TQORDataListItems::Removed, this, [this] { endRemoveRows(); });
-    connect(&FItems, &TQORDataListItems::AboutToReset, this, [this] { beginResetModel(); });
-    connect(&FItems, &TQORDataListItems::WasReset, this, [this] { endResetModel(); });
-    connect(&FItems, &TQORDataListItems::Changed, this, [this](int AFirst, int ALast) {
-        Q_EMIT dataChanged(index(AFirst, 0), index(ALast, columnCount() - 1));
-    });
 }
 
 int TQORDataListTableModel::rowCount(const QModelIndex& AParent) const
@@ -85,6 +74,11 @@ QVariant TQORDataListTableModel::headerData(int ASection, Qt::Orientation AOrien
     if (AOrientation != Qt::Horizontal || ARole != Qt::DisplayRole)
         return {};
     return FColumns.HeaderText(ASection);
+}
+
+int TQORDataListTableModel::LastColumn() const
+{
+    return std::max(0, FColumns.ColumnCount() - 1);
 }
 
 void TQORDataListTableModel::ColumnsChanged()

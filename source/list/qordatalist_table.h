@@ -5,6 +5,7 @@
 // are sorted once and merged at the end of the outermost update.
 
 #include "qordatalist_items.h"
+#include "qordatalist_model.h"
 #include "qordatalist_tablecolumns.h"
 
 #include <QAbstractTableModel>
@@ -14,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-class TQORDataListTableModel : public QAbstractTableModel {
+class TQORDataListTableModel : public TQORRowsModel<QAbstractTableModel> {
     Q_OBJECT
 public:
     TQORDataListTableModel(TQORDataListItems& AItems, TQORTableColumns& AColumns, QObject* AParent = nullptr);
@@ -27,8 +28,10 @@ public:
     // The column set or the sort arrows changed.
     void ColumnsChanged();
 
+protected:
+    int LastColumn() const override;
+
 private:
-    TQORDataListItems& FItems;
     TQORTableColumns& FColumns;
 };
 
