@@ -20,6 +20,7 @@ TQORDataListTableModel::TQORDataListTableModel(TQORDataListItems& AItems, TQORTa
                                                QObject* AParent)
     : TQORRowsModel(AItems, AParent), FColumns(AColumns)
 {
+    FPriceFont.setBold(true);
 }
 
 int TQORDataListTableModel::rowCount(const QModelIndex& AParent) const
@@ -38,30 +39,29 @@ QVariant TQORDataListTableModel::data(const QModelIndex& AIndex, int ARole) cons
     if (!row || !row->fCarsData)
         return {};
     const int column = AIndex.column();
-    const bool price = TableColumnDefs(FColumns.DataType())[column].Kind == tcPrice;
+    const TTableColumnKind kind = TableColumnDefs(FColumns.DataType())[column].Kind;
+    const bool price = kind == tcPrice;
+    const bool icon = kind == tcMarketplace || kind == tcOfferor;
     switch (ARole) {
     case Qt::DisplayRole:
-    case Qt::DecorationRole:
-    case Qt::CheckStateRole: {
+    case Qt::DecorationRole: {
+        // Each cell is asked once per role: the icon columns alone build a picture.
+        if (kind == tcCrash || (ARole == Qt::DecorationRole && !icon))
+            return {};
         const QVariant value = FColumns.CellValue(*row->fCarsData, column);
-        const int type = value.typeId();
-        if (type == QMetaType::QPixmap)
-            return ARole == Qt::DecorationRole ? value : QVariant();
-        if (type == QMetaType::Bool)
-            return ARole == Qt::CheckStateRole ? QVariant(value.toBool() ? Qt::Checked : Qt::Unchecked) : QVariant();
-        return ARole == Qt::DisplayRole ? value : QVariant();
+        const bool picture = value.typeId() == QMetaType::QPixmap;
+        return picture == (ARole == Qt::DecorationRole) ? value : QVariant();
     }
+    case Qt::CheckStateRole:
+        if (kind != tcCrash)
+            return {};
+        return FColumns.CellValue(*row->fCarsData, column).toBool() ? Qt::Checked : Qt::Unchecked;
     case Qt::ForegroundRole:
         if (price)
             return PriceText;
         return FColumns.IsGrey(column) ? QVariant(GreyText) : QVariant();
     case Qt::FontRole:
-        if (price) {
-            QFont font;
-            font.setBold(true);
-            return font;
-        }
-        return {};
+        return price ? QVariant(FPriceFont) : QVariant();
     case Qt::TextAlignmentRole:
         return price ? QVariant(Qt::AlignCenter) : QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));
     default:

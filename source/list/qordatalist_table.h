@@ -9,6 +9,7 @@
 #include "qordatalist_tablecolumns.h"
 
 #include <QAbstractTableModel>
+#include <QFont>
 #include <QTableView>
 
 #include <functional>
@@ -33,6 +34,7 @@ protected:
 
 private:
     TQORTableColumns& FColumns;
+    QFont FPriceFont;
 };
 
 class TQORDataListTable : public QTableView {
