@@ -1,0 +1,116 @@
+// The system report window: the report it shows, and its one send through
+// the stand-in's cloud mail service.
+
+#include "QOR.GUI.Dialogs.Message.h"
+#include "QOR.OSX.GUI.Forms.SystemInfo.h"
+#include "QOR.OSX.Utils.System.h"
+#include "Screenshot.h"
+#include "StandIn.h"
+#include "TestSupport.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+class SystemInfoWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StandIn.IsRunning());
+        Window.ReportGenerator = [] { return QStringLiteral("QOR Plus 1.0\nSpeicher: 8 GB"); };
+    }
+    // Clicks "Senden" answering the question with AAnswer; returns the texts shown after.
+    std::vector<QString> Send(QMessageBox::StandardButton AAnswer)
+    {
+        std::vector<QString> notices;
+        TScopedDialogAnswerer answerer([&](const TDialogMessageRequest& ARequest) {
+            if (ARequest.Type == dmtConfirmation)
+                return AAnswer;
+            notices.push_back(ARequest.Text);
+            return QMessageBox::Ok;
+        });
+        Window.pCMDSendReport->click();
+        if (AAnswer == QMessageBox::Yes) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !notices.empty(); }, 10000));
+        }
+        Pool.waitForDone();
+        QCoreApplication::processEvents();
+        return notices;
+    }
+
+    qortest::TScopedDataHome FHome;
+    qortest::TStandIn StandIn;
+    QThreadPool Pool;
+    TSystemInfo Window{nullptr, QStringLiteral("haendler7"), Pool, nullptr};
+};
+
+TEST_F(SystemInfoWindow, ShowsTheReport)
+{
+    Window.DoInit();
+    EXPECT_EQ(Window.mSysInfo->toPlainText(), QStringLiteral("QOR Plus 1.0\nSpeicher: 8 GB"));
+    EXPECT_TRUE(Window.mSysInfo->isReadOnly());
+}
+
+TEST_F(SystemInfoWindow, AFailingGeneratorShowsTheError)
+{
+    Window.ReportGenerator = []() -> QString { throw std::runtime_error("no /proc"); };
+    Window.DoInit();
+    EXPECT_EQ(Window.mSysInfo->toPlainText(), QStringLiteral("Fehler beim Generieren."));
+}
+
+TEST_F(SystemInfoWindow, NoSendsNothing)
+{
+    Window.DoInit();
+    EXPECT_TRUE(Send(QMessageBox::No).empty());
+    EXPECT_TRUE(StandIn.Received(QStringLiteral("sendsysinfo")).isEmpty());
+    EXPECT_TRUE(Window.pCMDSendReport->isEnabled());
+}
+
+TEST_F(SystemInfoWindow, YesSendsTheReportOnce)
+{
+    Window.DoInit();
+    const std::vector<QString> notices = Send(QMessageBox::Yes);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_FALSE(Window.pCMDSendReport->isEnabled());
+    const json body = json::parse(StandIn.Received(QStringLiteral("sendsysinfo")).toStdString(), nullptr, false);
+    ASSERT_TRUE(body.is_object());
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : body.items())
+        keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"username", "secret", "mailcontent"}));
+    EXPECT_EQ(body["username"], "haendler7");
+    EXPECT_EQ(body["mailcontent"], "QOR Plus 1.0\nSpeicher: 8 GB");
+    EXPECT_TRUE(StandIn.Received(QStringLiteral("sendsysinfo"), 2).isEmpty());
+}
+
+TEST_F(SystemInfoWindow, AFailedSendKeepsTheButton)
+{
+    StandIn.SetFault(QStringLiteral("/sendsysinfo"), QStringLiteral("status:500"));
+    Window.DoInit();
+    const std::vector<QString> notices = Send(QMessageBox::Yes);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], QStringLiteral("Die Systeminformationen konnten nicht gesendet werden."));
+    EXPECT_TRUE(Window.pCMDSendReport->isEnabled());
+}
+
+TEST_F(SystemInfoWindow, Screenshot)
+{
+    Window.ReportGenerator = [] { return TQORSystemInfo().GenerateSystemReport(); };
+    Window.DoInit();
+    Window.show();
+    qortest::Screenshot(Window, QStringLiteral("systeminfo"));
+}
+
+}  // namespace
