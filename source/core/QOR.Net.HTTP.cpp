@@ -47,10 +47,25 @@ QString PrepareURL(const QString& AURL)
     return AURL.left(query + 1) + tail;
 }
 
+struct TBodySink {
+    QByteArray* Body;
+    const TQORHTTPRequest* Request;
+};
+
 size_t AppendBody(char* AData, size_t ASize, size_t ACount, void* ATarget)
 {
-    static_cast<QByteArray*>(ATarget)->append(AData, qsizetype(ASize * ACount));
+    const auto* sink = static_cast<TBodySink*>(ATarget);
+    const qint64 cap = sink->Request->MaxBody;
+    if (cap > 0 && sink->Body->size() + qint64(ASize * ACount) > cap)
+        return 0;  // stops the request
+    sink->Body->append(AData, qsizetype(ASize * ACount));
     return ASize * ACount;
+}
+
+int ReportProgress(void* ASink, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto* sink = static_cast<TBodySink*>(ASink);
+    return sink->Request->OnReceive(sink->Body->size()) ? 0 : 1;
 }
 
 size_t ReadDocument(char* AData, size_t ASize, size_t ACount, void* ASource)
@@ -287,7 +302,7 @@ bool TQORHTTPSecureBridge::HTTPMethod(const QString& Method, const QString& URL,
     QThread::msleep(20);
 
     const QString method = Method.trimmed().toUpper();
-    if (method != QLatin1String("GET") && method != QLatin1String("POST"))
+    if (method != QLatin1String("GET") && method != QLatin1String("HEAD") && method != QLatin1String("POST"))
         return true;
     try {
         return Perform(method, PrepareURL(URL), APostData);
@@ -370,14 +385,22 @@ bool TQORHTTPSecureBridge::Perform(const QString& AMethod, const QString& AURL, 
             curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(postBody.size()));
             curl_easy_setopt(curl, CURLOPT_POSTFIELDS, postBody.constData());
         }
+    } else if (AMethod == QLatin1String("HEAD")) {
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     } else {
         curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     }
     FEngine->SetHeaders(lines);
 
     auto response = std::make_unique<TQORHTTPResponse>();
+    TBodySink sink{&response->Body, &FClient};
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response->Body);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    if (FClient.OnReceive) {
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, ReportProgress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &sink);
+    }
     TQORHTTPResponse head;
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, CollectHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &head);

@@ -12,6 +12,7 @@
 #include <QStringConverter>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -43,6 +44,11 @@ struct TQORHTTPRequest {
     int Timeout = 15;  // seconds without progress
     QString ContentType;
     std::vector<std::pair<QString, QString>> Headers;
+    // Called now and then with the body bytes received so far; false stops
+    // the request, which then has no answer.
+    std::function<bool(qint64 AReceived)> OnReceive;
+    // Longest body taken (0: any); a longer one stops the request.
+    qint64 MaxBody = 0;
 };
 
 // The answer of the last request.
@@ -62,7 +68,7 @@ public:
     TQORHTTPSecureBridge(const TQORHTTPSecureBridge&) = delete;
     TQORHTTPSecureBridge& operator=(const TQORHTTPSecureBridge&) = delete;
 
-    // GET or POST (any other method sends nothing). POST sends APostData's
+    // GET, HEAD or POST (any other method sends nothing). POST sends APostData's
     // lines, each ended by a line feed, as UTF-8; without it, Document.
     bool HTTPMethod(const QString& Method, const QString& URL, bool DoClear,
                     const QStringList* APostData = nullptr);
@@ -102,6 +108,8 @@ public:
     int ResponseTimeout() const { return 0; }
     void SetResponseTimeout(int) {}
     bool HasResponse() const { return FResponse != nullptr; }
+    // The answer of the last request as it came; nullptr without one.
+    const TQORHTTPResponse* Response() const { return FResponse.get(); }
 
     QString LastURL;
     bool UseIPv6 = false;

@@ -625,18 +625,25 @@ bool TMiscUtils::StartUpdater(const TUpdateInfo& AUpdateInfo)
                                        download});
 }
 
-bool TMiscUtils::StartRemoteTool()
+QString TMiscUtils::RemoteToolPath()
 {
-    // Shown to the user, never run from here: it is a downloaded program.
     const QString folder = WithSlash(GetQORFilesDir());
     for (const char* name : {"TeamViewer QuickSupport", "TeamViewer QuickSupport.app", "TeamViewerQS.app"}) {
         const QString path = folder + QLatin1String(name);
-        if (QFileInfo::exists(path)) {
-            qor::OpenWithSystem(path);
-            return true;
-        }
+        if (QFileInfo::exists(path))
+            return path;
     }
-    return false;
+    return QString();
+}
+
+bool TMiscUtils::StartRemoteTool()
+{
+    // Shown to the user, never run from here: it is a downloaded program.
+    const QString path = RemoteToolPath();
+    if (path.isEmpty())
+        return false;
+    qor::OpenWithSystem(path);
+    return true;
 }
 
 bool TMiscUtils::PlaySound(const QString& AFileName, bool)

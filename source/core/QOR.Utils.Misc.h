@@ -88,6 +88,8 @@ public:
     static bool StartUpdater(const TUpdateInfo& AUpdateInfo);
     // Shows the remote-support tool of custom_files; false when there is none.
     static bool StartRemoteTool();
+    // Where the remote-support tool lies in custom_files; empty when it is not there.
+    static QString RemoteToolPath();
     // Plays a file of the resources folder "Sounds" without waiting.
     static bool PlaySound(const QString& AFileName, bool ARessource = false);
     static QString GetUsername();

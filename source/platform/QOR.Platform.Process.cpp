@@ -24,14 +24,19 @@ TProgramStarter& Starter()
 
 bool RunProgram(const QString& AProgram, const QStringList& AArguments)
 {
+    return RunProgramExitCode(AProgram, AArguments) >= 0;
+}
+
+int RunProgramExitCode(const QString& AProgram, const QStringList& AArguments)
+{
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setStandardOutputFile(QProcess::nullDevice());
     process.start(AProgram, AArguments);
     if (!process.waitForStarted())
-        return false;
+        return -1;
     process.waitForFinished(-1);
-    return process.exitStatus() == QProcess::NormalExit;
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
 bool StartProgram(const QString& AProgram, const QStringList& AArguments)

@@ -13,6 +13,10 @@ namespace qor {
 // could not be started or did not end normally.
 bool RunProgram(const QString& AProgram, const QStringList& AArguments);
 
+// As RunProgram; the exit code, or -1 when it could not be started or
+// did not end normally.
+int RunProgramExitCode(const QString& AProgram, const QStringList& AArguments);
+
 // Starts AProgram with AArguments without waiting; false when it could not
 // be started.
 bool StartProgram(const QString& AProgram, const QStringList& AArguments);

@@ -6,6 +6,7 @@ void RegisterGeocoding(TStandInContext& AContext);
 void RegisterListingFeed(TStandInContext& AContext);
 void RegisterNotifyServices(TStandInContext& AContext);
 void RegisterProxy(TStandInContext& AContext);
+void RegisterRemoteSupport(TStandInContext& AContext);
 void RegisterVersionFile(TStandInContext& AContext);
 
 // One line per service.
@@ -18,6 +19,7 @@ const std::vector<TServiceRegistration>& StandInServices()
         RegisterListingFeed,
         RegisterNotifyServices,
         RegisterProxy,
+        RegisterRemoteSupport,
         RegisterVersionFile,
     };
     return services;

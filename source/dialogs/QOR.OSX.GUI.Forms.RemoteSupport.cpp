@@ -1,0 +1,323 @@
+#include "QOR.OSX.GUI.Forms.RemoteSupport.h"
+
+#include "QOR.Dialogs.RemoteTool.h"
+#include "QOR.GUI.Dialogs.Message.h"
+#include "QOR.Net.HTTP.h"
+#include "QOR.Platform.MainThread.h"
+#include "QOR.Services.Config.h"
+#include "QOR.Utils.Misc.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QThreadPool>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <limits>
+
+namespace {
+
+const QString Finish = QStringLiteral("Beenden");
+constexpr qint64 ProgressIntervalMs = 100;  // at most ten updates a second
+constexpr qint64 MaxArchiveBytes = 256LL * 1024 * 1024;
+constexpr int HeadTimeout = 15;
+
+qint64 MonotonicMs()
+{
+    static QElapsedTimer timer;
+    if (!timer.isValid())
+        timer.start();
+    return timer.elapsed();
+}
+
+TQORHTTP* NewClient()
+{
+    auto* http = new TQORHTTP();
+    http->SetAllowCookies(true);
+    http->SetUserAgent(QStringLiteral("QOR Plus"));
+    http->SetTimeout(HeadTimeout);
+    return http;
+}
+
+// Runs AWork on the window's thread unless the window is gone by then.
+void ToWindow(const QPointer<TRemoteSupportForm>& AWindow, std::function<void(TRemoteSupportForm&)> AWork)
+{
+    qor::QueueMainThread([AWindow, work = std::move(AWork)] {
+        if (AWindow)
+            work(*AWindow);
+    });
+}
+
+}  // namespace
+
+TRemoteSupportForm::TRemoteSupportForm(QWidget* AParent) : QDialog(AParent)
+{
+    TickCount = MonotonicMs;
+    setWindowTitle(QStringLiteral("QOR Plus Remote Support"));
+    setFixedSize(353, 300);
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+
+    auto* lblInfo = new QLabel(QStringLiteral("QOR Plus Remote Support"), this);
+    QFont big = lblInfo->font();
+    big.setBold(true);
+    big.setPointSizeF(big.pointSizeF() * 1.3);
+    lblInfo->setFont(big);
+    const QString phone = TQORServiceConfig::Current()->Value(QStringLiteral("remotesupport"), QStringLiteral("phone"));
+    auto* lblPhone = new QLabel(phone, this);
+    lblPhone->setObjectName(QStringLiteral("lblPhone"));
+
+    tcMain = new QStackedWidget(this);
+    tiStart = MakeStartPage();
+    tiDownload = MakeDownloadPage();
+    tcMain->addWidget(tiStart);
+    tcMain->addWidget(tiDownload);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblInfo);
+    layout->addWidget(new QLabel(QStringLiteral("Sie haben Fragen ?"), this));
+    auto* phoneRow = new QHBoxLayout();
+    phoneRow->addWidget(lblPhone);
+    phoneRow->addWidget(new QLabel(QStringLiteral("(Zum Ortstarif)"), this));
+    phoneRow->addStretch();
+    layout->addLayout(phoneRow);
+    layout->addWidget(tcMain, 1);
+}
+
+TRemoteSupportForm::~TRemoteSupportForm()
+{
+    if (FCanceled)
+        *FCanceled = true;
+}
+
+QWidget* TRemoteSupportForm::MakeStartPage()
+{
+    auto* page = new QWidget(this);
+    auto* text = new QLabel(QStringLiteral("Sie haben das <b>Remote Support Modul</b> noch nicht heruntergeladen.<br><br>"
+                                           "Soll der Download nun gestartet werden (Downloadgröße ca. <b>50 MB</b>) ?"),
+                            page);
+    text->setTextFormat(Qt::RichText);
+    text->setWordWrap(true);
+    cmdStartDownload = new QPushButton(QStringLiteral("Download Starten"), page);
+    cmdStartDownload->setDefault(true);
+    cmdAbort = new QPushButton(QStringLiteral("Abbrechen"), page);
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch();
+    buttons->addWidget(cmdAbort);
+    buttons->addWidget(cmdStartDownload);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(text, 1);
+    layout->addLayout(buttons);
+    connect(cmdStartDownload, &QPushButton::clicked, this, &TRemoteSupportForm::cmdStartDownloadClick);
+    connect(cmdAbort, &QPushButton::clicked, this, &QDialog::reject);
+    return page;
+}
+
+QWidget* TRemoteSupportForm::MakeDownloadPage()
+{
+    auto* page = new QWidget(this);
+    pbStatus = new QProgressBar(page);
+    pbStatus->setTextVisible(false);
+    lblDownloadStatus = new QLabel(QStringLiteral("Lade..."), page);
+    lblDownloadStatus->setWordWrap(true);
+    lblDownloadProgress = new QLabel(page);
+    cmdDownloadAbort = new QPushButton(QStringLiteral("Abbrechen"), page);
+    cmdDownloadAbort->setEnabled(false);
+    cmdRemoteSupport = new QPushButton(QStringLiteral("Remote Support starten"), page);
+    cmdRemoteSupport->setVisible(false);
+    auto* buttons = new QHBoxLayout();
+    buttons->addWidget(lblDownloadProgress, 1);
+    buttons->addWidget(cmdDownloadAbort);
+    buttons->addWidget(cmdRemoteSupport);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(pbStatus);
+    layout->addWidget(lblDownloadStatus);
+    layout->addStretch();
+    layout->addLayout(buttons);
+    connect(cmdDownloadAbort, &QPushButton::clicked, this, &TRemoteSupportForm::cmdDownloadAbortClick);
+    connect(cmdRemoteSupport, &QPushButton::clicked, this, &TRemoteSupportForm::cmdRemoteSupportClick);
+    return page;
+}
+
+int TRemoteSupportForm::ShowRemoteTool()
+{
+    auto* window = new TRemoteSupportForm();
+    connect(window, &QDialog::finished, window, [window](int AResult) {
+        if (AResult == QDialog::Accepted && !TMiscUtils::StartRemoteTool())
+            qWarning("remote support: the tool is not in the files folder");
+        window->deleteLater();
+    });
+    window->open();
+    return 0;
+}
+
+QString TRemoteSupportForm::DownloadURL()
+{
+    return TQORServiceConfig::Current()->BaseURL(QStringLiteral("website")) + QStringLiteral("/download/full/QuickSupport.zip");
+}
+
+QString TRemoteSupportForm::ArchiveFile()
+{
+    return QDir(TMiscUtils::GetQORTempDir()).filePath(QStringLiteral("rtool.zip"));
+}
+
+void TRemoteSupportForm::cmdStartDownloadClick()
+{
+    tcMain->setCurrentWidget(tiDownload);
+    bForceClose = false;
+    QTimer::singleShot(StartDelay, this, &TRemoteSupportForm::StartDownload);
+}
+
+void TRemoteSupportForm::StartDownload()
+{
+    QFile::remove(ArchiveFile());
+    pbStatus->setRange(0, 0);  // busy until the length is known
+    lblDownloadProgress->setText(DownloadSpeedText(0, 1));
+    FCanceled = std::make_shared<std::atomic_bool>(false);
+    FDownloading = true;
+    FGlobalStart = TickCount();
+    cmdDownloadAbort->setEnabled(true);
+    const QPointer<TRemoteSupportForm> window(this);
+    const auto canceled = FCanceled;
+    const QString url = DownloadURL();
+    const QString archive = ArchiveFile();
+    QThreadPool::globalInstance()->start([window, canceled, url, archive] {
+        std::unique_ptr<TQORHTTP> http(NewClient());
+        qint64 lastReport = -ProgressIntervalMs;
+        QElapsedTimer throttle;
+        throttle.start();
+        http->FClient.MaxBody = MaxArchiveBytes;
+        http->FClient.OnReceive = [&](qint64 AReceived) {
+            if (throttle.elapsed() - lastReport >= ProgressIntervalMs) {
+                lastReport = throttle.elapsed();
+                ToWindow(window, [AReceived](TRemoteSupportForm& AForm) { AForm.ReportProgress(AReceived); });
+            }
+            return !*canceled;
+        };
+        http->HTTPMethod(QStringLiteral("HEAD"), url, false);
+        const qint64 length = http->Response() ? http->Response()->ContentLength : -1;
+        ToWindow(window, [length](TRemoteSupportForm& AForm) { AForm.DownloadLength(length); });
+        bool ok = false;
+        if (!*canceled && http->HTTPMethod(QStringLiteral("GET"), url, false) && http->Response()
+            && http->Response()->Status == 200) {
+            QFile file(archive);
+            // Binary answers of declared length are kept in Document.
+            const QByteArray body = http->Response()->Body.isEmpty() ? http->Document().data() : http->Response()->Body;
+            ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(body) == body.size();
+        }
+        ToWindow(window, [ok](TRemoteSupportForm& AForm) { AForm.DownloadFinished(ok); });
+    });
+}
+
+void TRemoteSupportForm::DownloadLength(qint64 ALength)
+{
+    if (ALength > 0 && ALength <= std::numeric_limits<int>::max())
+        pbStatus->setRange(0, int(ALength));
+    pbStatus->setValue(0);
+}
+
+void TRemoteSupportForm::ReportProgress(qint64 ABytes)
+{
+    if (!FDownloading)
+        return;
+    if (pbStatus->maximum() > 0)
+        pbStatus->setValue(int(qMin<qint64>(ABytes, pbStatus->maximum())));
+    lblDownloadProgress->setText(DownloadSpeedText(ABytes, TickCount() - FGlobalStart));
+}
+
+void TRemoteSupportForm::DownloadFinished(bool AOk)
+{
+    FDownloading = false;
+    lblDownloadProgress->clear();
+    if (!AOk) {
+        ShowFinish(bWasCanceled ? QStringLiteral("Abgebrochen.") : QStringLiteral("Es ist ein Fehler aufgetreten."));
+        return;
+    }
+    lblDownloadStatus->setText(QStringLiteral("Download abgeschlossen."));
+    Install();
+}
+
+void TRemoteSupportForm::Install()
+{
+    lblDownloadStatus->setText(QStringLiteral("Entpacke..."));
+    QTimer::singleShot(UnpackDelay, this, [this] {
+        pbStatus->hide();
+        cmdDownloadAbort->hide();
+        const QPointer<TRemoteSupportForm> window(this);
+        const QString archive = ArchiveFile();
+        const QString digest = ExpectedRemoteToolDigest();
+        QThreadPool::globalInstance()->start([window, archive, digest] {
+            const bool ok = InstallRemoteTool(archive, digest);
+            ToWindow(window, [ok](TRemoteSupportForm& AForm) { AForm.InstallFinished(ok); });
+        });
+    });
+}
+
+void TRemoteSupportForm::InstallFinished(bool AOk)
+{
+    if (!AOk) {
+        ShowFinish(QStringLiteral("Es ist ein Fehler beim Download aufgetreten.\nBitte probieren Sie es später erneut."));
+        return;
+    }
+    cmdRemoteSupport->show();
+    lblDownloadStatus->setText(QStringLiteral("Abgeschlossen."));
+}
+
+void TRemoteSupportForm::ShowFinish(const QString& AStatus)
+{
+    lblDownloadStatus->setText(AStatus);
+    cmdDownloadAbort->setText(Finish);
+    cmdDownloadAbort->setEnabled(true);
+    cmdDownloadAbort->show();
+}
+
+void TRemoteSupportForm::cmdDownloadAbortClick()
+{
+    if (cmdDownloadAbort->text() == Finish) {
+        bForceClose = true;
+        reject();
+        return;
+    }
+    if (!FDownloading)
+        return;
+    if (DialogMessage(this, QStringLiteral("Soll der Download wirklich abgebrochen werden?"), dmtConfirmation,
+                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    bWasCanceled = true;
+    *FCanceled = true;
+}
+
+void TRemoteSupportForm::cmdRemoteSupportClick()
+{
+    bForceClose = true;
+    accept();
+}
+
+bool TRemoteSupportForm::CanClose() const
+{
+    return bForceClose || cmdDownloadAbort->text() == Finish;
+}
+
+void TRemoteSupportForm::reject()
+{
+    if (CanClose())
+        QDialog::reject();
+}
+
+void TRemoteSupportForm::closeEvent(QCloseEvent* AEvent)
+{
+    if (!CanClose()) {
+        AEvent->ignore();
+        return;
+    }
+    QDialog::closeEvent(AEvent);
+}
