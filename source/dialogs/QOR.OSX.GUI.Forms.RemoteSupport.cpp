@@ -1,7 +1,7 @@
 #include "QOR.OSX.GUI.Forms.RemoteSupport.h"
 
 #include "QOR.Dialogs.RemoteTool.h"
-#include "QOR.GUI.Dialogs.Message.h"
+#include "QOR.GUI.MessageDialog.h"
 #include "QOR.Net.HTTP.h"
 #include "QOR.Platform.MainThread.h"
 #include "QOR.Services.Config.h"
@@ -288,8 +288,9 @@ void TRemoteSupportForm::cmdDownloadAbortClick()
     }
     if (!FDownloading)
         return;
-    if (DialogMessage(this, QStringLiteral("Soll der Download wirklich abgebrochen werden?"), dmtConfirmation,
-                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+    if (TDialogService::MessageDlg(this, TMsgDlgType::mtConfirmation,
+                                   QStringLiteral("Soll der Download wirklich abgebrochen werden?"),
+                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         != QMessageBox::Yes)
         return;
     bWasCanceled = true;

@@ -1,6 +1,6 @@
 #include "QOR.OSX.GUI.Forms.SystemInfo.h"
 
-#include "QOR.GUI.Dialogs.Message.h"
+#include "QOR.GUI.MessageDialog.h"
 #include "QOR.GUI.Translation.h"
 #include "QOR.OSX.Utils.System.h"
 #include "QOR.Platform.MainThread.h"
@@ -70,8 +70,8 @@ QString TSystemInfo::GetMSG(int ACode) const
 
 void TSystemInfo::pCMDSendReportClick()
 {
-    if (DialogMessage(this, GetMSG(MsgSendQuestion), dmtConfirmation, QMessageBox::Yes | QMessageBox::No,
-                      QMessageBox::Yes)
+    if (TDialogService::MessageDlg(this, TMsgDlgType::mtConfirmation, GetMSG(MsgSendQuestion),
+                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
         != QMessageBox::Yes)
         return;
     pCMDSendReport->setEnabled(false);
@@ -91,8 +91,9 @@ void TSystemInfo::SendFinished(bool ASent)
 {
     if (!ASent) {
         pCMDSendReport->setEnabled(true);
-        DialogMessage(this, QStringLiteral("Die Systeminformationen konnten nicht gesendet werden."), dmtError);
+        TDialogService::MessageDlg(this, TMsgDlgType::mtError,
+                                   QStringLiteral("Die Systeminformationen konnten nicht gesendet werden."));
         return;
     }
-    DialogMessage(this, GetMSG(MsgSent), dmtInformation);
+    TDialogService::MessageDlg(this, TMsgDlgType::mtInformation, GetMSG(MsgSent));
 }

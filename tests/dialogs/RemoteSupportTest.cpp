@@ -2,7 +2,7 @@
 // checks of the archive, unpacking, cancelling, and its two pages.
 
 #include "QOR.Dialogs.RemoteTool.h"
-#include "QOR.GUI.Dialogs.Message.h"
+#include "QOR.GUI.MessageDialog.h"
 #include "QOR.OSX.GUI.Forms.RemoteSupport.h"
 #include "QOR.Services.Config.h"
 #include "QOR.Utils.Misc.h"
@@ -229,7 +229,9 @@ TEST_F(RemoteSupportWindow, ASlowDownloadIsCancelled)
     // The close box does nothing while the download runs.
     Window.close();
     EXPECT_TRUE(Window.isVisible());
-    TScopedDialogAnswerer yes([](const TDialogMessageRequest&) { return QMessageBox::Yes; });
+    TDialogService::TScopedAnswers yes([](TMsgDlgType, const QString&, QMessageBox::StandardButtons) {
+        return QMessageBox::Yes;
+    });
     Window.cmdDownloadAbort->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Status() == QStringLiteral("Abgebrochen."); }, 10000));
     EXPECT_EQ(Window.cmdDownloadAbort->text(), QStringLiteral("Beenden"));

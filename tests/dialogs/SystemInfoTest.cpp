@@ -1,7 +1,7 @@
 // The system report window: the report it shows, and its one send through
 // the stand-in's cloud mail service.
 
-#include "QOR.GUI.Dialogs.Message.h"
+#include "QOR.GUI.MessageDialog.h"
 #include "QOR.OSX.GUI.Forms.SystemInfo.h"
 #include "QOR.OSX.Utils.System.h"
 #include "Screenshot.h"
@@ -35,10 +35,10 @@ protected:
     std::vector<QString> Send(QMessageBox::StandardButton AAnswer)
     {
         std::vector<QString> notices;
-        TScopedDialogAnswerer answerer([&](const TDialogMessageRequest& ARequest) {
-            if (ARequest.Type == dmtConfirmation)
+        TDialogService::TScopedAnswers answers([&](TMsgDlgType AType, const QString& AText, QMessageBox::StandardButtons) {
+            if (AType == TMsgDlgType::mtConfirmation)
                 return AAnswer;
-            notices.push_back(ARequest.Text);
+            notices.push_back(AText);
             return QMessageBox::Ok;
         });
         Window.pCMDSendReport->click();
