@@ -1,8 +1,11 @@
 #include "Screenshot.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QPalette>
 #include <QSet>
+#include <QStyle>
 #include <QWidget>
 
 #include <cstdlib>
@@ -73,6 +76,27 @@ int ColourCount(const QImage& AImage, const QRect& ARegion, int ALimit)
         for (int x = r.left(); x <= r.right() && colours.size() < ALimit; ++x)
             colours.insert(AImage.pixel(x, y));
     return int(colours.size());
+}
+
+void SetDark(bool ADark)
+{
+    QPalette palette = QApplication::style()->standardPalette();
+    if (ADark) {
+        palette.setColor(QPalette::Window, QColor(0x32, 0x32, 0x32));
+        palette.setColor(QPalette::WindowText, Qt::white);
+        palette.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x1E));
+        palette.setColor(QPalette::AlternateBase, QColor(0x2A, 0x2A, 0x2A));
+        palette.setColor(QPalette::Text, Qt::white);
+        palette.setColor(QPalette::Button, QColor(0x3C, 0x3C, 0x3C));
+        palette.setColor(QPalette::ButtonText, Qt::white);
+        palette.setColor(QPalette::ToolTipBase, QColor(0x3C, 0x3C, 0x3C));
+        palette.setColor(QPalette::ToolTipText, Qt::white);
+        palette.setColor(QPalette::Highlight, QColor(0x2A, 0x82, 0xDA));
+        palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
+        palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+        palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
+    }
+    QApplication::setPalette(palette);
 }
 
 }  // namespace qortest

@@ -15,6 +15,9 @@ namespace qortest {
 // screenshots folder of the build tree; returns the picture.
 QImage Screenshot(QWidget& AWidget, const QString& AName);
 
+// Gives the whole application a dark (or the style's light) palette.
+void SetDark(bool ADark);
+
 // The folder the screenshots go to (created on first use).
 QString ScreenshotDir();
 

@@ -9,6 +9,7 @@
 #include "QOR.OSX.GUI.Forms.Properties.Tools.h"
 #include "QOR.OSX.GUI.Forms.Properties.Widgets.h"
 #include "QOR.Utils.Misc.h"
+#include "Screenshot.h"
 #include "StandIn.h"
 #include "TestSupport.h"
 
@@ -451,33 +452,12 @@ TEST_F(PropertiesDialog, SignatureIsSavedAsPNG)
     EXPECT_FALSE(C<QLabel>(*window, "imgRSignFile")->pixmap().isNull());
 }
 
-void SetDark(bool ADark)
-{
-    QPalette palette = QApplication::style()->standardPalette();
-    if (ADark) {
-        palette.setColor(QPalette::Window, QColor(0x32, 0x32, 0x32));
-        palette.setColor(QPalette::WindowText, Qt::white);
-        palette.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x1E));
-        palette.setColor(QPalette::AlternateBase, QColor(0x2A, 0x2A, 0x2A));
-        palette.setColor(QPalette::Text, Qt::white);
-        palette.setColor(QPalette::Button, QColor(0x3C, 0x3C, 0x3C));
-        palette.setColor(QPalette::ButtonText, Qt::white);
-        palette.setColor(QPalette::ToolTipBase, QColor(0x3C, 0x3C, 0x3C));
-        palette.setColor(QPalette::ToolTipText, Qt::white);
-        palette.setColor(QPalette::Highlight, QColor(0x2A, 0x82, 0xDA));
-        palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
-        palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
-        palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
-    }
-    QApplication::setPalette(palette);
-}
-
 TEST_F(PropertiesDialog, PicturesOfEveryPage)
 {
     const QString dir = QDir(QStringLiteral(QOR_SCREENSHOT_DIR)).filePath(QStringLiteral("properties"));
     QDir().mkpath(dir);
     for (bool dark : {false, true}) {
-        SetDark(dark);
+        qortest::SetDark(dark);
         auto window = Open();
         for (int page = 0; page < 6; ++page) {
             window->SelectPage(page);
@@ -488,7 +468,7 @@ TEST_F(PropertiesDialog, PicturesOfEveryPage)
         }
         window->close();
     }
-    SetDark(false);
+    qortest::SetDark(false);
 }
 
 }  // namespace

@@ -265,17 +265,8 @@ TEST_F(RemoteSupportWindow, SpeedFollowsTheClock)
 TEST_F(RemoteSupportWindow, Screenshots)
 {
     for (const bool dark : {false, true}) {
+        qortest::SetDark(dark);
         TRemoteSupportForm window;
-        QPalette palette = window.palette();
-        if (dark) {
-            palette.setColor(QPalette::Window, QColor(0x2B, 0x2B, 0x2B));
-            palette.setColor(QPalette::WindowText, Qt::white);
-            palette.setColor(QPalette::Button, QColor(0x3C, 0x3C, 0x3C));
-            palette.setColor(QPalette::ButtonText, Qt::white);
-            palette.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
-            palette.setColor(QPalette::Text, Qt::white);
-        }
-        window.setPalette(palette);
         window.show();
         const QString skin = dark ? QStringLiteral("dark") : QStringLiteral("light");
         qortest::Screenshot(window, QStringLiteral("remotesupport_start_") + skin);
@@ -286,6 +277,7 @@ TEST_F(RemoteSupportWindow, Screenshots)
         window.cmdDownloadAbort->setEnabled(true);
         qortest::Screenshot(window, QStringLiteral("remotesupport_download_") + skin);
     }
+    qortest::SetDark(false);
 }
 
 TEST(RemoteToolArchive, EntriesAreRead)
