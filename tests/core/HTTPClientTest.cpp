@@ -334,3 +334,36 @@ TEST(HTTPClientTLS, CertificateIsVerifiedAgainstTheTrustedCAs)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HTTPClient, HeadCapAndProgress)
+{
+    ASSERT_TRUE(FHTTP.HTTPMethod(QStringLiteral("HEAD"), URL(QStringLiteral("/echo")), false));
+    ASSERT_TRUE(FHTTP.HasResponse());
+    EXPECT_EQ(FHTTP.ResultCode(), 200);
+    EXPECT_GT(FHTTP.Response()->ContentLength, 10);
+    EXPECT_TRUE(FHTTP.Response()->Body.isEmpty());
+
+    // A body longer than the cap has no answer.
+    FHTTP.FClient.MaxBody = 10;
+    ASSERT_TRUE(FHTTP.HTTPMethod(QStringLiteral("GET"), URL(QStringLiteral("/echo")), false));
+    EXPECT_FALSE(FHTTP.HasResponse());
+    FHTTP.FClient.MaxBody = 0;
+
+    qint64 seen = -1;
+    FHTTP.FClient.OnReceive = [&seen](qint64 AReceived) {
+        seen = AReceived;
+        return true;
+    };
+    ASSERT_TRUE(FHTTP.HTTPMethod(QStringLiteral("GET"), URL(QStringLiteral("/echo")), false));
+    EXPECT_EQ(FHTTP.ResultCode(), 200);
+    EXPECT_GE(seen, 0);
+
+    // Refusing to go on stops the request.
+    FHTTP.FClient.OnReceive = [](qint64) { return false; };
+    ASSERT_TRUE(FHTTP.HTTPMethod(QStringLiteral("GET"), URL(QStringLiteral("/echo")), false));
+    EXPECT_FALSE(FHTTP.HasResponse());
+}
+
+}  // namespace
