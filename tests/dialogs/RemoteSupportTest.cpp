@@ -239,6 +239,19 @@ TEST_F(RemoteSupportWindow, ASlowDownloadIsCancelled)
     EXPECT_FALSE(Window.isVisible());
 }
 
+TEST_F(RemoteSupportWindow, ALateFinishTouchesNothing)
+{
+    StandIn.SetFault(QStringLiteral("/download/full/QuickSupport.zip"), QStringLiteral("slow:800"));
+    Serve(GoodArchive(), GoodArchive());
+    auto* window = new TRemoteSupportForm();
+    window->StartDelay = 0;
+    window->cmdStartDownload->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->cmdDownloadAbort->isEnabled(); }, 5000));
+    delete window;
+    QTest::qWait(2500);  // the download ends and reports to nobody
+    EXPECT_TRUE(TMiscUtils::RemoteToolPath().isEmpty());
+}
+
 TEST_F(RemoteSupportWindow, AbortOnTheStartPageClosesWithoutARequest)
 {
     Window.show();
