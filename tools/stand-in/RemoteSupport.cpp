@@ -3,18 +3,7 @@
 
 #include "StandIn.h"
 
-#include <QFile>
-
 void RegisterRemoteSupport(TStandInContext& AContext)
 {
-    AContext.Server.Get("/download/full/QuickSupport.zip", [&AContext](const httplib::Request&, httplib::Response& AResponse) {
-        QFile file(AContext.DataDir + QStringLiteral("/QuickSupport.zip"));
-        if (!file.open(QIODevice::ReadOnly)) {
-            AResponse.status = 404;
-            AResponse.set_content("not found\n", "text/plain");
-            return;
-        }
-        const QByteArray body = file.readAll();
-        AResponse.set_content(body.constData(), size_t(body.size()), "application/zip");
-    });
+    ServeDataFile(AContext, "/download/full/QuickSupport.zip", QStringLiteral("QuickSupport.zip"), "application/zip");
 }

@@ -36,5 +36,8 @@ void RegisterFaults(TStandInContext& AContext);
 // know switches of their own.
 std::string FaultFor(const TStandInContext& AContext, const httplib::Request& ARequest);
 
+// Answers GET APath with the file AName of the data folder (404 without it).
+void ServeDataFile(TStandInContext& AContext, const std::string& APath, const QString& AName, const char* AType);
+
 // Counts the connection a request came on (Diagnostics.cpp, "/connections").
 void NoteConnection(const httplib::Request& ARequest);

@@ -4,16 +4,21 @@
 
 #include <QFile>
 
-void RegisterVersionFile(TStandInContext& AContext)
+void ServeDataFile(TStandInContext& AContext, const std::string& APath, const QString& AName, const char* AType)
 {
-    AContext.Server.Get("/data/qorplus_osx_ver.ini", [&AContext](const httplib::Request&, httplib::Response& AResponse) {
-        QFile file(AContext.DataDir + QStringLiteral("/qorplus_osx_ver.ini"));
+    AContext.Server.Get(APath, [&AContext, AName, AType](const httplib::Request&, httplib::Response& AResponse) {
+        QFile file(AContext.DataDir + QLatin1Char('/') + AName);
         if (!file.open(QIODevice::ReadOnly)) {
             AResponse.status = 404;
             AResponse.set_content("not found\n", "text/plain");
             return;
         }
         const QByteArray body = file.readAll();
-        AResponse.set_content(body.constData(), size_t(body.size()), "text/plain");
+        AResponse.set_content(body.constData(), size_t(body.size()), AType);
     });
+}
+
+void RegisterVersionFile(TStandInContext& AContext)
+{
+    ServeDataFile(AContext, "/data/qorplus_osx_ver.ini", QStringLiteral("qorplus_osx_ver.ini"), "text/plain");
 }
