@@ -108,7 +108,7 @@ TVehiclePictures::TRequest TVehiclePictures::Request(const QString& AID, const Q
         return TRequest::Pending;
     FPending.insert(AKey);
     const QSize size = PixelSize(AScale);
-    QObject* context = FContext.get();
+    const QPointer<QObject> context(FContext.get());
     QThreadPool::globalInstance()->start([this, context, AID, AKey, ABytes, size] {
         const QImage image = Decode(ABytes, size);
         qor::QueueMainThread(context, [this, AID, AKey, image] { Arrived(AID, AKey, image); });

@@ -22,11 +22,13 @@ void QueueMainThread(std::function<void()> AWork)
     QMetaObject::invokeMethod(app, std::move(AWork), Qt::QueuedConnection);
 }
 
-void QueueMainThread(QObject* AContext, std::function<void()> AWork)
+void QueueMainThread(QPointer<QObject> AReceiver, std::function<void()> AWork)
 {
-    if (AContext == nullptr)
-        return;
-    QMetaObject::invokeMethod(AContext, std::move(AWork), Qt::QueuedConnection);
+    // The guard is read only on the main thread, where its object dies.
+    QueueMainThread([Receiver = std::move(AReceiver), Work = std::move(AWork)] {
+        if (Receiver)
+            Work();
+    });
 }
 
 void SynchronizeMainThread(const std::function<void()>& AWork)

@@ -117,7 +117,7 @@ bool THubPictures::DoImageDownload(TQORImgDataType DataType, TQORDataListType AL
         std::lock_guard lock(shared->Lock);
         return shared->Cancelled;
     };
-    QObject* context = FContext.get();
+    const QPointer<QObject> context(FContext.get());
     const bool dark = IsDarkMode;
     const double scale = ScreenScale;
     FPool.start([=, this] {

@@ -47,9 +47,11 @@ TEST(MainThread, CallQueuedWithAContextIsDroppedWhenTheContextIsGone)
     int ran = 0;
     auto kept = std::make_unique<QObject>();
     auto gone = std::make_unique<QObject>();
+    const QPointer<QObject> keptGuard(kept.get());
+    const QPointer<QObject> goneGuard(gone.get());
     std::thread worker([&] {
-        QueueMainThread(kept.get(), [&] { ++ran; });
-        QueueMainThread(gone.get(), [&] { ran += 10; });
+        QueueMainThread(keptGuard, [&] { ++ran; });
+        QueueMainThread(goneGuard, [&] { ran += 10; });
     });
     worker.join();
     gone.reset();
