@@ -36,21 +36,6 @@ constexpr int IPv6CheckMinutes = 10;
 constexpr int MinGeoUpdateKm = 2;
 constexpr int PoolPollMs = 25;
 
-// A copy of a worker's offer that the hub owns.
-std::unique_ptr<TDataEntry> CopyOffer(const TDataEntry& AEntry)
-{
-    return VisitOffer(AEntry, [](const auto& AOffer) -> std::unique_ptr<TDataEntry> {
-        using T = std::decay_t<decltype(AOffer)>;
-        if constexpr (std::is_same_v<T, TDataEntry>) {
-            return nullptr;
-        } else {
-            auto copy = std::make_unique<T>();
-            copy->Assign(&AOffer);
-            return copy;
-        }
-    });
-}
-
 // Waits for a pool's tasks while the main thread keeps serving the calls
 // they may be waiting for.
 void WaitForPool(QThreadPool& APool)
@@ -573,7 +558,7 @@ void TDMMain::UMNEW_DATA_ENTRY(const TParserDataList& ADataList)
         // its offers into its list in one insertion.
         std::map<TSearchEntryType, std::vector<std::unique_ptr<TDataEntry>>> copies;
         for (const auto& data : ADataList)
-            if (std::unique_ptr<TDataEntry> copy = data->DataItem ? CopyOffer(*data->DataItem) : nullptr)
+            if (std::unique_ptr<TDataEntry> copy = data->DataItem ? CopyDataEntry(*data->DataItem) : nullptr)
                 copies[data->NotifyData.VehicleType].push_back(std::move(copy));
         for (auto& [type, offers] : copies)
             AddNewOffers(type, std::move(offers));
