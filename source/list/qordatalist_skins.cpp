@@ -39,7 +39,8 @@ const TQORListSkin& ListSkin(TQORDataListTheme ATheme)
 
 const TQORListColours& ListColours(TQORDataListTheme ATheme)
 {
+    // The dark selection stays grey: the blue phone number must remain readable on it.
     static const TQORListColours light = {0xFFFFFFFF, 0xFFF0F0F0, 0xFFD6EFF9, 0xFF000000, 0xFF000000, 0xFFDADADA};
-    static const TQORListColours dark = {0xFF1D1D1D, 0xFF000000, 0xFF1263C3, 0xFFFFFFFF, 0xFFA9A9A9, 0xFF292929};
+    static const TQORListColours dark = {0xFF1D1D1D, 0xFF000000, 0xFF3C3B3B, 0xFFFFFFFF, 0xFFA9A9A9, 0xFF292929};
     return ATheme == pdtDark ? dark : light;
 }
