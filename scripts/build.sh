@@ -6,4 +6,4 @@ build_dir=${QOR_BUILD_DIR:-build}
 if [ ! -f "$build_dir/build.ninja" ]; then
   cmake -S . -B "$build_dir" -G Ninja -DQOR_WERROR=ON
 fi
-cmake --build "$build_dir" --parallel "$(nproc)"
+cmake --build "$build_dir" --parallel "${QOR_JOBS:-$(nproc)}"

@@ -59,6 +59,8 @@ constexpr int FeedClassNumber(TSearchEntryType AType) { return int(AType) + 1; }
 enum TOfferors : std::uint8_t { ofAll, ofPrivate, ofDealer };
 enum TCrashCars : std::uint8_t { ccShow, ccDontShow, ccOnlyShow };
 enum TSoundMode : std::uint8_t { smGeneral, smOnlyCars, smOnlyParking };
+// The kinds of toast; the toast's icon and the message centre's image index.
+enum TToastType : std::uint8_t { ttInfo, ttWarning, ttError, ttUpdate, ttDeleted };
 
 enum TQORDataListType : std::uint8_t {
     pdltCarsPKW, pdltCarsTumbril, pdltCarsTruckSmall, pdltCarsTruckBig, pdltCarsTrailer,

@@ -14,8 +14,6 @@
 
 class QLabel;
 
-enum TToastType { ttInfo, ttWarning, ttError, ttUpdate, ttDeleted };
-
 // A rounded rectangle filled with a top-to-bottom gradient.
 class TGradientRectangle : public QWidget {
 public:

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <memory>
 #include <vector>
 
@@ -34,12 +36,33 @@ public:
     virtual void SetCacheSize(int ARows) = 0;
     virtual void SetVehiclePictureCacheLimit(int APictures) = 0;
     // Takes the new offers of one feed answer in one insertion, each on top
-    // of the one before; the list owns them from then on.
-    virtual void AddOffers(std::vector<std::unique_ptr<TDataEntry>> AEntries) = 0;
+    // of the one before; the list owns them from then on. Answers, in the
+    // order given, the list's own offer of each (nullptr where the list
+    // took none), valid until the row is removed.
+    virtual std::vector<TDataEntry*> AddOffers(std::vector<std::unique_ptr<TDataEntry>> AEntries) = 0;
 };
 
 // The pages of the main window that the hub tells apart.
-enum THubPage : std::uint8_t { hpOverview, hpVehicles, hpParkingPlace, hpSearchMasks, hpParallelSearch, hpOther };
+enum THubPage : std::uint8_t {
+    hpOverview, hpVehicles, hpParkingPlace, hpSearchMasks, hpParallelSearch, hpPriceRanking, hpTopOffers, hpOther
+};
+
+// One entry of the message centre: the line shown, the text shown when the
+// entry is clicked, and the toast's kind as its image.
+struct THubMessage {
+    QString Text;
+    QString Detail;
+    TToastType Image = ttInfo;
+};
+
+// The main window's layout after a resize, as the hub decided it. The view
+// then also fits a shown notice, places the two ranking tables and repaints.
+struct THubResizeLayout {
+    enum TPanels : std::uint8_t { pnKeep, pnShow, pnHide };
+    bool SmallMenu = false;
+    TPanels BrowserPanels = pnKeep;  // the own-browser panels and their buttons
+    int PanelWidth = 12;             // with pnShow or pnHide
+};
 
 // The main window as the hub sees it; every list may be nullptr.
 class THubView {
@@ -56,4 +79,33 @@ public:
     virtual void DoInitCreate(const QString& AUsername, const QString& APassword) = 0;
     // Closes the main window; with the hub's ForcedClose set it asks nothing.
     virtual void CloseMainWindow() = 0;
+
+    // --- state the new-offer road reads and the small texts it writes -------
+    virtual bool IsMinimised() const = 0;
+    // The result count under the vehicles page's list.
+    virtual void SetCarsCountText(const QString& AText) = 0;
+    // The side menu's class badges from the hub's counters.
+    virtual void UpdateBadges() = 0;
+    // The status bar's vehicle counter; hidden with AVisible false.
+    virtual void ShowVehicleCounter(bool AVisible, const QString& AText) = 0;
+    // The one-off search group: enabled, with "Fahrzeuge: <count>".
+    virtual void SetParallelSearchCount(int ACount) = 0;
+    virtual void ShowOverview() = 0;
+    virtual void ApplyResizeLayout(const THubResizeLayout& ALayout) = 0;
+
+    // --- toasts, message centre, in-window notices, questions ---------------
+    // Shows the one toast frame with these texts (re-filling it when it is
+    // shown already) and hides it ADurationMs later.
+    virtual void ShowToastFrame(const QString& ACaption, const QString& AMSG, TToastType AType, int ADurationMs,
+                                double AFontSize) = 0;
+    // The hub's message-centre entries changed; the oldest first.
+    virtual void MessageCenterChanged(const std::vector<THubMessage>& AEntries) = 0;
+    // A notice or a pop-up window is shown over the pages.
+    virtual bool NoticeShown() const = 0;
+    // The in-window notice with its OK button; AColor 0 keeps the frame's.
+    virtual void ShowNotice(const QString& AText, TAlphaColor AColor, int AAutoCloseMs) = 0;
+    // A question with OK and Cancel; ADone gets true for OK. Non-modal: it
+    // returns at once.
+    virtual void AskOkCancel(const QString& AText, std::function<void(bool AOk)> ADone) = 0;
+    virtual void ShowWarning(const QString& AText) = 0;
 };

@@ -35,11 +35,15 @@ public:
     void ClearCache(bool AOnlyNonVisible) override { ++(AOnlyNonVisible ? ClearedNonVisible : ClearedAll); }
     void SetCacheSize(int ARows) override { CacheSize = ARows; }
     void SetVehiclePictureCacheLimit(int APictures) override { PictureLimit = APictures; }
-    void AddOffers(std::vector<std::unique_ptr<TDataEntry>> AEntries) override
+    std::vector<TDataEntry*> AddOffers(std::vector<std::unique_ptr<TDataEntry>> AEntries) override
     {
         ++Insertions;
-        for (auto& entry : AEntries)
+        std::vector<TDataEntry*> added;
+        for (auto& entry : AEntries) {
+            added.push_back(entry.get());
             Rows.push_back(std::move(entry));
+        }
+        return added;
     }
     int Insertions = 0;
 };
@@ -58,8 +62,46 @@ public:
     void DoInitCreate(const QString& AUsername, const QString&) override { Started << AUsername; }
     void CloseMainWindow() override { ++Closed; }
 
+    bool IsMinimised() const override { return Minimised; }
+    void SetCarsCountText(const QString& AText) override { CarsCountText = AText; }
+    void UpdateBadges() override { ++BadgeUpdates; }
+    void ShowVehicleCounter(bool AVisible, const QString& AText) override { VehicleCounter = AVisible ? AText : QString(); }
+    void SetParallelSearchCount(int ACount) override { ParallelCount = ACount; }
+    void ShowOverview() override { Page = hpOverview; }
+    void ApplyResizeLayout(const THubResizeLayout& ALayout) override { Layouts.push_back(ALayout); }
+    void ShowToastFrame(const QString& ACaption, const QString& AMSG, TToastType, int, double) override
+    {
+        Toasts << ACaption + ": " + AMSG;
+    }
+    void MessageCenterChanged(const std::vector<THubMessage>& AEntries) override { Messages = AEntries; }
+    bool NoticeShown() const override { return !Notices.isEmpty() && NoticeOpen; }
+    void ShowNotice(const QString& AText, TAlphaColor, int) override
+    {
+        Notices << AText;
+        NoticeOpen = true;
+    }
+    void AskOkCancel(const QString& AText, std::function<void(bool)> ADone) override
+    {
+        Questions << AText;
+        Answer = std::move(ADone);
+    }
+    void ShowWarning(const QString& AText) override { Warnings << AText; }
+
     QStringList Started;
     int Closed = 0;
+    bool Minimised = false;
+    QString CarsCountText;
+    int BadgeUpdates = 0;
+    QString VehicleCounter;
+    int ParallelCount = -1;
+    std::vector<THubResizeLayout> Layouts;
+    QStringList Toasts;
+    std::vector<THubMessage> Messages;
+    QStringList Notices;
+    bool NoticeOpen = false;
+    QStringList Questions;
+    std::function<void(bool)> Answer;  // the open question's
+    QStringList Warnings;
 };
 
 // Notes every step; OnStep runs at each with its name.

@@ -355,7 +355,10 @@ namespace {
 class TFailingList : public hubtest::TFakeList {
 public:
     void UpdatePicture(const QString&) override { throw std::runtime_error("row is broken"); }
-    void AddOffers(std::vector<std::unique_ptr<TDataEntry>>) override { throw std::runtime_error("list is broken"); }
+    std::vector<TDataEntry*> AddOffers(std::vector<std::unique_ptr<TDataEntry>>) override
+    {
+        throw std::runtime_error("list is broken");
+    }
 };
 
 class TFailingView : public TFakeView {
