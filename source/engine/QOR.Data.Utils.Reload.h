@@ -13,13 +13,7 @@
 
 class TDataEntry;
 
-// What a job hands over with the reloaded offer.
-struct TNumberReloadThreadNotify {
-    QString URL;  // the reloaded numbers, one per line
-    TSearchEntryType VehicleType = sePKW;
-    bool DoOpenHP = false;  // open the listing page after the call
-};
-
+// TNumberReloadThreadNotify (the shared definitions) goes with the offer.
 // Main thread only. AData is the reloaded offer in the offers' remote JSON form.
 class TNumberReloadHub {
 public:
