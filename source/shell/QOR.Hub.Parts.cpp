@@ -7,6 +7,7 @@
 #include "QOR.Hub.ControlServer.h"
 #include "QOR.Net.Notify.App.h"
 #include "QOR.Net.Server.Handling.h"
+#include "QOR.OSX.Data.VehicleCounterMenu.h"
 #include "QOR.Statistics.Platforms.h"
 #include "QOR.System.FileCache.h"
 #include "QOR.Threads.BackgroundWorker.h"
@@ -27,7 +28,10 @@ std::unique_ptr<TQORControlServer> THubParts::ControlServer()
 {
     return std::make_unique<TQORControlServer>();
 }
-std::unique_ptr<THubPart> THubParts::VehicleCounterMenu() { return Empty(); }
+std::unique_ptr<TVehicleCounterMenu> THubParts::VehicleCounterMenu()
+{
+    return std::make_unique<TVehicleCounterMenu>();
+}
 std::unique_ptr<THubPart> THubParts::NotificationCenter() { return Empty(); }
 
 std::unique_ptr<TQORBGWorker> THubParts::BackgroundWorker()

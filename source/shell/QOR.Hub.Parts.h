@@ -21,6 +21,7 @@ class TQORNotifyClient;
 class TQORUpdateHandler;
 class TServerHandling;
 class TTranslationHandling;
+class TVehicleCounterMenu;
 
 // A service of the hub that a later part fills in.
 class THubPart {
@@ -56,7 +57,7 @@ public:
     virtual std::unique_ptr<TQORControlServer> ControlServer();
 
     // The services, in the hub's order.
-    virtual std::unique_ptr<THubPart> VehicleCounterMenu();
+    virtual std::unique_ptr<TVehicleCounterMenu> VehicleCounterMenu();
     virtual std::unique_ptr<THubPart> NotificationCenter();
     virtual std::unique_ptr<TQORBGWorker> BackgroundWorker();
     virtual std::unique_ptr<TPropertiesHandling> PropertiesHandling();

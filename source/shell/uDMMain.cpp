@@ -237,7 +237,7 @@ void TDMMain::StopParts()
     tmrWaitForLocation.stop();
     if (FNotifyTimers)
         FNotifyTimers->StopTimers();
-    for (THubPart* part : {FSystemEvents.get(), FVehicleCounterMenu.get(),
+    for (THubPart* part : {FSystemEvents.get(), static_cast<THubPart*>(FVehicleCounterMenu.get()),
                            NotificationCenter1.get(), static_cast<THubPart*>(FLocationSensor.get()),
                            FPriceRanking.get(), FTOPOffers.get(), FPlgHandling.get(), FBrowserHistory.get()})
         if (part)

@@ -21,6 +21,7 @@
 #include "QOR.Hub.View.h"
 #include "QOR.Net.Notify.App.h"
 #include "QOR.Net.Server.Handling.h"
+#include "QOR.OSX.Data.VehicleCounterMenu.h"
 
 #include <QHash>
 #include <QObject>
@@ -158,6 +159,8 @@ public:
     // The update question and the updater's start; the windows set its prompt.
     THubUpdate* Update() const { return FUpdate.get(); }
     THubLocationSensor* LocationSensor() const { return FLocationSensor.get(); }
+    // The side menu's counters of unseen results; nullptr once released.
+    TVehicleCounterMenu* VehicleCounterMenu() const { return FVehicleCounterMenu.get(); }
     QHash<QString, QString>& FennimoList() { return FFennimoList; }
     TKFZSearchEntry& LastParallelSearch() { return FLastParallelSearch; }
 
@@ -216,7 +219,7 @@ private:
 
     std::unique_ptr<THubPart> FSystemEvents;
     std::unique_ptr<TQORControlServer> FControlServer;
-    std::unique_ptr<THubPart> FVehicleCounterMenu;
+    std::unique_ptr<TVehicleCounterMenu> FVehicleCounterMenu;
     std::unique_ptr<THubPart> NotificationCenter1;
     std::unique_ptr<TQORBGWorker> FBGWorker;
     std::unique_ptr<TPropertiesHandling> FPropertiesHandling;
