@@ -199,10 +199,12 @@ bool IsHTTPS(const QString& AURL)
 struct TQORHTTPSecureBridge::TEngine {
     CURL* Handle = nullptr;
     curl_slist* HeaderList = nullptr;
+    curl_slist* HostMap = nullptr;
     std::shared_ptr<TQORTrust> Trust;
     ~TEngine()
     {
         curl_slist_free_all(HeaderList);
+        curl_slist_free_all(HostMap);
         if (Handle)
             curl_easy_cleanup(Handle);
     }
@@ -225,6 +227,20 @@ struct TQORHTTPSecureBridge::TEngine {
         for (const QByteArray& line : ALines)
             HeaderList = curl_slist_append(HeaderList, line.constData());
         curl_easy_setopt(Handle, CURLOPT_HTTPHEADER, HeaderList);
+    }
+    // Hosts that the service configuration sends elsewhere ([hostmap]:
+    // host = address:port), whatever port a link names; none without it.
+    void SetHostMap(const TQORServiceConfig& AConfig)
+    {
+        curl_slist_free_all(HostMap);
+        HostMap = nullptr;
+        const QString section = QStringLiteral("hostmap");
+        for (const QString& host : AConfig.Ini().ReadSection(section)) {
+            const QString target = AConfig.Value(section, host);
+            if (!target.isEmpty())
+                HostMap = curl_slist_append(HostMap, (host.trimmed() + QStringLiteral("::") + target).toUtf8().constData());
+        }
+        curl_easy_setopt(Handle, CURLOPT_CONNECT_TO, HostMap);
     }
 };
 
@@ -314,12 +330,14 @@ bool TQORHTTPSecureBridge::HTTPMethod(const QString& Method, const QString& URL,
 
 bool TQORHTTPSecureBridge::Perform(const QString& AMethod, const QString& AURL, const QStringList* APostData)
 {
-    FEngine->SetTrust(TrustFor(QFile::encodeName(TQORServiceConfig::Current()->CAFile())));
+    const std::shared_ptr<const TQORServiceConfig> config = TQORServiceConfig::Current();
+    FEngine->SetTrust(TrustFor(QFile::encodeName(config->CAFile())));
     CURL* curl = FEngine->Handle;
     if (!curl)
         return false;
     // Keeps the handle's connections and TLS sessions.
     curl_easy_reset(curl);
+    FEngine->SetHostMap(*config);
     const QByteArray url = AURL.toUtf8();
     const QByteArray agent = FClient.UserAgent.toUtf8();
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());

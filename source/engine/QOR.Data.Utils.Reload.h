@@ -38,10 +38,17 @@ struct TNumberReloadRequest {
     std::function<void()> OnDidntLoad;
 };
 
-// Starts the reload of AEntry's page; the job copies the offer at once and
-// reports exactly once (hand-over or OnDidntLoad). False when no job could be
-// started; then nothing is reported.
+// Starts the reload of AEntry's page; the job copies the offer at once,
+// fetches in a background task and reports exactly once on the main thread
+// (hand-over or OnDidntLoad). False when no job could be started (an offer
+// of no vehicle class, WebMobil24 for another class than passenger cars);
+// then nothing is reported.
 bool StartNumberReload(const TDataEntry& AEntry, TNumberReloadRequest ARequest);
+
+// Shut-down: ends every running reload, which then reports nothing, and
+// waits up to AMs for their tasks; false when some are still running.
+void CancelNumberReloads();
+bool WaitForNumberReloads(int AMs);
 
 // Replaces the jobs, for tests; an empty starter restores the program's own.
 using TNumberReloadStarter = std::function<bool(const TDataEntry&, TNumberReloadRequest)>;

@@ -7,6 +7,11 @@ namespace qortest {
 
 namespace {
 
+// The hosts of the stand-in's listing pages, which its configuration maps
+// onto it.
+const char* const ListingHostNames = "DNS:suchen.mobile.de,DNS:m.mobile.de,DNS:www.autoscout24.de,DNS:www.webmobil24.de,"
+                                     "DNS:www.quoka.de,DNS:www.kleinanzeigen.de";
+
 // One certificate for the whole test program, made on first use.
 struct TTestCertificate {
     QTemporaryDir Dir;
@@ -20,7 +25,7 @@ struct TTestCertificate {
                        QStringLiteral("-keyout"), Dir.filePath(QStringLiteral("key.pem")), QStringLiteral("-out"),
                        Dir.filePath(QStringLiteral("cert.pem")), QStringLiteral("-days"), QStringLiteral("2"),
                        QStringLiteral("-subj"), QStringLiteral("/CN=localhost"), QStringLiteral("-addext"),
-                       QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost")});
+                       QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost,") + QLatin1String(ListingHostNames)});
         Made = openssl.waitForFinished(20000) && openssl.exitCode() == 0;
     }
 };

@@ -358,6 +358,18 @@ std::int64_t TFeedGenerator::Count(int AClass, TClock::time_point ANow) const
     return FOptions.Backlog + (seconds > 0 ? std::int64_t(std::floor(seconds * rate)) : 0);
 }
 
+bool TFeedGenerator::Locate(std::int64_t AOffer, int& AClass, std::int64_t& AN) const
+{
+    // OfferNumber's factor is prime to its modulus: this is its inverse.
+    constexpr std::uint64_t inverse = 45525841ull, modulus = 600000000ull;
+    if (AOffer < 300000000 || AOffer >= 900000000)
+        return false;
+    const std::uint64_t spread = (std::uint64_t(AOffer - 300000000) * inverse) % modulus;
+    AClass = int(spread / 75000000ull);
+    AN = std::int64_t(spread % 75000000ull);
+    return AClass >= 1 && AClass <= FeedClassCount && AN >= 1 && OfferNumber(AClass, AN) == AOffer;
+}
+
 bool TFeedGenerator::IsChange(int AClass, std::int64_t AN) const
 {
     TRandom random(StreamSeed(FOptions.Seed, AClass, AN, rsChange));

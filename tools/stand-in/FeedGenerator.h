@@ -79,6 +79,9 @@ public:
     // Listing AN of class AClass as the feed writes it. APictureBase is
     // the address the pictures are served from.
     nlohmann::ordered_json Item(int AClass, std::int64_t AN, const std::string& APictureBase) const;
+    // The class and listing whose marketplace offer id AOffer is; false
+    // for an id no listing carries.
+    bool Locate(std::int64_t AOffer, int& AClass, std::int64_t& AN) const;
     // True when listing AN is a new price of an earlier listing.
     bool IsChange(int AClass, std::int64_t AN) const;
     // The colour of listing AN's picture, as 0xRRGGBB.

@@ -9,6 +9,7 @@
 // /feed/pictures/<dt>/<n>.jpg.
 
 #include "FeedGenerator.h"
+#include "ListingPages.h"
 #include "StandIn.h"
 
 #include "QOR.Platform.Paths.h"
@@ -152,6 +153,7 @@ void RegisterListingFeed(TStandInContext& AContext)
     const TFeedOptions options = Options(AContext);
     auto feed = std::make_shared<const TFeedGenerator>(
         options, TFeedSources::Load(options.CatalogueFile, options.GeoFolder), TFeedGenerator::TClock::now());
+    RegisterListingPages(AContext, feed);
     // The account commands share the path "/"; the feed takes its command first.
     AContext.PreRouting.push_back([feed](const httplib::Request& ARequest, httplib::Response& AResponse) {
         if (ARequest.path != "/" || ARequest.get_param_value("cmd") != "GETDATA")

@@ -8,6 +8,7 @@
 // configuration pointed at this stand-in (every section with a host, and
 // the certificate as the extra CA file) for the program to read.
 
+#include "ListingPages.h"
 #include "StandIn.h"
 
 #include "QOR.Platform.Paths.h"
@@ -55,6 +56,7 @@ bool WriteConfig(const TQORServiceConfig& AConfig, const QString& AFile, const Q
         ini.WriteString(section, QStringLiteral("host"), AHost);
         ini.WriteInteger(section, QStringLiteral("port"), APort);
     }
+    WriteListingHostMap(ini, AHost, APort);
     ini.WriteString(QStringLiteral("tls"), QStringLiteral("cafile"), ACert.isEmpty() ? QString() : QFileInfo(ACert).absoluteFilePath());
     return ini.UpdateFile();
 }

@@ -1,0 +1,192 @@
+#include "QOR.Data.Utils.Reload.Job.h"
+
+#include "QOR.Defines.Data.Helper.h"
+#include "QOR.Net.HTTP.h"
+#include "QOR.Platform.MainThread.h"
+
+#include <QThreadPool>
+#include <QUrl>
+
+#include <atomic>
+#include <type_traits>
+
+namespace {
+
+const QString ListingAgent = QStringLiteral(
+    "Mozilla/4.0 (compatible; MSIE 7.0; Windows NT 6.0; WOW64; SLCC1; .NET CLR 2.0.50727; .NET CLR 3.0.04506)");
+
+// A listing page is a few hundred kB; anything far beyond is no page.
+constexpr qint64 MaxListingBytes = 16 * 1024 * 1024;
+
+// Moved on by every cancel; a job made before that is cancelled.
+std::atomic<quint64> GGeneration{0};
+
+QThreadPool& ReloadPool()
+{
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(4);
+        return true;
+    }();
+    (void)sized;
+    return pool;
+}
+
+bool IsWebAddress(const QString& AURL)
+{
+    const QString scheme = QUrl(AURL.trimmed()).scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+}  // namespace
+
+struct TReloadDataset::TOutcome {
+    bool Loaded = false;
+    TNumberReloadThreadNotify Notify;
+    QString Data;
+};
+
+TReloadDataset::TReloadDataset(const TDataEntry& Entry, bool IsDirectCall, bool ADoOpenHP, bool AKeepsCallersCopy)
+    : fData(CopyDataEntry(Entry)), fIsDirectCall(IsDirectCall), FDoOpenHP(ADoOpenHP), FGeneration(GGeneration.load())
+{
+    if (AKeepsCallersCopy && AsKFZDataEntry(&Entry))
+        fDataOld = CopyDataEntry(Entry);
+}
+
+TReloadDataset::~TReloadDataset() = default;
+
+bool TReloadDataset::Start(std::unique_ptr<TReloadDataset> AJob)
+{
+    if (!AJob)
+        return false;
+    std::shared_ptr<TReloadDataset> job(std::move(AJob));
+    ReloadPool().start([job] {
+        TOutcome outcome;
+        try {
+            outcome = job->Run();
+        } catch (...) {
+            outcome = TOutcome();
+        }
+        Report(job, std::move(outcome));
+    });
+    return true;
+}
+
+QString TReloadDataset::RequestURL() const
+{
+    return fData->URL();
+}
+
+bool TReloadDataset::Cancelled() const
+{
+    return GGeneration.load() != FGeneration;
+}
+
+TReloadDataset::TOutcome TReloadDataset::Run()
+{
+    TOutcome outcome;
+    if (Cancelled())
+        return outcome;
+    TQORHTTP http;
+    PrepareListingClient(http, MaxRedirects());
+    http.FClient.OnReceive = [this](qint64) { return !Cancelled(); };
+    const QString page = Fetch(http, RequestURL());
+    if (page.isEmpty() || Cancelled() || !Parse(page))
+        return outcome;
+    AfterParse();
+
+    const bool isCar = AsKFZDataEntry(fData.get()) != nullptr;
+    TDataEntry* handed = fData.get();
+    if (isCar && fDataOld) {
+        fDataOld->Telephone = fData->Telephone;
+        handed = fDataOld.get();
+    }
+    outcome.Notify.URL = fData->Telephone.Text();
+    outcome.Notify.VehicleType = fData->AsSearchEntryType();
+    outcome.Notify.DoOpenHP = !isCar && FDoOpenHP;
+    outcome.Data = handed->AsQORRemoteJSON();
+    outcome.Loaded = true;
+    return outcome;
+}
+
+// The job lives in the report until it has run on the main thread.
+void TReloadDataset::Report(std::shared_ptr<TReloadDataset> AJob, TOutcome AOutcome)
+{
+    if (AJob->Cancelled())
+        return;
+    auto outcome = std::make_shared<TOutcome>(std::move(AOutcome));
+    qor::QueueMainThread([job = std::move(AJob), outcome] {
+        if (job->Cancelled())
+            return;
+        if (outcome->Loaded) {
+            try {
+                if (TNumberReloadHub* hub = NumberReloadHub()) {
+                    if (job->fIsDirectCall)
+                        hub->UMNUMBER_RELOADED_DIRECTCALL(outcome->Notify, outcome->Data);
+                    else
+                        hub->UMNUMBER_RELOADED(outcome->Notify, outcome->Data);
+                }
+                return;
+            } catch (...) {
+                // the hub's own failure counts as a page that did not load
+            }
+        }
+        if (job->OnDidntLoad) {
+            try {
+                job->OnDidntLoad();
+            } catch (...) {
+                // nothing may leave the event loop's call
+            }
+        }
+    });
+}
+
+void CancelNumberReloads()
+{
+    ++GGeneration;
+}
+
+bool WaitForNumberReloads(int AMs)
+{
+    return ReloadPool().waitForDone(AMs);
+}
+
+void PrepareListingClient(TQORHTTP& AHTTP, int AMaxRedirects)
+{
+    AHTTP.SetUserAgent(ListingAgent);
+    AHTTP.SetDoRedirect(true);
+    AHTTP.SetMaxRedirects(AMaxRedirects);
+    AHTTP.FClient.MaxBody = MaxListingBytes;
+}
+
+QString FetchListingOnce(TQORHTTP& AHTTP, const QString& AURL)
+{
+    if (!IsWebAddress(AURL))
+        return QString();
+    AHTTP.HTTPMethod(QStringLiteral("GET"), AURL, false);
+    return AHTTP.Text();
+}
+
+QString FetchListingTwice(TQORHTTP& AHTTP, const QString& AURL)
+{
+    const QString page = FetchListingOnce(AHTTP, AURL);
+    if (AHTTP.HasResponse() && AHTTP.ResultCode() == 200)
+        return page;
+    return FetchListingOnce(AHTTP, AURL);
+}
+
+void RemoveTrunkZeros(TStringList& ATelephone)
+{
+    for (QString& number : ATelephone) {
+        const qsizetype at = number.indexOf(QStringLiteral("(0)"));
+        if (at >= 0)
+            number.remove(at, 3);
+    }
+}
+
+bool IsVehicleOffer(const TDataEntry& AEntry)
+{
+    return VisitOffer(AEntry, []<class T>(const T&) {
+        return !std::is_same_v<T, TDataEntry> && !std::is_same_v<T, TFennimoDataEntry>;
+    });
+}
