@@ -4,6 +4,7 @@
 #include "QOR.Net.HTTP.h"
 #include "QOR.Platform.MainThread.h"
 
+#include <QStringDecoder>
 #include <QThreadPool>
 #include <QUrl>
 
@@ -30,6 +31,21 @@ QThreadPool& ReloadPool()
     }();
     (void)sized;
     return pool;
+}
+
+// The client keeps a text answer whose type carries parameters
+// ("text/html; charset=utf-8", as pages come) in Document, not in Text.
+QString PageText(TQORHTTP& AHTTP)
+{
+    const QString text = AHTTP.Text();
+    if (!text.isEmpty() || AHTTP.Document().size() == 0)
+        return text;
+    const QString type = AHTTP.MimeType();
+    const qsizetype at = type.indexOf(QLatin1String("charset="), 0, Qt::CaseInsensitive);
+    QStringDecoder decoder(at < 0 ? "UTF-8" : type.mid(at + 8).section(QLatin1Char(';'), 0, 0).trimmed().remove(QLatin1Char('"')).toLatin1().constData());
+    if (!decoder.isValid())
+        decoder = QStringDecoder(QStringDecoder::Utf8);
+    return decoder.decode(AHTTP.Document().data());
 }
 
 bool IsWebAddress(const QString& AURL)
@@ -163,8 +179,9 @@ QString FetchListingOnce(TQORHTTP& AHTTP, const QString& AURL)
 {
     if (!IsWebAddress(AURL))
         return QString();
+    SetRequestBody(AHTTP, QByteArray());  // no earlier answer is read as this one's
     AHTTP.HTTPMethod(QStringLiteral("GET"), AURL, false);
-    return AHTTP.Text();
+    return AHTTP.HasResponse() ? PageText(AHTTP) : QString();
 }
 
 QString FetchListingTwice(TQORHTTP& AHTTP, const QString& AURL)
