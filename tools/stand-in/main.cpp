@@ -5,8 +5,9 @@
 //               [--write-config <file>] [--feed-<option> <value>]...
 // Port 0 picks a free port. The chosen port is printed as "port <n>".
 // With --cert and --key it speaks HTTPS. --write-config writes the service
-// configuration pointed at this stand-in (every section with a host, and
-// the certificate as the extra CA file) for the program to read.
+// configuration pointed at this stand-in (every section with a host, the
+// certificate as the extra CA file, the listing hosts in [hostmap]) for the
+// program to read.
 
 #include "ListingPages.h"
 #include "StandIn.h"
