@@ -1,6 +1,7 @@
 #include "QOR.Data.Utils.Reload.Job.h"
 
 #include "QOR.Defines.Data.Helper.h"
+#include "QOR.Hub.Services.h"
 #include "QOR.Net.HTTP.h"
 #include "QOR.Platform.MainThread.h"
 
@@ -67,6 +68,9 @@ TReloadDataset::TReloadDataset(const TDataEntry& Entry, bool IsDirectCall, bool 
 {
     if (AKeepsCallersCopy && AsKFZDataEntry(&Entry))
         fDataOld = CopyDataEntry(Entry);
+    // Taken on the creating thread, so the task never reads the hub's settings.
+    if (const THubServices* hub = HubServices())
+        fProxySettings = ProxySettingFrom(hub->CurrentProperties());
 }
 
 TReloadDataset::~TReloadDataset() = default;
@@ -105,6 +109,7 @@ TReloadDataset::TOutcome TReloadDataset::Run()
         return outcome;
     TQORHTTP http;
     PrepareListingClient(http, MaxRedirects());
+    ApplyProxySettings(http, fProxySettings);
     http.FClient.OnReceive = [this](qint64) { return !Cancelled(); };
     const QString page = Fetch(http, RequestURL());
     if (page.isEmpty() || Cancelled() || !Parse(page))

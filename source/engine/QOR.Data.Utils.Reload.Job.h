@@ -48,6 +48,7 @@ protected:
     std::unique_ptr<TDataEntry> fDataOld;  // caller's copy (passenger cars only)
     bool fIsDirectCall;
     bool FDoOpenHP;
+    TQORProxySetting fProxySettings;  // the settings' proxy when the job was made
 
 private:
     struct TOutcome;

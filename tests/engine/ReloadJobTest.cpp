@@ -6,6 +6,8 @@
 #include "QOR.Data.Utils.Quoka.h"
 #include "QOR.Data.Utils.Reload.h"
 #include "QOR.Defines.Data.Helper.h"
+#include "QOR.Data.Properties.h"
+#include "QOR.Hub.Services.h"
 #include "QOR.Net.HTTP.h"
 #include "StandIn.h"
 
@@ -264,6 +266,33 @@ TEST_F(ReloadJob, ACancelledReloadEndsWithoutAReport)
     qortest::WaitFor([] { return false; }, 200);
     EXPECT_TRUE(Hub.Calls.empty());
     EXPECT_EQ(DidntLoad, 0);
+}
+
+// The settings in force, as the hub hands them out.
+struct TProxyHub : THubServices {
+    TProxyHub()
+    {
+        Properties.UseProxyServer = true;
+        Properties.ProxyServer = QStringLiteral("127.0.0.1");
+        Properties.ProxyPort = 1;  // nothing listens: every request through it fails
+        SetHubServices(this);
+    }
+    ~TProxyHub() override { SetHubServices(nullptr); }
+    const TProperties& CurrentProperties() const override { return Properties; }
+    QString GetURL(const TDataEntry&, const QString& AURL, bool) const override { return AURL; }
+    bool IsDarkMode() const override { return false; }
+    bool HasIPv6() override { return false; }
+    TProperties Properties;
+};
+
+TEST_F(ReloadJob, TheSettingsProxyCarriesTheRequests)
+{
+    const auto offer = OfferOf(Listing(1, 2, 3), 1);
+    TProxyHub proxy;
+    Reload(*offer, rkAutoScout);
+    EXPECT_EQ(DidntLoad, 1);
+    EXPECT_TRUE(Hub.Calls.empty());
+    EXPECT_TRUE(RequestsOf(PathOf(Listing(1, 2, 3))).isEmpty());
 }
 
 TEST_F(ReloadJob, StandAloneReloadsFillTheOfferInPlace)
