@@ -23,14 +23,14 @@ constexpr qint64 MaxListingBytes = 16 * 1024 * 1024;
 // Moved on by every cancel; a job made before that is cancelled.
 std::atomic<quint64> GGeneration{0};
 
+// A few page requests at a time; they never take the hub's pools.
+struct TReloadPool : QThreadPool {
+    TReloadPool() { setMaxThreadCount(4); }
+};
+
 QThreadPool& ReloadPool()
 {
-    static QThreadPool pool;
-    static const bool sized = [] {
-        pool.setMaxThreadCount(4);
-        return true;
-    }();
-    (void)sized;
+    static TReloadPool pool;
     return pool;
 }
 
@@ -43,7 +43,9 @@ QString PageText(TQORHTTP& AHTTP)
         return text;
     const QString type = AHTTP.MimeType();
     const qsizetype at = type.indexOf(QLatin1String("charset="), 0, Qt::CaseInsensitive);
-    QStringDecoder decoder(at < 0 ? "UTF-8" : type.mid(at + 8).section(QLatin1Char(';'), 0, 0).trimmed().remove(QLatin1Char('"')).toLatin1().constData());
+    const QByteArray charset = at < 0 ? QByteArray("UTF-8")
+                                      : type.mid(at + 8).section(QLatin1Char(';'), 0, 0).trimmed().remove(QLatin1Char('"')).toLatin1();
+    QStringDecoder decoder(charset.constData());
     if (!decoder.isValid())
         decoder = QStringDecoder(QStringDecoder::Utf8);
     return decoder.decode(AHTTP.Document().data());
