@@ -1,5 +1,6 @@
 #include "qordatalist_fmx.h"
 
+#include "QOR.Defines.Data.Helper.h"
 #include "QOR.Utils.Misc.h"
 #include "qordatalist_language.h"
 #include "qordatalist_table.h"
@@ -30,6 +31,8 @@ TQORDataList::~TQORDataList()
     FQORView = nullptr;
     delete FTableView;
     FTableView = nullptr;
+    delete FTableSubView;
+    FTableSubView = nullptr;
 }
 
 // --- presentation ---------------------------------------------------------------------
@@ -46,6 +49,9 @@ void TQORDataList::SetViewMode(TViewMode AValue)
     FQORView = nullptr;
     delete FTableView;
     FTableView = nullptr;
+    delete FTableSubView;
+    FTableSubView = nullptr;
+    FTableSubViewRow = nullptr;
     FPresentationMade = true;
     FVehicleHash.clear();
     if (AValue == vmQORTable) {
@@ -80,10 +86,8 @@ void TQORDataList::CreateTableView(const TQORDataEntry* ASelect)
     FTableView->setObjectName(objectName() + QStringLiteral("Table"));
     layout()->addWidget(FTableView);
     FTableView->InternalOnDelete = [this](int AIndex) { RemoveRow(AIndex); };
-    connect(FTableView, &TQORDataListTable::SelectionDidChange, this, [this] {
-        if (TQORDataEntry* row = SelectedItem())
-            TQORDataListEvents::Raise(Events.OnClick, TQORRowRef{row, FItems.IndexOf(row)});
-    });
+    CreateTableSubView();
+    connect(FTableView, &TQORDataListTable::SelectionDidChange, this, &TQORDataList::TableSelectionDidChange);
     connect(FTableView, &TQORDataListTable::CellDblClick, this,
             [this] { TQORDataListEvents::Raise(Events.OnDblClick); });
     connect(FTableView, &TQORDataListTable::KeyCommand, this, &TQORDataList::TableKey);
@@ -92,6 +96,41 @@ void TQORDataList::CreateTableView(const TQORDataEntry* ASelect)
     FTableView->SetSelectedRow(FItems.IndexOf(ASelect));
     if (FTableView->SelectedRow() >= 0)
         FTableView->scrollTo(FTableView->model()->index(FTableView->SelectedRow(), 0));
+    ShowSelectedInSubView(false);
+}
+
+void TQORDataList::CreateTableSubView()
+{
+    // A card list of its own rows; none of its events reach the window.
+    FTableSubView = new TQORDataList(this);
+    FTableSubView->setObjectName(objectName() + QStringLiteral("SubView"));
+    FTableSubView->setFixedHeight(100);
+    FTableSubView->SetShowDate(true);
+    FTableSubView->SetUseScrollBar(false);
+    FTableSubView->SetViewMode(vmQOR);
+    layout()->addWidget(FTableSubView);
+    UpdateTranslation();
+}
+
+void TQORDataList::TableSelectionDidChange(bool AByUser)
+{
+    // The same row again is no new click; the program's own moves only refresh the pane.
+    if (FTableView->SelectedEntry() == FTableSubViewRow)
+        return;
+    ShowSelectedInSubView(AByUser);
+}
+
+void TQORDataList::ShowSelectedInSubView(bool AFireClick)
+{
+    if (!FTableView || !FTableSubView)
+        return;
+    TQORDataEntry* row = FTableView->SelectedEntry();
+    FTableSubViewRow = row;
+    FTableSubView->ClearAll();
+    if (row && row->fCarsData)
+        FTableSubView->AddDataEntry(CopyDataEntry(*row->fCarsData), dmCars, true);
+    if (AFireClick && row)
+        TQORDataListEvents::Raise(Events.OnClick, TQORRowRef{row, FItems.IndexOf(row)});
 }
 
 void TQORDataList::TableKey(int AKey)
@@ -128,6 +167,12 @@ void TQORDataList::ApplySettings()
         FTableView->Columns().SetBitmapLookup(
             icons ? TQORTableColumns::TBitmapLookup([icons](const QString& AName) { return icons->value(AName); })
                   : TQORTableColumns::TBitmapLookup());
+    }
+    if (FTableSubView) {
+        FTableSubView->SetBitmapContainer(FBitmapContainer);
+        FTableSubView->SetDataType(FDataType);
+        FTableSubView->SetKeepSelectedItemFixedOnTopInsert(FKeepSelectedItemFixedOnTopInsert);
+        FTableSubView->SetTheme(FTheme);
     }
     if (!FQORView)
         return;
@@ -173,6 +218,8 @@ void TQORDataList::SetTheme(TQORDataListTheme AValue)
         FQORView->SetTheme(AValue);
     if (FTableView)
         FTableView->SetDark(AValue == pdtDark);
+    if (FTableSubView)
+        FTableSubView->SetTheme(AValue);
 }
 
 void TQORDataList::SetBitmapContainer(const TQORBitmapContainer* AValue)
@@ -226,6 +273,10 @@ void TQORDataList::UpdateTranslation()
     for (int i = 0; i < FItems.Count(); ++i)
         FItems.Row(i)->Touch();
     Repaint();
+    if (FTableSubView) {
+        FTableSubView->Translation().Assign(FTranslation);
+        FTableSubView->UpdateTranslation();
+    }
 }
 
 // --- rows -----------------------------------------------------------------------------------
@@ -334,6 +385,8 @@ void TQORDataList::DoDeleteRow(int AID, bool ACheckFilterChange)
         return;
     if (FTableView) {
         FTableView->DoDeleteRow(AID);
+        if (FTableView->SelectedEntry() != FTableSubViewRow)
+            ShowSelectedInSubView(false);
         ListChanged();
         return;
     }
@@ -360,6 +413,11 @@ void TQORDataList::RemoveRow(int AID)
     const TQORDataEntry* row = FItems.Row(AID);
     if (!row)
         return;
+    if (row == FTableSubViewRow && FTableSubView) {
+        // Freed below, and its address may come back: the pane lets go now.
+        FTableSubViewRow = nullptr;
+        FTableSubView->ClearAll();
+    }
     if (row->fCarsData && row->fCarsData->AsSearchEntryType() == sePKW
         && FVehicleHash.value(row->fCarsData->RankedID) == row->fCarsData->IntID)
         FVehicleHash.remove(row->fCarsData->RankedID);
@@ -400,6 +458,8 @@ void TQORDataList::ClearAll()
         FTableView->ClearAll();
     FVehicleHash.clear();
     FItems.Clear();
+    if (FTableSubView)
+        ShowSelectedInSubView(false);
     ListChanged();
 }
 

@@ -129,6 +129,9 @@ public:
     TQORDataListView* View() const { return FQORView; }
     // The native table, nullptr in the other modes.
     TQORDataListTable* TableView() const { return FTableView; }
+    // The one-row card list under the table showing its selected row; nullptr
+    // in the other modes.
+    TQORDataList* TableSubView() const { return FTableSubView; }
     TQORDataListModel& Model() { return FModel; }
 
     // Rows of the store ask these.
@@ -149,6 +152,10 @@ private:
     void ListChanged();
     bool HasPresentation() const { return FPresentationMade; }
     void CreateTableView(const TQORDataEntry* ASelect);
+    void CreateTableSubView();
+    void TableSelectionDidChange(bool AByUser);
+    // The pane shows a copy of the table's selected offer, or nothing.
+    void ShowSelectedInSubView(bool AFireClick);
     void TableKey(int AKey);
     // Takes row AID out of Items, whichever presentation asked.
     void RemoveRow(int AID);
@@ -159,6 +166,8 @@ private:
     TQORDataListLanguage FTranslation;
     TQORDataListView* FQORView = nullptr;
     TQORDataListTable* FTableView = nullptr;
+    TQORDataList* FTableSubView = nullptr;
+    const TQORDataEntry* FTableSubViewRow = nullptr;  // the row the pane shows; never read through
     bool FPresentationMade = false;
     TSwitches FSwitches;
     TDataMode FDataMode = dmCars;

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -108,8 +109,11 @@ TQORDataListTable::TQORDataListTable(TQORDataListItems& AItems, QWidget* AParent
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(true);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TQORDataListTable::ColumnClick);
+    // A click moves the current row before it selects it: both report.
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { Q_EMIT SelectionDidChange(); });
+            [this] { Q_EMIT SelectionDidChange(FUserInput); });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { Q_EMIT SelectionDidChange(FUserInput); });
     connect(this, &QTableView::doubleClicked, this,
             [this](const QModelIndex& AIndex) { Q_EMIT CellDblClick(AIndex.column(), AIndex.row()); });
     SetDark(false);
@@ -218,6 +222,8 @@ void TQORDataListTable::ClearAll()
 
 void TQORDataListTable::DoDeleteRow(int AIndex)
 {
+    // The successor the removal selects is the program's choice, also after the Delete key.
+    const QScopedValueRollback quiet(FUserInput, false);
     const TQORDataEntry* row = FList.Row(AIndex);
     if (!row || !InternalOnDelete)
         return;
@@ -280,6 +286,7 @@ int TQORDataListTable::SelectedRow() const
 
 void TQORDataListTable::SetSelectedRow(int ARow)
 {
+    const QScopedValueRollback quiet(FUserInput, false);
     if (ARow < 0 || ARow >= FList.Count()) {
         selectionModel()->clear();
         return;
@@ -293,8 +300,21 @@ TQORDataEntry* TQORDataListTable::SelectedEntry() const
     return FList.Row(SelectedRow());
 }
 
+void TQORDataListTable::mousePressEvent(QMouseEvent* AEvent)
+{
+    const QScopedValueRollback user(FUserInput, true);
+    QTableView::mousePressEvent(AEvent);
+}
+
+void TQORDataListTable::mouseMoveEvent(QMouseEvent* AEvent)
+{
+    const QScopedValueRollback user(FUserInput, true);
+    QTableView::mouseMoveEvent(AEvent);
+}
+
 void TQORDataListTable::keyPressEvent(QKeyEvent* AEvent)
 {
+    const QScopedValueRollback user(FUserInput, true);
     switch (AEvent->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -75,16 +75,21 @@ public:
     void DoSort();
 
     int SelectedRow() const;
+    // Selects the row (none when out of range) as the program, not the user.
     void SetSelectedRow(int ARow);
     TQORDataEntry* SelectedEntry() const;
 
 Q_SIGNALS:
-    void SelectionDidChange();
+    // AByUser: the user's mouse or keys moved it, not the program or a change
+    // of the rows. One change may report twice (current row, then selection).
+    void SelectionDidChange(bool AByUser);
     void CellDblClick(int AColumn, int ARow);
     void KeyCommand(int AKey);
 
 protected:
     void keyPressEvent(QKeyEvent* AEvent) override;
+    void mousePressEvent(QMouseEvent* AEvent) override;
+    void mouseMoveEvent(QMouseEvent* AEvent) override;
 
 private:
     void SetupColumns();
@@ -96,4 +101,5 @@ private:
     std::vector<std::unique_ptr<TQORDataEntry>> FBatch;
     int FUpdateDepth = 0;
     bool FDark = false;
+    bool FUserInput = false;  // inside the handling of the user's mouse or keys
 };

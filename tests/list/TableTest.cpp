@@ -241,6 +241,114 @@ TEST(TableList, HotKeysRaiseTheRowEvents)
     EXPECT_EQ(raised, QStringList({"show", "park", "call"}));
 }
 
+// The IntID the detail pane under the table shows; empty when it shows nothing.
+QString PaneID(const TQORDataList& AList)
+{
+    TQORDataList* pane = AList.TableSubView();
+    if (!pane || pane->Items().IsEmpty())
+        return QString();
+    EXPECT_EQ(pane->Items().Count(), 1);
+    return pane->Items().Row(0)->fCarsData->IntID;
+}
+
+QString SelectedID(const TQORDataList& AList)
+{
+    const TQORDataEntry* row = AList.SelectedItem();
+    return row ? row->fCarsData->IntID : QString();
+}
+
+void ClickRow(TQORDataListTable& ATable, int ARow)
+{
+    const QRect cell = ATable.visualRect(ATable.model()->index(ARow, 2));
+    QTest::mouseClick(ATable.viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+TEST(TableList, DetailPaneShowsTheSelectedRow)
+{
+    auto list = MakeCarList(1000, 500);
+    for (int i = 0; i < 5; ++i)
+        list->AddDataEntry(MakeCar(i), dmCars, true);
+    list->SetViewMode(vmQORTable);
+    ASSERT_NE(list->TableSubView(), nullptr);
+    EXPECT_EQ(list->TableSubView()->height(), 100);
+    EXPECT_EQ(list->TableSubView()->ViewMode(), vmQOR);
+    EXPECT_EQ(PaneID(*list), "");
+    QStringList clicked;
+    list->Events.OnClick = [&](const TQORRowRef& ARow) { clicked << ARow.Row->fCarsData->IntID; };
+
+    // The program's selection fills the pane without a click event.
+    list->SetItemIndex(2);
+    EXPECT_EQ(PaneID(*list), SelectedID(*list));
+    EXPECT_TRUE(clicked.isEmpty());
+    // The pane holds a copy: the table's row stays the table's.
+    EXPECT_NE(list->TableSubView()->Items().Row(0)->fCarsData.get(), list->SelectedItem()->fCarsData.get());
+
+    // The user's clicks and keys fill it and raise the click once per new row.
+    ClickRow(*list->TableView(), 0);
+    EXPECT_EQ(list->ItemIndex(), 0);
+    EXPECT_EQ(PaneID(*list), SelectedID(*list));
+    ClickRow(*list->TableView(), 0);
+    QTest::keyClick(list->TableView(), Qt::Key_Down);
+    EXPECT_EQ(list->ItemIndex(), 1);
+    EXPECT_EQ(PaneID(*list), SelectedID(*list));
+    EXPECT_EQ(clicked, QStringList({RowIDs(*list)[0], RowIDs(*list)[1]}));
+
+    // A row arriving above keeps the pane on the selected offer.
+    const QString shown = PaneID(*list);
+    auto newest = MakeCar(9);
+    newest->Date = qor::EncodeDateTime(2026, 12, 19, 23, 0);
+    list->AddDataEntry(std::move(newest), dmCars, true);
+    EXPECT_EQ(SelectedID(*list), shown);
+    EXPECT_EQ(PaneID(*list), shown);
+    EXPECT_EQ(clicked.size(), 2);
+}
+
+TEST(TableList, DetailPaneFollowsDeletionAndClearing)
+{
+    auto list = MakeCarList(1000, 500);
+    list->SetViewMode(vmQORTable);
+    for (int i = 0; i < 3; ++i)
+        list->AddDataEntry(MakeCar(i), dmCars, true);
+    int clicks = 0;
+    list->Events.OnClick = [&](const TQORRowRef&) { ++clicks; };
+    list->SetItemIndex(2);
+    list->DoDeleteRow(2, true);  // the selected last row: the new last row follows
+    EXPECT_EQ(list->ItemIndex(), 1);
+    EXPECT_EQ(PaneID(*list), SelectedID(*list));
+    list->DoDeleteRow(0, true);  // another row: the selection and the pane stay
+    EXPECT_EQ(list->ItemIndex(), 0);
+    EXPECT_EQ(PaneID(*list), SelectedID(*list));
+    list->DoDeleteRow(0, true);  // the only row
+    EXPECT_EQ(list->ItemIndex(), -1);
+    EXPECT_EQ(PaneID(*list), "");
+    EXPECT_EQ(clicks, 0);
+
+    list->AddDataEntry(MakeCar(5), dmCars, true);
+    list->SetItemIndex(0);
+    EXPECT_EQ(PaneID(*list), "car5");
+    list->ClearAll();
+    EXPECT_EQ(PaneID(*list), "");
+}
+
+TEST(TableList, DetailPaneSurvivesSwitchingPresentations)
+{
+    auto list = MakeCarList(1000, 500);
+    for (int i = 0; i < 100; ++i)
+        list->AddDataEntry(MakeCar(i), dmCars, true);
+    list->SetItemIndex(37);
+    const QString selected = SelectedID(*list);
+    list->SetViewMode(vmQORTable);
+    EXPECT_EQ(PaneID(*list), selected);
+    list->SetViewMode(vmQOR);
+    EXPECT_EQ(list->TableSubView(), nullptr);
+    EXPECT_EQ(SelectedID(*list), selected);
+    list->SetItemIndex(-1);
+    list->SetViewMode(vmQORTable);
+    EXPECT_EQ(PaneID(*list), "");
+    list->SetTheme(pdtDark);
+    EXPECT_EQ(list->TableSubView()->Theme(), pdtDark);
+}
+
 TEST(TableList, CarTableScreenshots)
 {
     auto list = MakeCarList(1200, 420);
@@ -260,6 +368,9 @@ TEST(TableList, CarTableScreenshots)
         QApplication::processEvents();
         const QImage shot = qortest::Screenshot(*list, theme == pdtDark ? "table_cars_dark" : "table_cars_light");
         EXPECT_GT(qortest::ColourCount(shot, QRect(0, 30, 600, 200)), 4);
+        // The pane under the table draws the selected car as a card.
+        EXPECT_EQ(PaneID(*list), SelectedID(*list));
+        EXPECT_GT(qortest::ColourCount(shot, QRect(0, shot.height() - 100, 600, 100)), 4);
     }
 }
 
