@@ -133,6 +133,8 @@ void BM_PaintScreenCold(benchmark::State& AState)
     for (auto _ : AState) {
         if (list->View())
             list->View()->ClearCache(false);
+        if (list->TableView())
+            list->TableView()->Cells().ClearCache();
         QElapsedTimer timer;
         timer.start();
         view->viewport()->repaint();

@@ -94,6 +94,8 @@ TQORDataListTable::TQORDataListTable(TQORDataListItems& AItems, QWidget* AParent
     : QTableView(AParent), FList(AItems), FModel(AItems, FColumns)
 {
     setModel(&FModel);
+    FCells = new TQORDataListTableCells(this);
+    setItemDelegate(FCells);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -138,16 +140,30 @@ void TQORDataListTable::SetupColumns()
 void TQORDataListTable::SetDark(bool ADark)
 {
     FDark = ADark;
-    const QString base = ADark ? QStringLiteral("#1E1E1E") : QStringLiteral("#D3D3D3");
-    const QString grid = ADark ? QStringLiteral("#292929") : QStringLiteral("#808080");
-    const QString text = ADark ? QStringLiteral("#E6E6E6") : QStringLiteral("#000000");
-    const QString head = ADark ? QStringLiteral("#2D2D2D") : QStringLiteral("#ECECEC");
+    const QColor base(ADark ? 0xFF1E1E1Eu : 0xFFD3D3D3u);
+    const QColor grid(ADark ? 0xFF292929u : 0xFF808080u);
+    const QColor text(ADark ? 0xFFE6E6E6u : 0xFF000000u);
+    const QColor head(ADark ? 0xFF2D2D2Du : 0xFFECECECu);
+    // The cells take the palette only: a style sheet on the table would send
+    // every cell's painting through the style sheet's rules.
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::Window, base);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Mid, grid);
+    palette.setColor(QPalette::Midlight, grid);
+    palette.setColor(QPalette::Dark, grid);
+    setPalette(palette);
     // The headers carry the sort arrow within the narrow columns: small type.
-    setStyleSheet(QStringLiteral("QTableView { background-color: %1; gridline-color: %2; color: %3; }"
-                                 "QHeaderView::section { background-color: %4; color: %3; border: none;"
-                                 " border-right: 1px solid %2; border-bottom: 1px solid %2; padding: 1px 2px;"
-                                 " font-size: 10px; }")
-                      .arg(base, grid, text, head));
+    QFont font = horizontalHeader()->font();
+    font.setPixelSize(10);
+    horizontalHeader()->setFont(font);
+    QPalette headerPalette = horizontalHeader()->palette();
+    headerPalette.setColor(QPalette::Button, head);
+    headerPalette.setColor(QPalette::Window, head);
+    headerPalette.setColor(QPalette::ButtonText, text);
+    headerPalette.setColor(QPalette::Text, text);
+    horizontalHeader()->setPalette(headerPalette);
 }
 
 TQORDataEntry* TQORDataListTable::AddDataEntry(std::unique_ptr<TQORDataEntry> ARow)
@@ -298,6 +314,19 @@ void TQORDataListTable::SetSelectedRow(int ARow)
 TQORDataEntry* TQORDataListTable::SelectedEntry() const
 {
     return FList.Row(SelectedRow());
+}
+
+void TQORDataListTable::changeEvent(QEvent* AEvent)
+{
+    if (AEvent->type() == QEvent::FontChange || AEvent->type() == QEvent::StyleChange)
+        FCells->ClearCache();
+    QTableView::changeEvent(AEvent);
+}
+
+void TQORDataListTable::paintEvent(QPaintEvent* AEvent)
+{
+    const TQORTableColumns::THeldNow now(FColumns);
+    QTableView::paintEvent(AEvent);
 }
 
 void TQORDataListTable::mousePressEvent(QMouseEvent* AEvent)

@@ -6,6 +6,7 @@
 
 #include "qordatalist_items.h"
 #include "qordatalist_model.h"
+#include "qordatalist_tablecells.h"
 #include "qordatalist_tablecolumns.h"
 
 #include <QAbstractTableModel>
@@ -74,6 +75,9 @@ public:
     // The rows in the current sort order.
     void DoSort();
 
+    // The cells' painter, which keeps the laid-out texts.
+    TQORDataListTableCells& Cells() { return *FCells; }
+
     int SelectedRow() const;
     // Selects the row (none when out of range) as the program, not the user.
     void SetSelectedRow(int ARow);
@@ -87,6 +91,8 @@ Q_SIGNALS:
     void KeyCommand(int AKey);
 
 protected:
+    void changeEvent(QEvent* AEvent) override;
+    void paintEvent(QPaintEvent* AEvent) override;
     void keyPressEvent(QKeyEvent* AEvent) override;
     void mousePressEvent(QMouseEvent* AEvent) override;
     void mouseMoveEvent(QMouseEvent* AEvent) override;
@@ -98,6 +104,7 @@ private:
     TQORDataListItems& FList;
     TQORTableColumns FColumns;
     TQORDataListTableModel FModel;
+    TQORDataListTableCells* FCells = nullptr;
     std::vector<std::unique_ptr<TQORDataEntry>> FBatch;
     int FUpdateDepth = 0;
     bool FDark = false;

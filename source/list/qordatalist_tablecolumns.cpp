@@ -9,6 +9,7 @@
 #include <QCollator>
 #include <QRegularExpression>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -110,15 +111,46 @@ bool IsCrash(const TDataEntry& AEntry)
 const TKFZDataEntry* Car(const TDataEntry& AEntry) { return AsKFZDataEntry(&AEntry); }
 
 // The car fields; 0 for offers of other classes.
-int Emission(const TDataEntry& E) { return Car(E) ? Car(E)->EmissionClass : 0; }
-double Cubic(const TDataEntry& E) { return Car(E) ? Car(E)->CubicCapacity : 0; }
-int Doors(const TDataEntry& E) { return Car(E) ? Car(E)->Doors : 0; }
-
-QString DateText(TDateTime ADate)
+int Emission(const TDataEntry& E)
 {
-    const QDateTime date = qor::FromDateTime(ADate);
-    const qint64 hours = std::llabs(date.secsTo(qor::Now())) / 3600;
-    return hours < 24 ? date.toString(QStringLiteral("hh:mm")) : date.toString(QStringLiteral("MM.dd"));
+    const TKFZDataEntry* car = Car(E);
+    return car ? car->EmissionClass : 0;
+}
+double Cubic(const TDataEntry& E)
+{
+    const TKFZDataEntry* car = Car(E);
+    return car ? car->CubicCapacity : 0;
+}
+int Doors(const TDataEntry& E)
+{
+    const TKFZDataEntry* car = Car(E);
+    return car ? car->Doors : 0;
+}
+
+QString Pad2(int AValue)
+{
+    return QString::number(AValue).rightJustified(2, QLatin1Char('0'));
+}
+
+// Worked out on the day counts themselves: a local QDateTime asks the time
+// zone for every visible date cell on every paint.
+QString DateText(TDateTime ADate, TDateTime ANow)
+{
+    constexpr qint64 MsecsPerDay = 86400000;
+    const qint64 apart = std::llabs(std::llround((ANow - ADate) * double(MsecsPerDay)));
+    qint64 days = qint64(std::trunc(ADate));
+    qint64 msecs = std::llround(std::fabs(ADate - double(days)) * double(MsecsPerDay));
+    if (msecs >= MsecsPerDay) {
+        msecs -= MsecsPerDay;
+        days += ADate >= 0 ? 1 : -1;
+    }
+    if (apart < 24 * 3600000) {
+        const int minutes = int(msecs / 60000);
+        return Pad2(minutes / 60) + QLatin1Char(':') + Pad2(minutes % 60);
+    }
+    static const QDate epoch(1899, 12, 30);
+    const QDate date = epoch.addDays(days);
+    return Pad2(date.month()) + QLatin1Char('.') + Pad2(date.day());
 }
 
 QString CubicText(double AValue)
@@ -144,6 +176,11 @@ std::span<const TTableColumnDef> TableColumnDefs(TSearchEntryType AType)
     case seFennimo: break;
     }
     return {};
+}
+
+TQORTableColumns::THeldNow::THeldNow(TQORTableColumns& AColumns) : FColumns(AColumns)
+{
+    FColumns.FNow = qor::NowDateTime();
 }
 
 void TQORTableColumns::SetDataType(TSearchEntryType AType)
@@ -230,7 +267,7 @@ QVariant TQORTableColumns::CellValue(const TDataEntry& AEntry, int AColumn)
         const QPixmap icon = GetMarketplaceIcon(AEntry.fMarketplace);
         return icon.isNull() ? QVariant(AEntry.GetPlatformAsString()) : QVariant(icon);
     }
-    case tcDate: return DateText(AEntry.Date);
+    case tcDate: return DateText(AEntry.Date, FNow > 0 ? FNow : qor::NowDateTime());
     case tcLabel: return AEntry.CarLabel;
     case tcPrice: return TMiscUtils::ThouSep(AEntry.Costs, QLatin1Char('.')) + QStringLiteral(" €");
     case tcOfferor: {
@@ -240,9 +277,15 @@ QVariant TQORTableColumns::CellValue(const TDataEntry& AEntry, int AColumn)
     case tcPostalcode: return AEntry.Postalcode;
     case tcCrash: return IsCrash(AEntry);
     case tcDistance: return QString::number(AEntry.Distance) + QStringLiteral(" km");
-    case tcEmission: return Emission(AEntry) ? QStringLiteral("EUR %1").arg(Emission(AEntry)) : QString();
+    case tcEmission: {
+        const int emission = Emission(AEntry);
+        return emission ? QStringLiteral("EUR %1").arg(emission) : QString();
+    }
     case tcCubicCapacity: return CubicText(Cubic(AEntry));
-    case tcDoors: return Doors(AEntry) ? QVariant(Doors(AEntry)) : QVariant(QString());
+    case tcDoors: {
+        const int doors = Doors(AEntry);
+        return doors ? QVariant(doors) : QVariant(QString());
+    }
     default: return TextOf(AEntry, kind);
     }
 }

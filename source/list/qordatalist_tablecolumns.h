@@ -72,6 +72,17 @@ public:
     // Before the first row that does not sort before AEntry.
     int FindSortedInsertPosition(const TQORDataListItems* AItems, const TDataEntry& AEntry);
 
+    // The dates of one paint read the clock once (a reading asks the time zone).
+    class THeldNow {
+    public:
+        explicit THeldNow(TQORTableColumns& AColumns);
+        ~THeldNow() { FColumns.FNow = 0; }
+        THeldNow(const THeldNow&) = delete;
+        THeldNow& operator=(const THeldNow&) = delete;
+    private:
+        TQORTableColumns& FColumns;
+    };
+
     // The year key of a deleted offer is dropped with it.
     void Forget(const TDataEntry* AEntry) { FYearKeys.remove(AEntry); }
     void ClearCache() { FYearKeys.clear(); }
@@ -84,6 +95,7 @@ private:
     TQORSortDirection FSortDir = sdDescending;
     bool FArrowShown = true;
     TBitmapLookup FLookup;
+    TDateTime FNow = 0;  // held while a paint runs, else 0
     std::array<QPixmap, 101> FMarketplaceIcons;
     std::array<QPixmap, 3> FOfferorIcons;
     QHash<const TDataEntry*, int> FYearKeys;

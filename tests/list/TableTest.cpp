@@ -11,6 +11,7 @@
 #include <QAbstractItemModelTester>
 #include <QScrollBar>
 #include <QApplication>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -349,9 +350,35 @@ TEST(TableList, DetailPaneSurvivesSwitchingPresentations)
     EXPECT_EQ(list->TableSubView()->Theme(), pdtDark);
 }
 
+// Small stand-in logos under the names the table looks up.
+const TQORBitmapContainer& TableLogos()
+{
+    static const TQORBitmapContainer logos = [] {
+        TQORBitmapContainer b;
+        const std::pair<const char*, QColor> named[] = {
+            {"mobile", QColor(0xFFF07800)}, {"autoscout24", QColor(0xFF333333)},
+            {"list_private", QColor(0xFF2E9E48)}, {"list_dealer", QColor(0xFF1E6FD9)}};
+        for (const auto& [name, colour] : named) {
+            QPixmap logo(36, 16);
+            logo.fill(Qt::transparent);
+            QPainter painter(&logo);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(colour);
+            painter.drawRoundedRect(QRectF(0, 0, 36, 16), 4, 4);
+            painter.setPen(Qt::white);
+            painter.drawText(logo.rect(), Qt::AlignCenter, QString::fromLatin1(name).left(2).toUpper());
+            b.insert(QString::fromLatin1(name), logo);
+        }
+        return b;
+    }();
+    return logos;
+}
+
 TEST(TableList, CarTableScreenshots)
 {
     auto list = MakeCarList(1200, 420);
+    list->BitmapContainerList = &TableLogos();
     list->SetViewMode(vmQORTable);
     for (int i = 0; i < 30; ++i) {
         auto car = MakeCar(i);
