@@ -1,8 +1,10 @@
 #include "qordatalist_table.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QProxyStyle>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 
@@ -12,6 +14,25 @@ namespace {
 
 const QColor GreyText(0xFF808080u);
 const QColor PriceText(0xFF696969u);
+
+}  // namespace
+
+// The grid colour is a style hint: a style sheet could set it, but would take
+// over the painting of every cell.
+class TQORTableGridStyle : public QProxyStyle {
+public:
+    explicit TQORTableGridStyle(QObject* AOwner) : QProxyStyle(QApplication::style()->name()) { setParent(AOwner); }
+    QColor Grid;
+    int styleHint(StyleHint AHint, const QStyleOption* AOption, const QWidget* AWidget,
+                  QStyleHintReturn* AReturn) const override
+    {
+        if (AHint == SH_Table_GridLineColor)
+            return int(Grid.rgba());
+        return QProxyStyle::styleHint(AHint, AOption, AWidget, AReturn);
+    }
+};
+
+namespace {
 
 }  // namespace
 
@@ -96,6 +117,8 @@ TQORDataListTable::TQORDataListTable(TQORDataListItems& AItems, QWidget* AParent
     setModel(&FModel);
     FCells = new TQORDataListTableCells(this);
     setItemDelegate(FCells);
+    FGridStyle = new TQORTableGridStyle(this);
+    setStyle(FGridStyle);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -144,16 +167,15 @@ void TQORDataListTable::SetDark(bool ADark)
     const QColor grid(ADark ? 0xFF292929u : 0xFF808080u);
     const QColor text(ADark ? 0xFFE6E6E6u : 0xFF000000u);
     const QColor head(ADark ? 0xFF2D2D2Du : 0xFFECECECu);
-    // The cells take the palette only: a style sheet on the table would send
+    // Palette and style hint only: a style sheet on the table would send
     // every cell's painting through the style sheet's rules.
     QPalette palette = this->palette();
     palette.setColor(QPalette::Base, base);
     palette.setColor(QPalette::Window, base);
     palette.setColor(QPalette::Text, text);
-    palette.setColor(QPalette::Mid, grid);
-    palette.setColor(QPalette::Midlight, grid);
-    palette.setColor(QPalette::Dark, grid);
     setPalette(palette);
+    FGridStyle->Grid = grid;
+    viewport()->update();
     // The headers carry the sort arrow within the narrow columns: small type.
     QFont font = horizontalHeader()->font();
     font.setPixelSize(10);

@@ -38,6 +38,8 @@ private:
     QFont FPriceFont;
 };
 
+class TQORTableGridStyle;
+
 class TQORDataListTable : public QTableView {
     Q_OBJECT
 public:
@@ -105,6 +107,7 @@ private:
     TQORTableColumns FColumns;
     TQORDataListTableModel FModel;
     TQORDataListTableCells* FCells = nullptr;
+    TQORTableGridStyle* FGridStyle = nullptr;
     std::vector<std::unique_ptr<TQORDataEntry>> FBatch;
     int FUpdateDepth = 0;
     bool FDark = false;

@@ -395,6 +395,11 @@ TEST(TableList, CarTableScreenshots)
         QApplication::processEvents();
         const QImage shot = qortest::Screenshot(*list, theme == pdtDark ? "table_cars_dark" : "table_cars_light");
         EXPECT_GT(qortest::ColourCount(shot, QRect(0, 30, 600, 200)), 4);
+        // The grid between two columns in the theme's colour.
+        const TQORDataListTable* table = list->TableView();
+        const QPoint grid = table->viewport()->mapTo(list.get(), QPoint(table->columnViewportPosition(1) - 1, 0));
+        const QColor gridColour(theme == pdtDark ? 0xFF292929u : 0xFF808080u);
+        EXPECT_GT(qortest::ColourShare(shot, QRect(grid.x(), grid.y(), 1, 200), gridColour), 0.9);
         // The pane under the table draws the selected car as a card.
         EXPECT_EQ(PaneID(*list), SelectedID(*list));
         EXPECT_GT(qortest::ColourCount(shot, QRect(0, shot.height() - 100, 600, 100)), 4);
