@@ -1,29 +1,79 @@
-// The program's entry point.
+// The program's entry point: everything between the start of the process
+// and the event loop, on the main thread, before any window exists.
 
+#include "QOR.Database.Prompts.h"
+#include "QOR.GUI.MessageDialog.h"
 #include "QOR.OSX.Running.h"
+#include "QOR.Platform.Desktop.h"
 #include "QOR.Utils.Misc.h"
+#include "QOR.Utils.Start.h"
+#include "uDMMain.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTextStream>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+// The database's questions at its opening, as message dialogs.
+class TDBOpenFailureDialogs : public TDBOpenFailurePrompt {
+public:
+    bool AskYesNo(const QString& AText) override
+    {
+        return TDialogService::MessageDlg(nullptr, TMsgDlgType::mtError, AText, QMessageBox::Yes | QMessageBox::No,
+                                          QMessageBox::Yes)
+               == QMessageBox::Yes;
+    }
+    void ShowError(const QString& AText) override
+    {
+        TDialogService::MessageDlg(nullptr, TMsgDlgType::mtError, AText, QMessageBox::Close, QMessageBox::Close);
+    }
+    void EndProgram() override { std::exit(1); }
+};
+
+// Makes the main window over the hub, shows it and runs the event loop
+// until it has closed; answers the exit code.
+int RunMainWindow(QApplication& AApp, TDMMain& AHub)
+{
+    Q_UNUSED(AApp);
+    Q_UNUSED(AHub);
+    QTextStream out(stdout);
+    out << "QOR Plus " << TMiscUtils::GetLocalVersion(false) << "\n"
+        << "  program folder:   " << TMiscUtils::GetQORDir() << "\n"
+        << "  resources folder: " << TMiscUtils::GetResourcesDir() << "\n"
+        << "  temporary folder: " << TMiscUtils::GetQORTempDir() << "\n"
+        << "The main window is not built yet; the search itself runs headless in\n"
+        << "qor_feedrunner (scripts/demo.sh starts it against the stand-in).\n";
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("qorplus"));
-    QCoreApplication::setApplicationVersion(TMiscUtils::GetVersion());
+    ApplyDrawingChoice(ChooseDrawingBackEnd());
+    std::srand(unsigned(std::time(nullptr)));
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("qorplus"));
+    QApplication::setApplicationVersion(TMiscUtils::GetVersion());
 
     // One copy per user: a second start brings the first to the front and ends.
     if (TQORRunning::IsQORRunning()) {
         TQORRunning::RestoreQOR();
         return 0;
     }
+    if (TMiscUtils::IsStartFromDMG()) {
+        TDialogService::MessageDlg(nullptr, TMsgDlgType::mtInformation, StartFromDMGText(qor::PreferredLanguages()),
+                                   QMessageBox::Ok, QMessageBox::Ok);
+        return 0;
+    }
 
-    QTextStream out(stdout);
-    out << "QOR Plus " << TMiscUtils::GetLocalVersion(false) << "\n"
-        << "  program folder:   " << TMiscUtils::GetQORDir() << "\n"
-        << "  resources folder: " << TMiscUtils::GetResourcesDir() << "\n"
-        << "  temporary folder: " << TMiscUtils::GetQORTempDir() << "\n"
-        << "The windows are not built yet; the search itself runs headless in\n"
-        << "qor_feedrunner (scripts/demo.sh starts it against the stand-in).\n";
-    return 0;
+    TDBOpenFailureDialogs dialogs;
+    TDMMain hub(nullptr, &dialogs);
+    const int status = RunMainWindow(app, hub);
+    hub.UnloadData();
+    return status;
 }

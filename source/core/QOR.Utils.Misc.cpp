@@ -10,6 +10,9 @@
 #include "QOR.Utils.Update.h"
 #include "StrUtilsEx.h"
 
+#include <algorithm>
+
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -749,9 +752,13 @@ bool TMiscUtils::IsStartFromDMG()
 
 bool TMiscUtils::IsStartFromDMG(const QString& AExecutablePath)
 {
-    const QFileInfo executable(AExecutablePath);
-    return AExecutablePath.startsWith(QLatin1String("/Volumes/"))
-           && !QFileInfo::exists(executable.absolutePath() + QStringLiteral("/ignorerun"));
+    // Where mounted disk images and removable media appear: macOS, and the
+    // mount folders of the Linux desktops. Case matters.
+    static const QStringList mounts = {QStringLiteral("/Volumes/"), QStringLiteral("/media/"),
+                                       QStringLiteral("/run/media/")};
+    const bool mounted = std::any_of(mounts.begin(), mounts.end(),
+                                     [&](const QString& AMount) { return AExecutablePath.startsWith(AMount); });
+    return mounted && !QFileInfo::exists(QFileInfo(AExecutablePath).absolutePath() + QStringLiteral("/ignorerun"));
 }
 
 QString TMiscUtils::GenerateAuthCode(const QString& AUserName)

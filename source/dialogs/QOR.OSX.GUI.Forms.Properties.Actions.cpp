@@ -7,6 +7,7 @@
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.OSX.GUI.Forms.Properties.Tools.h"
 #include "QOR.OSX.GUI.Forms.Properties.Widgets.h"
+#include "QOR.OSX.GUI.Frames.PicturePreview.h"
 #include "QOR.Platform.Desktop.h"
 #include "QOR.Utils.Misc.h"
 
@@ -136,8 +137,10 @@ void TfrProperties::ClearReportPicture(bool ASignature)
 void TfrProperties::PreviewReportPicture(bool ASignature)
 {
     auto* frame = dynamic_cast<TPicturePreviewFrame*>(fsLightbox->Frame());
-    if (!frame)
+    if (!frame) {
         frame = new TPicturePreviewFrame;
+        frame->OnCancel = [lightbox = fsLightbox] { lightbox->hide(); };
+    }
     const QLabel* image = findChild<QLabel*>(QLatin1String(ASignature ? "imgRSignFile" : "imgRLogoFile"));
     frame->SetBitmap(image->property("picture").value<QPixmap>());
     fsLightbox->ShowFrame(frame);

@@ -208,19 +208,6 @@ void TPropertiesLightbox::mousePressEvent(QMouseEvent* AEvent)
     AEvent->accept();  // the window below takes no clicks
 }
 
-TPicturePreviewFrame::TPicturePreviewFrame()
-{
-    setObjectName(QStringLiteral("TPicturePreviewFrame"));
-    setAlignment(Qt::AlignCenter);
-    setMinimumSize(400, 250);
-}
-
-void TPicturePreviewFrame::SetBitmap(const QPixmap& APicture)
-{
-    setPixmap(APicture.isNull() ? APicture : APicture.scaled(QSize(560, 360).boundedTo(APicture.size()), Qt::KeepAspectRatio,
-                                                             Qt::SmoothTransformation));
-}
-
 TSignatureCreateFrame::TSignatureCreateFrame()
 {
     setObjectName(QStringLiteral("scSignature"));

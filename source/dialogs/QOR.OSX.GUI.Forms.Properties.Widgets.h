@@ -85,13 +85,6 @@ private:
     QWidget* FFrame = nullptr;
 };
 
-// The picture preview: one picture, fitted.
-class TPicturePreviewFrame : public QLabel {
-public:
-    TPicturePreviewFrame();
-    void SetBitmap(const QPixmap& APicture);
-};
-
 // The signature drawing area: strokes of width 2 on white.
 class TSignatureCreateFrame : public QWidget {
 public:

@@ -163,6 +163,8 @@ public:
     TVehicleCounterMenu* VehicleCounterMenu() const { return FVehicleCounterMenu.get(); }
     QHash<QString, QString>& FennimoList() { return FFennimoList; }
     TKFZSearchEntry& LastParallelSearch() { return FLastParallelSearch; }
+    // The data server of server.ini, taken at the start after the login.
+    QString QORServer;
 
     // The list shown on each page; the main window sets them.
     THubList* CarsActiveList = nullptr;

@@ -1,0 +1,69 @@
+#pragma once
+// The main window's way from its first showing to the login: it stays
+// hidden, and 200 ms later it is decided whether the first-start window
+// comes first (location not chosen yet, or a new program version) or the
+// login window at once. The login window reports to the hub.
+
+#include "QOR.OSX.GUI.Forms.Login.h"
+
+
+#include <functional>
+
+class QObject;
+class TDMMain;
+class TProperties;
+
+// The roads of the first showing: the login at once, or the first-start
+// window with the question it asks first.
+enum TFirstShowRoad {
+    frLogin,
+    frWizardAbroad,      // location outside Germany, coordinates not chosen
+    frWizardGermany,     // postal code in Germany not chosen
+    frWizardNewVersion,  // location known, a new program version
+};
+
+// ACheckForNewInstall is asked only when the location is known.
+TFirstShowRoad FirstShowDecision(const TProperties& P, const std::function<bool()>& ACheckForNewInstall);
+
+// What the first showing needs of the main window; TMain implements it.
+class TFirstShowView {
+public:
+    virtual ~TFirstShowView() = default;
+    virtual void SetMainWindowVisible(bool AVisible) = 0;
+    // Hides the browser and shows the login window as a sheet.
+    virtual void ShowLoginSheet() = 0;
+};
+
+class TFirstShow {
+public:
+    TFirstShow(TDMMain& AHub, TFirstShowView& AView);
+
+    int DecisionDelayMs = 200;
+    std::function<bool()> CheckForNewInstall;
+
+    // On the first showing only: hides the window and decides later; a
+    // context that dies first drops the decision.
+    void Start(QObject* AContext);
+    // The decision itself, on the main thread.
+    void Decide();
+    TFirstShowRoad Road() const { return FRoad; }
+    bool Started() const { return FStarted; }
+
+private:
+    TDMMain& FHub;
+    TFirstShowView& FView;
+    bool FStarted = false;
+    TFirstShowRoad FRoad = frLogin;
+};
+
+// The login window's view of the hub.
+class THubLoginBridge : public TLoginHub {
+public:
+    explicit THubLoginBridge(TDMMain& AHub) : FHub(AHub) {}
+    void LoginOk(const QString& AUsername, const QString& APassword) override;
+    void DoHalt() override;
+    bool IsDarkMode() const override;
+
+private:
+    TDMMain& FHub;
+};

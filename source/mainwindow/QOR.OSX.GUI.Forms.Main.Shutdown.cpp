@@ -1,0 +1,194 @@
+#include "QOR.OSX.GUI.Forms.Main.Shutdown.h"
+
+#include "QOR.Data.Handling.h"
+#include "QOR.Data.Properties.h"
+#include "QOR.Hub.Guard.h"
+#include "QOR.Net.Server.Handling.h"
+#include "QOR.OSX.GUI.Forms.WaitStatus.h"
+#include "QOR.Platform.MainThread.h"
+#include "uDMMain.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <chrono>
+#include <cstdlib>
+
+namespace {
+
+quint32 SteadyTick()
+{
+    using namespace std::chrono;
+    return quint32(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+}  // namespace
+
+// --- task --------------------------------------------------------------------
+
+TShutdownTask::TShutdownTask(std::function<void()> AWork) : FState(std::make_shared<TState>())
+{
+    FThread = std::thread([state = FState, work = std::move(AWork)] {
+        qor::Guarded("shut-down task", work);
+        state->Done = true;
+    });
+}
+
+TShutdownTask::~TShutdownTask()
+{
+    if (!FThread.joinable())
+        return;
+    if (FState->Done)
+        FThread.join();
+    else
+        FThread.detach();  // given up: it ends by itself or with the process
+}
+
+bool TShutdownTask::Completed() const
+{
+    return FState->Done;
+}
+
+void TShutdownTask::Cancel()
+{
+    FState->Cancelled = true;
+}
+
+bool TShutdownTask::IsCancelled() const
+{
+    return FState->Cancelled;
+}
+
+// --- watchdog ----------------------------------------------------------------
+
+TShutdownWatchdog::TShutdownWatchdog()
+    : Terminate([] { qor::QueueMainThread([] { QCoreApplication::quit(); }); }),
+      EndProcess([](int ACode) { std::_Exit(ACode); })
+{
+}
+
+void TShutdownWatchdog::Start(std::shared_ptr<const std::atomic<bool>> AInProgress, int ATerminateMs,
+                              int AEndMs) const
+{
+    std::thread([inProgress = std::move(AInProgress), terminate = Terminate, end = EndProcess, ATerminateMs,
+                 AEndMs] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ATerminateMs));
+        if (!inProgress->load())
+            return;
+        qor::Guarded("shut-down watchdog", terminate);
+        std::this_thread::sleep_for(std::chrono::milliseconds(AEndMs));
+        if (inProgress->load())
+            end(0);
+    }).detach();
+}
+
+// --- the steps ----------------------------------------------------------------
+
+TShutdownTasks::TShutdownTasks(TDMMain& AHub, TShutdownView& AView)
+    : Tick(SteadyTick), FHub(AHub), FView(AView), FInProgress(std::make_shared<std::atomic<bool>>(false))
+{
+}
+
+TShutdownTasks::~TShutdownTasks() = default;
+
+void TShutdownTasks::Run()
+{
+    Begin();
+    FHub.BeginShutdown();
+    StopShutdownTimers();
+    StartShutdownWatchdog();
+    if (TDataHandlingAll* engine = FHub.DataHandling())
+        qor::Guarded("stopping the search", [engine] { engine->Stop(smAll); });
+    RunShutdownLogout(Timing.LogoutMs);
+    RunShutdownBackup(Timing.BackupMs);
+    FReadyToClose = true;
+}
+
+void TShutdownTasks::Begin()
+{
+    FReadyToClose = false;
+    FWaitShown = false;
+    FWaitStatus = nullptr;
+    FStartedTick = Tick();
+    FInProgress->store(true);
+    FHub.SetForcedClose(true);
+}
+
+void TShutdownTasks::StopShutdownTimers()
+{
+    qor::Guarded("window timers", [this] { FView.StopWindowTimers(); });
+    if (THubNotifyTimers* timers = FHub.NotifyTimers()) {
+        qor::Guarded("mail timer", [timers] { timers->tmrMailNotify.stop(); });
+        qor::Guarded("app timer", [timers] { timers->tmrAppNotify.stop(); });
+    }
+    qor::Guarded("location timer", [this] { FHub.tmrWaitForLocation.stop(); });
+}
+
+void TShutdownTasks::StartShutdownWatchdog()
+{
+    if (FWatchdogStarted)
+        return;
+    FWatchdogStarted = true;
+    Watchdog.Start(FInProgress, Timing.WatchdogTerminateMs, Timing.WatchdogEndMs);
+}
+
+bool TShutdownTasks::RunShutdownLogout(int TimeoutMS)
+{
+    const QString user = FHub.UserData().Name;
+    if (user.isEmpty())
+        return true;
+    // A client of the task's own: the hub's may be gone before a task that
+    // missed its limit ends.
+    FLogout = std::make_unique<TShutdownTask>([user] {
+        TServerHandling client;
+        client.SetLoggedOut(user, true);
+    });
+    return WaitForShutdownTask(FLogout.get(), quint32(qMax(TimeoutMS, 0)));
+}
+
+bool TShutdownTasks::RunShutdownBackup(int TimeoutMS)
+{
+    const qint64 last = FHub.CurrentProperties().LastBackup;
+    if (last != 0 && THubBackup::LocalUnixTime() - last < 86401)
+        return true;
+    const bool done = FHub.TryMakeDBBackupForShutdown(TimeoutMS, [this] { UpdateShutdownWait(); });
+    if (done)
+        qor::Guarded("writing the settings", [this] {
+            FHub.PropertiesHandling()->SetProperties(&FHub.CurrentProperties());
+        });
+    return done;
+}
+
+bool TShutdownTasks::WaitForShutdownTask(TShutdownTask* ATask, quint32 TimeoutMS)
+{
+    if (ATask == nullptr)
+        return true;
+    const quint32 start = Tick();
+    while (quint32(Tick() - start) < TimeoutMS) {
+        if (ATask->Completed())
+            return true;
+        qor::Guarded("shut-down wait", [this] {
+            UpdateShutdownWait();
+            QCoreApplication::processEvents();
+        });
+        QThread::msleep(ulong(Timing.PollMs));
+    }
+    if (ATask->Completed())
+        return true;
+    ATask->Cancel();
+    return false;
+}
+
+void TShutdownTasks::UpdateShutdownWait()
+{
+    if (!InProgress() || FWaitShown)
+        return;
+    if (quint32(Tick() - FStartedTick) < Timing.WaitSheetAfterMs)
+        return;
+    FWaitShown = true;
+    qor::Guarded("wait sheet", [this] {
+        FWaitStatus = FView.ShowWaitSheet();
+        if (FWaitStatus != nullptr)
+            FWaitStatus->UpdateProgress(0, QStringLiteral("QOR Plus wird beendet ..."));
+    });
+}

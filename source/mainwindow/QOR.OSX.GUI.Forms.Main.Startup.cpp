@@ -1,0 +1,299 @@
+#include "QOR.OSX.GUI.Forms.Main.Startup.h"
+
+#include "QOR.Data.Handling.h"
+#include "QOR.Data.Properties.h"
+#include "QOR.Database.Base.h"
+#include "QOR.Database.Utils.h"
+#include "QOR.Defines.Data.Helper.h"
+#include "QOR.Defines.Searches.Helper.h"
+#include "QOR.GUI.Translation.h"
+#include "QOR.OSX.GUI.Forms.InitStatus.h"
+#include "QOR.Services.Config.h"
+#include "QOR.Utils.Misc.h"
+#include "QOR.Utils.Update.h"
+#include "qordatalist_fmx.h"
+#include "uDMMain.h"
+
+#include <QDebug>
+#include <QThread>
+
+#include <stdexcept>
+#include <tuple>
+
+namespace {
+
+// One vehicle class: its mask and offer classes and the pause while its
+// parked offers go into the list (every 20 offers).
+template <TSearchEntryType AType, class TMask, class TOffer, int APauseMs = 10>
+struct TClassRow {
+    static constexpr TSearchEntryType Type = AType;
+    static constexpr int PauseMs = APauseMs;
+    using Mask = TMask;
+    using Offer = TOffer;
+};
+
+using TClassRows = std::tuple<TClassRow<sePKW, TKFZSearchEntry, TKFZDataEntry>,
+                              TClassRow<seTumbril, TTumbrilSearchEntry, TTumbrilDataEntry>,
+                              TClassRow<seTruckSmall, TTruckSmallSearchEntry, TTruckSmallDataEntry>,
+                              TClassRow<seTruckBig, TTruckBigSearchEntry, TTruckBigDataEntry>,
+                              TClassRow<seTrailer, TTrailerSearchEntry, TTrailerDataEntry>,
+                              TClassRow<seTractor, TTractorSearchEntry, TTractorDataEntry>,
+                              TClassRow<seCamper, TCamperSearchEntry, TCamperDataEntry>,
+                              TClassRow<seBike, TBikeSearchEntry, TBikeDataEntry, 1>>;
+
+template <class F>
+void ForEachClass(F&& AWork)
+{
+    std::apply([&](auto... ARow) { (AWork(ARow), ...); }, TClassRows{});
+}
+
+constexpr int PauseEvery = 20;
+
+// Runs one item of a walk; its failure is passed over, the walk goes on.
+template <class F>
+void Tolerated(F&& AWork)
+{
+    try {
+        AWork();
+    } catch (const std::exception& AError) {
+        qWarning().noquote() << "start-up: one entry skipped:" << AError.what();
+    }
+}
+
+}  // namespace
+
+TStartupSequence::TStartupSequence(TDMMain& AHub, TStartupView& AView) : FHub(AHub), FView(AView) {}
+
+QString TStartupSequence::StartPageURL()
+{
+    return TQORServiceConfig::Current()->BaseURL(QStringLiteral("website")) + QStringLiteral("/normal_de_macos/?ver=")
+           + TMiscUtils::GetVersion() + QStringLiteral("_macos");
+}
+
+void TStartupSequence::Step(const char* AName, const std::function<void()>& AWork)
+{
+    try {
+        AWork();
+    } catch (const std::exception& AError) {
+        qWarning().noquote() << "start-up step" << AName << "failed:" << AError.what();
+        FFailures << QString::fromUtf8(AError.what());
+    } catch (...) {
+        qWarning().noquote() << "start-up step" << AName << "failed";
+        FFailures << QString::fromLatin1(AName);
+    }
+}
+
+int TStartupSequence::ParkedCount() const
+{
+    int count = 0;
+    try {
+        for (int type = sePKW; type <= seFennimo; ++type) {
+            const int parked = FHub.DBHandling()->GetParkingEntriesCount(TSearchEntryType(type));
+            if (parked < 0)
+                return 0;
+            count += parked;
+        }
+    } catch (const std::exception&) {
+        return 0;
+    }
+    return count;
+}
+
+void TStartupSequence::Progress(int APercent, int AMsg)
+{
+    if (FProgress != nullptr)
+        FProgress->UpdateProgress(APercent, FHub.TranslationHandling()->GetMSG(AMsg));
+}
+
+void TStartupSequence::Run(const QString& AUsername, const QString& APassword)
+{
+    FFailures.clear();
+    FProgress = nullptr;
+    Step("side windows", [&] { FView.CloseSubWindows(); });
+    FView.SetMainBrowserVisible(false);
+    ProcessMessages();
+    if (ParkedCount() > ProgressThreshold) {
+        Step("progress sheet", [&] { FProgress = FView.ShowInitStatus(); });
+        if (FProgress != nullptr) {
+            FProgress->UpdatePauseMs = Timing.ProgressUpdateMs;
+            FProgress->ShowCtrls();
+        }
+        Delay(quint32(Timing.ProgressShownWaitMs), true);
+    }
+    Step("progress", [&] { Progress(1, 138); });
+    Step("account data", [&] { LoadAccount(AUsername, APassword); });
+    Step("progress", [&] { Progress(15, 138); });
+    Step("database clean-up", [&] { CleanDatabase(); });
+    Step("progress", [&] { Progress(35, 139); });
+    LoadMasks();
+    Step("progress", [&] { Progress(45, 140); });
+    Step("removal marks", [&] { ResetRemovalMarks(); });
+    Step("progress", [&] { Progress(70, 141); });
+    LoadParking();
+    Step("progress", [&] { Progress(85, 142); });
+    Step("data server", [&] { LoadServer(); });
+    Step("progress", [&] { Progress(100, 143); });
+    FinishStartPage();
+    Step("switches", [&] { RestoreSwitches(); });
+    Step("overview", [&] { FView.OverviewButtonClick(); });
+    StartSearch();
+    Step("update check", [&] {
+        if (TQORUpdateHandler* update = FHub.UpdateHandler())
+            update->DoCheck();
+    });
+    for (const QString& failure : std::as_const(FFailures))
+        FView.ShowStartupFailure(QStringLiteral("Fehler: ") + failure);
+}
+
+void TStartupSequence::LoadAccount(const QString& AUsername, const QString& APassword)
+{
+    TLoginData login;
+    login.Username = AUsername;
+    login.Password = APassword;
+    FHub.ServerHandling()->GetUserData(login.Username, login.Password);
+    SendUserVersionAndLang(login.Username);
+}
+
+void TStartupSequence::SendUserVersionAndLang(const QString& AUser)
+{
+    if (AUser.isEmpty())
+        return;
+    FHub.ServerHandling()->SetUserVersion(AUser, TMiscUtils::GetLocalVersion(false));
+    FHub.ServerHandling()->SetUserLang(AUser, FHub.CurrentProperties().SelectedLanguage);
+}
+
+void TStartupSequence::CleanDatabase()
+{
+    TDBClean().Start(*FHub.DBHandling());
+}
+
+void TStartupSequence::LoadMasks()
+{
+    ForEachClass([this](auto ARow) {
+        using TRow = decltype(ARow);
+        Step("masks", [&] {
+            TQORDataList* list = FView.MasksDataList(TRow::Type);
+            if (list == nullptr)
+                return;
+            list->BeginUpdate();
+            TObjectList<typename TRow::Mask> masks;
+            Tolerated([&] { FHub.DBHandling()->GetSearchEntries(masks, false); });
+            for (auto mask = masks.rbegin(); mask != masks.rend(); ++mask)
+                Tolerated([&] {
+                    auto copy = std::make_unique<typename TRow::Mask>();
+                    copy->Assign(mask->get());
+                    list->AddSearchEntry(std::move(copy));
+                });
+            list->EndUpdate();
+        });
+    });
+}
+
+void TStartupSequence::ResetRemovalMarks()
+{
+    TPropertiesHandling handling;
+    TTempData data;
+    handling.GetTempData(data);
+    if (!data.TempData)
+        return;
+    data.TempData = false;
+    handling.SetTempData(data);
+    FHub.DBHandling()->ResetParking();
+}
+
+void TStartupSequence::LoadParking()
+{
+    ForEachClass([this](auto ARow) {
+        using TRow = decltype(ARow);
+        Step("parked offers", [&] {
+            TQORDataList* list = FView.ParkingDataList(TRow::Type);
+            if (list == nullptr)
+                return;
+            TObjectList<typename TRow::Offer> offers;
+            const bool read = FHub.DBHandling()->GetParkingEntries(offers, -1, QString(), QStringLiteral("0"));
+            list->BeginUpdate();
+            for (int i = int(offers.size()) - 1; i >= 0; --i) {
+                Tolerated([&] { list->AddDataEntry(CopyDataEntry(*offers[size_t(i)]), dmCars, true); });
+                if (i % PauseEvery == 0)
+                    QThread::msleep(TRow::PauseMs);
+            }
+            list->EndUpdate();
+            FView.ReloadParkingImages(TRow::Type);
+            if (!read)
+                throw std::runtime_error(QStringLiteral("Die geparkten Fahrzeuge (%1) konnten nicht gelesen werden.")
+                                             .arg(GetVehicleTypeName(TRow::Type))
+                                             .toStdString());
+        });
+    });
+}
+
+void TStartupSequence::LoadServer()
+{
+    TServerDataHandling handling;
+    TServerData data;
+    handling.GetServerData(data);
+    FHub.QORServer = data.Server;
+}
+
+void TStartupSequence::FinishStartPage()
+{
+    auto followUp = [this] {
+        try {
+            FView.ShowStartPage(StartPageURL());
+        } catch (const std::exception& AError) {
+            FView.ShowStartupFailure(QStringLiteral("Fehler: ") + QString::fromUtf8(AError.what()));
+        }
+    };
+    if (FProgress == nullptr) {
+        followUp();
+        return;
+    }
+    FProgress = nullptr;
+    Step("progress sheet", [&] { FView.HideAndCloseInitStatus(Timing.ProgressCloseDelayMs, followUp); });
+}
+
+void TStartupSequence::RestoreSwitches()
+{
+    // Each switch is set to the opposite of its stored state; the window's
+    // command then flips it back, updates its button and stores it.
+    // The commands write the settings, so the stored states are read first.
+    const TProperties& stored = FHub.CurrentProperties();
+    const bool directCall = stored.DirectCallActive, mail = stored.MailNotifyActive;
+    const bool app = stored.AppNotifyActive, sounds = stored.SoundsActive;
+    const bool hasRecipient = !stored.MailNotifyReciever.isEmpty();
+    THubNotifyTimers* notify = FHub.NotifyTimers();
+    FHub.CanDirectCall = !directCall;
+    FView.acDirectCallExecute();
+    if (hasRecipient) {
+        notify->SetMailStatus(!mail);
+        FView.acEMailNotifyExecute();
+    } else {
+        notify->SetMailStatus(false);
+    }
+    notify->SetAppNotifyStatus(!app);
+    FView.acQORNotifyExecute();
+    FHub.EnableSounds = !sounds;
+    FView.acSoundsExecute();
+}
+
+void TStartupSequence::StartSearch()
+{
+    TDataHandlingAll* engine = FHub.DataHandling();
+    if (engine == nullptr) {
+        FFailures << QStringLiteral("Die Suche ist nicht verfügbar.");
+        return;
+    }
+    auto start = [engine] {
+        try {
+            engine->Start(smAll);
+        } catch (const std::exception& AError) {
+            qWarning().noquote() << "start-up: search start failed:" << AError.what();
+        }
+        return engine->IsRunning();
+    };
+    if (start())
+        return;
+    Step("search stop", [&] { engine->Stop(smAll); });
+    if (!start())
+        FFailures << QStringLiteral("Die Suche konnte nicht gestartet werden.");
+}
