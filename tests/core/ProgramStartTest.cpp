@@ -1,0 +1,72 @@
+// The decisions of the program's start: the drawing back end from the
+// system version, the settings and the graphics check; the disk-image
+// check and its notice.
+
+#include "QOR.Utils.Misc.h"
+#include "QOR.Utils.Start.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ProgramStart, DrawingBackEnd)
+{
+    const struct {
+        const char* Name;
+        int Version;
+        bool Disable;
+        TQORMetal2Status Metal2;
+        bool Supported;
+        TDrawingChoice Expected;  // Metal, on demand, frame rate, Skia, raster
+    } cases[] = {
+        {"10.15, asked for, no capable device", 10, false, {true, 1}, false, {false, true, 60, true, true}},
+        {"10.15, timer mode, capable device", 10, false, {true, 2}, true, {true, false, 30, true, true}},
+        {"10.15, on-demand mode", 10, false, {true, 0}, true, {true, true, 60, true, true}},
+        {"10.15, not asked for", 10, false, {false, 2}, true, {false, true, 60, true, true}},
+        {"12, switched off", 12, true, {}, true, {false, true, 60, true, false}},
+        {"12, capable device", 12, false, {true, 2}, true, {true, true, 60, true, false}},
+        {"12, no capable device", 12, false, {}, false, {false, true, 60, true, false}},
+    };
+    for (const auto& c : cases) {
+        const TDrawingChoice choice = ChooseDrawingBackEnd(c.Version, c.Disable, c.Metal2, c.Supported);
+        EXPECT_EQ(choice.Metal, c.Expected.Metal) << c.Name;
+        EXPECT_EQ(choice.OnDemandRepaint, c.Expected.OnDemandRepaint) << c.Name;
+        EXPECT_EQ(choice.FrameRate, c.Expected.FrameRate) << c.Name;
+        EXPECT_EQ(choice.Skia, c.Expected.Skia) << c.Name;
+        EXPECT_EQ(choice.SkiaRaster, c.Expected.SkiaRaster) << c.Name;
+    }
+    // Here there is no GPU drawing to switch on, whatever the settings say.
+    EXPECT_FALSE(ChooseDrawingBackEnd().Metal);
+}
+
+TEST(ProgramStart, StartFromAMountedImage)
+{
+    const struct {
+        const char* Path;
+        bool Refused;
+    } cases[] = {
+        {"/Volumes/QOR Plus/qorplus", true},
+        {"/volumes/x/qorplus", false},
+        {"/VOLUMES/x/qorplus", false},
+        {"/Applications/qorplus", false},
+        {"/media/haendler/USB/qorplus", true},
+        {"/run/media/haendler/USB/qorplus", true},
+        {"/opt/qorplus/Volumes/qorplus", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TMiscUtils::IsStartFromDMG(QString::fromUtf8(c.Path)), c.Refused) << c.Path;
+}
+
+TEST(ProgramStart, DiskImageNoticeFollowsTheFirstPreferredLanguage)
+{
+    const QString german = QStringLiteral("Bitte kopieren Sie QOR Plus in Ihr Applikationsverzeichnis.\n\n"
+                                          "Der Start aus einem DMG Image ist nicht möglich.\nQOR Plus wird nun beendet.");
+    const QString english = QStringLiteral("Please copy QOR Plus to your Applications folder.\n\n"
+                                           "Starting from a DMG image is not possible.\nQOR Plus will now close.");
+    EXPECT_EQ(StartFromDMGText({QStringLiteral("de-CH"), QStringLiteral("en-US")}), german);
+    EXPECT_EQ(StartFromDMGText({QStringLiteral("DE")}), german);
+    EXPECT_EQ(StartFromDMGText({QStringLiteral("en-DE"), QStringLiteral("de-DE")}), english);
+    EXPECT_EQ(StartFromDMGText({}), english);
+}
+
+}  // namespace
