@@ -11,6 +11,7 @@
 
 class QObject;
 class TDMMain;
+class TGeoLookup;
 class TProperties;
 
 // The roads of the first showing: the login at once, or the first-start
@@ -25,6 +26,18 @@ enum TFirstShowRoad {
 // ACheckForNewInstall is asked only when the location is known.
 TFirstShowRoad FirstShowDecision(const TProperties& P, const std::function<bool()>& ACheckForNewInstall);
 
+// The first-start window's answer: the location the user confirmed.
+struct TSelectPLZResult {
+    bool Ok = false;
+    bool UserIsInDE = true;
+    QString UserZIP, UserLat, UserLon;  // coordinates as text, decimal comma
+};
+
+// Takes the answer of the window opened for ARoad into P (the caller then
+// writes the settings, shows the window and the login). AGeo may be
+// nullptr: coordinates it would find stay 0.
+void ApplyFirstStartAnswer(TFirstShowRoad ARoad, const TSelectPLZResult& R, TProperties& P, TGeoLookup* AGeo);
+
 // What the first showing needs of the main window; TMain implements it.
 class TFirstShowView {
 public:
@@ -32,6 +45,10 @@ public:
     virtual void SetMainWindowVisible(bool AVisible) = 0;
     // Hides the browser and shows the login window as a sheet.
     virtual void ShowLoginSheet() = 0;
+    // Opens the first-start window (with its location page when asked);
+    // ADone gets its answer when it closes. False when there is no such
+    // window: the login follows at once.
+    virtual bool ShowFirstStartWindow(bool AWithLocation, std::function<void(const TSelectPLZResult&)> ADone) = 0;
 };
 
 class TFirstShow {
@@ -46,10 +63,15 @@ public:
     void Start(QObject* AContext);
     // The decision itself, on the main thread.
     void Decide();
+    // The first-start window closed with R: the settings take it and are
+    // written, then the window and the login show.
+    void FirstStartAnswered(const TSelectPLZResult& R);
     TFirstShowRoad Road() const { return FRoad; }
     bool Started() const { return FStarted; }
 
 private:
+    void ShowLogin();
+
     TDMMain& FHub;
     TFirstShowView& FView;
     bool FStarted = false;

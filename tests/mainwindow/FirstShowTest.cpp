@@ -60,11 +60,87 @@ TEST(FirstShowDecision, ChoosesTheRoadFromTheLocationAndTheVersion)
     }
 }
 
+// Germany: 10115 lies at 52.53, 13.38 in a test's geo data.
+class TFixedGeo : public TGeoLookup {
+public:
+    int Asked = 0;
+    bool GetLatLonFromPLZ(const QString& APostalcode, double& ALat, double& ALon) override
+    {
+        ++Asked;
+        if (APostalcode != QLatin1String("10115"))
+            return false;
+        ALat = 52.53;
+        ALon = 13.38;
+        return true;
+    }
+};
+
+TEST(FirstStartAnswer, TakesTheConfirmedLocation)
+{
+    TSelectPLZResult zurich{true, false, QString(), QStringLiteral("47,37"), QStringLiteral("8,54")};
+    TProperties p;
+    p.UserIsInDE = true;
+    ApplyFirstStartAnswer(frWizardAbroad, zurich, p, nullptr);
+    EXPECT_FALSE(p.UserIsInDE);
+    EXPECT_EQ(p.UserSLat, QStringLiteral("47,37"));
+    EXPECT_TRUE(p.PLZSelected);
+    EXPECT_EQ(p.UserLat, 0) << "the numbers are not recomputed abroad";
+
+    TFixedGeo geo;
+    TSelectPLZResult typed{true, true, QStringLiteral("10117"), QStringLiteral("52,52"), QStringLiteral("13,40")};
+    TProperties berlin;
+    ApplyFirstStartAnswer(frWizardGermany, typed, berlin, &geo);
+    EXPECT_DOUBLE_EQ(berlin.UserLat, 52.52);
+    EXPECT_DOUBLE_EQ(berlin.UserLon, 13.4);
+    EXPECT_EQ(geo.Asked, 0) << "coordinates given: no look-up";
+
+    TSelectPLZResult zipOnly{true, true, QStringLiteral("10115"), QStringLiteral("0"), QStringLiteral("0")};
+    TProperties looked;
+    ApplyFirstStartAnswer(frWizardGermany, zipOnly, looked, &geo);
+    EXPECT_DOUBLE_EQ(looked.UserLat, 52.53);
+    EXPECT_DOUBLE_EQ(looked.UserLon, 13.38);
+
+    // Cancelled: the settings keep their values, the numbers are derived all the same.
+    TProperties cancelled;
+    cancelled.UserZIP = QStringLiteral("99999");
+    cancelled.UserSLat = QStringLiteral("0");
+    cancelled.UserLat = 7;
+    ApplyFirstStartAnswer(frWizardGermany, TSelectPLZResult{}, cancelled, &geo);
+    EXPECT_EQ(cancelled.UserZIP, QStringLiteral("99999"));
+    EXPECT_FALSE(cancelled.PLZSelected);
+    EXPECT_EQ(cancelled.UserLat, 0) << "an unknown postal code gives 0";
+}
+
+TEST(FirstStartAnswer, ANewVersionKeepsWhatTheAnswerLeavesEmpty)
+{
+    TProperties p;
+    p.UserIsInDE = true;
+    p.UserZIP = QStringLiteral("10115");
+    p.UserSLat = QStringLiteral("52,52");
+    p.UserSLon = QStringLiteral("13,40");
+    ApplyFirstStartAnswer(frWizardNewVersion, {true, false, QStringLiteral("80331"), QString(), QString()}, p,
+                          nullptr);
+    EXPECT_TRUE(p.UserIsInDE) << "abroad only with coordinates";
+    EXPECT_EQ(p.UserZIP, QStringLiteral("80331"));
+    EXPECT_EQ(p.UserSLat, QStringLiteral("52,52"));
+    EXPECT_TRUE(p.PLZSelected);
+}
+
 class TRecordingFirstShowView : public TFirstShowView {
 public:
     QStringList Calls;
+    bool HasFirstStartWindow = false;
+    std::function<void(const TSelectPLZResult&)> Answer;
     void SetMainWindowVisible(bool AVisible) override { Calls << (AVisible ? "shown" : "hidden"); }
     void ShowLoginSheet() override { Calls << "login"; }
+    bool ShowFirstStartWindow(bool AWithLocation, std::function<void(const TSelectPLZResult&)> ADone) override
+    {
+        if (!HasFirstStartWindow)
+            return false;
+        Calls << (AWithLocation ? "first start with location" : "first start");
+        Answer = std::move(ADone);
+        return true;
+    }
 };
 
 TEST(FirstShow, HidesTheWindowThenShowsItWithTheLoginOnce)
@@ -82,6 +158,25 @@ TEST(FirstShow, HidesTheWindowThenShowsItWithTheLoginOnce)
     EXPECT_TRUE(qortest::WaitFor([&] { return view.Calls.size() == 3; }, 2000));
     EXPECT_EQ(view.Calls, (QStringList{"hidden", "shown", "login"}));
     EXPECT_EQ(first.Road(), frWizardGermany) << "a first start; its window is not there yet";
+}
+
+TEST(FirstShow, TheFirstStartAnswerIsStoredThenTheLoginFollows)
+{
+    qortest::TScopedDataHome home;
+    TDMMain hub;
+    TRecordingFirstShowView view;
+    view.HasFirstStartWindow = true;
+    TFirstShow first(hub, view);
+    first.Decide();
+    EXPECT_EQ(view.Calls, QStringList{"first start with location"}) << "the window stays hidden";
+    ASSERT_TRUE(view.Answer);
+    view.Answer({true, true, QStringLiteral("10117"), QStringLiteral("52,52"), QStringLiteral("13,40")});
+    EXPECT_EQ(view.Calls, (QStringList{"first start with location", "shown", "login"}));
+    TProperties stored;
+    TPropertiesHandling().GetProperties(stored, true);
+    EXPECT_EQ(stored.UserZIP, QStringLiteral("10117"));
+    EXPECT_TRUE(stored.PLZSelected);
+    EXPECT_DOUBLE_EQ(hub.CurrentProperties().UserLat, 52.52);
 }
 
 TEST(FirstShow, ADroppedWindowDropsTheDecision)
