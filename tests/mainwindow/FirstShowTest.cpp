@@ -143,55 +143,52 @@ public:
     }
 };
 
-TEST(FirstShow, HidesTheWindowThenShowsItWithTheLoginOnce)
+// A hub on a fresh program folder: a first start.
+class FirstShow : public ::testing::Test {
+protected:
+    qortest::TScopedDataHome Home;
+    TDMMain Hub;
+    TRecordingFirstShowView View;
+    TFirstShow First{Hub, View};
+};
+
+TEST_F(FirstShow, HidesTheWindowThenShowsItWithTheLoginOnce)
 {
-    qortest::TScopedDataHome home;
-    TDMMain hub;
-    TRecordingFirstShowView view;
-    TFirstShow first(hub, view);
-    first.DecisionDelayMs = 50;
-    first.CheckForNewInstall = [] { return false; };
+    First.DecisionDelayMs = 50;
+    First.CheckForNewInstall = [] { return false; };
     QObject context;
-    first.Start(&context);
-    first.Start(&context);  // a second showing changes nothing
-    EXPECT_EQ(view.Calls, QStringList{"hidden"});
-    EXPECT_TRUE(qortest::WaitFor([&] { return view.Calls.size() == 3; }, 2000));
-    EXPECT_EQ(view.Calls, (QStringList{"hidden", "shown", "login"}));
-    EXPECT_EQ(first.Road(), frWizardGermany) << "a first start; its window is not there yet";
+    First.Start(&context);
+    First.Start(&context);  // a second showing changes nothing
+    EXPECT_EQ(View.Calls, QStringList{"hidden"});
+    EXPECT_TRUE(qortest::WaitFor([&] { return View.Calls.size() == 3; }, 2000));
+    EXPECT_EQ(View.Calls, (QStringList{"hidden", "shown", "login"}));
+    EXPECT_EQ(First.Road(), frWizardGermany) << "there is no first-start window yet";
 }
 
-TEST(FirstShow, TheFirstStartAnswerIsStoredThenTheLoginFollows)
+TEST_F(FirstShow, TheFirstStartAnswerIsStoredThenTheLoginFollows)
 {
-    qortest::TScopedDataHome home;
-    TDMMain hub;
-    TRecordingFirstShowView view;
-    view.HasFirstStartWindow = true;
-    TFirstShow first(hub, view);
-    first.Decide();
-    EXPECT_EQ(view.Calls, QStringList{"first start with location"}) << "the window stays hidden";
-    ASSERT_TRUE(view.Answer);
-    view.Answer({true, true, QStringLiteral("10117"), QStringLiteral("52,52"), QStringLiteral("13,40")});
-    EXPECT_EQ(view.Calls, (QStringList{"first start with location", "shown", "login"}));
+    View.HasFirstStartWindow = true;
+    First.Decide();
+    EXPECT_EQ(View.Calls, QStringList{"first start with location"}) << "the window stays hidden";
+    ASSERT_TRUE(View.Answer);
+    View.Answer({true, true, QStringLiteral("10117"), QStringLiteral("52,52"), QStringLiteral("13,40")});
+    EXPECT_EQ(View.Calls, (QStringList{"first start with location", "shown", "login"}));
     TProperties stored;
     TPropertiesHandling().GetProperties(stored, true);
     EXPECT_EQ(stored.UserZIP, QStringLiteral("10117"));
     EXPECT_TRUE(stored.PLZSelected);
-    EXPECT_DOUBLE_EQ(hub.CurrentProperties().UserLat, 52.52);
+    EXPECT_DOUBLE_EQ(Hub.CurrentProperties().UserLat, 52.52);
 }
 
-TEST(FirstShow, ADroppedWindowDropsTheDecision)
+TEST_F(FirstShow, ADroppedWindowDropsTheDecision)
 {
-    qortest::TScopedDataHome home;
-    TDMMain hub;
-    TRecordingFirstShowView view;
-    TFirstShow first(hub, view);
-    first.DecisionDelayMs = 20;
+    First.DecisionDelayMs = 20;
     {
         QObject context;
-        first.Start(&context);
+        First.Start(&context);
     }
     qortest::WaitFor([] { return false; }, 100);
-    EXPECT_EQ(view.Calls, QStringList{"hidden"});
+    EXPECT_EQ(View.Calls, QStringList{"hidden"});
 }
 
 }  // namespace
