@@ -117,8 +117,8 @@ void TStartupSequence::Run(const QString& AUsername, const QString& APassword)
         if (FProgress != nullptr) {
             FProgress->UpdatePauseMs = Timing.ProgressUpdateMs;
             FProgress->ShowCtrls();
+            Delay(quint32(Timing.ProgressShownWaitMs), true);
         }
-        Delay(quint32(Timing.ProgressShownWaitMs), true);
     }
     Step("progress", [&] { Progress(1, 138); });
     Step("account data", [&] { LoadAccount(AUsername, APassword); });
@@ -141,8 +141,8 @@ void TStartupSequence::Run(const QString& AUsername, const QString& APassword)
         if (TQORUpdateHandler* update = FHub.UpdateHandler())
             update->DoCheck();
     });
-    for (const QString& failure : std::as_const(FFailures))
-        FView.ShowStartupFailure(QStringLiteral("Fehler: ") + failure);
+    if (!FFailures.isEmpty())
+        FView.ShowStartupFailure(QStringLiteral("Fehler: ") + FFailures.join(QLatin1Char('\n')));
 }
 
 void TStartupSequence::LoadAccount(const QString& AUsername, const QString& APassword)
@@ -237,11 +237,12 @@ void TStartupSequence::LoadServer()
 
 void TStartupSequence::FinishStartPage()
 {
-    auto followUp = [this] {
+    // It may run after the sequence has returned; the view outlives it.
+    auto followUp = [&view = FView, url = StartPageURL()] {
         try {
-            FView.ShowStartPage(StartPageURL());
+            view.ShowStartPage(url);
         } catch (const std::exception& AError) {
-            FView.ShowStartupFailure(QStringLiteral("Fehler: ") + QString::fromUtf8(AError.what()));
+            view.ShowStartupFailure(QStringLiteral("Fehler: ") + QString::fromUtf8(AError.what()));
         }
     };
     if (FProgress == nullptr) {

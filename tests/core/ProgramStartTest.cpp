@@ -5,7 +5,15 @@
 #include "QOR.Utils.Misc.h"
 #include "QOR.Utils.Start.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <array>
+#include <memory>
 
 namespace {
 
@@ -67,6 +75,36 @@ TEST(ProgramStart, DiskImageNoticeFollowsTheFirstPreferredLanguage)
     EXPECT_EQ(StartFromDMGText({QStringLiteral("DE")}), german);
     EXPECT_EQ(StartFromDMGText({QStringLiteral("en-DE"), QStringLiteral("de-DE")}), english);
     EXPECT_EQ(StartFromDMGText({}), english);
+}
+
+TEST(ProgramStart, CopiesStartedAtTheSameMomentLeaveExactlyOneRunning)
+{
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QOR_DATA_HOME"), home.path());
+    const QString probe = qortest::BuiltProgram(QStringLiteral("qor_instance_probe"));
+    std::array<std::unique_ptr<QProcess>, 4> copies;
+    for (auto& copy : copies) {
+        copy = std::make_unique<QProcess>();
+        copy->setProcessEnvironment(env);
+    }
+    for (auto& copy : copies)
+        copy->start(probe, {});
+    int first = 0, second = 0;
+    for (auto& copy : copies) {
+        ASSERT_TRUE(copy->waitForStarted());
+        // The running copy waits to be brought to the front; the others end.
+        copy->waitForFinished(3000);
+        const QByteArray out = copy->readAllStandardOutput();
+        if (out.startsWith("ready"))
+            ++first;
+        else if (copy->exitCode() == 3 && out.trimmed() == "second")
+            ++second;
+        copy->kill();
+        copy->waitForFinished();
+    }
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, int(copies.size()) - 1);
 }
 
 }  // namespace
