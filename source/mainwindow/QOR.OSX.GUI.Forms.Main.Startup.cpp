@@ -120,19 +120,29 @@ void TStartupSequence::Run(const QString& AUsername, const QString& APassword)
             Delay(quint32(Timing.ProgressShownWaitMs), true);
         }
     }
-    Step("progress", [&] { Progress(1, 138); });
-    Step("account data", [&] { LoadAccount(AUsername, APassword); });
-    Step("progress", [&] { Progress(15, 138); });
-    Step("database clean-up", [&] { CleanDatabase(); });
-    Step("progress", [&] { Progress(35, 139); });
-    LoadMasks();
-    Step("progress", [&] { Progress(45, 140); });
-    Step("removal marks", [&] { ResetRemovalMarks(); });
-    Step("progress", [&] { Progress(70, 141); });
-    LoadParking();
-    Step("progress", [&] { Progress(85, 142); });
-    Step("data server", [&] { LoadServer(); });
-    Step("progress", [&] { Progress(100, 143); });
+    FUsername = AUsername;
+    FPassword = APassword;
+    // Each step after its progress line; the last line has no step.
+    const struct {
+        int Percent;
+        int Msg;
+        const char* Name;
+        void (TStartupSequence::*Work)();
+    } steps[] = {
+        {1, 138, "account data", &TStartupSequence::LoadAccount},
+        {15, 138, "database clean-up", &TStartupSequence::CleanDatabase},
+        {35, 139, "masks", &TStartupSequence::LoadMasks},
+        {45, 140, "removal marks", &TStartupSequence::ResetRemovalMarks},
+        {70, 141, "parked offers", &TStartupSequence::LoadParking},
+        {85, 142, "data server", &TStartupSequence::LoadServer},
+        {100, 143, nullptr, nullptr},
+    };
+    for (const auto& step : steps) {
+        Step("progress", [&] { Progress(step.Percent, step.Msg); });
+        if (step.Work != nullptr)
+            Step(step.Name, [&] { (this->*step.Work)(); });
+    }
+    FPassword.clear();
     FinishStartPage();
     Step("switches", [&] { RestoreSwitches(); });
     Step("overview", [&] { FView.OverviewButtonClick(); });
@@ -145,13 +155,11 @@ void TStartupSequence::Run(const QString& AUsername, const QString& APassword)
         FView.ShowStartupFailure(QStringLiteral("Fehler: ") + FFailures.join(QLatin1Char('\n')));
 }
 
-void TStartupSequence::LoadAccount(const QString& AUsername, const QString& APassword)
+void TStartupSequence::LoadAccount()
 {
-    TLoginData login;
-    login.Username = AUsername;
-    login.Password = APassword;
-    FHub.ServerHandling()->GetUserData(login.Username, login.Password);
-    SendUserVersionAndLang(login.Username);
+    // The answer comes back to the hub through its client.
+    FHub.ServerHandling()->GetUserData(FUsername, FPassword);
+    SendUserVersionAndLang(FUsername);
 }
 
 void TStartupSequence::SendUserVersionAndLang(const QString& AUser)

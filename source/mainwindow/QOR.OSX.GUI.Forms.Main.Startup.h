@@ -79,7 +79,7 @@ public:
 private:
     void Step(const char* AName, const std::function<void()>& AWork);
     void Progress(int APercent, int AMsg);
-    void LoadAccount(const QString& AUsername, const QString& APassword);
+    void LoadAccount();
     void SendUserVersionAndLang(const QString& AUser);
     void CleanDatabase();
     void LoadMasks();
@@ -94,4 +94,5 @@ private:
     TStartupView& FView;
     TInitStatus* FProgress = nullptr;
     QStringList FFailures;
+    QString FUsername, FPassword;  // the login's, during a run
 };
