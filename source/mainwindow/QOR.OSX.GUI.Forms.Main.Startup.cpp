@@ -7,6 +7,7 @@
 #include "QOR.Defines.Data.Helper.h"
 #include "QOR.Defines.Searches.Helper.h"
 #include "QOR.GUI.Translation.h"
+#include "QOR.Hub.Guard.h"
 #include "QOR.OSX.GUI.Forms.InitStatus.h"
 #include "QOR.Services.Config.h"
 #include "QOR.Utils.Misc.h"
@@ -48,17 +49,6 @@ void ForEachClass(F&& AWork)
 }
 
 constexpr int PauseEvery = 20;
-
-// Runs one item of a walk; its failure is passed over, the walk goes on.
-template <class F>
-void Tolerated(F&& AWork)
-{
-    try {
-        AWork();
-    } catch (const std::exception& AError) {
-        qWarning().noquote() << "start-up: one entry skipped:" << AError.what();
-    }
-}
 
 }  // namespace
 
@@ -185,9 +175,9 @@ void TStartupSequence::LoadMasks()
                 return;
             list->BeginUpdate();
             TObjectList<typename TRow::Mask> masks;
-            Tolerated([&] { FHub.DBHandling()->GetSearchEntries(masks, false); });
+            qor::Guarded("start-up mask read", [&] { FHub.DBHandling()->GetSearchEntries(masks, false); });
             for (auto mask = masks.rbegin(); mask != masks.rend(); ++mask)
-                Tolerated([&] {
+                qor::Guarded("start-up mask", [&] {
                     auto copy = std::make_unique<typename TRow::Mask>();
                     copy->Assign(mask->get());
                     list->AddSearchEntry(std::move(copy));
@@ -221,7 +211,8 @@ void TStartupSequence::LoadParking()
             const bool read = FHub.DBHandling()->GetParkingEntries(offers, -1, QString(), QStringLiteral("0"));
             list->BeginUpdate();
             for (int i = int(offers.size()) - 1; i >= 0; --i) {
-                Tolerated([&] { list->AddDataEntry(CopyDataEntry(*offers[size_t(i)]), dmCars, true); });
+                qor::Guarded("start-up parked offer",
+                             [&] { list->AddDataEntry(CopyDataEntry(*offers[size_t(i)]), dmCars, true); });
                 if (i % PauseEvery == 0)
                     QThread::msleep(TRow::PauseMs);
             }

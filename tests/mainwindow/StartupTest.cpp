@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QFileInfo>
+
 #include <cfenv>
 
 namespace {
@@ -131,6 +134,20 @@ TEST_F(Startup, ManyParkedOffersBringTheProgressSheetAndEveryListFills)
     EXPECT_EQ(hub->DataHandling()->GetActiveThreadCount(), VehicleClassCount);
     // The account data arrive from the data service.
     EXPECT_TRUE(qortest::WaitFor([&] { return hub->UserData().Status; }, 10000));
+
+    // Then the shut-down: logged out, backed up, within its limits.
+    TShutdownTasks shutdown(*hub, view);
+    // The watchdog stays out of the test run.
+    shutdown.Watchdog.Terminate = [] {};
+    shutdown.Watchdog.EndProcess = [](int) {};
+    QElapsedTimer clock;
+    clock.start();
+    shutdown.Run();
+    EXPECT_LT(clock.elapsed(), shutdown.Timing.LogoutMs + shutdown.Timing.BackupMs);
+    EXPECT_TRUE(shutdown.ReadyToClose());
+    EXPECT_TRUE(QFileInfo::exists(TMiscUtils::GetQORBackupDir() + QStringLiteral("backup.pdb")));
+    EXPECT_GT(hub->CurrentProperties().LastBackup, 0);
+    hub->UnloadData();
 }
 
 TEST_F(Startup, AHundredParkedOffersLoadWithoutTheSheetAndWithoutARecipientMailStaysOff)
