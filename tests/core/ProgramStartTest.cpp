@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -88,18 +89,29 @@ TEST(ProgramStart, CopiesStartedAtTheSameMomentLeaveExactlyOneRunning)
         copy = std::make_unique<QProcess>();
         copy->setProcessEnvironment(env);
     }
+    // The running copy stays when brought to the front, so no later copy
+    // can take its place during the test.
     for (auto& copy : copies)
-        copy->start(probe, {});
+        copy->start(probe, {QStringLiteral("--stay")});
+    // The others end; the running copy is ended only after all of them.
+    for (auto& copy : copies)
+        ASSERT_TRUE(copy->waitForStarted());
+    qortest::WaitFor([&] {
+        return std::count_if(copies.begin(), copies.end(), [](const auto& ACopy) {
+                   return ACopy->state() == QProcess::NotRunning;
+               }) >= qsizetype(copies.size()) - 1;
+    }, 15000);
+    qortest::WaitFor([] { return false; }, 300);  // the running copy's output arrives
     int first = 0, second = 0;
     for (auto& copy : copies) {
-        ASSERT_TRUE(copy->waitForStarted());
-        // The running copy waits to be brought to the front; the others end.
-        copy->waitForFinished(3000);
+        const bool running = copy->state() != QProcess::NotRunning;
         const QByteArray out = copy->readAllStandardOutput();
-        if (out.startsWith("ready"))
+        if (running && out.startsWith("ready"))
             ++first;
-        else if (copy->exitCode() == 3 && out.trimmed() == "second")
+        else if (!running && copy->exitCode() == 3 && out.trimmed() == "second")
             ++second;
+    }
+    for (auto& copy : copies) {
         copy->kill();
         copy->waitForFinished();
     }

@@ -1,5 +1,6 @@
-// Stands in for the program in the two-process single-instance test: the
-// first copy waits to be brought to the front, a second copy asks for it.
+// Stands in for the program in the single-instance tests: the first copy
+// waits to be brought to the front (and then ends, unless started with
+// "--stay"), a second copy asks for it.
 
 #include "QOR.OSX.Running.h"
 
@@ -16,10 +17,12 @@ int main(int argc, char* argv[])
         std::puts("second");
         return 3;
     }
-    QObject::connect(&TQORRunning::Instance(), &qor::TSingleInstance::ActivationRequested, &app, [] {
+    const bool stay = app.arguments().contains(QStringLiteral("--stay"));
+    QObject::connect(&TQORRunning::Instance(), &qor::TSingleInstance::ActivationRequested, &app, [stay] {
         std::puts("activated");
         std::fflush(stdout);
-        QCoreApplication::exit(0);
+        if (!stay)
+            QCoreApplication::exit(0);
     });
     QTimer::singleShot(20000, &app, [] { QCoreApplication::exit(1); });
     std::puts("ready");
