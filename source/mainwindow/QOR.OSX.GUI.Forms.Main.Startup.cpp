@@ -23,12 +23,10 @@
 
 namespace {
 
-// One vehicle class: its mask and offer classes and the pause while its
-// parked offers go into the list (every 20 offers).
-template <TSearchEntryType AType, class TMask, class TOffer, int APauseMs = 10>
+// One vehicle class with its mask and offer classes.
+template <TSearchEntryType AType, class TMask, class TOffer>
 struct TClassRow {
     static constexpr TSearchEntryType Type = AType;
-    static constexpr int PauseMs = APauseMs;
     using Mask = TMask;
     using Offer = TOffer;
 };
@@ -40,7 +38,7 @@ using TClassRows = std::tuple<TClassRow<sePKW, TKFZSearchEntry, TKFZDataEntry>,
                               TClassRow<seTrailer, TTrailerSearchEntry, TTrailerDataEntry>,
                               TClassRow<seTractor, TTractorSearchEntry, TTractorDataEntry>,
                               TClassRow<seCamper, TCamperSearchEntry, TCamperDataEntry>,
-                              TClassRow<seBike, TBikeSearchEntry, TBikeDataEntry, 1>>;
+                              TClassRow<seBike, TBikeSearchEntry, TBikeDataEntry>>;
 
 template <class F>
 void ForEachClass(F&& AWork)
@@ -214,7 +212,7 @@ void TStartupSequence::LoadParking()
                 qor::Guarded("start-up parked offer",
                              [&] { list->AddDataEntry(CopyDataEntry(*offers[size_t(i)]), dmCars, true); });
                 if (i % PauseEvery == 0)
-                    QThread::msleep(TRow::PauseMs);
+                    QThread::msleep(ulong(TRow::Type == seBike ? Timing.ParkedPauseBikeMs : Timing.ParkedPauseMs));
             }
             list->EndUpdate();
             FView.ReloadParkingImages(TRow::Type);

@@ -55,6 +55,8 @@ struct TStartupTiming {
     int ProgressShownWaitMs = 1000;  // after the progress sheet appeared
     int ProgressCloseDelayMs = 2500;
     int ProgressUpdateMs = 100;      // the progress sheet's pause per update
+    int ParkedPauseMs = 10;          // after every 20 parked offers of a class
+    int ParkedPauseBikeMs = 1;       // the same for motorcycles
 };
 
 class TStartupSequence {

@@ -1,7 +1,7 @@
 #pragma once
 // A recording main window for the start-up and the shut-down, with real
-// result lists, and a program folder whose database holds parked offers
-// and masks, for a real hub against the stand-in.
+// result lists, and parked offers for the database, for a real hub against
+// the stand-in (the tests and the start-up benchmark).
 
 #include "QOR.Database.Base.h"
 #include "QOR.Defines.Data.Helper.h"
@@ -16,8 +16,6 @@
 #include <QProgressBar>
 #include <QStringList>
 #include <QTimer>
-
-#include <gtest/gtest.h>
 
 #include <array>
 #include <memory>
@@ -134,9 +132,9 @@ private:
 };
 
 // Stores ACount parked offers of AType, the newest last; their IntIDs are
-// "<type>-<n>".
+// "<type>-<n>". False when one could not be stored.
 template <class T>
-void StoreParked(TDBHandling& ADB, TSearchEntryType AType, int ACount)
+bool StoreParked(TDBHandling& ADB, TSearchEntryType AType, int ACount)
 {
     for (int n = 0; n < ACount; ++n) {
         T offer;
@@ -145,9 +143,10 @@ void StoreParked(TDBHandling& ADB, TSearchEntryType AType, int ACount)
         offer.Date = 46000 + n / 1440.0;
         offer.IsParked = true;
         int id = 0;
-        ASSERT_TRUE(ADB.AddDataEntry(offer, id));
-        ASSERT_TRUE(ADB.SetParkingStatus(id, true, AType));
+        if (!ADB.AddDataEntry(offer, id) || !ADB.SetParkingStatus(id, true, AType))
+            return false;
     }
+    return true;
 }
 
 }  // namespace starttest

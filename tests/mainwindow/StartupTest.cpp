@@ -37,9 +37,9 @@ protected:
     void Prepare(int ACars, int ABikes, int ATrailers)
     {
         TDBHandling db(true);
-        StoreParked<TKFZDataEntry>(db, sePKW, ACars);
-        StoreParked<TBikeDataEntry>(db, seBike, ABikes);
-        StoreParked<TTrailerDataEntry>(db, seTrailer, ATrailers);
+        ASSERT_TRUE(StoreParked<TKFZDataEntry>(db, sePKW, ACars));
+        ASSERT_TRUE(StoreParked<TBikeDataEntry>(db, seBike, ABikes));
+        ASSERT_TRUE(StoreParked<TTrailerDataEntry>(db, seTrailer, ATrailers));
         TTumbrilSearchEntry trailerMask;
         trailerMask.SetName(QStringLiteral("Anhänger"));
         ASSERT_TRUE(db.AddSearchEntry(trailerMask));

@@ -1,0 +1,125 @@
+// The start-up after the login with 500 parked offers in each of the eight
+// classes, against the stand-in on loopback: from the start of the
+// sequence to the first completed feed poll of every class. The log-in
+// exchange before it is not counted; the account data it asks for run
+// beside it, as in the program.
+//  - BM_StartToFirstPoll/1: with the sequence's own waits (1000 ms after the
+//    progress sheet shows, 100 ms per progress line, 10 ms after every 20
+//    parked offers of a class, 1 ms for motorcycles).
+//  - BM_StartToFirstPoll/0: the same with those waits at 0: the work alone.
+// Every class has one active open mask, so every worker polls at once. The
+// main window is a recording stand-in with real result lists.
+
+#include "QOR.Data.Handling.h"
+#include "EngineMasks.h"
+#include "QOR.Data.Properties.h"
+#include "StandIn.h"
+#include "StartupFixtures.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int ParkedPerClass = 500;
+
+// One program folder and stand-in for the whole run.
+struct TStartupSetup {
+    qortest::TScopedDataHome Home;
+    qortest::TStandIn StandIn;
+    bool Ready = false;
+
+    TStartupSetup()
+    {
+        if (!StandIn.IsRunning())
+            return;
+        TServerDataHandling servers;
+        TServerData server;
+        server.Server = QStringLiteral("127.0.0.1:%1").arg(StandIn.Port());
+        servers.SetServerData(server);
+        TDBHandling db(true);
+        Ready = starttest::StoreParked<TKFZDataEntry>(db, sePKW, ParkedPerClass)
+                && starttest::StoreParked<TTumbrilDataEntry>(db, seTumbril, ParkedPerClass)
+                && starttest::StoreParked<TTruckSmallDataEntry>(db, seTruckSmall, ParkedPerClass)
+                && starttest::StoreParked<TTruckBigDataEntry>(db, seTruckBig, ParkedPerClass)
+                && starttest::StoreParked<TTrailerDataEntry>(db, seTrailer, ParkedPerClass)
+                && starttest::StoreParked<TTractorDataEntry>(db, seTractor, ParkedPerClass)
+                && starttest::StoreParked<TCamperDataEntry>(db, seCamper, ParkedPerClass)
+                && starttest::StoreParked<TBikeDataEntry>(db, seBike, ParkedPerClass);
+        for (TSearchEntryType type : VehicleClasses)
+            Ready = Ready && enginemasks::StoreMask(db, type, *enginemasks::ClassMask(type, QStringLiteral("beliebig"))) > 0;
+    }
+};
+
+bool EveryClassPolled(const TDataHandlingAll& AEngine)
+{
+    for (TSearchEntryType type : VehicleClasses) {
+        const TBaseResultThreadAll* worker = AEngine.Worker(type);
+        if (worker == nullptr || worker->CompletedCycles() == 0)
+            return false;
+    }
+    return true;
+}
+
+void BM_StartToFirstPoll(benchmark::State& state)
+{
+    static TStartupSetup setup;
+    if (!setup.Ready) {
+        state.SkipWithError("stand-in or parked offers not ready");
+        return;
+    }
+    const bool waits = state.range(0) != 0;
+    int rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto hub = std::make_unique<TDMMain>();
+        auto view = std::make_unique<starttest::TRecordingView>(*hub);
+        TStartupSequence sequence(*hub, *view);
+        sequence.Timing.ProgressCloseDelayMs = 0;
+        if (!waits) {
+            sequence.Timing.ProgressShownWaitMs = 0;
+            sequence.Timing.ProgressUpdateMs = 0;
+            sequence.Timing.ParkedPauseMs = 0;
+            sequence.Timing.ParkedPauseBikeMs = 0;
+        }
+        state.ResumeTiming();
+
+        sequence.Run(QStringLiteral("demo"), QStringLiteral("demo"));
+        const bool polled = qortest::WaitFor([&] { return EveryClassPolled(*hub->DataHandling()); }, 30000);
+
+        state.PauseTiming();
+        if (!polled)
+            state.SkipWithError("a class did not poll within 30 s");
+        rows = view->ParkedRows();
+        hub->UnloadData();
+        view.reset();
+        hub.reset();
+        state.ResumeTiming();
+        if (!polled)
+            break;
+    }
+    state.counters["parked_rows"] = rows;
+}
+BENCHMARK(BM_StartToFirstPoll)->Arg(1)->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QOR_RESOURCES"))
+        qputenv("QOR_RESOURCES", (QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath() + "/resources").toLocal8Bit());
+    qputenv("QOR_CREDENTIAL_STORE", "memory");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
