@@ -13,6 +13,7 @@
 #include "QOR.Defines.Searches.KFZ.h"
 #include "QOR.Hub.RequestKey.h"
 #include "QOR.Net.Server.Handling.h"
+#include "QOR.Services.Config.h"
 #include "QOR.Utils.Misc.h"
 
 #include <QCoreApplication>
@@ -139,6 +140,14 @@ QString Option(const QStringList& AArguments, const QString& AName, const QStrin
     return at >= 0 && at + 1 < AArguments.size() ? AArguments[at + 1] : ADefault;
 }
 
+// The stand-in account's password from the service configuration, so that
+// no password stands in the code.
+QString StandInPassword(const QString& AUser)
+{
+    const QString account = TQORServiceConfig::Current()->Value(QStringLiteral("standin-accounts"), AUser);
+    return account.section(QLatin1Char(';'), 0, 0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -158,8 +167,8 @@ int main(int argc, char** argv)
     if (seconds > 0)
         QTimer::singleShot(seconds * 1000, [] { QCoreApplication::quit(); });
 
-    auto runner = std::make_unique<TRunner>(Option(arguments, QStringLiteral("--user"), QStringLiteral("demo")),
-                                            Option(arguments, QStringLiteral("--password"), QStringLiteral("demo")));
+    const QString user = Option(arguments, QStringLiteral("--user"), QStringLiteral("demo"));
+    auto runner = std::make_unique<TRunner>(user, Option(arguments, QStringLiteral("--password"), StandInPassword(user)));
     QTimer::singleShot(0, [&runner] { runner->Run(); });
     const int status = app.exec();
     runner.reset();
