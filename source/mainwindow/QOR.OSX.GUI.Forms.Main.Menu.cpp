@@ -1,0 +1,544 @@
+// The side menu: expanders, the class rows of the offers, parking and
+// masks pages with their badges, the page switching and where the
+// embedded browser goes on each page.
+
+#include "QOR.OSX.GUI.Forms.Main.Tables.h"
+#include "QOR.OSX.GUI.Forms.Main.h"
+
+#include "QOR.Utils.GUI.h"
+#include "QOR.Utils.Misc.h"
+#include "qorexpender.h"
+#include "uDMMain.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace mainwindow;
+
+namespace {
+
+// The page and the browser's place of each page, in page order.
+struct TPageDef {
+    THubPage HubPage;
+    std::optional<TQORBrowserArea> Browser;
+};
+
+const std::array<TPageDef, tpCount> PageDefs = {{
+    {hpOverview, baOverview},
+    {hpVehicles, baVehicles},
+    {hpOther, std::nullopt},
+    {hpParkingPlace, baParkingPlace},
+    {hpSearchMasks, std::nullopt},
+    {hpParallelSearch, baParallelSearch},
+    {hpPriceRanking, baRankedCars},
+    {hpTopOffers, baTopOffers},
+}};
+
+constexpr int BadgeSize = 18;
+
+QLabel* MakeBadge(QLabel* AOwner, TSearchEntryType AType)
+{
+    auto* badge = new QLabel(QStringLiteral("0"), AOwner);
+    badge->setObjectName(QStringLiteral("bdButtonVehicles") + QString::fromLatin1(ClassNames[AType].Key));
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setFixedSize(BadgeSize, BadgeSize);
+    badge->setStyleSheet(QStringLiteral("QLabel{background:#E5312B;color:white;border-radius:9px;font-size:9pt;}"));
+    badge->hide();
+    return badge;
+}
+
+QPixmap LogoPixmap()
+{
+    QPixmap logo(150, 40);
+    logo.fill(Qt::transparent);
+    QPainter painter(&logo);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xFF2D71BA));
+    painter.drawRoundedRect(QRectF(2, 4, 32, 32), 8, 8);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    font.setPixelSize(20);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRectF(2, 4, 32, 32), Qt::AlignCenter, QStringLiteral("Q"));
+    painter.setPen(QColor(0xFF2D71BA));
+    painter.drawText(QRectF(42, 4, 108, 32), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("QOR Plus"));
+    return logo;
+}
+
+QLabel* LinkLabel(QWidget* AParent, const char* AName, const QString& AText)
+{
+    auto* label = new QLabel(AText, AParent);
+    label->setObjectName(QString::fromLatin1(AName));
+    label->setCursor(Qt::PointingHandCursor);
+    label->setContentsMargins(14, 2, 4, 2);
+    return label;
+}
+
+}  // namespace
+
+std::optional<TQORBrowserArea> TMain::PageBrowserArea(int APage)
+{
+    return APage >= 0 && APage < tpCount ? PageDefs[APage].Browser : std::nullopt;
+}
+
+THubPage TMain::PageOfHub(int APage)
+{
+    return APage >= 0 && APage < tpCount ? PageDefs[APage].HubPage : hpOther;
+}
+
+THubPage TMain::CurrentPage() const
+{
+    return PageOfHub(tcMain->currentIndex());
+}
+
+void TMain::BuildSideMenu()
+{
+    mvMain = new QWidget(pMain);
+    mvMain->setObjectName(QStringLiteral("mvMain"));
+    mvMain->setFixedWidth(MenuWidth);
+    mvMain->setAutoFillBackground(true);
+    auto* column = new QVBoxLayout(mvMain);
+    column->setContentsMargins(0, 4, 0, 8);
+    column->setSpacing(0);
+    sbMenuMaster = new QToolButton(mvMain);
+    sbMenuMaster->setObjectName(QStringLiteral("sbMenuMaster"));
+    sbMenuMaster->setText(QStringLiteral("\u2630"));
+    sbMenuMaster->setAutoRaise(true);
+    sbMenuMaster->hide();
+    connect(sbMenuMaster, &QToolButton::clicked, this, [this] {
+        FDrawerShown = !FDrawerShown;
+        mvMain->setFixedWidth(FDrawerShown ? MenuWidth : MenuCollapsedWidth);
+    });
+    column->addWidget(sbMenuMaster);
+
+    lMenu = new QWidget(mvMain);
+    lMenu->setObjectName(QStringLiteral("lMenu"));
+    auto* menu = new QVBoxLayout(lMenu);
+    menu->setContentsMargins(0, 0, 0, 0);
+    menu->setSpacing(0);
+    column->addWidget(lMenu);
+    for (int tag = 0; tag < int(ExpanderDefs.size()); ++tag) {
+        auto* expander = new TQORExpander(lMenu);
+        expander->setObjectName(QString::fromLatin1(ExpanderDefs[tag].Name));
+        expander->SetText(QString::fromUtf8(ExpanderDefs[tag].Caption));
+        TGUIUtils::SetTag(expander, tag);
+        expander->setFixedHeight(CollapsedHeight);
+        menu->addWidget(expander);
+        Expanders[tag] = expander;
+    }
+    exOverview = Expanders[mtOverview];
+    exVehicles = Expanders[mtVehicles];
+    exAuctions = Expanders[mtAuctions];
+    exParkingPlace = Expanders[mtParkingPlace];
+    exSearchMasks = Expanders[mtSearchMasks];
+    exParallelSearch = Expanders[mtParallelSearch];
+    exPriceRanking = Expanders[mtPriceRanking];
+    exTopOffers = Expanders[mtTopOffers];
+    exMessageCenter = Expanders[mtMessageCenter];
+    exAuctions->hide();
+    exPriceRanking->setFixedHeight(30);
+    exTopOffers->setFixedHeight(30);
+    BuildClassRows(maVehicles, exVehicles);
+    BuildClassRows(maParkingPlace, exParkingPlace);
+    BuildClassRows(maSearchMasks, exSearchMasks);
+
+    // Clicks: the expander has toggled itself already; the menu then
+    // expands the clicked one and collapses the rest.
+    const std::array<void (TMain::*)(), 9> clicks = {
+        &TMain::OverviewClick,         &TMain::VehiclesClick,       &TMain::exAuctionsClick,
+        &TMain::ParkingPlaceClick,     &TMain::MasksClick,          &TMain::exParallelSearchClick,
+        &TMain::exPriceRankingClick,   &TMain::exTopOffersClick,    &TMain::exMessageCenterClick};
+    for (int tag = 0; tag < int(Expanders.size()); ++tag) {
+        TQORExpander* expander = Expanders[tag];
+        if (auto* header = expander->findChild<QToolButton*>())
+            connect(header, &QToolButton::clicked, this, [this, click = clicks[tag]] { (this->*click)(); });
+        expander->OnExpandChange = [this, expander, tag] {
+            if (tag == mtVehicles)
+                AreaOnExpand(maVehicles);
+            else if (tag == mtParkingPlace)
+                AreaOnExpand(maParkingPlace);
+            else if (tag == mtSearchMasks)
+                AreaOnExpand(maSearchMasks);
+            MenuOnResize(expander);
+        };
+    }
+    column->addStretch(1);
+
+    lblOnlineHelp = LinkLabel(mvMain, "lblOnlineHelp", QStringLiteral("Online-Hilfe"));
+    lblOnlineChat = LinkLabel(mvMain, "lblOnlineChat", QStringLiteral("Online-Chat"));
+    lblRemoteSupport = LinkLabel(mvMain, "lblRemoteSupport", QStringLiteral("Fernwartung"));
+    for (QLabel* link : {lblOnlineHelp, lblOnlineChat, lblRemoteSupport}) {
+        link->installEventFilter(this);
+        column->addWidget(link);
+    }
+    lblVersion = new QLabel(mvMain);
+    lblVersion->setObjectName(QStringLiteral("lblVersion"));
+    lblVersion->setContentsMargins(14, 8, 4, 4);
+    lblVersion->setWordWrap(true);
+    column->addWidget(lblVersion);
+    imgLogo = new QLabel(mvMain);
+    imgLogo->setObjectName(QStringLiteral("imgLogo"));
+    imgLogo->setPixmap(LogoPixmap());
+    imgLogo->setContentsMargins(10, 6, 4, 0);
+    imgLogo->hide();
+    column->addWidget(imgLogo);
+}
+
+QWidget* TMain::BuildClassRows(TMenuArea AArea, TQORExpander* AExpander)
+{
+    QWidget* content = AExpander->Content();
+    auto* rows = new QVBoxLayout(content);
+    rows->setContentsMargins(0, 0, 0, 2);
+    rows->setSpacing(0);
+    const QString area = QString::fromLatin1(AreaNames[AArea]);
+    for (TSearchEntryType type : VehicleClasses) {
+        const QString key = QString::fromLatin1(ClassNames[type].Key);
+        auto* row = new QWidget(content);
+        row->setObjectName(QStringLiteral("rButton") + area + key);
+        row->setFixedHeight(25);
+        row->setAutoFillBackground(true);
+        auto* rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        auto* label = new QLabel(QString::fromUtf8(ClassNames[type].Caption), row);
+        label->setObjectName(QStringLiteral("lblButton") + area + key);
+        label->setContentsMargins(30, 0, 0, 0);
+        label->setCursor(Qt::PointingHandCursor);
+        TGUIUtils::SetTag(label, type);
+        rowLayout->addWidget(label);
+        if (AArea == maVehicles) {
+            auto* labelLayout = new QHBoxLayout(label);
+            labelLayout->setContentsMargins(0, 0, 14, 0);
+            labelLayout->addStretch(1);
+            bdButtonVehicles[type] = MakeBadge(label, type);
+            labelLayout->addWidget(bdButtonVehicles[type]);
+        }
+        label->installEventFilter(this);
+        rows->addWidget(row);
+        ClassRows[AArea][type] = row;
+        ClassLabels[AArea][type] = label;
+    }
+    return content;
+}
+
+// --- expanders ------------------------------------------------------------------
+
+void TMain::CloseExpanders(int AIgnoreID)
+{
+    for (TQORExpander* expander : lMenu->findChildren<TQORExpander*>(Qt::FindDirectChildrenOnly)) {
+        const bool expand = AIgnoreID != -1 && TGUIUtils::Tag(expander) == AIgnoreID;
+        expander->SetExpanded(expand);
+        if (!expand && expander != exPriceRanking && expander != exTopOffers)
+            expander->setFixedHeight(CollapsedHeight);
+    }
+}
+
+void TMain::MenuOnResize(TQORExpander* AExpander)
+{
+    const int height = ExpanderDefs[TGUIUtils::Tag(AExpander)].Height;
+    if (height > 0)
+        AExpander->setFixedHeight(AExpander->IsExpanded() ? height : CollapsedHeight);
+}
+
+void TMain::ClearCachesForMenu(bool AOnlyVisible)
+{
+    if (FHub.CurrentProperties().MaxCachedVehicles < 31)
+        FHub.ClearCaches(false, AOnlyVisible, false);
+}
+
+void TMain::SetPage(int APage)
+{
+    if (tcMain->currentIndex() != APage)
+        tcMain->setCurrentIndex(APage);
+}
+
+void TMain::VehiclesClick()
+{
+    SetPage(tpVehicles);
+    CloseExpanders(mtVehicles);
+    ClearCachesForMenu(true);
+}
+
+void TMain::ParkingPlaceClick()
+{
+    SetPage(tpParkingPlace);
+    CloseExpanders(mtParkingPlace);
+    ClearCachesForMenu(false);
+}
+
+void TMain::exAuctionsClick()
+{
+    SetPage(tpAuctions);
+    CloseExpanders(mtAuctions);
+    ClearCachesForMenu(false);
+}
+
+void TMain::MasksClick()
+{
+    SetPage(tpSearchMasks);
+    CloseExpanders(mtSearchMasks);
+}
+
+void TMain::exParallelSearchClick()
+{
+    SetPage(tpParallelSearch);
+    CloseExpanders(mtParallelSearch);
+    ClearCachesForMenu(true);
+    // Without results the group waits for the search mask (it opens with
+    // the one-off search window).
+    pgrpParallelSearch->setEnabled(pdlParallSearchData->RowCount() > 0);
+}
+
+void TMain::exPriceRankingClick()
+{
+    SetPage(tpPriceRanking);
+    CloseExpanders(mtPriceRanking);
+}
+
+void TMain::exTopOffersClick()
+{
+    SetPage(tpTopOffers);
+    CloseExpanders(mtTopOffers);
+}
+
+void TMain::OverviewClick()
+{
+    BrowserToBlank();
+    SetPage(tpOverview);
+    CloseExpanders(mtOverview);
+    ClearCachesForMenu(false);
+    if (!MainBrowser->isVisible() && !FDrawerShown)
+        MainBrowser->show();
+    FLastBrowserUrl = ProductURL(QStringLiteral("/normal_de_macos/?ver=") + TMiscUtils::GetVersion() +
+                                 QStringLiteral("_macos"));
+    MainBrowser->setProperty("url", FLastBrowserUrl);
+    if (FDrawerShown)
+        sbMenuMaster->click();
+}
+
+void TMain::ShowOverview()
+{
+    OverviewClick();
+}
+
+void TMain::BrowserToBlank()
+{
+    MainBrowser->setProperty("url", QString());
+}
+
+void TMain::SetBrowserArea(TQORBrowserArea AArea)
+{
+    BrowserToBlank();
+    FBrowserArea = AArea;
+    QWidget* panel = nullptr;
+    switch (AArea) {
+    case baOverview:
+        panel = Pages[tpOverview]->findChild<QWidget*>(QStringLiteral("pOverview"));
+        break;
+    case baVehicles:
+        panel = pCarsRight;
+        break;
+    case baParkingPlace:
+        panel = pParkingRight;
+        break;
+    case baParallelSearch:
+        panel = pParallelSearchRight;
+        break;
+    case baRankedCars:
+        panel = pPRVehiclesRight;
+        break;
+    case baTopOffers:
+        panel = pTPVehiclesRight;
+        break;
+    }
+    if (panel && MainBrowser->parentWidget() != panel) {
+        MainBrowser->setParent(panel);
+        panel->layout()->addWidget(MainBrowser);
+        MainBrowser->show();
+    }
+}
+
+// --- pages ---------------------------------------------------------------------
+
+void TMain::tcMainChange()
+{
+    const int page = tcMain->currentIndex();
+    if (page == tpOverview)
+        SetBrowserArea(baOverview);
+    if (page == tpPriceRanking)
+        SetBrowserArea(baRankedCars);
+    nstvPriceRanking->setVisible(page == tpPriceRanking);
+    if (page == tpTopOffers)
+        SetBrowserArea(baTopOffers);
+    nstvTopOffers->setVisible(page == tpTopOffers);
+    for (TQORDataList* list : CarsLists)
+        list->hide();
+    if (page == tpVehicles) {
+        SetBrowserArea(baVehicles);
+        if (TQORDataList* active = FActiveLists[maVehicles])
+            active->show();
+    }
+    for (TQORDataList* list : ParkingLists)
+        list->hide();
+    if (page == tpParkingPlace) {
+        SetBrowserArea(baParkingPlace);
+        if (TQORDataList* active = FActiveLists[maParkingPlace])
+            active->show();
+    }
+    pdlParallSearchData->hide();
+    if (page == tpParallelSearch) {
+        SetBrowserArea(baParallelSearch);
+        pdlParallSearchData->show();
+    }
+    UpdateActionStates();
+}
+
+std::array<TQORDataList*, VehicleClassCount>& TMain::AreaLists(TMenuArea AArea)
+{
+    return AArea == maVehicles ? CarsLists : AArea == maParkingPlace ? ParkingLists : MasksLists;
+}
+
+TQORDataList* TMain::ActiveList(TMenuArea AArea) const
+{
+    return FActiveLists[AArea];
+}
+
+void TMain::SetActiveList(TMenuArea AArea, TQORDataList* AList)
+{
+    FActiveLists[AArea] = AList;
+    THubList* hubList = nullptr;
+    if (AList) {
+        const auto type = AList->DataType();
+        hubList = AArea == maVehicles ? FCarsHub[type].get()
+                  : AArea == maParkingPlace ? FParkingHub[type].get()
+                                            : FMasksHub[type].get();
+    }
+    (AArea == maVehicles ? FHub.CarsActiveList : AArea == maParkingPlace ? FHub.ParkingActiveList
+                                                                         : FHub.MasksActiveList) = hubList;
+}
+
+void TMain::AreaOnExpand(TMenuArea AArea)
+{
+    TQORDataList* active = ActiveList(AArea);
+    ClassButtonClick(AArea, active ? active->DataType() : sePKW);
+}
+
+void TMain::ClassButtonClick(TMenuArea AArea, TSearchEntryType AType)
+{
+    static constexpr std::array<int, 3> pages = {tpVehicles, tpParkingPlace, tpSearchMasks};
+    auto& lists = AreaLists(AArea);
+    for (TQORDataList* list : lists)
+        list->hide();
+    for (QWidget* row : ClassRows[AArea])
+        row->setStyleSheet(QString());
+    if (AArea == maVehicles) {
+        for (TQORDataList* list : CarsLists)
+            list->SetSearchText(QString());
+        seVehiclesSearch->clear();
+    }
+    // The page changes while it has no active list.
+    SetActiveList(AArea, nullptr);
+    SetPage(pages[AArea]);
+    TQORDataList* list = lists[AType];
+    SetActiveList(AArea, list);
+    ClassRows[AArea][AType]->setStyleSheet(
+        QStringLiteral("QWidget{background:%1;} QLabel{color:black;}").arg(Colour(SelectedRowColour).name()));
+    list->show();
+    if (AArea != maSearchMasks) {
+        const bool custom = list->ViewMode() == vmQOR;
+        (AArea == maVehicles ? tbVehiclesListTypeQOR : tbParkingListTypeQOR)->setChecked(custom);
+        (AArea == maVehicles ? tbVehiclesListTypeTable : tbParkingListTypeTable)->setChecked(!custom);
+        (AArea == maVehicles ? seVehiclesSearch : sePPSearch)->setVisible(custom);
+        BrowserToBlank();
+    }
+    if (AArea == maVehicles) {
+        if (TVehicleCounterMenu* counters = FHub.VehicleCounterMenu())
+            counters->VehiclesCount[AType] = 0;
+        bdButtonVehicles[AType]->hide();
+    }
+    if (AArea != maSearchMasks)
+        ShowCountLabel(AArea);
+    UpdateBadges();
+    UpdateActionStates();
+}
+
+void TMain::ShowCountLabel(TMenuArea AArea)
+{
+    TQORDataList* list = ActiveList(AArea);
+    if (!list)
+        return;
+    QString text = FHub.TranslationHandling() ? FHub.TranslationHandling()->GetMSG(120) : QString();
+    if (text.isEmpty())
+        text = QStringLiteral("%s Fahrzeuge");
+    text.replace(QStringLiteral("%s"), QString::number(list->RowCount()));
+    (AArea == maVehicles ? lblCarsCount : lblParkingCount)->setText(text);
+}
+
+void TMain::CarsListChange(TQORDataList* ASender)
+{
+    if (ASender && ASender == ActiveList(maVehicles))
+        ShowCountLabel(maVehicles);
+}
+
+void TMain::SetCarsCountText(const QString& AText)
+{
+    lblCarsCount->setText(AText);
+}
+
+// --- badges and menu size -------------------------------------------------------
+
+void TMain::UpdateBadges()
+{
+    for (TSearchEntryType type : VehicleClasses)
+        UpdateClassBadge(type);
+}
+
+void TMain::UpdateClassBadge(TSearchEntryType AType)
+{
+    if (AType >= VehicleClassCount)
+        return;
+    const TVehicleCounterMenu* counters = FHub.VehicleCounterMenu();
+    const int count = counters ? counters->VehiclesCount.value(AType) : 0;
+    QLabel* badge = bdButtonVehicles[AType];
+    const bool show = !FSmallMenu && count >= 1;
+    badge->setText(show ? QStringLiteral("\uFF0A") : QString());
+    badge->setVisible(show);
+}
+
+void TMain::SetBigSizeMenu()
+{
+    if (!FSmallMenu && mvMain->width() == MenuWidth)
+        return;
+    FSmallMenu = false;
+    FDrawerShown = false;
+    mvMain->setFixedWidth(MenuWidth);
+    sbMenuMaster->hide();
+    lMenu->show();
+    imgLogo->show();
+    for (QWidget* group : {pgrpCars, pgrpAuctions, pgrpParkingPlace, pgrpParallelSearch})
+        SetListMargins(group, 0);
+    UpdateBadges();
+}
+
+void TMain::SetSmallSizeMenu()
+{
+    if (FSmallMenu)
+        return;
+    FSmallMenu = true;
+    FDrawerShown = false;
+    mvMain->setFixedWidth(MenuCollapsedWidth);
+    sbMenuMaster->show();
+    imgLogo->hide();
+    for (QWidget* group : {pgrpCars, pgrpAuctions, pgrpParkingPlace, pgrpParallelSearch})
+        SetListMargins(group, 0);
+    UpdateBadges();
+}

@@ -1,0 +1,488 @@
+// The window's composition: toolbar, application menu, base layout with
+// the side menu and the pages, and the pages' lists.
+
+#include "QOR.OSX.GUI.Forms.Main.Tables.h"
+#include "QOR.OSX.GUI.Forms.Main.h"
+
+#include "QOR.Utils.GUI.h"
+#include "QOR.Utils.Misc.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace mainwindow;
+
+namespace {
+
+QAction* NewAction(QObject* AOwner, const char* AName, const QString& ACaption)
+{
+    auto* action = new QAction(ACaption, AOwner);
+    action->setObjectName(QString::fromLatin1(AName));
+    return action;
+}
+
+QToolButton* ActionButton(QWidget* AParent, QAction* AAction)
+{
+    auto* button = new QToolButton(AParent);
+    button->setDefaultAction(AAction);
+    button->setObjectName(QStringLiteral("tb") + AAction->objectName().mid(2));
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setAutoRaise(false);
+    return button;
+}
+
+QHBoxLayout* Row(QBoxLayout* AInto)
+{
+    auto* row = new QHBoxLayout();
+    row->setContentsMargins(8, 6, 8, 6);
+    row->setSpacing(6);
+    AInto->addLayout(row);
+    return row;
+}
+
+QVBoxLayout* Column(QWidget* AWidget, int AMargin = 0)
+{
+    auto* layout = new QVBoxLayout(AWidget);
+    layout->setContentsMargins(AMargin, AMargin, AMargin, AMargin);
+    layout->setSpacing(0);
+    return layout;
+}
+
+template <class TWidget>
+TWidget* Named(TWidget* AWidget, const char* AName)
+{
+    AWidget->setObjectName(QString::fromLatin1(AName));
+    return AWidget;
+}
+
+// The right-hand browser panel of a list page; hidden until the hub's
+// layout shows the own browser.
+QWidget* BrowserPanel(QWidget* AParent, const char* AName)
+{
+    auto* panel = Named(new QWidget(AParent), AName);
+    Column(panel);
+    panel->setFixedWidth(12);
+    panel->hide();
+    return panel;
+}
+
+}  // namespace
+
+void TMain::BuildActions()
+{
+    acShowProperties = NewAction(this, "acShowProperties", QStringLiteral("Einstellungen"));
+    acShowSystemStatus = NewAction(this, "acShowSystemStatus", QStringLiteral("Systemstatus"));
+    acDirectCall = NewAction(this, "acDirectCall", QStringLiteral("Direktanruf"));
+    acSounds = NewAction(this, "acSounds", QStringLiteral("Sounds"));
+    acQORNotify = NewAction(this, "acQORNotify", QStringLiteral("App Benachrichtigung"));
+    acEMailNotify = NewAction(this, "acEMailNotify", QStringLiteral("E-Mail Benachrichtigung"));
+    acShowHelp = NewAction(this, "acShowHelp", QStringLiteral("Online-Hilfe"));
+    acShowAbout = NewAction(this, "acShowAbout", QStringLiteral("Über QOR Plus"));
+    acShowRemoteTool = NewAction(this, "acShowRemoteTool", QStringLiteral("Fernwartung Starten"));
+
+    acVehiclesOpenHP = NewAction(this, "acVehiclesOpenHP", QStringLiteral("Inserat öffnen"));
+    acVehiclesMakeCall = NewAction(this, "acVehiclesMakeCall", QStringLiteral("Anrufen"));
+    acVehiclesPark = NewAction(this, "acVehiclesPark", QStringLiteral("Parken"));
+    acVehiclesDelete = NewAction(this, "acVehiclesDelete", QStringLiteral("Löschen"));
+    acVehiclesParkAll = NewAction(this, "acVehiclesParkAll", QStringLiteral("Alle parken"));
+    acVehiclesDeleteAll = NewAction(this, "acVehiclesDeleteAll", QStringLiteral("Alle löschen"));
+    acVehiclesExtras = NewAction(this, "acVehiclesExtras", QStringLiteral("Extras"));
+    acVehiclesDAT = NewAction(this, "acVehiclesDAT", QStringLiteral("DAT Gebrauchtfahrzeugwert"));
+
+    acMasksNew = NewAction(this, "acMasksNew", QStringLiteral("Neu"));
+    acMasksEdit = NewAction(this, "acMasksEdit", QStringLiteral("Bearbeiten"));
+    acMasksDelete = NewAction(this, "acMasksDelete", QStringLiteral("Löschen"));
+    acMasksDeleteAll = NewAction(this, "acMasksDeleteAll", QStringLiteral("Alle löschen"));
+    acMasksActivateDeactivate = NewAction(this, "acMasksActivateDeactivate", QStringLiteral("Aktivieren / Deaktivieren"));
+    acMasksExtras = NewAction(this, "acMasksExtras", QStringLiteral("Extras"));
+
+    acParkingPlaceOpenHP = NewAction(this, "acParkingPlaceOpenHP", QStringLiteral("Inserat öffnen"));
+    acParkingPlaceMakeCall = NewAction(this, "acParkingPlaceMakeCall", QStringLiteral("Anrufen"));
+    acParkingPlaceDelete = NewAction(this, "acParkingPlaceDelete", QStringLiteral("Löschen"));
+    acParkingPlaceDeleteAll = NewAction(this, "acParkingPlaceDeleteAll", QStringLiteral("Alle löschen"));
+    acParkingPlaceRefresh = NewAction(this, "acParkingPlaceRefresh", QStringLiteral("Aktualisieren"));
+    acParkingPlaceExtras = NewAction(this, "acParkingPlaceExtras", QStringLiteral("Extras"));
+    acParkingPlaceDAT = NewAction(this, "acParkingPlaceDAT", QStringLiteral("DAT Gebrauchtfahrzeugwert"));
+
+    acPSOpenHP = NewAction(this, "acPSOpenHP", QStringLiteral("Inserat öffnen"));
+    acPSMakeCall = NewAction(this, "acPSMakeCall", QStringLiteral("Anrufen"));
+    acPSPark = NewAction(this, "acPSPark", QStringLiteral("Parken"));
+    acPSEditSearch = NewAction(this, "acPSEditSearch", QStringLiteral("Suche bearbeiten"));
+    acPSExtras = NewAction(this, "acPSExtras", QStringLiteral("Extras"));
+}
+
+QIcon TMain::MakeToolIcon(const QString& AGlyph, bool AOn) const
+{
+    QPixmap pixmap(56, 56);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(AOn ? QColor(0xFF2D71BA) : QColor(0xFF9A9A9E));
+    painter.drawRoundedRect(QRectF(4, 4, 48, 48), 12, 12);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(28);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRectF(4, 4, 48, 48), Qt::AlignCenter, AGlyph);
+    if (!AOn) {
+        painter.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(14, 42), QPointF(42, 14));
+    }
+    return QIcon(pixmap);
+}
+
+void TMain::BuildToolbar()
+{
+    // The pictures of the four switches, on then off.
+    const std::array<QString, 4> glyphs = {QStringLiteral("\u2709"), QStringLiteral("\u260E"),
+                                           QStringLiteral("\u266A"), QStringLiteral("\u2706")};
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        bcntMain[i * 2] = MakeToolIcon(glyphs[i], true);
+        bcntMain[i * 2 + 1] = MakeToolIcon(glyphs[i], false);
+    }
+    acShowProperties->setIcon(MakeToolIcon(QStringLiteral("\u2699"), true));
+    acShowSystemStatus->setIcon(MakeToolIcon(QStringLiteral("\u2139"), true));
+    acShowHelp->setIcon(MakeToolIcon(QStringLiteral("?"), true));
+    acShowAbout->setIcon(MakeToolIcon(QStringLiteral("Q"), true));
+    SetSwitchIcon(acEMailNotify, 0, false);
+    SetSwitchIcon(acDirectCall, 2, false);
+    SetSwitchIcon(acSounds, 4, false);
+    SetSwitchIcon(acQORNotify, 6, false);
+
+    ntMain = new QToolBar(this);
+    ntMain->setObjectName(QStringLiteral("ntMain"));
+    ntMain->setMovable(false);
+    ntMain->setFloatable(false);
+    ntMain->setFixedHeight(60);
+    ntMain->setIconSize(QSize(26, 26));
+    ntMain->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    ntMain->addAction(acShowProperties);
+    ntMain->addAction(acShowSystemStatus);
+    ntMain->addSeparator();
+    ntMain->addAction(acDirectCall);
+    ntMain->addAction(acSounds);
+    ntMain->addSeparator();
+    ntMain->addAction(acQORNotify);
+    ntMain->addAction(acEMailNotify);
+    auto* space = new QWidget(ntMain);
+    space->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    ntMain->addWidget(space);
+    ntMain->addAction(acShowHelp);
+    ntMain->addAction(acShowAbout);
+    addToolBar(Qt::TopToolBarArea, ntMain);
+}
+
+void TMain::BuildMenuBar()
+{
+    QMenu* app = menuBar()->addMenu(QStringLiteral("QOR Plus"));
+    app->setObjectName(QStringLiteral("MainMenu"));
+    app->addAction(acShowAbout);
+    app->addSeparator();
+    app->addAction(acShowProperties);
+    QMenu* help = menuBar()->addMenu(QStringLiteral("Hilfe"));
+    help->addAction(acShowSystemStatus);
+    help->addAction(acShowRemoteTool);
+    help->addSeparator();
+    help->addAction(acShowHelp);
+    // The window's own toolbar carries the commands; the menu is the
+    // desktop's place for them and stays out of the window on Linux.
+    menuBar()->setNativeMenuBar(true);
+    menuBar()->hide();
+}
+
+void TMain::BuildBase()
+{
+    lBase = Named(new QWidget(this), "lBase");
+    auto* base = Column(lBase);
+    pMain = Named(new QWidget(lBase), "pMain");
+    base->addWidget(pMain);
+    auto* main = new QHBoxLayout(pMain);
+    main->setContentsMargins(0, 0, 0, 0);
+    main->setSpacing(0);
+    BuildSideMenu();
+    main->addWidget(mvMain);
+    tcMain = new QStackedWidget(pMain);
+    tcMain->setObjectName(QStringLiteral("tcMain"));
+    main->addWidget(tcMain, 1);
+    BuildPages();
+    setCentralWidget(lBase);
+
+    lblStatusText = Named(new QLabel(this), "lblStatusText");
+    lblVehicleCounter = Named(new QLabel(this), "lblVehicleCounter");
+    lblVehicleCounter->hide();
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    statusBar()->addWidget(lblStatusText, 1);
+    statusBar()->addPermanentWidget(lblVehicleCounter);
+
+    // Covers the pages while the login runs.
+    lLogin = Named(new QWidget(lBase), "lLogin");
+    lLogin->setAutoFillBackground(true);
+    lLogin->setGeometry(lBase->rect());
+    lBase->installEventFilter(this);
+}
+
+void TMain::BuildPages()
+{
+    Pages = {BuildOverviewPage(), BuildVehiclesPage(), BuildAuctionsPage(), BuildParkingPage(),
+             BuildMasksPage(),    BuildParallelPage(), BuildRankingPage(false), BuildRankingPage(true)};
+    static constexpr std::array<const char*, tpCount> names = {"tiOverview",    "tiVehicles",      "tAuctions",
+                                                               "tParkingPlace", "tSearchMasks",    "tParallelSearch",
+                                                               "tPriceRanking", "tiTopOffers"};
+    for (int i = 0; i < tpCount; ++i) {
+        Pages[i]->setObjectName(QString::fromLatin1(names[i]));
+        tcMain->addWidget(Pages[i]);
+    }
+    connect(tcMain, &QStackedWidget::currentChanged, this, [this] { tcMainChange(); });
+}
+
+TQORDataList* TMain::MakeList(const QString& AName, TDataMode AMode, TSearchEntryType AType, TViewMode AView,
+                              QWidget* AGroup)
+{
+    auto* list = new TQORDataList(AGroup);
+    list->setObjectName(AName);
+    list->SetBitmapContainer(&FBitmaps);
+    list->SetDataMode(AMode);
+    list->SetDataType(AType);
+    list->SetCacheSize(0);
+    list->SetUseScrollBar(false);
+    list->SetViewMode(AView);
+    list->hide();
+    AGroup->layout()->addWidget(list);
+    return list;
+}
+
+QWidget* TMain::BuildOverviewPage()
+{
+    auto* page = new QWidget(tcMain);
+    auto* layout = Column(page);
+    auto* panel = Named(new QWidget(page), "pOverview");
+    Column(panel);
+    layout->addWidget(panel);
+    MainBrowser = Named(new QWidget(panel), "MainBrowser");
+    MainBrowser->setAutoFillBackground(true);
+    panel->layout()->addWidget(MainBrowser);
+    return page;
+}
+
+QWidget* TMain::BuildVehiclesPage()
+{
+    auto* page = new QWidget(tcMain);
+    auto* layout = Column(page);
+    QHBoxLayout* bar = Row(layout);
+    tbVehiclesListTypeQOR = new QToolButton(page);
+    tbVehiclesListTypeQOR->setObjectName(QStringLiteral("tbVehiclesListTypeQOR"));
+    tbVehiclesListTypeQOR->setText(QStringLiteral("Liste"));
+    tbVehiclesListTypeTable = new QToolButton(page);
+    tbVehiclesListTypeTable->setObjectName(QStringLiteral("tbVehiclesListTypeTable"));
+    tbVehiclesListTypeTable->setText(QStringLiteral("Tabelle"));
+    seVehiclesSearch = new QLineEdit(page);
+    seVehiclesSearch->setObjectName(QStringLiteral("seVehiclesSearch"));
+    seVehiclesSearch->setPlaceholderText(QStringLiteral("Suchen"));
+    seVehiclesSearch->setClearButtonEnabled(true);
+    seVehiclesSearch->setFixedWidth(200);
+    bar->addWidget(tbVehiclesListTypeQOR);
+    bar->addWidget(tbVehiclesListTypeTable);
+    bar->addWidget(seVehiclesSearch);
+    bar->addStretch(1);
+    for (QAction* action : {acVehiclesOpenHP, acVehiclesMakeCall, acVehiclesPark, acVehiclesDelete, acVehiclesParkAll,
+                            acVehiclesDeleteAll, acVehiclesExtras})
+        bar->addWidget(ActionButton(page, action));
+
+    auto* body = new QHBoxLayout();
+    body->setSpacing(0);
+    layout->addLayout(body, 1);
+    pgrpCars = Named(new QWidget(page), "pgrpCars");
+    Column(pgrpCars);
+    pgrpCars->setMinimumWidth(MinGroupWidth - MenuWidth);
+    body->addWidget(pgrpCars, 1);
+    pCarsRight = BrowserPanel(page, "pCarsRight");
+    body->addWidget(pCarsRight);
+    for (TSearchEntryType type : VehicleClasses) {
+        CarsLists[type] = MakeList(QString::fromLatin1(ClassNames[type].CarsList), dmCars, type, vmQOR, pgrpCars);
+        CarsLists[type]->SetShowDate(true);
+        CarsLists[type]->SetShowParking(true);
+        CarsLists[type]->SetShowDelete(true);
+        CarsLists[type]->SetShowTelephone(true);
+    }
+    lblCarsCount = new QLabel(page);
+    lblCarsCount->setObjectName(QStringLiteral("lblCarsCount"));
+    lblCarsCount->setContentsMargins(10, 4, 10, 4);
+    layout->addWidget(lblCarsCount);
+    return page;
+}
+
+QWidget* TMain::BuildAuctionsPage()
+{
+    auto* page = new QWidget(tcMain);
+    auto* layout = Column(page);
+    pgrpAuctions = Named(new QWidget(page), "pgrpAuctions");
+    Column(pgrpAuctions);
+    layout->addWidget(pgrpAuctions);
+    pdlFennimo = MakeList(QStringLiteral("pdlFennimo"), dmFennimo, sePKW, vmQOR, pgrpAuctions);
+    pdlFennimo->SetShowDate(true);
+    return page;
+}
+
+QWidget* TMain::BuildParkingPage()
+{
+    auto* page = new QWidget(tcMain);
+    auto* layout = Column(page);
+    QHBoxLayout* bar = Row(layout);
+    tbParkingListTypeQOR = new QToolButton(page);
+    tbParkingListTypeQOR->setObjectName(QStringLiteral("tbParkingListTypeQOR"));
+    tbParkingListTypeQOR->setText(QStringLiteral("Liste"));
+    tbParkingListTypeTable = new QToolButton(page);
+    tbParkingListTypeTable->setObjectName(QStringLiteral("tbParkingListTypeTable"));
+    tbParkingListTypeTable->setText(QStringLiteral("Tabelle"));
+    sePPSearch = new QLineEdit(page);
+    sePPSearch->setObjectName(QStringLiteral("sePPSearch"));
+    sePPSearch->setPlaceholderText(QStringLiteral("Suchen"));
+    sePPSearch->setClearButtonEnabled(true);
+    sePPSearch->setFixedWidth(200);
+    bar->addWidget(tbParkingListTypeQOR);
+    bar->addWidget(tbParkingListTypeTable);
+    bar->addWidget(sePPSearch);
+    bar->addStretch(1);
+    for (QAction* action : {acParkingPlaceOpenHP, acParkingPlaceMakeCall, acParkingPlaceDelete, acParkingPlaceDeleteAll,
+                            acParkingPlaceRefresh, acParkingPlaceExtras})
+        bar->addWidget(ActionButton(page, action));
+
+    auto* body = new QHBoxLayout();
+    body->setSpacing(0);
+    layout->addLayout(body, 1);
+    pgrpParkingPlace = Named(new QWidget(page), "pgrpParkingPlace");
+    Column(pgrpParkingPlace);
+    pgrpParkingPlace->setMinimumWidth(MinGroupWidth - MenuWidth);
+    body->addWidget(pgrpParkingPlace, 1);
+    pParkingRight = BrowserPanel(page, "pParkingRight");
+    body->addWidget(pParkingRight);
+    for (TSearchEntryType type : VehicleClasses) {
+        const QString name = QStringLiteral("pdlParking") + QString::fromLatin1(ClassNames[type].Key);
+        ParkingLists[type] = MakeList(name, dmCars, type, vmQOR, pgrpParkingPlace);
+        ParkingLists[type]->SetShowDate(true);
+        ParkingLists[type]->SetShowDelete(true);
+        ParkingLists[type]->SetShowComment(true);
+        ParkingLists[type]->SetShowPrint(true);
+    }
+    lblParkingCount = new QLabel(page);
+    lblParkingCount->setObjectName(QStringLiteral("lblParkingCount"));
+    lblParkingCount->setContentsMargins(10, 4, 10, 4);
+    layout->addWidget(lblParkingCount);
+    return page;
+}
+
+QWidget* TMain::BuildMasksPage()
+{
+    auto* page = new QWidget(tcMain);
+    auto* layout = Column(page);
+    QHBoxLayout* bar = Row(layout);
+    for (QAction* action : {acMasksNew, acMasksEdit, acMasksDelete, acMasksDeleteAll, acMasksActivateDeactivate,
+                            acMasksExtras})
+        bar->addWidget(ActionButton(page, action));
+    bar->addStretch(1);
+    pgrpSearchMasks = Named(new QWidget(page), "pgrpSearchMasks");
+    Column(pgrpSearchMasks);
+    layout->addWidget(pgrpSearchMasks, 1);
+    for (TSearchEntryType type : VehicleClasses) {
+        const QString name = QStringLiteral("pdlMasks") + QString::fromLatin1(ClassNames[type].Key);
+        MasksLists[type] = MakeList(name, dmSearches, type, vmQORSearches, pgrpSearchMasks);
+    }
+    MasksLists[sePKW]->show();
+    return page;
+}
+
+QWidget* TMain::BuildParallelPage()
+{
+    auto* page = new QWidget(tcMain);
+    auto* layout = Column(page);
+    QHBoxLayout* bar = Row(layout);
+    lblParallelSearchCount = new QLabel(QStringLiteral("Fahrzeuge: 0"), page);
+    lblParallelSearchCount->setObjectName(QStringLiteral("lblParallelSearchCount"));
+    bar->addWidget(lblParallelSearchCount);
+    bar->addStretch(1);
+    for (QAction* action : {acPSOpenHP, acPSMakeCall, acPSPark, acPSEditSearch, acPSExtras})
+        bar->addWidget(ActionButton(page, action));
+    auto* body = new QHBoxLayout();
+    body->setSpacing(0);
+    layout->addLayout(body, 1);
+    pgrpParallelSearch = Named(new QWidget(page), "pgrpParallelSearch");
+    Column(pgrpParallelSearch);
+    body->addWidget(pgrpParallelSearch, 1);
+    pParallelSearchRight = BrowserPanel(page, "pParallelSearchRight");
+    body->addWidget(pParallelSearchRight);
+    pdlParallSearchData = MakeList(QStringLiteral("pdlParallSearchData"), dmCars, sePKW, vmQOR, pgrpParallelSearch);
+    pdlParallSearchData->SetShowDate(true);
+    pdlParallSearchData->SetShowParking(true);
+    pdlParallSearchData->SetShowTelephone(true);
+    return page;
+}
+
+QWidget* TMain::BuildRankingPage(bool ATopOffers)
+{
+    auto* page = new QWidget(tcMain);
+    auto* layout = Column(page);
+    auto* area = Named(new QWidget(page), ATopOffers ? "lTPVehicles" : "lPRVehicles");
+    auto* areaLayout = Column(area);
+    layout->addWidget(area, 1);
+    if (ATopOffers) {
+        QHBoxLayout* bar = Row(areaLayout);
+        cboTPDistance = new QComboBox(area);
+        cboTPDistance->setObjectName(QStringLiteral("cboTPDistance"));
+        for (const char* km : {"20", "50", "100", "200", "250", "350", "450", "500"})
+            cboTPDistance->addItem(QString::fromLatin1(km) + QStringLiteral(" km"));
+        cboTPDistance->addItem(QStringLiteral("Bundesweit"));
+        cboTPOfferType = new QComboBox(area);
+        cboTPOfferType->setObjectName(QStringLiteral("cboTPOfferType"));
+        cboTPOfferType->addItems({QStringLiteral("Alle Anbieter"), QStringLiteral("Privat"), QStringLiteral("Händler")});
+        cboTPPrice = new QComboBox(area);
+        cboTPPrice->setObjectName(QStringLiteral("cboTPPrice"));
+        cboTPPrice->addItems({QStringLiteral("Alle Preise"), QStringLiteral("Sehr guter Preis"),
+                              QStringLiteral("Guter Preis")});
+        bar->addWidget(cboTPDistance);
+        bar->addWidget(cboTPOfferType);
+        bar->addWidget(cboTPPrice);
+        bar->addStretch(1);
+    }
+    auto* group = Named(new QWidget(area), ATopOffers ? "pTPgrpData" : "pPRgrpData");
+    Column(group);
+    areaLayout->addWidget(group, 1);
+    auto* table = new QTableWidget(0, 5, group);
+    table->setObjectName(QString::fromLatin1(ATopOffers ? "nstvTopOffers" : "nstvPriceRanking"));
+    table->setHorizontalHeaderLabels({QStringLiteral("Datum"), QStringLiteral("Fahrzeug"), QStringLiteral("Preis"),
+                                      ATopOffers ? QStringLiteral("Ersparnis") : QStringLiteral("Bewertung"),
+                                      QStringLiteral("Ort")});
+    table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    table->verticalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    group->layout()->addWidget(table);
+    auto* panel = BrowserPanel(area, ATopOffers ? "pTPVehiclesRight" : "pPRVehiclesRight");
+    areaLayout->addWidget(panel);
+    TQORDataList* list = MakeList(QString::fromLatin1(ATopOffers ? "pdlTopOffers" : "pdlRankedCars"), dmCars, sePKW,
+                                  vmQOR, group);
+    if (ATopOffers) {
+        lTPVehicles = area;
+        nstvTopOffers = table;
+        pTPVehiclesRight = panel;
+        pdlTopOffers = list;
+    } else {
+        lPRVehicles = area;
+        nstvPriceRanking = table;
+        pPRVehiclesRight = panel;
+        pdlRankedCars = list;
+    }
+    return page;
+}

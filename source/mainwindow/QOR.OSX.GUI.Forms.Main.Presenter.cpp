@@ -1,0 +1,331 @@
+// What the window shows over its pages: the sheet, pop-up, notice and
+// toast stands, the message centre, questions, and the light or dark look.
+
+#include "QOR.OSX.GUI.Forms.Main.Tables.h"
+#include "QOR.OSX.GUI.Forms.Main.h"
+
+#include "QOR.GUI.MessageDialog.h"
+#include "QOR.GUI.Presenter.h"
+#include "QOR.GUI.StandLayout.h"
+#include "QOR.OSX.GUI.Frames.InternNotification.h"
+#include "QOR.OSX.GUI.Frames.Toast.h"
+#include "qorexpender.h"
+#include "uDMMain.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QResizeEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace mainwindow;
+
+namespace {
+
+constexpr int ToastBottom = 24;
+
+}  // namespace
+
+void TMain::BuildStands()
+{
+    SheetStand = new TFramePresenter(*lBase, TFramePresenter::psLightbox);
+    SheetStand->setObjectName(QStringLiteral("SheetStand"));
+    PopupStand = new TFramePresenter(*lBase, TFramePresenter::psLightbox);
+    PopupStand->setObjectName(QStringLiteral("PopupStand"));
+    NotificationStand = new TFramePresenter(*lBase, TFramePresenter::psLightbox);
+    NotificationStand->setObjectName(QStringLiteral("NotificationStand"));
+    fsToast = new TFramePresenter(*pMain, TFramePresenter::psFrameStand);
+    fsToast->setObjectName(QStringLiteral("fsToast"));
+    // The toast only tells; clicks go on to the lists below it.
+    fsToast->setAttribute(Qt::WA_TransparentForMouseEvents);
+    tmrToast.setSingleShot(true);
+    connect(&tmrToast, &QTimer::timeout, this, [this] { fsToast->Hide(); });
+}
+
+void TMain::ShowSheet(QWidget* AFrame)
+{
+    if (AFrame->inherits("TKFZParallelSearch") && MainBrowser->isVisible())
+        MainBrowser->hide();
+    SheetStand->ContentMargins = SheetLayout(AFrame->size(), lBase->size()).Margins;
+    SheetStand->Show(AFrame);
+}
+
+void TMain::ShowPopup(QWidget* AFrame)
+{
+    PopupStand->ContentMargins = PopupLayout(AFrame->size(), lBase->size()).Margins;
+    PopupStand->Show(AFrame);
+}
+
+void TMain::FitToast(QWidget* AToast)
+{
+    // Spans the list side of the window, at the bottom.
+    if (FDrawerShown)
+        return;
+    const int right = std::max(0, width() - (pMain->width() - (pCarsRight->isVisible() ? pCarsRight->width() : 0)));
+    const int left = mvMain->width() + 20;
+    fsToast->ContentMargins =
+        QMargins(left, std::max(0, pMain->height() - AToast->height() - ToastBottom), right + 20, ToastBottom);
+}
+
+// --- toasts ------------------------------------------------------------------------
+
+void TMain::ShowToastFrame(const QString& ACaption, const QString& AMSG, TToastType AType, int ADurationMs,
+                           double AFontSize)
+{
+    auto* toast = dynamic_cast<TToastFrame*>(fsToast->Frame());
+    const bool shown = toast != nullptr;
+    if (!toast) {
+        toast = new TToastFrame();
+        toast->setObjectName(QStringLiteral("ToastFrame"));
+        toast->resize(520, 96);
+    }
+    toast->ApplySkin(FHub.IsDarkMode());
+    toast->SetCaptionText(ACaption);
+    toast->SetMessageText(AMSG);
+    toast->SetToastType(AType);
+    if (AFontSize > 0)
+        toast->SetMessageFontSize(float(AFontSize));
+    if (!shown) {
+        FitToast(toast);
+        fsToast->Show(toast);
+        toast->OnShowAni.start();
+    }
+    tmrToast.start(std::max(0, ADurationMs));
+}
+
+// --- in-window notices, questions -----------------------------------------------
+
+bool TMain::NoticeShown() const
+{
+    return NotificationStand->Frame() != nullptr || PopupStand->Frame() != nullptr;
+}
+
+void TMain::ShowNotice(const QString& AText, TAlphaColor AColor, int AAutoCloseMs)
+{
+    auto* notice = new TInternNotificationFrame();
+    notice->setObjectName(QStringLiteral("InternNotificationFrame"));
+    notice->SetText(AText);
+    if (AColor != 0)
+        notice->SetFontColor(AColor);
+    notice->OnCancel = [this] {
+        NotificationStand->Hide();
+        NotificationStandAfterHide();
+    };
+    if (MainBrowser->isVisible())
+        MainBrowser->hide();
+    NotificationStand->ContentMargins = SheetLayout(notice->size(), lBase->size()).Margins;
+    NotificationStand->Show(notice);
+    if (AAutoCloseMs > 0) {
+        notice->AutoCloseTime = AAutoCloseMs;
+        notice->SetAutoClose(true);
+    }
+}
+
+void TMain::NotificationStandAfterHide()
+{
+    if (!MainBrowser->isVisible() && tcMain->currentIndex() == tpOverview)
+        MainBrowser->show();
+}
+
+void TMain::AskOkCancel(const QString& AText, std::function<void(bool AOk)> ADone)
+{
+    // The question runs once the caller has returned.
+    QTimer::singleShot(0, this, [this, AText, done = std::move(ADone)] {
+        const bool ok = TDialogService::MessageDlg(this, TMsgDlgType::mtConfirmation, AText,
+                                                   QMessageBox::Ok | QMessageBox::Cancel,
+                                                   QMessageBox::Ok) == QMessageBox::Ok;
+        if (done)
+            done(ok);
+    });
+}
+
+void TMain::ShowWarning(const QString& AText)
+{
+    QTimer::singleShot(0, this, [this, AText] {
+        TDialogService::MessageDlg(this, TMsgDlgType::mtWarning, AText, QMessageBox::Ok);
+    });
+}
+
+void TMain::DoOnGlobalEsc()
+{
+    if (dynamic_cast<TInternNotificationFrame*>(NotificationStand->Frame())) {
+        NotificationStand->Hide();
+        NotificationStandAfterHide();
+    }
+}
+
+// --- message centre ---------------------------------------------------------------
+
+void TMain::BuildMessageCenter()
+{
+    popMessageCenter = new QFrame(lBase);
+    popMessageCenter->setObjectName(QStringLiteral("popMessageCenter"));
+    static_cast<QFrame*>(popMessageCenter)->setFrameShape(QFrame::StyledPanel);
+    popMessageCenter->setAutoFillBackground(true);
+    popMessageCenter->resize(380, 420);
+    auto* layout = new QVBoxLayout(popMessageCenter);
+    layout->setContentsMargins(8, 8, 8, 8);
+    auto* head = new QHBoxLayout();
+    auto* caption = new QLabel(QStringLiteral("Benachrichtigungen"), popMessageCenter);
+    QFont bold = caption->font();
+    bold.setBold(true);
+    caption->setFont(bold);
+    sbMessageCenterClear = new QToolButton(popMessageCenter);
+    sbMessageCenterClear->setObjectName(QStringLiteral("sbMessageCenterClear"));
+    sbMessageCenterClear->setText(QStringLiteral("Leeren"));
+    sbMessageCenterClose = new QToolButton(popMessageCenter);
+    sbMessageCenterClose->setObjectName(QStringLiteral("sbMessageCenterClose"));
+    sbMessageCenterClose->setText(QStringLiteral("Schließen"));
+    head->addWidget(caption, 1);
+    head->addWidget(sbMessageCenterClear);
+    head->addWidget(sbMessageCenterClose);
+    layout->addLayout(head);
+    lbMessageCenter = new QListWidget(popMessageCenter);
+    lbMessageCenter->setObjectName(QStringLiteral("lbMessageCenter"));
+    layout->addWidget(lbMessageCenter, 1);
+    layDetailsMessageCenter = new QWidget(popMessageCenter);
+    layDetailsMessageCenter->setObjectName(QStringLiteral("layDetailsMessageCenter"));
+    auto* details = new QVBoxLayout(layDetailsMessageCenter);
+    details->setContentsMargins(0, 4, 0, 0);
+    lblMessageCenterDetail = new QLabel(layDetailsMessageCenter);
+    lblMessageCenterDetail->setObjectName(QStringLiteral("lblMessageCenterDetail"));
+    lblMessageCenterDetail->setWordWrap(true);
+    details->addWidget(lblMessageCenterDetail);
+    layDetailsMessageCenter->hide();
+    layout->addWidget(layDetailsMessageCenter);
+    popMessageCenter->hide();
+
+    connect(lbMessageCenter, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* AItem) { lbMessageCenterItemClick(AItem); });
+    connect(sbMessageCenterClear, &QToolButton::clicked, this, [this] { sbMessageCenterClearClick(); });
+    connect(sbMessageCenterClose, &QToolButton::clicked, this, [this] {
+        popMessageCenter->hide();
+        layDetailsMessageCenter->hide();
+    });
+}
+
+void TMain::PlaceMessageCenter()
+{
+    if (!popMessageCenter)
+        return;
+    const QSize size(std::min(380, lBase->width()), std::min(420, lBase->height()));
+    popMessageCenter->setGeometry(QRect(QPoint(mvMain->width() + 8, 8), size));
+}
+
+void TMain::exMessageCenterClick()
+{
+    CloseExpanders(mtMessageCenter);
+    PlaceMessageCenter();
+    popMessageCenter->show();
+    popMessageCenter->raise();
+}
+
+void TMain::MessageCenterChanged(const std::vector<THubMessage>& AEntries)
+{
+    lbMessageCenter->clear();
+    static const std::array<QStyle::StandardPixmap, 5> images = {
+        QStyle::SP_MessageBoxInformation, QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxCritical,
+        QStyle::SP_ArrowUp, QStyle::SP_TrashIcon};
+    for (const THubMessage& entry : AEntries) {
+        auto* item = new QListWidgetItem(style()->standardIcon(images.at(std::min<size_t>(entry.Image, 4))),
+                                         entry.Text, lbMessageCenter);
+        item->setData(Qt::UserRole, entry.Detail);
+    }
+}
+
+void TMain::lbMessageCenterItemClick(QListWidgetItem* AItem)
+{
+    if (!AItem)
+        return;
+    layDetailsMessageCenter->show();
+    lblMessageCenterDetail->setText(AItem->data(Qt::UserRole).toString());
+}
+
+void TMain::sbMessageCenterClearClick()
+{
+    lbMessageCenter->clear();
+    layDetailsMessageCenter->hide();
+    if (OnMessageCenterClear)
+        OnMessageCenterClear();
+}
+
+// --- small texts the hub writes -----------------------------------------------
+
+void TMain::ShowVehicleCounter(bool AVisible, const QString& AText)
+{
+    lblVehicleCounter->setText(AText);
+    lblVehicleCounter->setVisible(AVisible);
+}
+
+void TMain::SetParallelSearchCount(int ACount)
+{
+    pgrpParallelSearch->setEnabled(true);
+    lblParallelSearchCount->setText(QStringLiteral("Fahrzeuge: %1").arg(ACount));
+}
+
+void TMain::ApplyResizeLayout(const THubResizeLayout& ALayout)
+{
+    if (ALayout.SmallMenu)
+        SetSmallSizeMenu();
+    else
+        SetBigSizeMenu();
+    if (QWidget* notice = NotificationStand->Frame()) {
+        NotificationStand->ContentMargins = SheetLayout(notice->size(), lBase->size()).Margins;
+        // The stand places its frame again on every resize of its host.
+        QResizeEvent resized(lBase->size(), lBase->size());
+        QCoreApplication::sendEvent(lBase, &resized);
+    }
+    if (ALayout.BrowserPanels != THubResizeLayout::pnKeep) {
+        const bool show = ALayout.BrowserPanels == THubResizeLayout::pnShow;
+        for (QWidget* panel : {pCarsRight, pParkingRight, pParallelSearchRight, pPRVehiclesRight, pTPVehiclesRight}) {
+            panel->setFixedWidth(std::max(12, ALayout.PanelWidth));
+            panel->setVisible(show);
+        }
+    }
+    tcMain->update();
+}
+
+// --- theme -----------------------------------------------------------------------
+
+void TMain::UpdateTheme(bool AFromRunning)
+{
+    const bool dark = FHub.IsDarkMode();
+    const TThemeColours& colours = dark ? DarkColours : LightColours;
+    QPalette palette = dark ? QPalette(Colour(colours.Panel)) : QApplication::style()->standardPalette();
+    palette.setColor(QPalette::Window, Colour(colours.Panel));
+    palette.setColor(QPalette::Base, Colour(colours.Window));
+    palette.setColor(QPalette::WindowText, Colour(colours.Text));
+    palette.setColor(QPalette::Text, Colour(colours.Text));
+    palette.setColor(QPalette::ButtonText, Colour(colours.Text));
+    palette.setColor(QPalette::Button, dark ? QColor(0xFF3A3A3C) : QColor(0xFFE9E9EB));
+    palette.setColor(QPalette::PlaceholderText, dark ? QColor(0xFF8E8E93) : QColor(0xFF8A8A8E));
+    palette.setColor(QPalette::Link, Colour(colours.Link));
+    setPalette(palette);
+
+    QPalette menu = palette;
+    menu.setColor(QPalette::Window, Colour(colours.Menu));
+    menu.setColor(QPalette::WindowText, Colour(colours.MenuText));
+    menu.setColor(QPalette::ButtonText, Colour(colours.MenuText));
+    mvMain->setPalette(menu);
+    QPalette browser = palette;
+    browser.setColor(QPalette::Window, Colour(colours.Window));
+    MainBrowser->setPalette(browser);
+    lLogin->setPalette(browser);
+    for (QLabel* link : {lblOnlineChat, lblOnlineHelp, lblRemoteSupport})
+        link->setStyleSheet(QStringLiteral("color:%1;").arg(Colour(colours.Link).name()));
+    popMessageCenter->setPalette(palette);
+
+    const TQORDataListTheme theme = dark ? pdtDark : pdtLight;
+    for (TTranslatedDataList* list : DataLists())
+        static_cast<TQORDataList*>(list)->SetTheme(theme);
+    if (auto* toast = dynamic_cast<TToastFrame*>(fsToast->Frame()))
+        toast->ApplySkin(dark);
+    if (AFromRunning)
+        FHub.ClearCaches(false, false, false);
+}

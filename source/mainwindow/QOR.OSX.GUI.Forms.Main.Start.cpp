@@ -1,0 +1,162 @@
+// The start after the login, the reload of a class's masks, the list
+// margins of the side menu's sizes, and the global keys.
+
+#include "QOR.OSX.GUI.Forms.Main.Tables.h"
+#include "QOR.OSX.GUI.Forms.Main.h"
+
+#include "QOR.Data.Handling.h"
+#include "QOR.Database.Base.h"
+#include "QOR.Defines.Searches.Helper.h"
+#include "QOR.GUI.Presenter.h"
+#include "QOR.OSX.GUI.Forms.Login.h"
+#include "QOR.Utils.Misc.h"
+#include "uDMMain.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace mainwindow;
+
+namespace {
+
+// The stored top-offers distance in km to its choice.
+int DistanceIndex(int AKm)
+{
+    static constexpr std::array<int, 9> distances = {20, 50, 100, 200, 250, 350, 450, 500, 9000};
+    for (size_t i = 0; i < distances.size(); ++i)
+        if (distances[i] == AKm)
+            return int(i);
+    return 2;
+}
+
+// All masks of one class, active or not, in the database's order.
+template <class TEntry>
+std::vector<std::unique_ptr<TSearchEntry>> ReadMasks(TDBHandling& ADB)
+{
+    TObjectList<TEntry> masks;
+    ADB.GetSearchEntries(masks, false);
+    std::vector<std::unique_ptr<TSearchEntry>> result;
+    for (auto& mask : masks)
+        result.push_back(std::move(mask));
+    return result;
+}
+
+std::vector<std::unique_ptr<TSearchEntry>> ReadMasks(TDBHandling& ADB, TSearchEntryType AType)
+{
+    switch (AType) {
+    case sePKW:
+        return ReadMasks<TKFZSearchEntry>(ADB);
+    case seTumbril:
+        return ReadMasks<TTumbrilSearchEntry>(ADB);
+    case seTruckSmall:
+        return ReadMasks<TTruckSmallSearchEntry>(ADB);
+    case seTruckBig:
+        return ReadMasks<TTruckBigSearchEntry>(ADB);
+    case seTrailer:
+        return ReadMasks<TTrailerSearchEntry>(ADB);
+    case seTractor:
+        return ReadMasks<TTractorSearchEntry>(ADB);
+    case seCamper:
+        return ReadMasks<TCamperSearchEntry>(ADB);
+    case seBike:
+        return ReadMasks<TBikeSearchEntry>(ADB);
+    default:
+        return {};
+    }
+}
+
+}  // namespace
+
+void TMain::DoInitCreate(const QString& AUsername, const QString& APassword)
+{
+    lLogin->setVisible(false);
+    lBase->setEnabled(true);
+    MainBrowser->setVisible(true);
+    if (fAlreadyShowed)
+        return;
+    FTmpUsername = AUsername;
+    FTmpPassword = APassword;
+    if (TTranslationHandling* texts = FHub.TranslationHandling())
+        texts->TranslateForm(*this);
+    const QString title = FHub.TranslationHandling() ? FHub.TranslationHandling()->GetMSG(13) : QString();
+    lblVersion->setText((title.isEmpty() ? QStringLiteral("QOR Plus") : title) + QLatin1Char('\n') +
+                        TMiscUtils::GetLocalVersion(false));
+    const TProperties& settings = FHub.CurrentProperties();
+    if (settings.CarsDefaultView == 1) {
+        for (TQORDataList* list : CarsLists)
+            list->SetViewMode(vmQORTable);
+        seVehiclesSearch->hide();
+        CarsLists[sePKW]->hide();
+    }
+    if (settings.ParkingDefaultView == 1) {
+        for (TQORDataList* list : ParkingLists)
+            list->SetViewMode(vmQORTable);
+        sePPSearch->hide();
+        ParkingLists[sePKW]->hide();
+    }
+    for (const auto* row : {&CarsLists, &ParkingLists})
+        for (TQORDataList* list : *row)
+            list->SetEnableHotKeys(settings.EnableHotKeys);
+    pdlParallSearchData->SetEnableHotKeys(settings.EnableHotKeys);
+    cboTPDistance->setCurrentIndex(DistanceIndex(settings.TOPOffersDistance));
+    cboTPOfferType->setCurrentIndex(settings.TOPOffersType);
+    cboTPPrice->setCurrentIndex(settings.TOPOffersPriceType);
+    QTimer::singleShot(StartDelayMs, this, [this] { DoInit(); });
+    fAlreadyShowed = true;
+}
+
+void TMain::DoInit()
+{
+    if (OnStartup)
+        OnStartup();
+}
+
+void TMain::DoReloadMasks(int AReloadType)
+{
+    if (AReloadType == -1)
+        AReloadType = FHub.MasksActiveListToIndex(FHub.MasksActiveList);
+    TDBHandling* db = FHub.DBHandling();
+    if (AReloadType >= 0 && AReloadType < VehicleClassCount && db) {
+        TQORDataList* list = MasksLists[AReloadType];
+        list->ClearAll();
+        list->BeginUpdate();
+        auto masks = ReadMasks(*db, TSearchEntryType(AReloadType));
+        // The rows follow the reverse of the database's order.
+        for (auto it = masks.rbegin(); it != masks.rend(); ++it)
+            list->AddSearchEntry(std::move(*it));
+        list->EndUpdate();
+    }
+    // The engine takes up the class that was reloaded, whichever list is
+    // shown; an unknown class refreshes all.
+    if (TDataHandlingAll* engine = FHub.DataHandling())
+        engine->UpdateSearchEntries(AReloadType == sePKW                                      ? smPKW
+                                    : AReloadType > 0 && AReloadType < VehicleClassCount ? smOther
+                                                                                           : smAll);
+}
+
+void TMain::SetListMargins(QWidget* AControl, int AMargin)
+{
+    if (!AControl)
+        return;
+    for (TQORDataList* list : AControl->findChildren<TQORDataList*>(Qt::FindDirectChildrenOnly))
+        list->setContentsMargins(AMargin, 0, 0, 0);
+}
+
+void TMain::DoRestore()
+{
+    if (FLastBrowserUrl.isEmpty())
+        BrowserToBlank();
+    else
+        MainBrowser->setProperty("url", FLastBrowserUrl);
+}
+
+void TMain::DoOnGlobalReturn()
+{
+    if (auto* login = dynamic_cast<TFormLogin*>(PopupStand->Frame())) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(login, &press);
+    }
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The data the main window's parts differ by: the vehicle classes' names
+// and captions, the expanders' heights, the window's colours.
+
+#include "QOR.Defines.h"
+
+#include <QColor>
+
+#include <array>
+
+namespace mainwindow {
+
+struct TClassNames {
+    const char* Key;        // part of the control names ("PKW", "Tumbril", ...)
+    const char* Caption;    // the side menu's row, UTF-8
+    const char* CarsList;   // the offers list's name
+};
+
+inline constexpr std::array<TClassNames, VehicleClassCount> ClassNames = {{
+    {"PKW", "PKW", "pDataList"},
+    {"Tumbril", "Anhänger", "pdlCarsTumbril"},
+    {"TruckSmall", "Transporter bis 7.5t", "pdlCarsTruckSmall"},
+    {"TruckBig", "LKW", "pdlCarsTruckBig"},
+    {"Trailer", "Auflieger", "pdlCarsTrailer"},
+    {"Tractor", "SZM", "pdlCarsTractor"},
+    {"Camper", "Wohnwagen", "pdlCarsCamper"},
+    {"Bike", "Motorrad", "pdlCarsBike"},
+}};
+
+// The three areas' names in the class rows' control names.
+inline constexpr std::array<const char*, 3> AreaNames = {"Vehicles", "ParkingPlace", "SearchMasks"};
+
+struct TExpanderDef {
+    const char* Name;
+    const char* Caption;
+    int Height;  // when expanded; 0 keeps the height
+};
+
+// By tag.
+inline constexpr std::array<TExpanderDef, 9> ExpanderDefs = {{
+    {"exOverview", "Übersicht", 35},
+    {"exVehicles", "Fahrzeuge", 240},
+    {"exAuctions", "Auktionen", 63},
+    {"exParkingPlace", "Parkplatz", 244},
+    {"exSearchMasks", "Suchfilter", 241},
+    {"exParallelSearch", "Bestandsuche", 35},
+    {"exPriceRanking", "Bewertungen", 35},
+    {"exTopOffers", "Schnäppchen", 0},
+    {"exMessageCenter", "Benachrichtigungen", 35},
+}};
+
+inline constexpr int CollapsedHeight = 35;
+inline constexpr int MenuWidth = 193;
+inline constexpr int MenuCollapsedWidth = 36;
+inline constexpr int MinGroupWidth = 800;
+inline constexpr TAlphaColor SelectedRowColour = 0xFFB1B1B1;
+
+struct TThemeColours {
+    TAlphaColor Window;
+    TAlphaColor Stand;
+    TAlphaColor Link;
+    TAlphaColor Menu;
+    TAlphaColor MenuText;
+    TAlphaColor Text;
+    TAlphaColor Panel;
+};
+
+inline constexpr TThemeColours LightColours{0xFFFFFFFF, 0xFFE0E0E0, 0xFF0000FF, 0xFFF1F1F3, 0xFF1C1C1E, 0xFF000000,
+                                            0xFFF7F7F7};
+inline constexpr TThemeColours DarkColours{0xFF000000, 0xFF292929, 0xFF3D89CD, 0xFF1E1E20, 0xFFE8E8EA, 0xFFFFFFFF,
+                                           0xFF161618};
+
+inline QColor Colour(TAlphaColor AColour)
+{
+    return QColor::fromRgba(AColour);
+}
+
+}  // namespace mainwindow

@@ -1,0 +1,308 @@
+// The main window's frame: creation, first show, resizing, the close that
+// starts the shut-down, the global keys and the user-activity stamp.
+
+#include "QOR.OSX.GUI.Forms.Main.Tables.h"
+#include "QOR.OSX.GUI.Forms.Main.h"
+
+#include "QOR.Data.Handling.h"
+#include "QOR.Database.Base.h"
+#include "QOR.GUI.MessageDialog.h"
+#include "QOR.GUI.Presenter.h"
+#include "QOR.Platform.Clock.h"
+#include "QOR.Services.Config.h"
+#include "QOR.Utils.Misc.h"
+#include "qorexpender.h"
+#include "uDMMain.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+using namespace mainwindow;
+
+namespace {
+
+const QString DamagedDatabase = QStringLiteral(
+    "Ihre Datenbank ist beschädigt.\nBitte kontaktieren Sie den Telefonischen Support.\n\nWenn Sie diesen Fehler "
+    "ignorieren könnte es sein,\ndass einzelne Programmfunktionen nicht mehr korrekt funktionieren.");
+
+TQORBitmapContainer CheckBitmaps()
+{
+    TQORBitmapContainer bitmaps;
+    for (const char* name : {"checked", "unchecked", "grayed"})
+        bitmaps.insert(QString::fromLatin1(name),
+                       QPixmap(TMiscUtils::GetResourcesDir() + QString::fromLatin1(name) + QStringLiteral(".png")));
+    return bitmaps;
+}
+
+}  // namespace
+
+TMain::TMain(TDMMain& AHub, QWidget* AParent) : QMainWindow(AParent), FHub(AHub), FBitmaps(CheckBitmaps())
+{
+    setObjectName(QStringLiteral("Main"));
+    setWindowTitle(QStringLiteral("QOR Plus"));
+    resize(1000, 650);
+    setMinimumSize(850, 600);
+    FFirstCheck = true;
+    BuildActions();
+    BuildToolbar();
+    BuildMenuBar();
+    BuildBase();
+    BuildStands();
+    BuildMessageCenter();
+    MakeHubLists();
+    WireListEvents();
+
+    // The desktop's caption and the side menu's logo in place of the
+    // toolbar's.
+    imgLogo->show();
+    UpdateTheme(false);
+    if (FHub.CurrentProperties().MainMenuMode == 1)
+        SetSmallSizeMenu();
+    else
+        SetBigSizeMenu();
+    SetBrowserArea(baOverview);
+    tcMain->setCurrentIndex(tpOverview);
+    fAlreadyShowed = false;
+    FDisableAutoCallForOpenHP = false;
+
+    if (TDBHandling* db = FHub.DBHandling(); db && db->DB && db->DB->IsOpen() && !db->DB->CheckIntegrety()) {
+        const auto answer = TDialogService::MessageDlg(this, TMsgDlgType::mtWarning, DamagedDatabase,
+                                                       QMessageBox::Abort | QMessageBox::Ignore | QMessageBox::Help,
+                                                       QMessageBox::Abort);
+        if (answer == QMessageBox::Help)
+            TMiscUtils::OpenURL(ProductURL(QStringLiteral("/hilfe/")));
+        else if (answer != QMessageBox::Abort && answer != QMessageBox::Ignore)
+            TMiscUtils::StartRemoteTool();
+        if (answer != QMessageBox::Ignore)
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    }
+    FIsDeleting.fill(false);
+
+    tmrUserCheck.setInterval(900000);
+    tmrLogged.setInterval(360000);
+    connect(&tmrUserCheck, &QTimer::timeout, this, [this] { tmrUserCheckTimer(); });
+    connect(&tmrLogged, &QTimer::timeout, this, [this] { tmrLoggedTimer(); });
+    tmrUserCheck.start();
+    tmrLogged.start();
+    // The command states follow the lists while the program is idle.
+    tmrActionStates.setInterval(250);
+    connect(&tmrActionStates, &QTimer::timeout, this, [this] { UpdateActionStates(); });
+    tmrActionStates.start();
+    UpdateActionStates();
+    FHub.SetView(this);
+}
+
+TMain::~TMain()
+{
+    FormDestroy();
+    if (FHub.View() == this)
+        FHub.SetView(nullptr);
+    for (TMenuArea area : {maVehicles, maParkingPlace, maSearchMasks})
+        SetActiveList(area, nullptr);
+}
+
+qint64 TMain::Tick()
+{
+    static const QElapsedTimer started = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return started.elapsed();
+}
+
+QString TMain::ProductURL(const QString& APath)
+{
+    const auto config = TQORServiceConfig::Current();
+    const QString home = config ? config->Value(QStringLiteral("product"), QStringLiteral("home"),
+                                                QStringLiteral("https://qorplus.example"))
+                                : QStringLiteral("https://qorplus.example");
+    return home + APath;
+}
+
+void TMain::MakeHubLists()
+{
+    auto request = [this](TQORImgDataType AImgType) {
+        return [this, AImgType](TQORDataListType AType, const QString& AIntID, const QString& AURL) {
+            if (THubPictures* pictures = FHub.Pictures())
+                pictures->DoImageDownload(AImgType, AType, AIntID, AURL, 0, 0, AImgType == idtParking,
+                                          FHub.IsDarkMode());
+        };
+    };
+    for (TSearchEntryType type : VehicleClasses) {
+        FCarsHub[type] = std::make_unique<TMainHubList>(*CarsLists[type], TQORDataListType(int(pdltCarsPKW) + int(type)),
+                                                        request(idtCars));
+        FParkingHub[type] = std::make_unique<TMainHubList>(
+            *ParkingLists[type], TQORDataListType(int(pdltParkingPKW) + int(type)), request(idtParking));
+        FMasksHub[type] = std::make_unique<TMainHubList>(*MasksLists[type], pdltUnknown, nullptr);
+    }
+    FParallelHub = std::make_unique<TMainHubList>(*pdlParallSearchData, pdltUnknown, request(idtParallel));
+}
+
+THubList* TMain::CarsList(TSearchEntryType AType)
+{
+    return AType < VehicleClassCount ? FCarsHub[AType].get() : nullptr;
+}
+
+THubList* TMain::ParkingList(TSearchEntryType AType)
+{
+    return AType < VehicleClassCount ? FParkingHub[AType].get() : nullptr;
+}
+
+THubList* TMain::MasksList(TSearchEntryType AType)
+{
+    return AType < VehicleClassCount ? FMasksHub[AType].get() : nullptr;
+}
+
+std::vector<TTranslatedDataList*> TMain::DataLists()
+{
+    std::vector<TTranslatedDataList*> lists;
+    for (const auto* row : {&CarsLists, &ParkingLists, &MasksLists})
+        for (TQORDataList* list : *row)
+            lists.push_back(list);
+    for (TQORDataList* list : {pdlFennimo, pdlRankedCars, pdlTopOffers, pdlParallSearchData})
+        lists.push_back(list);
+    return lists;
+}
+
+// --- window events ------------------------------------------------------------------
+
+void TMain::showEvent(QShowEvent* AEvent)
+{
+    QMainWindow::showEvent(AEvent);
+    // The first show hands over to the first-start and login sequence,
+    // which lives above this window.
+    if (FFirstCheck)
+        FFirstCheck = false;
+    ntMain->update();
+}
+
+void TMain::resizeEvent(QResizeEvent* AEvent)
+{
+    QMainWindow::resizeEvent(AEvent);
+    FormResize();
+}
+
+void TMain::FormResize()
+{
+    if (FDrawerShown)
+        sbMenuMaster->click();
+    // One refresh for a burst of resizes: none starts while one waits.
+    if (FResizePending)
+        return;
+    FResizePending = true;
+    QTimer::singleShot(ResizeDelayMs, this, [this] {
+        FResizePending = false;
+        if (OnAfterResize)
+            OnAfterResize();
+    });
+}
+
+void TMain::mousePressEvent(QMouseEvent* AEvent)
+{
+    LastUserActivity = qor::Now();
+    QMainWindow::mousePressEvent(AEvent);
+}
+
+void TMain::keyPressEvent(QKeyEvent* AEvent)
+{
+    switch (AEvent->key()) {
+    case Qt::Key_Escape:
+        DoOnGlobalEsc();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        DoOnGlobalReturn();
+        return;
+    default:
+        QMainWindow::keyPressEvent(AEvent);
+    }
+}
+
+bool TMain::eventFilter(QObject* AObject, QEvent* AEvent)
+{
+    if (AObject == lBase && AEvent->type() == QEvent::Resize) {
+        lLogin->setGeometry(lBase->rect());
+        PlaceMessageCenter();
+    }
+    if (AEvent->type() == QEvent::MouseButtonRelease) {
+        LastUserActivity = qor::Now();
+        for (TMenuArea area : {maVehicles, maParkingPlace, maSearchMasks})
+            for (TSearchEntryType type : VehicleClasses)
+                if (AObject == ClassLabels[area][type]) {
+                    ClassButtonClick(area, type);
+                    if (FDrawerShown)
+                        sbMenuMaster->click();
+                    return true;
+                }
+        if (AObject == lblOnlineHelp)
+            TMiscUtils::OpenURL(ProductURL(QStringLiteral("/hilfe/")));
+        else if (AObject == lblOnlineChat)
+            TMiscUtils::OpenURL(ProductURL(QStringLiteral("/kontakt/")));
+        else if (AObject == lblRemoteSupport)
+            acShowRemoteToolExecute();
+    }
+    return QMainWindow::eventFilter(AObject, AEvent);
+}
+
+// --- close and shut-down ----------------------------------------------------------
+
+void TMain::closeEvent(QCloseEvent* AEvent)
+{
+    CloseQuery(AEvent);
+    if (AEvent->isAccepted()) {
+        FormDestroy();
+        FHub.UnloadData();
+    }
+}
+
+void TMain::CloseQuery(QCloseEvent* AEvent)
+{
+    AEvent->ignore();
+    if (FShutdownInProgress) {
+        // A second request waits for the first to finish.
+        if (FShutdownReadyToClose)
+            AEvent->accept();
+        return;
+    }
+    if (!FHub.ForcedClose()) {
+        const QString text = FHub.TranslationHandling() ? FHub.TranslationHandling()->GetMSG(33) : QString();
+        if (TDialogService::MessageDlg(this, TMsgDlgType::mtConfirmation, text, QMessageBox::Yes | QMessageBox::No,
+                                       QMessageBox::Yes) != QMessageBox::Yes)
+            return;
+    }
+    FShutdownInProgress = true;
+    FShutdownReadyToClose = false;
+    FHub.SetForcedClose(true);
+    FHub.BeginShutdown();
+    tmrUserCheck.stop();
+    tmrLogged.stop();
+    tmrActionStates.stop();
+    FHub.tmrWaitForLocation.stop();
+    if (TDataHandlingAll* engine = FHub.DataHandling())
+        engine->Stop(smAll);
+    if (OnShutdownSteps)
+        OnShutdownSteps();
+    FShutdownReadyToClose = true;
+    AEvent->accept();
+}
+
+void TMain::FormDestroy()
+{
+    // Runs from the close and again from the destructor: the second run
+    // finds nothing left to release.
+    if (FDestroyed)
+        return;
+    FDestroyed = true;
+    tmrUserCheck.stop();
+    tmrLogged.stop();
+    tmrActionStates.stop();
+    tmrToast.stop();
+}

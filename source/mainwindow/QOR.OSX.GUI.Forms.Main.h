@@ -1,0 +1,316 @@
+#pragma once
+// The main window: toolbar, side menu, the pages with their result lists of
+// the eight vehicle classes, the stands that show notices, toasts and
+// pop-ups inside it, its timers and switches. The hub lives below it and
+// reaches it only as THubView.
+
+#include "QOR.GUI.Translation.h"
+#include "QOR.Hub.View.h"
+#include "QOR.OSX.GUI.Forms.Main.HubList.h"
+#include "qordatalist_fmx.h"
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QStackedWidget;
+class QTableWidget;
+class QToolBar;
+class QToolButton;
+class TDMMain;
+class TFramePresenter;
+class TQORExpander;
+
+// The side menu's expanders by their tag.
+enum TMenuTag : int {
+    mtOverview, mtVehicles, mtAuctions, mtParkingPlace, mtSearchMasks, mtParallelSearch, mtPriceRanking,
+    mtTopOffers, mtMessageCenter
+};
+
+// The pages of tcMain in their order.
+enum TMainPage : int {
+    tpOverview, tpVehicles, tpAuctions, tpParkingPlace, tpSearchMasks, tpParallelSearch, tpPriceRanking,
+    tpTopOffers, tpCount
+};
+
+// The three pages whose side-menu rows choose a vehicle class.
+enum TMenuArea : std::uint8_t { maVehicles, maParkingPlace, maSearchMasks };
+
+class TMain : public QMainWindow, public THubView, public TTranslatedForm {
+public:
+    explicit TMain(TDMMain& AHub, QWidget* AParent = nullptr);
+    ~TMain() override;
+
+    // --- hooks the start-up and the hub join ------------------------------
+    // The start-up body after the first login (account data, masks, parked
+    // offers, switches, engine); DoInit runs it 500 ms after DoInitCreate.
+    std::function<void()> OnStartup;
+    // The hub's layout refresh after a resize, at most one pending.
+    std::function<void()> OnAfterResize;
+    // The message centre's clear button (the hub forgets its entries).
+    std::function<void()> OnMessageCenterClear;
+    // The shut-down steps after the engine was told to stop (log-out, backup).
+    std::function<void()> OnShutdownSteps;
+
+    // Delays; tests shorten them.
+    int StartDelayMs = 500;
+    int ResizeDelayMs = 200;
+
+    // --- THubView ------------------------------------------------------------
+    THubList* CarsList(TSearchEntryType AType) override;
+    THubList* ParkingList(TSearchEntryType AType) override;
+    THubList* MasksList(TSearchEntryType AType) override;
+    THubList* ParallelList() override { return FParallelHub.get(); }
+    THubPage CurrentPage() const override;
+    void DoInitCreate(const QString& AUsername, const QString& APassword) override;
+    void CloseMainWindow() override { close(); }
+    bool IsMinimised() const override { return isMinimized(); }
+    void SetCarsCountText(const QString& AText) override;
+    void UpdateBadges() override;
+    void ShowVehicleCounter(bool AVisible, const QString& AText) override;
+    void SetParallelSearchCount(int ACount) override;
+    void ShowOverview() override;
+    void ApplyResizeLayout(const THubResizeLayout& ALayout) override;
+    void ShowToastFrame(const QString& ACaption, const QString& AMSG, TToastType AType, int ADurationMs,
+                        double AFontSize) override;
+    void MessageCenterChanged(const std::vector<THubMessage>& AEntries) override;
+    bool NoticeShown() const override;
+    void ShowNotice(const QString& AText, TAlphaColor AColor, int AAutoCloseMs) override;
+    void AskOkCancel(const QString& AText, std::function<void(bool AOk)> ADone) override;
+    void ShowWarning(const QString& AText) override;
+
+    // --- TTranslatedForm -----------------------------------------------------
+    QString FormName() const override { return QStringLiteral("Main"); }
+    std::vector<TTranslatedDataList*> DataLists() override;
+
+    // --- start and masks -------------------------------------------------------
+    void DoInit();
+    // -1: the class of the active mask list; 0 .. 7: that class; else none.
+    void DoReloadMasks(int AReloadType);
+    void UpdateClassBadge(TSearchEntryType AType);
+    void SetListMargins(QWidget* AControl, int AMargin);
+    void DoRestore();
+    void DoOnGlobalEsc();
+    void DoOnGlobalReturn();
+    void SetSmallSizeMenu();
+    void SetBigSizeMenu();
+    bool SmallMenu() const { return FSmallMenu; }
+
+    // --- navigation --------------------------------------------------------------
+    void OverviewClick();
+    void VehiclesClick();
+    void ParkingPlaceClick();
+    void MasksClick();
+    void exAuctionsClick();
+    void exParallelSearchClick();
+    void exPriceRankingClick();
+    void exTopOffersClick();
+    void exMessageCenterClick();
+    // The class row of an area, as if clicked.
+    void ClassButtonClick(TMenuArea AArea, TSearchEntryType AType);
+    void CloseExpanders(int AIgnoreID);
+    void CarsListChange(TQORDataList* ASender);
+    void SetBrowserArea(TQORBrowserArea AArea);
+    std::optional<TQORBrowserArea> BrowserArea() const { return FBrowserArea; }
+    // The browser's place on each page; none where the page shows no browser.
+    static std::optional<TQORBrowserArea> PageBrowserArea(int APage);
+    static THubPage PageOfHub(int APage);
+
+    // --- toolbar switches, list types, action states ---------------------------
+    void acDirectCallExecute();
+    void acSoundsExecute();
+    void acQORNotifyExecute();
+    void acEMailNotifyExecute();
+    void acShowAboutExecute();
+    void acShowPropertiesExecute();
+    void acShowSystemStatusExecute();
+    void acShowRemoteToolExecute();
+    void SetListType(TMenuArea AArea, TViewMode AMode);
+    void UpdateActionStates();
+    void VehiclesOnDblClick();
+    void ParkingOnDblClick();
+    void tmrUserCheckTimer();
+    void tmrLoggedTimer();
+    void UpdateTheme(bool AFromRunning);
+
+    // Sheets hang from the top edge, pop-ups sit in the middle; both take
+    // the frame over.
+    void ShowSheet(QWidget* AFrame);
+    void ShowPopup(QWidget* AFrame);
+
+    // The parked-offer check's last run (ms of the monotonic clock); the
+    // refresh command waits a minute after it.
+    qint64 LastParkingCheck = -60000;
+    static qint64 Tick();
+    // An address on the maker's product web site.
+    static QString ProductURL(const QString& APath);
+
+    // --- controls (named as the window's parts) ---------------------------------
+    QToolBar* ntMain = nullptr;
+    QAction *acShowProperties = nullptr, *acShowSystemStatus = nullptr, *acDirectCall = nullptr, *acSounds = nullptr;
+    QAction *acQORNotify = nullptr, *acEMailNotify = nullptr, *acShowHelp = nullptr, *acShowAbout = nullptr;
+    QAction* acShowRemoteTool = nullptr;
+    // The list commands whose states follow the lists.
+    QAction *acVehiclesOpenHP = nullptr, *acVehiclesMakeCall = nullptr, *acVehiclesPark = nullptr,
+            *acVehiclesDelete = nullptr, *acVehiclesExtras = nullptr, *acVehiclesParkAll = nullptr,
+            *acVehiclesDeleteAll = nullptr, *acVehiclesDAT = nullptr;
+    QAction *acMasksNew = nullptr, *acMasksEdit = nullptr, *acMasksDelete = nullptr, *acMasksDeleteAll = nullptr,
+            *acMasksExtras = nullptr, *acMasksActivateDeactivate = nullptr;
+    QAction *acParkingPlaceOpenHP = nullptr, *acParkingPlaceMakeCall = nullptr, *acParkingPlaceDelete = nullptr,
+            *acParkingPlaceExtras = nullptr, *acParkingPlaceDeleteAll = nullptr, *acParkingPlaceDAT = nullptr,
+            *acParkingPlaceRefresh = nullptr;
+    QAction *acPSOpenHP = nullptr, *acPSMakeCall = nullptr, *acPSPark = nullptr, *acPSExtras = nullptr,
+            *acPSEditSearch = nullptr;
+
+    QWidget* lBase = nullptr;
+    QWidget* pMain = nullptr;
+    QWidget* mvMain = nullptr;
+    QWidget* lMenu = nullptr;
+    QToolButton* sbMenuMaster = nullptr;
+    QLabel* imgLogo = nullptr;
+    QLabel* lblVersion = nullptr;
+    QLabel *lblOnlineChat = nullptr, *lblOnlineHelp = nullptr, *lblRemoteSupport = nullptr;
+    QStackedWidget* tcMain = nullptr;
+    QLabel* lblStatusText = nullptr;
+    QLabel* lblVehicleCounter = nullptr;
+    QWidget* lLogin = nullptr;
+    QWidget* MainBrowser = nullptr;
+
+    std::array<QWidget*, tpCount> Pages{};
+    std::array<TQORExpander*, 9> Expanders{};
+    TQORExpander *exOverview = nullptr, *exVehicles = nullptr, *exAuctions = nullptr, *exParkingPlace = nullptr,
+                 *exSearchMasks = nullptr, *exParallelSearch = nullptr, *exPriceRanking = nullptr,
+                 *exTopOffers = nullptr, *exMessageCenter = nullptr;
+    // The class rows (rButton...) and labels (lblButton...) of the three areas.
+    std::array<std::array<QWidget*, VehicleClassCount>, 3> ClassRows{};
+    std::array<std::array<QLabel*, VehicleClassCount>, 3> ClassLabels{};
+    std::array<QLabel*, VehicleClassCount> bdButtonVehicles{};
+
+    std::array<TQORDataList*, VehicleClassCount> CarsLists{}, ParkingLists{}, MasksLists{};
+    TQORDataList *pdlFennimo = nullptr, *pdlParallSearchData = nullptr, *pdlRankedCars = nullptr,
+                 *pdlTopOffers = nullptr;
+    QWidget *pgrpCars = nullptr, *pgrpAuctions = nullptr, *pgrpParkingPlace = nullptr, *pgrpSearchMasks = nullptr,
+            *pgrpParallelSearch = nullptr;
+    QWidget *pCarsRight = nullptr, *pParkingRight = nullptr, *pParallelSearchRight = nullptr,
+            *pPRVehiclesRight = nullptr, *pTPVehiclesRight = nullptr;
+    QToolButton *tbVehiclesListTypeQOR = nullptr, *tbVehiclesListTypeTable = nullptr,
+                *tbParkingListTypeQOR = nullptr, *tbParkingListTypeTable = nullptr;
+    QLineEdit *seVehiclesSearch = nullptr, *sePPSearch = nullptr;
+    QLabel *lblCarsCount = nullptr, *lblParkingCount = nullptr, *lblParallelSearchCount = nullptr;
+    QWidget *lPRVehicles = nullptr, *lTPVehicles = nullptr;
+    QTableWidget *nstvPriceRanking = nullptr, *nstvTopOffers = nullptr;
+    QComboBox *cboTPDistance = nullptr, *cboTPOfferType = nullptr, *cboTPPrice = nullptr;
+
+    TFramePresenter *SheetStand = nullptr, *PopupStand = nullptr, *NotificationStand = nullptr, *fsToast = nullptr;
+    QTimer tmrToast;
+    QWidget* popMessageCenter = nullptr;
+    QListWidget* lbMessageCenter = nullptr;
+    QToolButton *sbMessageCenterClear = nullptr, *sbMessageCenterClose = nullptr;
+    QWidget* layDetailsMessageCenter = nullptr;
+    QLabel* lblMessageCenterDetail = nullptr;
+
+    QTimer tmrUserCheck;  // 900000 ms
+    QTimer tmrLogged;     // 360000 ms
+    QTimer tmrActionStates;
+
+    // The toolbar's pictures: e-mail, direct call, sounds, app notification,
+    // each on then off.
+    std::array<QIcon, 8> bcntMain;
+
+    // The last click in the window (the hub's idle handler reads it).
+    QDateTime LastUserActivity;
+
+    // The login of the current run, for the account timer.
+    QString FTmpUsername, FTmpPassword;
+    bool AlreadyShowed() const { return fAlreadyShowed; }
+    bool ShutdownInProgress() const { return FShutdownInProgress; }
+
+protected:
+    void showEvent(QShowEvent* AEvent) override;
+    void resizeEvent(QResizeEvent* AEvent) override;
+    void closeEvent(QCloseEvent* AEvent) override;
+    void keyPressEvent(QKeyEvent* AEvent) override;
+    void mousePressEvent(QMouseEvent* AEvent) override;
+    bool eventFilter(QObject* AObject, QEvent* AEvent) override;
+
+private:
+    // Composition, one part each.
+    void BuildActions();
+    void BuildToolbar();
+    void BuildMenuBar();
+    void BuildBase();
+    void BuildSideMenu();
+    QWidget* BuildClassRows(TMenuArea AArea, TQORExpander* AExpander);
+    void BuildPages();
+    QWidget* BuildOverviewPage();
+    QWidget* BuildVehiclesPage();
+    QWidget* BuildAuctionsPage();
+    QWidget* BuildParkingPage();
+    QWidget* BuildMasksPage();
+    QWidget* BuildParallelPage();
+    QWidget* BuildRankingPage(bool ATopOffers);
+    void BuildStands();
+    void BuildMessageCenter();
+    TQORDataList* MakeList(const QString& AName, TDataMode AMode, TSearchEntryType AType, TViewMode AView,
+                           QWidget* AGroup);
+    void MakeHubLists();
+    void WireListEvents();
+    QIcon MakeToolIcon(const QString& AGlyph, bool AOn) const;
+
+    // Navigation helpers.
+    void SetPage(int APage);
+    void tcMainChange();
+    void MenuOnResize(TQORExpander* AExpander);
+    void AreaOnExpand(TMenuArea AArea);
+    TQORDataList* ActiveList(TMenuArea AArea) const;
+    void SetActiveList(TMenuArea AArea, TQORDataList* AList);
+    std::array<TQORDataList*, VehicleClassCount>& AreaLists(TMenuArea AArea);
+    void ShowCountLabel(TMenuArea AArea);
+    void ClearCachesForMenu(bool AOnlyVisible);
+    void BrowserToBlank();
+
+    // Presenter helpers.
+    void FitToast(QWidget* AToast);
+    void NotificationStandAfterHide();
+    void lbMessageCenterItemClick(QListWidgetItem* AItem);
+    void sbMessageCenterClearClick();
+    void PlaceMessageCenter();
+
+    // Switch helpers.
+    void SetSwitchIcon(QAction* AAction, int AOnEntry, bool AOn);
+    void SaveSwitches();
+    void FormResize();
+    void CloseQuery(QCloseEvent* AEvent);
+    void FormDestroy();
+
+    TDMMain& FHub;
+    TQORBitmapContainer FBitmaps;
+    std::array<std::unique_ptr<TMainHubList>, VehicleClassCount> FCarsHub, FParkingHub, FMasksHub;
+    std::unique_ptr<TMainHubList> FParallelHub;
+    std::array<TQORDataList*, 3> FActiveLists{};
+    std::optional<TQORBrowserArea> FBrowserArea;
+    QString FLastBrowserUrl;
+
+    bool FFirstCheck = true;
+    bool fAlreadyShowed = false;
+    bool FDisableAutoCallForOpenHP = false;
+    bool FSmallMenu = false;
+    bool FDrawerShown = false;
+    bool FResizePending = false;
+    bool FShutdownInProgress = false;
+    bool FShutdownReadyToClose = false;
+    bool FDestroyed = false;
+    std::array<bool, 16> FIsDeleting{};
+};
