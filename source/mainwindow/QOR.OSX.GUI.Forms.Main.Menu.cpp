@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -44,44 +45,57 @@ const std::array<TPageDef, tpCount> PageDefs = {{
 
 constexpr int BadgeSize = 18;
 
+// A red dot with a white asterisk; its text is the mark the hub sets, drawn
+// by hand because few fonts carry the full-width asterisk.
+class TMenuBadge : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0xFFE5312B));
+        painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        painter.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap));
+        const QPointF centre = QRectF(rect()).center();
+        for (int spoke = 0; spoke < 3; ++spoke) {
+            QLineF line(centre, centre + QPointF(4.5, 0));
+            line.setAngle(90 + spoke * 60);
+            painter.drawLine(QLineF(line.p2(), centre - (line.p2() - centre)));
+        }
+    }
+};
+
 QLabel* MakeBadge(QLabel* AOwner, TSearchEntryType AType)
 {
-    auto* badge = new QLabel(QStringLiteral("0"), AOwner);
+    auto* badge = new TMenuBadge(QStringLiteral("0"), AOwner);
     badge->setObjectName(QStringLiteral("bdButtonVehicles") + QString::fromLatin1(ClassNames[AType].Key));
-    badge->setAlignment(Qt::AlignCenter);
     badge->setFixedSize(BadgeSize, BadgeSize);
-    badge->setStyleSheet(QStringLiteral("QLabel{background:#E5312B;color:white;border-radius:9px;font-size:9pt;}"));
     badge->hide();
     return badge;
 }
 
 QPixmap LogoPixmap()
 {
-    QPixmap logo(150, 40);
+    QPixmap logo(150, 36);
     logo.fill(Qt::transparent);
     QPainter painter(&logo);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0xFF2D71BA));
-    painter.drawRoundedRect(QRectF(2, 4, 32, 32), 8, 8);
+    painter.drawRoundedRect(QRectF(2, 2, 32, 32), 8, 8);
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setBold(true);
     font.setPixelSize(20);
     painter.setFont(font);
     painter.setPen(Qt::white);
-    painter.drawText(QRectF(2, 4, 32, 32), Qt::AlignCenter, QStringLiteral("Q"));
+    painter.drawText(QRectF(2, 2, 32, 32), Qt::AlignCenter, QStringLiteral("Q"));
     painter.setPen(QColor(0xFF2D71BA));
-    painter.drawText(QRectF(42, 4, 108, 32), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("QOR Plus"));
+    painter.drawText(QRectF(42, 2, 108, 32), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("QOR Plus"));
     return logo;
-}
-
-QLabel* LinkLabel(QWidget* AParent, const char* AName, const QString& AText)
-{
-    auto* label = new QLabel(AText, AParent);
-    label->setObjectName(QString::fromLatin1(AName));
-    label->setCursor(Qt::PointingHandCursor);
-    label->setContentsMargins(14, 2, 4, 2);
-    return label;
 }
 
 }  // namespace
@@ -108,7 +122,7 @@ void TMain::BuildSideMenu()
     mvMain->setFixedWidth(MenuWidth);
     mvMain->setAutoFillBackground(true);
     auto* column = new QVBoxLayout(mvMain);
-    column->setContentsMargins(0, 4, 0, 8);
+    column->setContentsMargins(0, 2, 0, 4);
     column->setSpacing(0);
     sbMenuMaster = new QToolButton(mvMain);
     sbMenuMaster->setObjectName(QStringLiteral("sbMenuMaster"));
@@ -121,18 +135,41 @@ void TMain::BuildSideMenu()
     });
     column->addWidget(sbMenuMaster);
 
-    lMenu = new QWidget(mvMain);
+    // The expanders scroll when the window is too low for all of them.
+    auto* scroll = new QScrollArea(mvMain);
+    scroll->setObjectName(QStringLiteral("sbMenu"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* holder = new QWidget(scroll);
+    holder->setAutoFillBackground(false);
+    auto* holderLayout = new QVBoxLayout(holder);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
+    lMenu = new QWidget(holder);
     lMenu->setObjectName(QStringLiteral("lMenu"));
     auto* menu = new QVBoxLayout(lMenu);
     menu->setContentsMargins(0, 0, 0, 0);
     menu->setSpacing(0);
-    column->addWidget(lMenu);
+    holderLayout->addWidget(lMenu);
+    holderLayout->addStretch(1);
+    scroll->setWidget(holder);
+    column->addWidget(scroll, 1);
     for (int tag = 0; tag < int(ExpanderDefs.size()); ++tag) {
         auto* expander = new TQORExpander(lMenu);
         expander->setObjectName(QString::fromLatin1(ExpanderDefs[tag].Name));
         expander->SetText(QString::fromUtf8(ExpanderDefs[tag].Caption));
         TGUIUtils::SetTag(expander, tag);
         expander->setFixedHeight(CollapsedHeight);
+        // Captions start at the left like the class rows below them.
+        if (auto* header = expander->findChild<QToolButton*>()) {
+            QFont bold = header->font();
+            bold.setBold(true);
+            header->setFont(bold);
+            header->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+            if (auto* head = qobject_cast<QHBoxLayout*>(header->parentWidget()->layout()))
+                head->addStretch(1);
+        }
         menu->addWidget(expander);
         Expanders[tag] = expander;
     }
@@ -172,24 +209,19 @@ void TMain::BuildSideMenu()
             MenuOnResize(expander);
         };
     }
-    column->addStretch(1);
 
-    lblOnlineHelp = LinkLabel(mvMain, "lblOnlineHelp", QStringLiteral("Online-Hilfe"));
-    lblOnlineChat = LinkLabel(mvMain, "lblOnlineChat", QStringLiteral("Online-Chat"));
-    lblRemoteSupport = LinkLabel(mvMain, "lblRemoteSupport", QStringLiteral("Fernwartung"));
-    for (QLabel* link : {lblOnlineHelp, lblOnlineChat, lblRemoteSupport}) {
-        link->installEventFilter(this);
-        column->addWidget(link);
-    }
     lblVersion = new QLabel(mvMain);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
-    lblVersion->setContentsMargins(14, 8, 4, 4);
+    lblVersion->setContentsMargins(14, 4, 4, 2);
     lblVersion->setWordWrap(true);
+    QFont small = lblVersion->font();
+    small.setPointSizeF(small.pointSizeF() - 1.5);
+    lblVersion->setFont(small);
     column->addWidget(lblVersion);
     imgLogo = new QLabel(mvMain);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
     imgLogo->setPixmap(LogoPixmap());
-    imgLogo->setContentsMargins(10, 6, 4, 0);
+    imgLogo->setContentsMargins(10, 2, 4, 0);
     imgLogo->hide();
     column->addWidget(imgLogo);
 }

@@ -183,6 +183,9 @@ void TMain::BuildToolbar()
     ntMain->addAction(acShowHelp);
     ntMain->addAction(acShowAbout);
     addToolBar(Qt::TopToolBarArea, ntMain);
+    // Keys belong to the lists; the toolbar is for the mouse.
+    for (QToolButton* button : ntMain->findChildren<QToolButton*>())
+        button->setFocusPolicy(Qt::NoFocus);
 }
 
 void TMain::BuildMenuBar()
@@ -274,6 +277,20 @@ QWidget* TMain::BuildOverviewPage()
     MainBrowser = Named(new QWidget(panel), "MainBrowser");
     MainBrowser->setAutoFillBackground(true);
     panel->layout()->addWidget(MainBrowser);
+    // The maker's help, chat and remote support under the start page.
+    auto* links = new QHBoxLayout();
+    links->setContentsMargins(12, 6, 12, 6);
+    links->setSpacing(18);
+    lblOnlineHelp = Named(new QLabel(QStringLiteral("Online-Hilfe"), page), "lblOnlineHelp");
+    lblOnlineChat = Named(new QLabel(QStringLiteral("Online-Chat"), page), "lblOnlineChat");
+    lblRemoteSupport = Named(new QLabel(QStringLiteral("Fernwartung"), page), "lblRemoteSupport");
+    for (QLabel* link : {lblOnlineHelp, lblOnlineChat, lblRemoteSupport}) {
+        link->setCursor(Qt::PointingHandCursor);
+        link->installEventFilter(this);
+        links->addWidget(link);
+    }
+    links->addStretch(1);
+    layout->addLayout(links);
     return page;
 }
 
@@ -292,7 +309,7 @@ QWidget* TMain::BuildVehiclesPage()
     seVehiclesSearch->setObjectName(QStringLiteral("seVehiclesSearch"));
     seVehiclesSearch->setPlaceholderText(QStringLiteral("Suchen"));
     seVehiclesSearch->setClearButtonEnabled(true);
-    seVehiclesSearch->setFixedWidth(200);
+    seVehiclesSearch->setFixedWidth(170);
     bar->addWidget(tbVehiclesListTypeQOR);
     bar->addWidget(tbVehiclesListTypeTable);
     bar->addWidget(seVehiclesSearch);
@@ -351,7 +368,7 @@ QWidget* TMain::BuildParkingPage()
     sePPSearch->setObjectName(QStringLiteral("sePPSearch"));
     sePPSearch->setPlaceholderText(QStringLiteral("Suchen"));
     sePPSearch->setClearButtonEnabled(true);
-    sePPSearch->setFixedWidth(200);
+    sePPSearch->setFixedWidth(170);
     bar->addWidget(tbParkingListTypeQOR);
     bar->addWidget(tbParkingListTypeTable);
     bar->addWidget(sePPSearch);

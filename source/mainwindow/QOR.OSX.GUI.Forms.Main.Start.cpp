@@ -129,12 +129,17 @@ void TMain::DoReloadMasks(int AReloadType)
             list->AddSearchEntry(std::move(*it));
         list->EndUpdate();
     }
+    if (TDataHandlingAll* engine = FHub.DataHandling())
+        engine->UpdateSearchEntries(ReloadStopMode(AReloadType));
+}
+
+TStopMode TMain::ReloadStopMode(int AClass)
+{
     // The engine takes up the class that was reloaded, whichever list is
     // shown; an unknown class refreshes all.
-    if (TDataHandlingAll* engine = FHub.DataHandling())
-        engine->UpdateSearchEntries(AReloadType == sePKW                                      ? smPKW
-                                    : AReloadType > 0 && AReloadType < VehicleClassCount ? smOther
-                                                                                           : smAll);
+    if (AClass == sePKW)
+        return smPKW;
+    return AClass > 0 && AClass < VehicleClassCount ? smOther : smAll;
 }
 
 void TMain::SetListMargins(QWidget* AControl, int AMargin)

@@ -4,6 +4,7 @@
 // pop-ups inside it, its timers and switches. The hub lives below it and
 // reaches it only as THubView.
 
+#include "QOR.Data.Handling.h"
 #include "QOR.GUI.Translation.h"
 #include "QOR.Hub.View.h"
 #include "QOR.OSX.GUI.Forms.Main.HubList.h"
@@ -99,6 +100,9 @@ public:
     void DoInit();
     // -1: the class of the active mask list; 0 .. 7: that class; else none.
     void DoReloadMasks(int AReloadType);
+    // The masks the engine takes up after a reload of AClass (an index
+    // already resolved from -1).
+    static TStopMode ReloadStopMode(int AClass);
     void UpdateClassBadge(TSearchEntryType AType);
     void SetListMargins(QWidget* AControl, int AMargin);
     void DoRestore();

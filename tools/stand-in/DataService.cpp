@@ -86,8 +86,11 @@ public:
         if (command == QLatin1String("GETSERVERMSGRESULT"))
             return Known() ? Message() : Refused;
         for (const char* name : {"SETSTILLLOGGED", "SETLOGGEDOUT", "SETUSERVERSION", "SETUSERLANG", "SETUSERPLATFORMSCOUNT"})
-            if (command == QLatin1String(name))
+            if (command == QLatin1String(name)) {
+                // The account's messages are kept for the tests (the name as sent).
+                KeepRequest(FContext, command.toLower().toStdString(), Decoded("name").toStdString());
                 return Known() ? QStringLiteral("1") : Refused;
+            }
         return QString();
     }
 

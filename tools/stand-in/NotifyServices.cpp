@@ -37,18 +37,6 @@ std::mutex& StateLock()
     return lock;
 }
 
-void Keep(const TStandInContext& AContext, const std::string& AEndpoint, const std::string& ABody)
-{
-    static std::map<std::string, int> counts;
-    std::lock_guard guard(StateLock());
-    const QString dir = AContext.DataDir + QStringLiteral("/received");
-    QDir().mkpath(dir);
-    QFile file(dir + QLatin1Char('/') + QString::fromStdString(AEndpoint) + QLatin1Char('-')
-               + QString::number(++counts[AEndpoint]) + QStringLiteral(".json"));
-    if (file.open(QIODevice::WriteOnly))
-        file.write(ABody.data(), qint64(ABody.size()));
-}
-
 void Answer(httplib::Response& AResponse, int AStatus, const json& ABody)
 {
     AResponse.status = AStatus;
@@ -89,7 +77,7 @@ void Mail(const TStandInContext& AContext, const httplib::Request& ARequest, htt
 {
     if (ARequest.get_header_value("Content-Encoding") != "deflate")
         return Refuse(AResponse, 415, "not deflated");
-    Keep(AContext, AEndpoint, ARequest.body);
+    KeepRequest(AContext, AEndpoint, ARequest.body);
     const json body = ReadBody(ARequest);
     if (body.is_discarded())
         return Refuse(AResponse, 400, "unreadable");
@@ -120,7 +108,7 @@ template <class H>
 void ForAccount(const TStandInContext& AContext, const httplib::Request& ARequest, httplib::Response& AResponse,
                 const std::string& AEndpoint, H AHandle)
 {
-    Keep(AContext, AEndpoint, ARequest.body);
+    KeepRequest(AContext, AEndpoint, ARequest.body);
     const json body = ReadBody(ARequest);
     if (body.is_discarded())
         return Refuse(AResponse, 400, "unreadable");
@@ -145,6 +133,19 @@ void Unlink(const TStandInContext& AContext, const json& ABody, const QString& A
 
 }  // namespace
 
+void KeepRequest(const TStandInContext& AContext, const std::string& AEndpoint, const std::string& ABody)
+{
+    static std::map<std::string, int> counts;
+    static std::mutex lock;
+    std::lock_guard guard(lock);
+    const QString dir = AContext.DataDir + QStringLiteral("/received");
+    QDir().mkpath(dir);
+    QFile file(dir + QLatin1Char('/') + QString::fromStdString(AEndpoint) + QLatin1Char('-')
+               + QString::number(++counts[AEndpoint]) + QStringLiteral(".json"));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(ABody.data(), qint64(ABody.size()));
+}
+
 void RegisterNotifyServices(TStandInContext& AContext)
 {
     httplib::Server& server = AContext.Server;
@@ -155,7 +156,7 @@ void RegisterNotifyServices(TStandInContext& AContext)
         Mail(AContext, ARequest, AResponse, "sendsysinfo", true);
     });
     server.Post("/postdata", [&AContext](const httplib::Request& ARequest, httplib::Response& AResponse) {
-        Keep(AContext, "postdata", ARequest.body);
+        KeepRequest(AContext, "postdata", ARequest.body);
         if (ReadBody(ARequest).is_discarded())
             return Refuse(AResponse, 400, "unreadable");
         Answer(AResponse, 200, json{{"result", true}});

@@ -41,3 +41,7 @@ void ServeDataFile(TStandInContext& AContext, const std::string& APath, const QS
 
 // Counts the connection a request came on (Diagnostics.cpp, "/connections").
 void NoteConnection(const httplib::Request& ARequest);
+
+// Keeps a request's body as received/<AEndpoint>-<n>.json of the data
+// folder, n counting from 1 per endpoint, so that tests can read it back.
+void KeepRequest(const TStandInContext& AContext, const std::string& AEndpoint, const std::string& ABody);

@@ -1,0 +1,93 @@
+#include "MainWindowFixture.h"
+
+#include "QOR.Net.Server.Handling.h"
+#include "QOR.Platform.Format.h"
+#include "qorexpender.h"
+
+#include <QStatusBar>
+#include <QTest>
+#include <QToolButton>
+
+namespace mainwindowtest {
+
+void TMainWindowTest::SetUp()
+{
+    Home = std::make_unique<qortest::TScopedDataHome>();
+    ASSERT_TRUE(StandIn->IsRunning());
+    TServerDataHandling servers;
+    TServerData server;
+    server.Server = QStringLiteral("127.0.0.1:%1").arg(StandIn->Port());
+    servers.SetServerData(server);
+    Hub = std::make_unique<TDMMain>();
+    Main = std::make_unique<TMain>(*Hub);
+    Main->StartDelayMs = 20;
+    Main->ResizeDelayMs = 40;
+}
+
+void TMainWindowTest::TearDown()
+{
+    Main.reset();
+    if (Hub)
+        Hub->UnloadData();
+    Hub.reset();
+    Home.reset();
+}
+
+void TMainWindowTest::LoggedIn()
+{
+    Main->DoInitCreate(QStringLiteral("demo"), QStringLiteral("demo"));
+    Main->resize(1000, 650);
+    Main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Main.get()));
+    // No hover look on the toolbar in the pictures.
+    QTest::mouseMove(Main->statusBar(), QPoint(400, 10));
+}
+
+std::unique_ptr<TKFZDataEntry> TMainWindowTest::MakeCar(int AIndex)
+{
+    static const std::array<const char*, 5> labels = {"Volkswagen Golf 1.4 TSI Highline", "Opel Astra K 1.2 Turbo",
+                                                      "BMW 320d Touring", "Ford Focus Turnier 1.0",
+                                                      "Skoda Octavia Combi 2.0 TDI"};
+    auto car = std::make_unique<TKFZDataEntry>();
+    car->ID = 100 + AIndex;
+    car->IntID = QStringLiteral("car%1").arg(AIndex);
+    car->CarLabel = QString::fromLatin1(labels[size_t(AIndex) % labels.size()]);
+    car->Costs = 8900 + 1350 * AIndex;
+    car->Date = qor::EncodeDateTime(2026, 12, 19, 9, 10 + AIndex, 0);
+    car->Postalcode = QStringLiteral("5067%1").arg(AIndex % 10);
+    car->City = QStringLiteral("Köln");
+    car->Distance = 12 + AIndex * 7;
+    car->Offeror = AIndex % 2 ? ofPrivate : ofDealer;
+    car->fMarketplace = AIndex % 2 ? 1 : 2;
+    car->Telephone = {QStringLiteral("4922112345%1").arg(AIndex)};
+    car->ConstructionYear = QStringLiteral("0%1/2019").arg(AIndex % 9 + 1);
+    car->Kilometer = QStringLiteral("%1.000").arg(35 + 11 * AIndex);
+    car->Power = QStringLiteral("110");
+    car->Fuel = AIndex % 2 ? QStringLiteral("Diesel") : QStringLiteral("Benzin");
+    car->Gear = QStringLiteral("Schaltgetriebe");
+    car->Color = QStringLiteral("Grau");
+    car->HasAirCondition = true;
+    car->HasNavigation = AIndex % 2 == 0;
+    return car;
+}
+
+std::unique_ptr<TKFZSearchEntry> TMainWindowTest::MakeMask(int AID, const QString& AName, bool AActive)
+{
+    auto mask = std::make_unique<TKFZSearchEntry>();
+    mask->ID = AID;
+    mask->SetName(AName);
+    mask->CarLabel = QStringLiteral("Volkswagen");
+    mask->CostsFrom = QStringLiteral("5000");
+    mask->CostsTo = QStringLiteral("15000");
+    mask->IsActive = AActive;
+    return mask;
+}
+
+void TMainWindowTest::ClickHeader(TQORExpander* AExpander)
+{
+    auto* header = AExpander->findChild<QToolButton*>();
+    ASSERT_NE(header, nullptr);
+    QTest::mouseClick(header, Qt::LeftButton);
+}
+
+}  // namespace mainwindowtest

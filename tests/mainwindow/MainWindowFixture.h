@@ -1,0 +1,35 @@
+#pragma once
+// The main window over a hub made against the stand-in, in a program
+// folder of its own per test.
+
+#include "QOR.Defines.Data.KFZ.h"
+#include "QOR.OSX.GUI.Forms.Main.h"
+#include "StandIn.h"
+#include "TestSupport.h"
+#include "uDMMain.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace mainwindowtest {
+
+class TMainWindowTest : public qortest::TStandInSuite<false> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The window as after a login: lists usable, the start-up body not run.
+    void LoggedIn();
+    // Car number AIndex with a price, a place and a seller.
+    static std::unique_ptr<TKFZDataEntry> MakeCar(int AIndex);
+    static std::unique_ptr<TKFZSearchEntry> MakeMask(int AID, const QString& AName, bool AActive);
+    // Clicks the expander's header as the user does.
+    static void ClickHeader(TQORExpander* AExpander);
+
+    std::unique_ptr<qortest::TScopedDataHome> Home;
+    std::unique_ptr<TDMMain> Hub;
+    std::unique_ptr<TMain> Main;
+};
+
+}  // namespace mainwindowtest

@@ -1,0 +1,200 @@
+// The main window: every page reached by the side menu, the class rows and
+// their badges, and pictures of the window in both looks with hits, a
+// parked offer and two masks.
+
+#include "MainWindowFixture.h"
+
+#include "QOR.Defines.Searches.KFZ.h"
+#include "Screenshot.h"
+#include "qorexpender.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace mainwindowtest;
+
+namespace {
+
+class MainWindow : public TMainWindowTest {};
+
+TEST_F(MainWindow, SideMenuReachesEveryPage)
+{
+    LoggedIn();
+    struct TCase {
+        TQORExpander* TMain::*Expander;
+        int Page;
+        THubPage HubPage;
+    };
+    const TCase cases[] = {
+        {&TMain::exVehicles, tpVehicles, hpVehicles},
+        {&TMain::exParkingPlace, tpParkingPlace, hpParkingPlace},
+        {&TMain::exSearchMasks, tpSearchMasks, hpSearchMasks},
+        {&TMain::exParallelSearch, tpParallelSearch, hpParallelSearch},
+        {&TMain::exPriceRanking, tpPriceRanking, hpPriceRanking},
+        {&TMain::exTopOffers, tpTopOffers, hpTopOffers},
+        {&TMain::exOverview, tpOverview, hpOverview},
+    };
+    for (const TCase& c : cases) {
+        TQORExpander* expander = (*Main).*c.Expander;
+        ClickHeader(expander);
+        EXPECT_EQ(Main->tcMain->currentIndex(), c.Page) << expander->objectName().toStdString();
+        EXPECT_EQ(Main->CurrentPage(), c.HubPage);
+        // The clicked expander is the only one open.
+        for (TQORExpander* other : Main->Expanders)
+            EXPECT_EQ(other->IsExpanded(), other == expander) << other->objectName().toStdString();
+    }
+    // The browser goes where each page shows it.
+    ClickHeader(Main->exPriceRanking);
+    EXPECT_EQ(Main->BrowserArea(), baRankedCars);
+    EXPECT_TRUE(Main->nstvPriceRanking->isVisibleTo(Main.get()));
+    ClickHeader(Main->exVehicles);
+    EXPECT_EQ(Main->BrowserArea(), baVehicles);
+    EXPECT_FALSE(Main->nstvPriceRanking->isVisibleTo(Main.get()));
+    EXPECT_EQ(TMain::PageBrowserArea(tpSearchMasks), std::nullopt);
+
+    // The message centre opens over the pages without leaving the page.
+    ClickHeader(Main->exMessageCenter);
+    EXPECT_TRUE(Main->popMessageCenter->isVisible());
+    EXPECT_EQ(Main->tcMain->currentIndex(), tpVehicles);
+    Main->CloseExpanders(-1);
+    for (TQORExpander* expander : Main->Expanders)
+        EXPECT_FALSE(expander->IsExpanded());
+}
+
+TEST_F(MainWindow, FirstExpandChoosesTheCarListAndClassRowsSwitchTheList)
+{
+    LoggedIn();
+    EXPECT_EQ(Hub->CarsActiveList, nullptr);
+    ClickHeader(Main->exVehicles);
+    EXPECT_EQ(Main->exVehicles->height(), 240);
+    EXPECT_EQ(Hub->CarsActiveList, Main->CarsList(sePKW));
+    EXPECT_TRUE(Main->CarsLists[sePKW]->isVisible());
+    EXPECT_NE(Main->ClassRows[maVehicles][sePKW]->styleSheet().indexOf(QStringLiteral("#b1b1b1")), -1);
+
+    QTest::mouseClick(Main->ClassLabels[maVehicles][seBike], Qt::LeftButton);
+    EXPECT_EQ(Hub->CarsActiveList, Main->CarsList(seBike));
+    EXPECT_TRUE(Main->CarsLists[seBike]->isVisible());
+    EXPECT_FALSE(Main->CarsLists[sePKW]->isVisible());
+    EXPECT_TRUE(Main->ClassRows[maVehicles][sePKW]->styleSheet().isEmpty());
+
+    // Each page keeps its own class; switching pages keeps it.
+    ClickHeader(Main->exSearchMasks);
+    EXPECT_EQ(Hub->MasksActiveList, Main->MasksList(sePKW));
+    QTest::mouseClick(Main->ClassLabels[maSearchMasks][seTruckBig], Qt::LeftButton);
+    EXPECT_EQ(Hub->MasksActiveListToIndex(Hub->MasksActiveList), int(seTruckBig));
+    ClickHeader(Main->exVehicles);
+    EXPECT_EQ(Hub->CarsActiveList, Main->CarsList(seBike));
+    EXPECT_TRUE(Main->CarsLists[seBike]->isVisible());
+}
+
+TEST_F(MainWindow, CountLabelFollowsOnlyTheActiveOffersList)
+{
+    LoggedIn();
+    ClickHeader(Main->exVehicles);
+    std::vector<std::unique_ptr<TDataEntry>> cars;
+    for (int i = 0; i < 3; ++i)
+        cars.push_back(MakeCar(i));
+    Main->CarsList(sePKW)->AddOffers(std::move(cars));
+    EXPECT_EQ(Main->lblCarsCount->text(), QStringLiteral("3 Fahrzeuge"));
+    std::vector<std::unique_ptr<TDataEntry>> ranked;
+    ranked.push_back(MakeCar(7));
+    Main->pdlRankedCars->AddDataEntries(std::move(ranked), dmCars);
+    Main->CarsListChange(Main->pdlRankedCars);
+    EXPECT_EQ(Main->lblCarsCount->text(), QStringLiteral("3 Fahrzeuge"));
+}
+
+TEST_F(MainWindow, BadgesMarkClassesWithUnseenResults)
+{
+    LoggedIn();
+    TVehicleCounterMenu& counters = *Hub->VehicleCounterMenu();
+    counters.VehiclesCount[seTumbril] = 5;
+    counters.VehiclesCount[seBike] = 1;
+    Main->UpdateBadges();
+    for (TSearchEntryType type : VehicleClasses) {
+        const bool marked = type == seTumbril || type == seBike;
+        EXPECT_EQ(!Main->bdButtonVehicles[type]->isHidden(), marked) << int(type);
+        EXPECT_EQ(Main->bdButtonVehicles[type]->text(), marked ? QStringLiteral("\uFF0A") : QString()) << int(type);
+    }
+    // Choosing the class resets its counter; a parking class does not.
+    ClickHeader(Main->exParkingPlace);
+    QTest::mouseClick(Main->ClassLabels[maParkingPlace][seBike], Qt::LeftButton);
+    EXPECT_EQ(counters.VehiclesCount[seBike], 1);
+    EXPECT_TRUE(!Main->bdButtonVehicles[seBike]->isHidden());
+    ClickHeader(Main->exVehicles);
+    QTest::mouseClick(Main->ClassLabels[maVehicles][seBike], Qt::LeftButton);
+    EXPECT_EQ(counters.VehiclesCount[seBike], 0);
+    EXPECT_FALSE(!Main->bdButtonVehicles[seBike]->isHidden());
+
+    // The small menu shows no badges at all.
+    Main->SetSmallSizeMenu();
+    EXPECT_FALSE(!Main->bdButtonVehicles[seTumbril]->isHidden());
+    EXPECT_EQ(Main->mvMain->width(), 36);
+    Main->SetBigSizeMenu();
+    EXPECT_TRUE(!Main->bdButtonVehicles[seTumbril]->isHidden());
+    EXPECT_EQ(Main->mvMain->width(), 193);
+}
+
+// --- pictures -----------------------------------------------------------------
+
+class MainWindowPictures : public TMainWindowTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void Fill()
+    {
+        std::vector<std::unique_ptr<TDataEntry>> cars;
+        for (int i = 4; i >= 0; --i)
+            cars.push_back(MakeCar(i));
+        Main->CarsList(sePKW)->AddOffers(std::move(cars));
+        std::vector<std::unique_ptr<TDataEntry>> parked;
+        auto car = MakeCar(8);
+        car->IsParked = true;
+
+        parked.push_back(std::move(car));
+        Main->ParkingList(sePKW)->AddOffers(std::move(parked));
+        Main->MasksLists[sePKW]->AddSearchEntry(MakeMask(1, QStringLiteral("Golf bis 15.000 €"), true));
+        Main->MasksLists[sePKW]->AddSearchEntry(MakeMask(2, QStringLiteral("Kombi Diesel"), false));
+        Hub->VehicleCounterMenu()->VehiclesCount[seTruckSmall] = 4;
+        Hub->VehicleCounterMenu()->VehiclesCount[seCamper] = 2;
+        Main->UpdateBadges();
+    }
+    QImage Shot(const QString& AName)
+    {
+        QTest::qWait(60);
+        return qortest::Screenshot(*Main, AName + (GetParam() ? QStringLiteral("_dark") : QStringLiteral("_light")));
+    }
+};
+
+TEST_P(MainWindowPictures, PagesWithHitsParkedOfferMasksAndBadges)
+{
+    Hub->SetDarkMode(GetParam());
+    Main->UpdateTheme(true);
+    LoggedIn();
+    Fill();
+    ClickHeader(Main->exVehicles);
+    const QImage vehicles = Shot(QStringLiteral("mainwindow_vehicles"));
+    EXPECT_EQ(vehicles.size(), QSize(1000, 650));
+    // The side menu and the window background in the look's colours.
+    const QColor menu = GetParam() ? QColor(0xFF1E1E20) : QColor(0xFFF1F1F3);
+    EXPECT_GT(qortest::ColourShare(vehicles, QRect(165, 540, 25, 60), menu, 6), 0.9);
+    // Cards with texts in the list, the badges in the menu.
+    EXPECT_GT(qortest::ColourCount(vehicles, QRect(220, 120, 700, 90)), 20);
+    const QPoint badge = Main->bdButtonVehicles[seTruckSmall]->mapTo(Main.get(), QPoint(0, 0));
+    EXPECT_GT(qortest::ColourShare(vehicles, QRect(badge, QSize(18, 18)), QColor(0xFFE5312B), 30), 0.4);
+
+    ClickHeader(Main->exParkingPlace);
+    const QImage parking = Shot(QStringLiteral("mainwindow_parking"));
+    EXPECT_EQ(Main->lblParkingCount->text(), QStringLiteral("1 Fahrzeuge"));
+    EXPECT_GT(qortest::ColourCount(parking, QRect(220, 120, 700, 90)), 20);
+
+    ClickHeader(Main->exSearchMasks);
+    const QImage masks = Shot(QStringLiteral("mainwindow_masks"));
+    EXPECT_GT(qortest::ColourCount(masks, QRect(220, 110, 700, 80)), 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, MainWindowPictures, ::testing::Bool(),
+                         [](const auto& AInfo) { return AInfo.param ? "Dark" : "Light"; });
+
+}  // namespace
