@@ -2,6 +2,7 @@
 
 #include "QOR.Net.Server.Handling.h"
 #include "QOR.Platform.Format.h"
+#include "QOR.Services.Config.h"
 #include "qorexpender.h"
 
 #include <QStatusBar>
@@ -14,10 +15,7 @@ void TMainWindowTest::SetUp()
 {
     Home = std::make_unique<qortest::TScopedDataHome>();
     ASSERT_TRUE(StandIn->IsRunning());
-    TServerDataHandling servers;
-    TServerData server;
-    server.Server = QStringLiteral("127.0.0.1:%1").arg(StandIn->Port());
-    servers.SetServerData(server);
+    TQORServiceConfig::Reload();
     Hub = std::make_unique<TDMMain>();
     Main = std::make_unique<TMain>(*Hub);
     Main->StartDelayMs = 20;

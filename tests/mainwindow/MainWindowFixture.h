@@ -14,7 +14,7 @@
 
 namespace mainwindowtest {
 
-class TMainWindowTest : public qortest::TStandInSuite<false> {
+class TMainWindowTest : public qortest::TStandInSuite<true> {
 protected:
     void SetUp() override;
     void TearDown() override;

@@ -1,0 +1,144 @@
+// What the window shows over its pages: where sheets and pop-ups go, the
+// toast, the in-window notice, the message centre and the questions.
+
+#include "MainWindowFixture.h"
+
+#include "QOR.GUI.MessageDialog.h"
+#include "QOR.GUI.Presenter.h"
+#include "QOR.GUI.StandLayout.h"
+#include "QOR.OSX.GUI.Frames.InternNotification.h"
+#include "QOR.OSX.GUI.Frames.Toast.h"
+#include "Screenshot.h"
+#include "qorexpender.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace mainwindowtest;
+
+namespace {
+
+TEST(StandLayout, SheetsHangFromTheTopAndPopupsSitInTheMiddle)
+{
+    struct TCase {
+        QSize Subject, Base;
+        QMargins Sheet, Popup;
+        int PopupHeight;
+    };
+    const TCase cases[] = {
+        {{600, 400}, {1000, 700}, {200, 0, 200, 300}, {198, 148, 198, 148}, 404},
+        // Larger than the base: the sheet fills it, the pop-up reaches 2 beyond each edge.
+        {{1200, 900}, {1000, 700}, {0, 0, 0, 0}, {-2, -2, -2, -2}, 704},
+        // Fractions are cut at every step: p = 66, side = 330.
+        {{333, 100}, {1000, 700}, {330, 0, 330, 600}, {331, 298, 331, 298}, 104},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(SheetLayout(c.Subject, c.Base).Margins, c.Sheet) << c.Subject.width();
+        const TStandLayout popup = PopupLayout(c.Subject, c.Base);
+        EXPECT_EQ(popup.Margins, c.Popup) << c.Subject.width();
+        EXPECT_EQ(popup.ContentHeight, c.PopupHeight) << c.Subject.width();
+    }
+}
+
+class MainPresenter : public TMainWindowTest {};
+
+TEST_F(MainPresenter, ToastIsFilledAgainWhileShownAndGoesAfterItsTime)
+{
+    LoggedIn();
+    ClickHeader(Main->exVehicles);
+    Main->ShowToastFrame(QStringLiteral("Parkplatz Info"), QStringLiteral("2 Fahrzeuge wurden entfernt."), ttDeleted,
+                         5000, 0);
+    auto* toast = dynamic_cast<TToastFrame*>(Main->fsToast->Frame());
+    ASSERT_NE(toast, nullptr);
+    EXPECT_TRUE(toast->isVisible());
+    EXPECT_EQ(toast->CaptionText(), QStringLiteral("Parkplatz Info"));
+    // It spans the list side at the bottom of the window.
+    const QRect at(toast->mapTo(Main->pMain, QPoint(0, 0)), toast->size());
+    EXPECT_GE(at.left(), Main->mvMain->width());
+    EXPECT_LE(at.right(), Main->pMain->width());
+    EXPECT_GT(at.top(), Main->pMain->height() / 2);
+    qortest::Screenshot(*Main, Hub->IsDarkMode() ? QStringLiteral("mainwindow_toast_dark")
+                                                 : QStringLiteral("mainwindow_toast_light"));
+
+    Main->ShowToastFrame(QStringLiteral("Verbindung Ok"), QString(), ttInfo, 80, 0);
+    EXPECT_EQ(Main->fsToast->Frame(), toast);
+    EXPECT_EQ(toast->CaptionText(), QStringLiteral("Verbindung Ok"));
+    EXPECT_EQ(toast->ToastType(), int(ttInfo));
+    EXPECT_TRUE(qortest::WaitFor([this] { return Main->fsToast->Frame() == nullptr; }, 3000));
+}
+
+TEST_F(MainPresenter, MessageCentreShowsTheHubsEntriesAndTheirDetails)
+{
+    LoggedIn();
+    int cleared = 0;
+    Main->OnMessageCenterClear = [&cleared] { ++cleared; };
+    Main->MessageCenterChanged({{QStringLiteral("09:12 Keine Verbindung"), QStringLiteral("Netz weg"), ttWarning},
+                                {QStringLiteral("09:14 Verbindung Ok"), QStringLiteral("Netz wieder da"), ttInfo}});
+    ClickHeader(Main->exMessageCenter);
+    ASSERT_TRUE(Main->popMessageCenter->isVisible());
+    ASSERT_EQ(Main->lbMessageCenter->count(), 2);
+    EXPECT_EQ(Main->lbMessageCenter->item(0)->text(), QStringLiteral("09:12 Keine Verbindung"));
+    EXPECT_FALSE(Main->layDetailsMessageCenter->isVisible());
+    const QRect second = Main->lbMessageCenter->visualItemRect(Main->lbMessageCenter->item(1));
+    QTest::mouseClick(Main->lbMessageCenter->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_TRUE(Main->layDetailsMessageCenter->isVisible());
+    EXPECT_EQ(Main->lblMessageCenterDetail->text(), QStringLiteral("Netz wieder da"));
+    qortest::Screenshot(*Main, QStringLiteral("mainwindow_messagecentre"));
+
+    QTest::mouseClick(Main->sbMessageCenterClear, Qt::LeftButton);
+    EXPECT_EQ(Main->lbMessageCenter->count(), 0);
+    EXPECT_FALSE(Main->layDetailsMessageCenter->isVisible());
+    EXPECT_EQ(cleared, 1);
+    QTest::mouseClick(Main->sbMessageCenterClose, Qt::LeftButton);
+    EXPECT_FALSE(Main->popMessageCenter->isVisible());
+}
+
+TEST_F(MainPresenter, NoticeHangsFromTheTopAndEscapeClosesIt)
+{
+    LoggedIn();
+    EXPECT_FALSE(Main->NoticeShown());
+    Main->DoOnGlobalEsc();  // nothing shown: nothing happens
+    Main->ShowNotice(QStringLiteral("Ihr Parkplatz ist voll."), 0xFFFF0000, 0);
+    auto* notice = dynamic_cast<TInternNotificationFrame*>(Main->NotificationStand->Frame());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(Main->NoticeShown());
+    EXPECT_EQ(notice->Text(), QStringLiteral("Ihr Parkplatz ist voll."));
+    EXPECT_EQ(notice->FontColor(), 0xFFFF0000u);
+    EXPECT_EQ(notice->mapTo(Main->lBase, QPoint(0, 0)).y(), 0);
+    EXPECT_EQ(notice->mapTo(Main->lBase, QPoint(0, 0)).x(), (Main->lBase->width() - notice->width()) / 2);
+    EXPECT_FALSE(Main->MainBrowser->isVisible());
+    qortest::Screenshot(*Main, QStringLiteral("mainwindow_notice"));
+    QTest::keyClick(Main.get(), Qt::Key_Escape);
+    EXPECT_FALSE(Main->NoticeShown());
+
+    // A notice with a time ends by itself; its Ok ends it too.
+    Main->ShowNotice(QStringLiteral("Kurz"), 0, 60);
+    EXPECT_TRUE(qortest::WaitFor([this] { return !Main->NoticeShown(); }, 3000));
+    Main->ShowNotice(QStringLiteral("Ok drücken"), 0, 0);
+    QTest::mouseClick(dynamic_cast<TInternNotificationFrame*>(Main->NotificationStand->Frame())->cmdClose,
+                      Qt::LeftButton);
+    EXPECT_FALSE(Main->NoticeShown());
+}
+
+TEST_F(MainPresenter, QuestionsAnswerAfterTheCallerReturned)
+{
+    LoggedIn();
+    QStringList asked;
+    TDialogService::TScopedAnswers answers([&asked](TMsgDlgType AType, const QString& AText, auto) {
+        asked << AText;
+        return AType == TMsgDlgType::mtConfirmation ? QMessageBox::Cancel : QMessageBox::Ok;
+    });
+    std::optional<bool> answer;
+    Main->AskOkCancel(QStringLiteral("Direktanruf eingeschaltet lassen?"), [&answer](bool AOk) { answer = AOk; });
+    EXPECT_FALSE(answer.has_value());
+    EXPECT_TRUE(qortest::WaitFor([&answer] { return answer.has_value(); }, 2000));
+    EXPECT_EQ(answer, false);
+    Main->ShowWarning(QStringLiteral("Alle Listen sind voll."));
+    EXPECT_TRUE(qortest::WaitFor([&asked] { return asked.size() == 2; }, 2000));
+    EXPECT_EQ(asked.last(), QStringLiteral("Alle Listen sind voll."));
+}
+
+}  // namespace

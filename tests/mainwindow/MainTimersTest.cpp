@@ -1,0 +1,288 @@
+// The window's timers against the stand-in, its switches and command
+// states, the resize refresh, the start after the login, the mask reload
+// and the close.
+
+#include "MainWindowFixture.h"
+
+#include "QOR.Database.Base.h"
+#include "QOR.Defines.Searches.TruckBig.h"
+#include "QOR.GUI.MessageDialog.h"
+#include "QOR.OSX.GUI.Forms.About.h"
+#include "QOR.Utils.Misc.h"
+#include "Screenshot.h"
+#include "qorexpender.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+using namespace mainwindowtest;
+
+namespace {
+
+class MainTimers : public TMainWindowTest {};
+
+TEST_F(MainTimers, AccountAndStillLoggedInTimersReachTheDataService)
+{
+    EXPECT_EQ(Main->tmrUserCheck.interval(), 900000);
+    EXPECT_EQ(Main->tmrLogged.interval(), 360000);
+    EXPECT_TRUE(Main->tmrUserCheck.isActive());
+    EXPECT_TRUE(Main->tmrLogged.isActive());
+    // No stored login: the account timer takes the login of this run.
+    LoggedIn();
+    Main->tmrUserCheck.start(30);
+    ASSERT_TRUE(qortest::WaitFor([this] { return Hub->UserData().Name == QLatin1String("demo"); }, 8000));
+    Main->tmrUserCheck.stop();
+    Main->tmrLogged.start(30);
+    ASSERT_TRUE(qortest::WaitFor([this] { return !StandIn->Received(QStringLiteral("setstilllogged")).isEmpty(); },
+                                 8000));
+    EXPECT_EQ(StandIn->Received(QStringLiteral("setstilllogged")), QByteArray("demo"));
+}
+
+TEST_F(MainTimers, SwitchesFlipTheHubAndAreStored)
+{
+    LoggedIn();
+    const bool directCall = Hub->CanDirectCall;
+    Main->acDirectCall->trigger();
+    EXPECT_EQ(Hub->CanDirectCall, !directCall);
+    EXPECT_EQ(Main->acDirectCall->property("on").toBool(), !directCall);
+    Main->acSounds->trigger();
+    TProperties stored;
+    Hub->PropertiesHandling()->GetProperties(stored, true);
+    EXPECT_EQ(stored.DirectCallActive, !directCall);
+    EXPECT_EQ(stored.SoundsActive, Hub->EnableSounds);
+
+    QStringList shown;
+    TDialogService::TScopedAnswers answers([&shown](TMsgDlgType, const QString& AText, auto) {
+        shown << AText;
+        return QMessageBox::Ok;
+    });
+    // App notification without a mask that uses it: the notice, and it stays on.
+    Main->acQORNotify->trigger();
+    EXPECT_TRUE(Hub->NotifyTimers()->EnableAppNotify());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Sie haben die App Benachrichtung aktiviert")));
+    Main->acQORNotify->trigger();
+    EXPECT_FALSE(Hub->NotifyTimers()->EnableAppNotify());
+    EXPECT_EQ(shown.size(), 1);
+
+    // E-mail without a recipient: the warning and nothing changes.
+    Hub->CurrentProperties().MailNotifyReciever.clear();
+    const QIcon before = Main->acEMailNotify->icon();
+    Main->acEMailNotify->trigger();
+    EXPECT_FALSE(Hub->NotifyTimers()->EnableMails());
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[1], Hub->TranslationHandling()->GetMSG(161));
+    EXPECT_EQ(Main->acEMailNotify->icon().cacheKey(), before.cacheKey());
+}
+
+TEST_F(MainTimers, CommandStatesFollowTheActiveLists)
+{
+    LoggedIn();
+    ClickHeader(Main->exSearchMasks);
+    QTest::mouseClick(Main->ClassLabels[maSearchMasks][seTruckBig], Qt::LeftButton);
+    Main->MasksLists[seTruckBig]->AddSearchEntry(MakeMask(3, QStringLiteral("LKW"), true));
+    Main->MasksLists[seTruckBig]->SetItemIndex(0);
+    Main->UpdateActionStates();
+    EXPECT_TRUE(Main->acMasksEdit->isEnabled());
+    EXPECT_FALSE(Main->acMasksExtras->isEnabled());
+    QTest::mouseClick(Main->ClassLabels[maSearchMasks][sePKW], Qt::LeftButton);
+    Main->MasksLists[sePKW]->AddSearchEntry(MakeMask(4, QStringLiteral("PKW"), true));
+    Main->MasksLists[sePKW]->SetItemIndex(0);
+    Main->UpdateActionStates();
+    EXPECT_TRUE(Main->acMasksExtras->isEnabled());
+
+    ClickHeader(Main->exVehicles);
+    Main->UpdateActionStates();
+    EXPECT_FALSE(Main->acVehiclesDeleteAll->isEnabled());
+    EXPECT_TRUE(Main->acVehiclesDAT->isEnabled());
+    std::vector<std::unique_ptr<TDataEntry>> cars;
+    cars.push_back(MakeCar(1));
+    Main->CarsList(sePKW)->AddOffers(std::move(cars));
+    Main->UpdateActionStates();
+    EXPECT_TRUE(Main->acVehiclesDeleteAll->isEnabled());
+    QTest::mouseClick(Main->ClassLabels[maVehicles][seBike], Qt::LeftButton);
+    EXPECT_FALSE(Main->acVehiclesDAT->isEnabled());
+
+    // The parked-offer refresh waits a minute after a check.
+    Main->LastParkingCheck = TMain::Tick();
+    Main->UpdateActionStates();
+    EXPECT_FALSE(Main->acParkingPlaceRefresh->isEnabled());
+    Main->LastParkingCheck = TMain::Tick() - 60000;
+    Main->UpdateActionStates();
+    EXPECT_TRUE(Main->acParkingPlaceRefresh->isEnabled());
+}
+
+TEST_F(MainTimers, DoubleClickRunsTheChosenCommand)
+{
+    LoggedIn();
+    ClickHeader(Main->exVehicles);
+    std::vector<std::unique_ptr<TDataEntry>> cars;
+    cars.push_back(MakeCar(1));
+    Main->CarsList(sePKW)->AddOffers(std::move(cars));
+    Main->CarsLists[sePKW]->SetItemIndex(0);
+    Main->UpdateActionStates();
+    QStringList run;
+    for (QAction* action : {Main->acVehiclesOpenHP, Main->acVehiclesMakeCall, Main->acVehiclesPark,
+                            Main->acVehiclesDelete})
+        QObject::connect(action, &QAction::triggered, [&run, action] { run << action->objectName(); });
+    const std::pair<int, const char*> cases[] = {{0, "acVehiclesOpenHP"}, {2, "acVehiclesMakeCall"},
+                                                 {3, "acVehiclesPark"},   {4, "acVehiclesDelete"},
+                                                 {5, ""}};
+    for (const auto& [setting, command] : cases) {
+        run.clear();
+        Hub->CurrentProperties().CarsDblClickAction = setting;
+        Main->VehiclesOnDblClick();
+        EXPECT_EQ(run.join(QString()), QString::fromLatin1(command)) << setting;
+    }
+}
+
+TEST_F(MainTimers, ListTypeSwitchesThePresentationOnce)
+{
+    LoggedIn();
+    ClickHeader(Main->exVehicles);
+    QTest::mouseClick(Main->tbVehiclesListTypeTable, Qt::LeftButton);
+    EXPECT_EQ(Main->CarsLists[sePKW]->ViewMode(), vmQORTable);
+    EXPECT_FALSE(Main->seVehiclesSearch->isVisible());
+    auto* table = Main->CarsLists[sePKW]->TableView();
+    QTest::mouseClick(Main->tbVehiclesListTypeTable, Qt::LeftButton);
+    EXPECT_EQ(Main->CarsLists[sePKW]->TableView(), table);
+    QTest::mouseClick(Main->tbVehiclesListTypeQOR, Qt::LeftButton);
+    EXPECT_EQ(Main->CarsLists[sePKW]->ViewMode(), vmQOR);
+    EXPECT_TRUE(Main->seVehiclesSearch->isVisible());
+    QTest::keyClicks(Main->seVehiclesSearch, QStringLiteral("golf"));
+    EXPECT_EQ(Main->CarsLists[sePKW]->SearchText(), QStringLiteral("golf"));
+}
+
+TEST_F(MainTimers, ResizingRefreshesTheLayoutOnceWithinTheMinimum)
+{
+    LoggedIn();
+    int refreshes = 0;
+    Main->OnAfterResize = [&refreshes] { ++refreshes; };
+    QTest::qWait(100);
+    refreshes = 0;
+    for (int i = 0; i < 10; ++i)
+        Main->resize(1000 + 20 * i, 650 + 5 * i);
+    EXPECT_TRUE(qortest::WaitFor([&refreshes] { return refreshes > 0; }, 2000));
+    QTest::qWait(150);
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(Main->minimumSize(), QSize(850, 600));
+    Main->resize(400, 300);
+    EXPECT_GE(Main->width(), 850);
+    EXPECT_GE(Main->height(), 600);
+
+    // The hub's layout: a narrow window gets the small menu.
+    Main->ApplyResizeLayout({true, THubResizeLayout::pnShow, 300});
+    EXPECT_TRUE(Main->SmallMenu());
+    EXPECT_FALSE(Main->pCarsRight->isHidden());
+    EXPECT_EQ(Main->pCarsRight->width(), 300);
+    Main->ApplyResizeLayout({false, THubResizeLayout::pnHide, 12});
+    EXPECT_FALSE(Main->SmallMenu());
+    EXPECT_TRUE(Main->pCarsRight->isHidden());
+}
+
+TEST_F(MainTimers, StartRunsOnceAfterTheFirstLogin)
+{
+    int starts = 0;
+    Main->OnStartup = [&starts] { ++starts; };
+    EXPECT_TRUE(Main->lLogin->isVisible() || !Main->isVisible());
+    EXPECT_FALSE(Main->lBase->isEnabled() && Main->lLogin->isVisible());
+    LoggedIn();
+    EXPECT_FALSE(Main->lLogin->isVisible());
+    EXPECT_EQ(Main->lblVersion->text(), QStringLiteral("QOR Plus\n") + TMiscUtils::GetLocalVersion(false));
+    Main->DoInitCreate(QStringLiteral("other"), QStringLiteral("secret"));
+    EXPECT_TRUE(qortest::WaitFor([&starts] { return starts > 0; }, 2000));
+    QTest::qWait(100);
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(Main->FTmpUsername, QStringLiteral("demo"));
+}
+
+TEST_F(MainTimers, MaskReloadFillsTheClassReversedAndFlagsThatClass)
+{
+    LoggedIn();
+    TDBHandling& db = *Hub->DBHandling();
+    for (const char* name : {"A", "B", "C"}) {
+        TTruckBigSearchEntry mask;
+        mask.SetName(QString::fromLatin1(name));
+        ASSERT_TRUE(db.AddSearchEntry(mask));
+    }
+    ClickHeader(Main->exSearchMasks);
+    QTest::mouseClick(Main->ClassLabels[maSearchMasks][seTruckBig], Qt::LeftButton);
+    Main->DoReloadMasks(-1);
+    TQORDataList& list = *Main->MasksLists[seTruckBig];
+    ASSERT_EQ(list.RowCount(), 3);
+    QStringList names;
+    for (int i = 0; i < list.Items().Count(); ++i)
+        names << list.Items().Row(i)->fSearchesData->Name();
+    EXPECT_EQ(names, (QStringList{"C", "B", "A"}));
+    Main->DoReloadMasks(99);
+    EXPECT_EQ(list.RowCount(), 3);
+
+    // The engine is told about the class reloaded, not the list shown.
+    EXPECT_EQ(TMain::ReloadStopMode(sePKW), smPKW);
+    EXPECT_EQ(TMain::ReloadStopMode(seBike), smOther);
+    EXPECT_EQ(TMain::ReloadStopMode(seTruckBig), smOther);
+    EXPECT_EQ(TMain::ReloadStopMode(8), smAll);
+    EXPECT_EQ(TMain::ReloadStopMode(-1), smAll);
+}
+
+TEST_F(MainTimers, CloseAsksOnceAndANoKeepsEverythingRunning)
+{
+    LoggedIn();
+    int asked = 0;
+    QMessageBox::StandardButton reply = QMessageBox::No;
+    TDialogService::TScopedAnswers answers([&](TMsgDlgType, const QString&, auto) {
+        ++asked;
+        return reply;
+    });
+    EXPECT_FALSE(Main->close());
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(Main->tmrUserCheck.isActive());
+    EXPECT_FALSE(Main->ShutdownInProgress());
+
+    int steps = 0;
+    Main->OnShutdownSteps = [&steps] { ++steps; };
+    reply = QMessageBox::Yes;
+    EXPECT_TRUE(Main->close());
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(steps, 1);
+    EXPECT_TRUE(Main->ShutdownInProgress());
+    EXPECT_FALSE(Main->tmrUserCheck.isActive());
+    EXPECT_TRUE(Hub->IsShuttingDown());
+    // A later request does not ask again.
+    QCloseEvent again;
+    QCoreApplication::sendEvent(Main.get(), &again);
+    EXPECT_EQ(asked, 2);
+}
+
+TEST_F(MainTimers, ForcedCloseAsksNothing)
+{
+    LoggedIn();
+    int asked = 0;
+    TDialogService::TScopedAnswers answers([&](TMsgDlgType, const QString&, auto) {
+        ++asked;
+        return QMessageBox::No;
+    });
+    Hub->SetForcedClose(true);
+    EXPECT_TRUE(Main->close());
+    EXPECT_EQ(asked, 0);
+}
+
+TEST(AboutWindow, ShowsTheVersionLineAndIsGoneAfterClosing)
+{
+    QString version;
+    QTimer::singleShot(0, [&version] {
+        ASSERT_NE(FormAbout, nullptr);
+        version = FormAbout->lblVersion->text();
+        qortest::Screenshot(*FormAbout, QStringLiteral("about"));
+        FormAbout->accept();
+    });
+    TFormAbout::Show();
+    EXPECT_EQ(version, QStringLiteral("Version: ") + TMiscUtils::GetLocalVersion(false));
+    EXPECT_EQ(FormAbout, nullptr);
+}
+
+}  // namespace
