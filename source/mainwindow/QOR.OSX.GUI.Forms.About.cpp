@@ -37,13 +37,14 @@ QPixmap Logo()
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0xFF2D71BA));
-    painter.drawRoundedRect(QRectF(0, 0, 64, 64), 14, 14);
+    // The picture keeps clear of the imprint that starts beside its foot.
+    painter.drawRoundedRect(QRectF(0, 0, 52, 52), 12, 12);
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setBold(true);
-    font.setPixelSize(38);
+    font.setPixelSize(32);
     painter.setFont(font);
     painter.setPen(Qt::white);
-    painter.drawText(QRectF(0, 0, 64, 64), Qt::AlignCenter, QStringLiteral("Q"));
+    painter.drawText(QRectF(0, 0, 52, 52), Qt::AlignCenter, QStringLiteral("Q"));
     return logo;
 }
 
@@ -59,9 +60,9 @@ TFormAbout::TFormAbout(QWidget* AParent) : QDialog(AParent)
     auto* logo = new QLabel(panel);
     logo->setPixmap(Logo());
     logo->setGeometry(24, 16, 64, 64);
-    auto* name = Text(panel, QStringLiteral("QOR Plus – ") + Imprint("tagline", "Fahrzeuge zuerst finden"), 80, 24, 270);
+    auto* name = Text(panel, QStringLiteral("QOR Plus – ") + Imprint("tagline", "Neue Angebote sofort"), 80, 24, 270);
     QFont big = name->font();
-    big.setPointSizeF(13);
+    big.setPixelSize(15);
     name->setFont(big);
     name->resize(270, name->sizeHint().height());
     lblVersion = Text(panel, QString(), 80, 48, 270);

@@ -28,7 +28,7 @@ using namespace mainwindow;
 
 namespace {
 
-constexpr int ToastBottom = 24;
+constexpr int ToastBottom = 0;
 
 }  // namespace
 
@@ -82,8 +82,6 @@ void TMain::ShowToastFrame(const QString& ACaption, const QString& AMSG, TToastT
     const bool shown = toast != nullptr;
     if (!toast) {
         toast = new TToastFrame();
-        toast->setObjectName(QStringLiteral("ToastFrame"));
-        toast->resize(520, 96);
     }
     toast->ApplySkin(FHub.IsDarkMode());
     toast->SetCaptionText(ACaption);

@@ -60,8 +60,8 @@ TEST_F(MainPresenter, ToastIsFilledAgainWhileShownAndGoesAfterItsTime)
     EXPECT_GE(at.left(), Main->mvMain->width());
     EXPECT_LE(at.right(), Main->pMain->width());
     EXPECT_GT(at.top(), Main->pMain->height() / 2);
-    qortest::Screenshot(*Main, Hub->IsDarkMode() ? QStringLiteral("mainwindow_toast_dark")
-                                                 : QStringLiteral("mainwindow_toast_light"));
+    QTest::qWait(400);  // the fade-in
+    qortest::Screenshot(*Main, QStringLiteral("mainwindow_toast"));
 
     Main->ShowToastFrame(QStringLiteral("Verbindung Ok"), QString(), ttInfo, 80, 0);
     EXPECT_EQ(Main->fsToast->Frame(), toast);
