@@ -1,5 +1,6 @@
 #include "QOR.OSX.GUI.Forms.About.h"
 
+#include "QOR.GUI.ProductLogo.h"
 #include "QOR.Services.Config.h"
 #include "QOR.Utils.Misc.h"
 
@@ -7,7 +8,6 @@
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
-#include <QPainter>
 
 TFormAbout* FormAbout = nullptr;
 
@@ -29,25 +29,6 @@ QLabel* Text(QWidget* AParent, const QString& AText, int AX, int AY, int AWidth 
     return label;
 }
 
-QPixmap Logo()
-{
-    QPixmap logo(64, 64);
-    logo.fill(Qt::transparent);
-    QPainter painter(&logo);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0xFF2D71BA));
-    // The picture keeps clear of the imprint that starts beside its foot.
-    painter.drawRoundedRect(QRectF(0, 0, 52, 52), 12, 12);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setBold(true);
-    font.setPixelSize(32);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(QRectF(0, 0, 52, 52), Qt::AlignCenter, QStringLiteral("Q"));
-    return logo;
-}
-
 }  // namespace
 
 TFormAbout::TFormAbout(QWidget* AParent) : QDialog(AParent)
@@ -58,7 +39,8 @@ TFormAbout::TFormAbout(QWidget* AParent) : QDialog(AParent)
     auto* panel = new QFrame(this);
     panel->setGeometry(rect());
     auto* logo = new QLabel(panel);
-    logo->setPixmap(Logo());
+    // The mark keeps clear of the imprint that starts beside its foot.
+    logo->setPixmap(ProductMark(52));
     logo->setGeometry(24, 16, 64, 64);
     auto* name = Text(panel, QStringLiteral("QOR Plus – ") + Imprint("tagline", "Neue Angebote sofort"), 80, 24, 270);
     QFont big = name->font();

@@ -5,6 +5,8 @@
 #include "QOR.OSX.GUI.Forms.Main.Tables.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
 
+#include "QOR.GUI.ProductLogo.h"
+
 #include "QOR.Utils.GUI.h"
 #include "QOR.Utils.Misc.h"
 #include "qorexpender.h"
@@ -84,15 +86,11 @@ QPixmap LogoPixmap()
     logo.fill(Qt::transparent);
     QPainter painter(&logo);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0xFF2D71BA));
-    painter.drawRoundedRect(QRectF(2, 2, 32, 32), 8, 8);
+    painter.drawPixmap(2, 2, ProductMark(32));
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setBold(true);
     font.setPixelSize(20);
     painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(QRectF(2, 2, 32, 32), Qt::AlignCenter, QStringLiteral("Q"));
     painter.setPen(QColor(0xFF2D71BA));
     painter.drawText(QRectF(42, 2, 108, 32), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("QOR Plus"));
     return logo;

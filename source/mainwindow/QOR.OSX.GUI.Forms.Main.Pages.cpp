@@ -294,39 +294,64 @@ QWidget* TMain::BuildOverviewPage()
     return page;
 }
 
-QWidget* TMain::BuildVehiclesPage()
+// The offers and the parking page: presentation buttons, search field and
+// commands above the eight class lists, the browser panel beside them and
+// the count below.
+struct TMain::TListPageParts {
+    const char* Prefix;  // of the control names: "Vehicles", "Parking"
+    const char* Search;
+    const char* Group;
+    const char* Right;
+    const char* Count;
+    std::vector<QAction*> Commands;
+};
+
+QWidget* TMain::BuildListPage(const TListPageParts& AParts, QToolButton*& AQOR, QToolButton*& ATable,
+                              QLineEdit*& ASearch, QWidget*& AGroup, QWidget*& ARight, QLabel*& ACount)
 {
     auto* page = new QWidget(tcMain);
     auto* layout = Column(page);
     QHBoxLayout* bar = Row(layout);
-    tbVehiclesListTypeQOR = new QToolButton(page);
-    tbVehiclesListTypeQOR->setObjectName(QStringLiteral("tbVehiclesListTypeQOR"));
-    tbVehiclesListTypeQOR->setText(QStringLiteral("Liste"));
-    tbVehiclesListTypeTable = new QToolButton(page);
-    tbVehiclesListTypeTable->setObjectName(QStringLiteral("tbVehiclesListTypeTable"));
-    tbVehiclesListTypeTable->setText(QStringLiteral("Tabelle"));
-    seVehiclesSearch = new QLineEdit(page);
-    seVehiclesSearch->setObjectName(QStringLiteral("seVehiclesSearch"));
-    seVehiclesSearch->setPlaceholderText(QStringLiteral("Suchen"));
-    seVehiclesSearch->setClearButtonEnabled(true);
-    seVehiclesSearch->setFixedWidth(170);
-    bar->addWidget(tbVehiclesListTypeQOR);
-    bar->addWidget(tbVehiclesListTypeTable);
-    bar->addWidget(seVehiclesSearch);
+    const QString prefix = QStringLiteral("tb") + QString::fromLatin1(AParts.Prefix) + QStringLiteral("ListType");
+    AQOR = new QToolButton(page);
+    AQOR->setObjectName(prefix + QStringLiteral("QOR"));
+    AQOR->setText(QStringLiteral("Liste"));
+    ATable = new QToolButton(page);
+    ATable->setObjectName(prefix + QStringLiteral("Table"));
+    ATable->setText(QStringLiteral("Tabelle"));
+    ASearch = Named(new QLineEdit(page), AParts.Search);
+    ASearch->setPlaceholderText(QStringLiteral("Suchen"));
+    ASearch->setClearButtonEnabled(true);
+    ASearch->setFixedWidth(170);
+    bar->addWidget(AQOR);
+    bar->addWidget(ATable);
+    bar->addWidget(ASearch);
     bar->addStretch(1);
-    for (QAction* action : {acVehiclesOpenHP, acVehiclesMakeCall, acVehiclesPark, acVehiclesDelete, acVehiclesParkAll,
-                            acVehiclesDeleteAll, acVehiclesExtras})
+    for (QAction* action : AParts.Commands)
         bar->addWidget(ActionButton(page, action));
 
     auto* body = new QHBoxLayout();
     body->setSpacing(0);
     layout->addLayout(body, 1);
-    pgrpCars = Named(new QWidget(page), "pgrpCars");
-    Column(pgrpCars);
-    pgrpCars->setMinimumWidth(MinGroupWidth - MenuWidth);
-    body->addWidget(pgrpCars, 1);
-    pCarsRight = BrowserPanel(page, "pCarsRight");
-    body->addWidget(pCarsRight);
+    AGroup = Named(new QWidget(page), AParts.Group);
+    Column(AGroup);
+    AGroup->setMinimumWidth(MinGroupWidth - MenuWidth);
+    body->addWidget(AGroup, 1);
+    ARight = BrowserPanel(page, AParts.Right);
+    body->addWidget(ARight);
+    ACount = Named(new QLabel(page), AParts.Count);
+    ACount->setContentsMargins(10, 4, 10, 4);
+    layout->addWidget(ACount);
+    return page;
+}
+
+QWidget* TMain::BuildVehiclesPage()
+{
+    QWidget* page = BuildListPage({"Vehicles", "seVehiclesSearch", "pgrpCars", "pCarsRight", "lblCarsCount",
+                                   {acVehiclesOpenHP, acVehiclesMakeCall, acVehiclesPark, acVehiclesDelete,
+                                    acVehiclesParkAll, acVehiclesDeleteAll, acVehiclesExtras}},
+                                  tbVehiclesListTypeQOR, tbVehiclesListTypeTable, seVehiclesSearch, pgrpCars,
+                                  pCarsRight, lblCarsCount);
     for (TSearchEntryType type : VehicleClasses) {
         CarsLists[type] = MakeList(QString::fromLatin1(ClassNames[type].CarsList), dmCars, type, vmQOR, pgrpCars);
         CarsLists[type]->SetShowDate(true);
@@ -334,10 +359,6 @@ QWidget* TMain::BuildVehiclesPage()
         CarsLists[type]->SetShowDelete(true);
         CarsLists[type]->SetShowTelephone(true);
     }
-    lblCarsCount = new QLabel(page);
-    lblCarsCount->setObjectName(QStringLiteral("lblCarsCount"));
-    lblCarsCount->setContentsMargins(10, 4, 10, 4);
-    layout->addWidget(lblCarsCount);
     return page;
 }
 
@@ -355,37 +376,11 @@ QWidget* TMain::BuildAuctionsPage()
 
 QWidget* TMain::BuildParkingPage()
 {
-    auto* page = new QWidget(tcMain);
-    auto* layout = Column(page);
-    QHBoxLayout* bar = Row(layout);
-    tbParkingListTypeQOR = new QToolButton(page);
-    tbParkingListTypeQOR->setObjectName(QStringLiteral("tbParkingListTypeQOR"));
-    tbParkingListTypeQOR->setText(QStringLiteral("Liste"));
-    tbParkingListTypeTable = new QToolButton(page);
-    tbParkingListTypeTable->setObjectName(QStringLiteral("tbParkingListTypeTable"));
-    tbParkingListTypeTable->setText(QStringLiteral("Tabelle"));
-    sePPSearch = new QLineEdit(page);
-    sePPSearch->setObjectName(QStringLiteral("sePPSearch"));
-    sePPSearch->setPlaceholderText(QStringLiteral("Suchen"));
-    sePPSearch->setClearButtonEnabled(true);
-    sePPSearch->setFixedWidth(170);
-    bar->addWidget(tbParkingListTypeQOR);
-    bar->addWidget(tbParkingListTypeTable);
-    bar->addWidget(sePPSearch);
-    bar->addStretch(1);
-    for (QAction* action : {acParkingPlaceOpenHP, acParkingPlaceMakeCall, acParkingPlaceDelete, acParkingPlaceDeleteAll,
-                            acParkingPlaceRefresh, acParkingPlaceExtras})
-        bar->addWidget(ActionButton(page, action));
-
-    auto* body = new QHBoxLayout();
-    body->setSpacing(0);
-    layout->addLayout(body, 1);
-    pgrpParkingPlace = Named(new QWidget(page), "pgrpParkingPlace");
-    Column(pgrpParkingPlace);
-    pgrpParkingPlace->setMinimumWidth(MinGroupWidth - MenuWidth);
-    body->addWidget(pgrpParkingPlace, 1);
-    pParkingRight = BrowserPanel(page, "pParkingRight");
-    body->addWidget(pParkingRight);
+    QWidget* page = BuildListPage({"Parking", "sePPSearch", "pgrpParkingPlace", "pParkingRight", "lblParkingCount",
+                                   {acParkingPlaceOpenHP, acParkingPlaceMakeCall, acParkingPlaceDelete,
+                                    acParkingPlaceDeleteAll, acParkingPlaceRefresh, acParkingPlaceExtras}},
+                                  tbParkingListTypeQOR, tbParkingListTypeTable, sePPSearch, pgrpParkingPlace,
+                                  pParkingRight, lblParkingCount);
     for (TSearchEntryType type : VehicleClasses) {
         const QString name = QStringLiteral("pdlParking") + QString::fromLatin1(ClassNames[type].Key);
         ParkingLists[type] = MakeList(name, dmCars, type, vmQOR, pgrpParkingPlace);
@@ -394,10 +389,6 @@ QWidget* TMain::BuildParkingPage()
         ParkingLists[type]->SetShowComment(true);
         ParkingLists[type]->SetShowPrint(true);
     }
-    lblParkingCount = new QLabel(page);
-    lblParkingCount->setObjectName(QStringLiteral("lblParkingCount"));
-    lblParkingCount->setContentsMargins(10, 4, 10, 4);
-    layout->addWidget(lblParkingCount);
     return page;
 }
 

@@ -246,52 +246,26 @@ void TMain::WireListEvents()
 
 // --- double clicks -------------------------------------------------------------------
 
+void TMain::RunDblClickAction(int ASetting, const std::vector<QAction*>& ACommands)
+{
+    if (ASetting < 0 || ASetting >= int(ACommands.size()))
+        return;
+    // A call without opening the listing page.
+    FDisableAutoCallForOpenHP = ASetting == 2;
+    ACommands[size_t(ASetting)]->trigger();
+    FDisableAutoCallForOpenHP = false;
+}
+
 void TMain::VehiclesOnDblClick()
 {
-    switch (FHub.CurrentProperties().CarsDblClickAction) {
-    case 0:
-        acVehiclesOpenHP->trigger();
-        break;
-    case 1:
-        acVehiclesMakeCall->trigger();
-        break;
-    case 2:
-        // A call without opening the listing page.
-        FDisableAutoCallForOpenHP = true;
-        acVehiclesMakeCall->trigger();
-        FDisableAutoCallForOpenHP = false;
-        break;
-    case 3:
-        acVehiclesPark->trigger();
-        break;
-    case 4:
-        acVehiclesDelete->trigger();
-        break;
-    default:
-        break;
-    }
+    RunDblClickAction(FHub.CurrentProperties().CarsDblClickAction,
+                      {acVehiclesOpenHP, acVehiclesMakeCall, acVehiclesMakeCall, acVehiclesPark, acVehiclesDelete});
 }
 
 void TMain::ParkingOnDblClick()
 {
-    switch (FHub.CurrentProperties().ParkingDblClickAction) {
-    case 0:
-        acParkingPlaceOpenHP->trigger();
-        break;
-    case 1:
-        acParkingPlaceMakeCall->trigger();
-        break;
-    case 2:
-        FDisableAutoCallForOpenHP = true;
-        acParkingPlaceMakeCall->trigger();
-        FDisableAutoCallForOpenHP = false;
-        break;
-    case 3:
-        acParkingPlaceDelete->trigger();
-        break;
-    default:
-        break;
-    }
+    RunDblClickAction(FHub.CurrentProperties().ParkingDblClickAction,
+                      {acParkingPlaceOpenHP, acParkingPlaceMakeCall, acParkingPlaceMakeCall, acParkingPlaceDelete});
 }
 
 // --- command states ------------------------------------------------------------------

@@ -145,6 +145,9 @@ public:
     void UpdateActionStates();
     void VehiclesOnDblClick();
     void ParkingOnDblClick();
+    // Runs the command the setting names; the call without the listing
+    // page stands at 2.
+    void RunDblClickAction(int ASetting, const std::vector<QAction*>& ACommands);
     void tmrUserCheckTimer();
     void tmrLoggedTimer();
     void UpdateTheme(bool AFromRunning);
@@ -259,6 +262,9 @@ private:
     QWidget* BuildClassRows(TMenuArea AArea, TQORExpander* AExpander);
     void BuildPages();
     QWidget* BuildOverviewPage();
+    struct TListPageParts;
+    QWidget* BuildListPage(const TListPageParts& AParts, QToolButton*& AQOR, QToolButton*& ATable,
+                           QLineEdit*& ASearch, QWidget*& AGroup, QWidget*& ARight, QLabel*& ACount);
     QWidget* BuildVehiclesPage();
     QWidget* BuildAuctionsPage();
     QWidget* BuildParkingPage();
