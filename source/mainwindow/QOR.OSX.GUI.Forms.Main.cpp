@@ -5,6 +5,7 @@
 #include "QOR.OSX.GUI.Forms.Main.h"
 
 #include "QOR.Data.Handling.h"
+#include "QOR.GUI.Appearance.h"
 #include "QOR.Database.Base.h"
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.GUI.Presenter.h"
@@ -62,6 +63,12 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent) : QMainWindow(AParent), FHub(AHub)
     // The desktop's caption and the side menu's logo in place of the
     // toolbar's.
     imgLogo->show();
+    FAppearance = new TAppearance(this);
+    FHub.SetDarkMode(TAppearance::IsDark());
+    FAppearance->OnChanged = [this](bool ADark) {
+        FHub.SetDarkMode(ADark);
+        UpdateTheme(true);
+    };
     UpdateTheme(false);
     if (FHub.CurrentProperties().MainMenuMode == 1)
         SetSmallSizeMenu();
@@ -179,8 +186,13 @@ void TMain::showEvent(QShowEvent* AEvent)
     QMainWindow::showEvent(AEvent);
     // The first show hands over to the first-start and login sequence,
     // which lives above this window.
-    if (FFirstCheck)
+    if (FFirstCheck) {
         FFirstCheck = false;
+        QTimer::singleShot(200, this, [this] {
+            if (OnFirstShow)
+                OnFirstShow();
+        });
+    }
     ntMain->update();
 }
 

@@ -31,6 +31,7 @@ class QTableWidget;
 class QToolBar;
 class QToolButton;
 class TDMMain;
+class TAppearance;
 class TFramePresenter;
 class TQORExpander;
 
@@ -64,6 +65,9 @@ public:
     std::function<void()> OnMessageCenterClear;
     // The shut-down steps after the engine was told to stop (log-out, backup).
     std::function<void()> OnShutdownSteps;
+    // The first show's continuation, 200 ms later: first-start window or
+    // login.
+    std::function<void()> OnFirstShow;
 
     // Delays; tests shorten them.
     int StartDelayMs = 500;
@@ -306,6 +310,7 @@ private:
     void FormDestroy();
 
     TDMMain& FHub;
+    TAppearance* FAppearance = nullptr;
     TQORBitmapContainer FBitmaps;
     std::array<std::unique_ptr<TMainHubList>, VehicleClassCount> FCarsHub, FParkingHub, FMasksHub;
     std::unique_ptr<TMainHubList> FParallelHub;

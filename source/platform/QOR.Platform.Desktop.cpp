@@ -70,23 +70,36 @@ QSize ScreenSize()
     return screen ? screen->size() : QSize(0, 0);
 }
 
-bool PrefersDarkAppearance()
+std::optional<bool> DesktopDarkAppearance()
 {
     QDBusInterface portal(QStringLiteral("org.freedesktop.portal.Desktop"),
                           QStringLiteral("/org/freedesktop/portal/desktop"),
                           QStringLiteral("org.freedesktop.portal.Settings"));
     if (!portal.isValid())
-        return false;
+        return std::nullopt;
     portal.setTimeout(500);
     const QDBusReply<QDBusVariant> reply = portal.call(QStringLiteral("Read"), QStringLiteral("org.freedesktop.appearance"),
                                                        QStringLiteral("color-scheme"));
     if (!reply.isValid())
-        return false;
-    // The value comes wrapped in one more variant; 1 is "prefer dark".
+        return std::nullopt;
+    // The value comes wrapped in one more variant.
     QVariant value = reply.value().variant();
     if (value.canConvert<QDBusVariant>())
         value = value.value<QDBusVariant>().variant();
-    return value.toUInt() == 1;
+    return ColourSchemeIsDark(value.toUInt());
+}
+
+std::optional<bool> ColourSchemeIsDark(uint AScheme)
+{
+    // 0 is "no preference", 1 "prefer dark", 2 "prefer light".
+    if (AScheme == 1 || AScheme == 2)
+        return AScheme == 1;
+    return std::nullopt;
+}
+
+bool PrefersDarkAppearance()
+{
+    return DesktopDarkAppearance().value_or(false);
 }
 
 bool OpenFolder(const QString& AFolder)

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVersionNumber>
 
+#include <optional>
+
 namespace qor {
 
 // Version of the running system: macOS's own, elsewhere VERSION_ID of
@@ -27,6 +29,10 @@ QSize ScreenSize();
 // Whether the desktop asks for a dark appearance (the desktop portal's
 // colour-scheme setting); false when no desktop answers.
 bool PrefersDarkAppearance();
+// The same, with no value when no desktop answers or it has no preference.
+std::optional<bool> DesktopDarkAppearance();
+// The portal's colour-scheme value as a choice; none for "no preference".
+std::optional<bool> ColourSchemeIsDark(uint AScheme);
 
 // Shows AFolder in the desktop's file manager; false when it is no folder
 // or nothing could be started.

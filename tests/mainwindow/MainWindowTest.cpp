@@ -5,9 +5,12 @@
 #include "MainWindowFixture.h"
 
 #include "QOR.Defines.Searches.KFZ.h"
+#include "QOR.GUI.Appearance.h"
+#include "QOR.Platform.Desktop.h"
 #include "Screenshot.h"
 #include "qorexpender.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -196,5 +199,34 @@ TEST_P(MainWindowPictures, PagesWithHitsParkedOfferMasksAndBadges)
 
 INSTANTIATE_TEST_SUITE_P(Looks, MainWindowPictures, ::testing::Bool(),
                          [](const auto& AInfo) { return AInfo.param ? "Dark" : "Light"; });
+
+}  // namespace
+
+namespace {
+
+TEST(Appearance, PaletteDecidesWithoutADesktopPreference)
+{
+    EXPECT_FALSE(TAppearance::PaletteIsDark(QPalette(QColor(0xFFF0F0F0))));
+    EXPECT_TRUE(TAppearance::PaletteIsDark(QPalette(QColor(0xFF202020))));
+    EXPECT_EQ(qor::ColourSchemeIsDark(0), std::nullopt);
+    EXPECT_EQ(qor::ColourSchemeIsDark(1), true);
+    EXPECT_EQ(qor::ColourSchemeIsDark(2), false);
+}
+
+class MainAppearance : public TMainWindowTest {};
+
+TEST_F(MainAppearance, WindowFollowsADarkPalette)
+{
+    if (qor::DesktopDarkAppearance())
+        GTEST_SKIP() << "the desktop decides here";
+    const QPalette before = QApplication::palette();
+    EXPECT_FALSE(Hub->IsDarkMode());
+    QApplication::setPalette(QPalette(QColor(0xFF202020)));
+    EXPECT_TRUE(qortest::WaitFor([this] { return Hub->IsDarkMode(); }, 2000));
+    EXPECT_EQ(Main->CarsLists[seBike]->Theme(), pdtDark);
+    QApplication::setPalette(before);
+    EXPECT_TRUE(qortest::WaitFor([this] { return !Hub->IsDarkMode(); }, 2000));
+    EXPECT_EQ(Main->MasksLists[sePKW]->Theme(), pdtLight);
+}
 
 }  // namespace
