@@ -326,6 +326,7 @@ QWidget* TMain::BuildListPage(const TListPageParts& AParts, QToolButton*& AQOR, 
     bar->addWidget(AQOR);
     bar->addWidget(ATable);
     bar->addWidget(ASearch);
+    bar->addSpacing(8);
     bar->addStretch(1);
     for (QAction* action : AParts.Commands)
         bar->addWidget(ActionButton(page, action));

@@ -48,6 +48,31 @@ void TMain::BuildStands()
     connect(&tmrToast, &QTimer::timeout, this, [this] { fsToast->Hide(); });
 }
 
+void TMain::PrepareSheet()
+{
+    // The ranking pages' tables would stand over the sheet.
+    if (tcMain->currentIndex() == tpPriceRanking || tcMain->currentIndex() == tpTopOffers)
+        OverviewClick();
+    BrowserToBlank();
+    if (MainBrowser->isVisible())
+        MainBrowser->hide();
+    CloseStandSheets();
+}
+
+void TMain::CloseStandSheets()
+{
+    // One tool window at a time.
+    SheetStand->Hide();
+    PopupStand->Hide();
+}
+
+void TMain::SheetClosed()
+{
+    SheetStand->Hide();
+    if (!MainBrowser->isVisible() && tcMain->currentIndex() == tpOverview)
+        MainBrowser->show();
+}
+
 void TMain::ShowSheet(QWidget* AFrame)
 {
     if (AFrame->inherits("TKFZParallelSearch") && MainBrowser->isVisible())

@@ -159,12 +159,12 @@ void TMain::acShowSystemStatusExecute()
     TQORBGWorker* worker = FHub.BackgroundWorker();
     if (!worker)
         return;
-    BrowserToBlank();
-    if (SheetStand->Frame() && SheetStand->Frame()->inherits("TSystemInfo"))
+    if (dynamic_cast<TSystemInfo*>(SheetStand->Frame()))
         return;
+    PrepareSheet();
     auto* info = new TSystemInfo(nullptr, FHub.UserData().Name, worker->WorkerThread(), FHub.TranslationHandling());
     info->setWindowFlags(Qt::Widget);
-    connect(info, &QDialog::finished, this, [this] { SheetStand->Hide(); });
+    connect(info, &QDialog::finished, this, [this] { SheetClosed(); });
     ShowSheet(info);
     info->DoInit();
 }

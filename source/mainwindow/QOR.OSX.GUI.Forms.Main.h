@@ -159,6 +159,10 @@ public:
     // Sheets hang from the top edge, pop-ups sit in the middle; both take
     // the frame over.
     void ShowSheet(QWidget* AFrame);
+    // Before a tool sheet: overview instead of the ranking pages, browser
+    // blank and hidden, other sheets closed.
+    void PrepareSheet();
+    void CloseStandSheets();
     void ShowPopup(QWidget* AFrame);
 
     // The parked-offer check's last run (ms of the monotonic clock); the
@@ -297,6 +301,7 @@ private:
 
     // Presenter helpers.
     void FitToast(QWidget* AToast);
+    void SheetClosed();
     void NotificationStandAfterHide();
     void lbMessageCenterItemClick(QListWidgetItem* AItem);
     void sbMessageCenterClearClick();

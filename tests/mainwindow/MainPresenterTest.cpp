@@ -7,14 +7,17 @@
 #include "QOR.GUI.Presenter.h"
 #include "QOR.GUI.StandLayout.h"
 #include "QOR.OSX.GUI.Frames.InternNotification.h"
+#include "QOR.OSX.GUI.Forms.SystemInfo.h"
 #include "QOR.OSX.GUI.Frames.Toast.h"
 #include "Screenshot.h"
 #include "qorexpender.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QStackedWidget>
 #include <QToolButton>
 
 using namespace mainwindowtest;
@@ -139,6 +142,30 @@ TEST_F(MainPresenter, QuestionsAnswerAfterTheCallerReturned)
     Main->ShowWarning(QStringLiteral("Alle Listen sind voll."));
     EXPECT_TRUE(qortest::WaitFor([&asked] { return asked.size() == 2; }, 2000));
     EXPECT_EQ(asked.last(), QStringLiteral("Alle Listen sind voll."));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainPresenter, SystemStatusHangsAsASheetAndClosesAgain)
+{
+    LoggedIn();
+    ClickHeader(Main->exPriceRanking);
+    Main->acShowSystemStatus->trigger();
+    // The ranking page gives way to the overview first.
+    EXPECT_EQ(Main->tcMain->currentIndex(), tpOverview);
+    auto* info = dynamic_cast<TSystemInfo*>(Main->SheetStand->Frame());
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->mapTo(Main->lBase, QPoint(0, 0)).y(), 0);
+    EXPECT_FALSE(Main->MainBrowser->isVisible());
+    QTest::qWait(100);
+    qortest::Screenshot(*Main, QStringLiteral("mainwindow_systemstatus"));
+    Main->acShowSystemStatus->trigger();  // open already: nothing new
+    EXPECT_EQ(Main->SheetStand->Frame(), info);
+    QTest::mouseClick(info->cmdClose, Qt::LeftButton);
+    EXPECT_TRUE(qortest::WaitFor([this] { return Main->SheetStand->Frame() == nullptr; }, 2000));
+    EXPECT_TRUE(Main->MainBrowser->isVisible());
 }
 
 }  // namespace

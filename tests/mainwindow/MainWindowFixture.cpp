@@ -5,7 +5,7 @@
 #include "QOR.Services.Config.h"
 #include "qorexpender.h"
 
-#include <QStatusBar>
+#include <QCursor>
 #include <QTest>
 #include <QToolButton>
 
@@ -35,10 +35,10 @@ void TMainWindowTest::LoggedIn()
 {
     Main->DoInitCreate(QStringLiteral("demo"), QStringLiteral("demo"));
     Main->resize(1000, 650);
+    // The pointer away from the window: no hover look in the pictures.
+    QCursor::setPos(3000, 3000);
     Main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Main.get()));
-    // No hover look on the toolbar in the pictures.
-    QTest::mouseMove(Main->statusBar(), QPoint(400, 10));
 }
 
 std::unique_ptr<TKFZDataEntry> TMainWindowTest::MakeCar(int AIndex)
