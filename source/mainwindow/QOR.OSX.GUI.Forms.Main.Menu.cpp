@@ -127,14 +127,12 @@ void TMain::BuildSideMenu()
     sbMenuMaster->setText(QStringLiteral("\u2630"));
     sbMenuMaster->setAutoRaise(true);
     sbMenuMaster->hide();
-    connect(sbMenuMaster, &QToolButton::clicked, this, [this] {
-        FDrawerShown = !FDrawerShown;
-        mvMain->setFixedWidth(FDrawerShown ? MenuWidth : MenuCollapsedWidth);
-    });
+    connect(sbMenuMaster, &QToolButton::clicked, this, [this] { ShowDrawer(!FDrawerShown); });
     column->addWidget(sbMenuMaster);
 
     // The expanders scroll when the window is too low for all of them.
     auto* scroll = new QScrollArea(mvMain);
+    FMenuScroll = scroll;
     scroll->setObjectName(QStringLiteral("sbMenu"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -152,7 +150,9 @@ void TMain::BuildSideMenu()
     holderLayout->addWidget(lMenu);
     holderLayout->addStretch(1);
     scroll->setWidget(holder);
-    column->addWidget(scroll, 1);
+    column->addWidget(scroll, 100);
+    // Keeps the master button at the top while the small menu is closed.
+    column->addStretch(1);
     for (int tag = 0; tag < int(ExpanderDefs.size()); ++tag) {
         auto* expander = new TQORExpander(lMenu);
         expander->setObjectName(QString::fromLatin1(ExpanderDefs[tag].Name));
@@ -351,8 +351,7 @@ void TMain::OverviewClick()
     FLastBrowserUrl = ProductURL(QStringLiteral("/normal_de_macos/?ver=") + TMiscUtils::GetVersion() +
                                  QStringLiteral("_macos"));
     MainBrowser->setProperty("url", FLastBrowserUrl);
-    if (FDrawerShown)
-        sbMenuMaster->click();
+    ShowDrawer(false);
 }
 
 void TMain::ShowOverview()
@@ -544,31 +543,42 @@ void TMain::UpdateClassBadge(TSearchEntryType AType)
     badge->setVisible(show);
 }
 
-void TMain::SetBigSizeMenu()
+void TMain::ApplyMenuWidth()
 {
-    if (!FSmallMenu && mvMain->width() == MenuWidth)
+    // The small menu is a pane of its master button; the drawer opens it
+    // over its full width and pushes the pages aside.
+    const bool full = !FSmallMenu || FDrawerShown;
+    mvMain->setFixedWidth(full ? MenuWidth : MenuCollapsedWidth);
+    FMenuScroll->setVisible(full);
+    lblVersion->setVisible(full);
+    imgLogo->setVisible(!FSmallMenu);
+    sbMenuMaster->setVisible(FSmallMenu);
+}
+
+void TMain::ShowDrawer(bool AShow)
+{
+    if (AShow == FDrawerShown || (AShow && !FSmallMenu))
         return;
-    FSmallMenu = false;
+    FDrawerShown = AShow;
+    ApplyMenuWidth();
+}
+
+void TMain::SetMenuSize(bool ASmall)
+{
+    FSmallMenu = ASmall;
     FDrawerShown = false;
-    mvMain->setFixedWidth(MenuWidth);
-    sbMenuMaster->hide();
-    lMenu->show();
-    imgLogo->show();
+    ApplyMenuWidth();
     for (QWidget* group : {pgrpCars, pgrpAuctions, pgrpParkingPlace, pgrpParallelSearch})
         SetListMargins(group, 0);
     UpdateBadges();
 }
 
+void TMain::SetBigSizeMenu()
+{
+    SetMenuSize(false);
+}
+
 void TMain::SetSmallSizeMenu()
 {
-    if (FSmallMenu)
-        return;
-    FSmallMenu = true;
-    FDrawerShown = false;
-    mvMain->setFixedWidth(MenuCollapsedWidth);
-    sbMenuMaster->show();
-    imgLogo->hide();
-    for (QWidget* group : {pgrpCars, pgrpAuctions, pgrpParkingPlace, pgrpParallelSearch})
-        SetListMargins(group, 0);
-    UpdateBadges();
+    SetMenuSize(true);
 }

@@ -273,7 +273,7 @@ QWidget* TMain::BuildOverviewPage()
     auto* layout = Column(page);
     auto* panel = Named(new QWidget(page), "pOverview");
     Column(panel);
-    layout->addWidget(panel);
+    layout->addWidget(panel, 1);
     MainBrowser = Named(new QWidget(panel), "MainBrowser");
     MainBrowser->setAutoFillBackground(true);
     panel->layout()->addWidget(MainBrowser);
@@ -322,7 +322,7 @@ QWidget* TMain::BuildListPage(const TListPageParts& AParts, QToolButton*& AQOR, 
     ASearch = Named(new QLineEdit(page), AParts.Search);
     ASearch->setPlaceholderText(QStringLiteral("Suchen"));
     ASearch->setClearButtonEnabled(true);
-    ASearch->setFixedWidth(170);
+    ASearch->setFixedWidth(130);
     bar->addWidget(AQOR);
     bar->addWidget(ATable);
     bar->addWidget(ASearch);

@@ -204,8 +204,7 @@ void TMain::resizeEvent(QResizeEvent* AEvent)
 
 void TMain::FormResize()
 {
-    if (FDrawerShown)
-        sbMenuMaster->click();
+    ShowDrawer(false);
     // One refresh for a burst of resizes: none starts while one waits.
     if (FResizePending)
         return;
@@ -250,8 +249,7 @@ bool TMain::eventFilter(QObject* AObject, QEvent* AEvent)
             for (TSearchEntryType type : VehicleClasses)
                 if (AObject == ClassLabels[area][type]) {
                     ClassButtonClick(area, type);
-                    if (FDrawerShown)
-                        sbMenuMaster->click();
+                    ShowDrawer(false);
                     return true;
                 }
         if (AObject == lblOnlineHelp)

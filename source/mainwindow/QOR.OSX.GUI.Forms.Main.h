@@ -115,6 +115,9 @@ public:
     void SetSmallSizeMenu();
     void SetBigSizeMenu();
     bool SmallMenu() const { return FSmallMenu; }
+    // The small menu's drawer (its master button opens it).
+    void ShowDrawer(bool AShow);
+    bool DrawerShown() const { return FDrawerShown; }
 
     // --- navigation --------------------------------------------------------------
     void OverviewClick();
@@ -298,6 +301,8 @@ private:
     void ShowCountLabel(TMenuArea AArea);
     void ClearCachesForMenu(bool AOnlyVisible);
     void BrowserToBlank();
+    void ApplyMenuWidth();
+    void SetMenuSize(bool ASmall);
 
     // Presenter helpers.
     void FitToast(QWidget* AToast);
@@ -316,6 +321,7 @@ private:
 
     TDMMain& FHub;
     TAppearance* FAppearance = nullptr;
+    QWidget* FMenuScroll = nullptr;
     TQORBitmapContainer FBitmaps;
     std::array<std::unique_ptr<TMainHubList>, VehicleClassCount> FCarsHub, FParkingHub, FMasksHub;
     std::unique_ptr<TMainHubList> FParallelHub;

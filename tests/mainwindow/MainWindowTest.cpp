@@ -230,3 +230,28 @@ TEST_F(MainAppearance, WindowFollowsADarkPalette)
 }
 
 }  // namespace
+
+namespace {
+
+class MainSmallMenu : public TMainWindowTest {};
+
+TEST_F(MainSmallMenu, MasterButtonOpensTheDrawerAndAClassClosesIt)
+{
+    LoggedIn();
+    Main->SetSmallSizeMenu();
+    EXPECT_EQ(Main->mvMain->width(), 36);
+    EXPECT_TRUE(Main->sbMenuMaster->isVisible());
+    EXPECT_FALSE(Main->lMenu->isVisible());
+    qortest::Screenshot(*Main, QStringLiteral("mainwindow_smallmenu"));
+    QTest::mouseClick(Main->sbMenuMaster, Qt::LeftButton);
+    EXPECT_TRUE(Main->DrawerShown());
+    EXPECT_EQ(Main->mvMain->width(), 193);
+    ClickHeader(Main->exVehicles);
+    qortest::Screenshot(*Main, QStringLiteral("mainwindow_smallmenu_drawer"));
+    QTest::mouseClick(Main->ClassLabels[maVehicles][seCamper], Qt::LeftButton);
+    EXPECT_FALSE(Main->DrawerShown());
+    EXPECT_EQ(Main->mvMain->width(), 36);
+    EXPECT_EQ(Hub->CarsActiveList, Main->CarsList(seCamper));
+}
+
+}  // namespace
