@@ -7,6 +7,7 @@
 #include "QOR.GUI.Presenter.h"
 #include "QOR.GUI.StandLayout.h"
 #include "QOR.OSX.GUI.Frames.InternNotification.h"
+#include "QOR.OSX.GUI.Forms.Login.h"
 #include "QOR.OSX.GUI.Forms.SystemInfo.h"
 #include "QOR.OSX.GUI.Frames.Toast.h"
 #include "Screenshot.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -166,6 +168,35 @@ TEST_F(MainPresenter, SystemStatusHangsAsASheetAndClosesAgain)
     QTest::mouseClick(info->cmdClose, Qt::LeftButton);
     EXPECT_TRUE(qortest::WaitFor([this] { return Main->SheetStand->Frame() == nullptr; }, 2000));
     EXPECT_TRUE(Main->MainBrowser->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+class TLoginRecorder : public TLoginHub {
+public:
+    void LoginOk(const QString& AUsername, const QString&) override { Logins << AUsername; }
+    void DoHalt() override {}
+    bool IsDarkMode() const override { return false; }
+    QStringList Logins;
+};
+
+TEST_F(MainPresenter, ReturnReachesTheLoginWindowOnly)
+{
+    LoggedIn();
+    Main->DoOnGlobalReturn();  // no login window: nothing happens
+    TLoginRecorder recorder;
+    auto* login = new TFormLogin(recorder, nullptr);
+    login->Timing = {0, 0, 0};
+    login->peUserName->setText(QStringLiteral("demo"));
+    login->pePassword->setText(QStringLiteral("demo"));
+    Main->ShowPopup(login);
+    EXPECT_EQ(login->mapTo(Main->lBase, QPoint(0, 0)).x(), (Main->lBase->width() - login->width()) / 2);
+    Main->DoOnGlobalReturn();
+    EXPECT_TRUE(qortest::WaitFor([&recorder] { return !recorder.Logins.isEmpty(); }, 8000));
+    EXPECT_EQ(recorder.Logins, QStringList{QStringLiteral("demo")});
+    Main->PopupStand->Hide();
 }
 
 }  // namespace
