@@ -9,10 +9,12 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QStackedWidget>
@@ -116,6 +118,11 @@ void TMain::BuildActions()
     acParkingPlaceExtras = NewAction(this, "acParkingPlaceExtras", QStringLiteral("Extras"));
     acParkingPlaceDAT = NewAction(this, "acParkingPlaceDAT", QStringLiteral("DAT Gebrauchtfahrzeugwert"));
 
+    acVehiclesSendConfirmation = NewAction(this, "acVehiclesSendConfirmation", QStringLiteral("Kaufbestätigung senden"));
+    acParkingPlaceSendConfirmation =
+        NewAction(this, "acParkingPlaceSendConfirmation", QStringLiteral("Kaufbestätigung senden"));
+    acMasksSearchInAssetSearch = NewAction(this, "acMasksSearchInAssetSearch", QStringLiteral("In Bestandssuche suchen"));
+
     acPSOpenHP = NewAction(this, "acPSOpenHP", QStringLiteral("Inserat öffnen"));
     acPSMakeCall = NewAction(this, "acPSMakeCall", QStringLiteral("Anrufen"));
     acPSPark = NewAction(this, "acPSPark", QStringLiteral("Parken"));
@@ -186,6 +193,42 @@ void TMain::BuildToolbar()
     // Keys belong to the lists; the toolbar is for the mouse.
     for (QToolButton* button : ntMain->findChildren<QToolButton*>())
         button->setFocusPolicy(Qt::NoFocus);
+}
+
+void TMain::BuildPopups()
+{
+    auto menu = [this](const char* AName, std::initializer_list<QAction*> AEntries) {
+        auto* popup = new QMenu(this);
+        popup->setObjectName(QString::fromLatin1(AName));
+        for (QAction* entry : AEntries)
+            popup->addAction(entry);
+        return popup;
+    };
+    popVehiclesExtras = menu("popVehiclesExtras", {acVehiclesSendConfirmation, acVehiclesDAT});
+    popPPExtras = menu("popPPExtras", {acParkingPlaceSendConfirmation, acParkingPlaceDAT});
+    popSearchMasksExtras = menu("popSearchMasksExtras", {acMasksSearchInAssetSearch});
+    popMasksNew = menu("popMasksNew", {});
+    for (TSearchEntryType type : VehicleClasses)
+        connect(popMasksNew->addAction(QString::fromUtf8(ClassNames[type].Caption)), &QAction::triggered, this,
+                [this, type] {
+                    if (OnNewMask)
+                        OnNewMask(type);
+                });
+    const std::pair<QAction*, QMenu*> openers[] = {{acVehiclesExtras, popVehiclesExtras},
+                                                   {acParkingPlaceExtras, popPPExtras},
+                                                   {acMasksExtras, popSearchMasksExtras},
+                                                   {acMasksNew, popMasksNew}};
+    for (const auto& [action, popup] : openers)
+        connect(action, &QAction::triggered, this, [this, action, popup] {
+            BrowserToBlank();
+            ShowPopupMenu(popup, action);
+        });
+}
+
+void TMain::ShowPopupMenu(QMenu* AMenu, QAction* AUnder)
+{
+    QWidget* button = findChild<QToolButton*>(QStringLiteral("tb") + AUnder->objectName().mid(2));
+    AMenu->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
 }
 
 void TMain::BuildMenuBar()

@@ -278,6 +278,7 @@ void TMain::UpdateActionStates()
     for (QAction* action : {acVehiclesParkAll, acVehiclesDeleteAll})
         action->setEnabled(HasRows(cars));
     acVehiclesDAT->setEnabled(cars && cars->DataType() == sePKW);
+    acVehiclesSendConfirmation->setEnabled(HasSelection(cars));
 
     const TQORDataList* masks = ActiveList(maSearchMasks);
     acMasksEdit->setEnabled(HasSelection(masks));
@@ -290,6 +291,7 @@ void TMain::UpdateActionStates()
         action->setEnabled(HasSelection(parking));
     acParkingPlaceDeleteAll->setEnabled(HasRows(parking));
     acParkingPlaceDAT->setEnabled(parking && parking->DataType() == sePKW);
+    acParkingPlaceSendConfirmation->setEnabled(HasSelection(parking));
     acParkingPlaceRefresh->setEnabled(LastParkingCheck + 60000 <= Tick());
 
     for (QAction* action : {acPSOpenHP, acPSMakeCall, acPSPark, acPSExtras})

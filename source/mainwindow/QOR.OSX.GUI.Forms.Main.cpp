@@ -57,6 +57,7 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent) : QMainWindow(AParent), FHub(AHub)
     BuildBase();
     BuildStands();
     BuildMessageCenter();
+    BuildPopups();
     MakeHubLists();
     WireListEvents();
 

@@ -26,6 +26,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
+class QMenu;
 class QStackedWidget;
 class QTableWidget;
 class QToolBar;
@@ -63,6 +64,8 @@ public:
     std::function<void()> OnAfterResize;
     // The message centre's clear button (the hub forgets its entries).
     std::function<void()> OnMessageCenterClear;
+    // An entry of the new-mask pop-up: the mask window of that class.
+    std::function<void(TSearchEntryType AType)> OnNewMask;
     // The shut-down steps after the engine was told to stop (log-out, backup).
     std::function<void()> OnShutdownSteps;
     // The first show's continuation, 200 ms later: first-start window or
@@ -189,6 +192,11 @@ public:
     QAction *acParkingPlaceOpenHP = nullptr, *acParkingPlaceMakeCall = nullptr, *acParkingPlaceDelete = nullptr,
             *acParkingPlaceExtras = nullptr, *acParkingPlaceDeleteAll = nullptr, *acParkingPlaceDAT = nullptr,
             *acParkingPlaceRefresh = nullptr;
+    QAction *acVehiclesSendConfirmation = nullptr, *acParkingPlaceSendConfirmation = nullptr,
+            *acMasksSearchInAssetSearch = nullptr;
+    // The extras and new-mask pop-ups (not modal).
+    QMenu *popVehiclesExtras = nullptr, *popPPExtras = nullptr, *popSearchMasksExtras = nullptr,
+          *popMasksNew = nullptr;
     QAction *acPSOpenHP = nullptr, *acPSMakeCall = nullptr, *acPSPark = nullptr, *acPSExtras = nullptr,
             *acPSEditSearch = nullptr;
 
@@ -284,6 +292,8 @@ private:
     QWidget* BuildRankingPage(bool ATopOffers);
     void BuildStands();
     void BuildMessageCenter();
+    void BuildPopups();
+    void ShowPopupMenu(QMenu* AMenu, QAction* AUnder);
     TQORDataList* MakeList(const QString& AName, TDataMode AMode, TSearchEntryType AType, TViewMode AView,
                            QWidget* AGroup);
     void MakeHubLists();

@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QToolButton>
 
@@ -283,6 +284,36 @@ TEST(AboutWindow, ShowsTheVersionLineAndIsGoneAfterClosing)
     TFormAbout::Show();
     EXPECT_EQ(version, QStringLiteral("Version: ") + TMiscUtils::GetLocalVersion(false));
     EXPECT_EQ(FormAbout, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainTimers, PopupsOfferTheirEntriesWithoutBlockingTheWindow)
+{
+    LoggedIn();
+    std::vector<TSearchEntryType> asked;
+    Main->OnNewMask = [&asked](TSearchEntryType AType) { asked.push_back(AType); };
+    ClickHeader(Main->exSearchMasks);
+    Main->acMasksNew->trigger();
+    ASSERT_TRUE(Main->popMasksNew->isVisible());
+    const QList<QAction*> classes = Main->popMasksNew->actions();
+    ASSERT_EQ(classes.size(), 8);
+    EXPECT_EQ(classes[2]->text(), QStringLiteral("Transporter bis 7.5t"));
+    classes[2]->trigger();
+    EXPECT_EQ(asked, std::vector<TSearchEntryType>{seTruckSmall});
+    Main->popMasksNew->close();
+
+    ClickHeader(Main->exVehicles);
+    Main->acVehiclesExtras->setEnabled(true);
+    Main->acVehiclesExtras->trigger();
+    EXPECT_TRUE(Main->popVehiclesExtras->isVisible());
+    QStringList entries;
+    for (QAction* entry : Main->popVehiclesExtras->actions())
+        entries << entry->text();
+    EXPECT_EQ(entries, (QStringList{"Kaufbestätigung senden", "DAT Gebrauchtfahrzeugwert"}));
+    Main->popVehiclesExtras->close();
 }
 
 }  // namespace
