@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <memory>
 
 namespace parsingtest {
@@ -33,6 +34,10 @@ double NorthOf50(double ADistance);
 
 // An answer {"items": [...]} as bytes.
 QByteArray Answer(const nlohmann::json& AItems);
+
+// Runs APass on a thread of its own, as a worker does, while the main
+// thread's event loop takes the hand-over.
+bool OnWorker(const std::function<bool()>& APass);
 
 // Records the hand-over of parse passes in arrival order; each call must
 // come on the main thread.
