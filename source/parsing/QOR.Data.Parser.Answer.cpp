@@ -29,6 +29,15 @@ const TFlagKey FlagKeys[] = {
     {"hassportpackage", &TKFZDataFields::HasSportPackage},
 };
 
+// A price sent as a JSON number is that number; a text is German notation.
+double AnswerCosts(const TOrderedJson& AListing)
+{
+    const auto it = AListing.find("price");
+    if (it != AListing.end() && it->is_number())
+        return it->get<double>();
+    return FieldToCosts(JsonMemberText(AListing, "price"));
+}
+
 constexpr TDateTime SixSeconds = 6000.0 / 86400000.0;
 
 } // namespace
@@ -109,7 +118,7 @@ std::unique_ptr<TKFZDataEntry> TKFZParser::FillEntry(const TOrderedJson& L, TCon
     for (const char* key : {"telephone1", "telephone2", "telephone3"})
         if (const QString phone = text(key); !phone.isEmpty())
             e->Telephone << CutCountryCode(phone);
-    e->Costs = FieldToCosts(text("price"));
+    e->Costs = AnswerCosts(L);
     if (APriceHistoryEnabled)
         ApplyOldPrice(*e);
     e->CarLabel = text("carlabel");

@@ -124,6 +124,9 @@ TEST(AnswerParser, ListingValues)
     EXPECT_EQ(one(Listing({{"fuel", "Wasserstoff?"}}))->Fuel, QStringLiteral("Wasserstoff?"));
     EXPECT_EQ(one(Listing({{"platform", "3"}}))->fMarketplace, 1);
     EXPECT_EQ(one(Listing({{"price", 9999}}))->Costs, 9999);
+    EXPECT_EQ(one(Listing({{"price", 12500.5}}))->Costs, 12500.5);
+    EXPECT_EQ(one(Listing({{"price", "12500.50"}}))->Costs, 0);
+    EXPECT_EQ(one(Listing({{"lat", 52.52}}))->Lat, 52.52);
     EXPECT_EQ(one(Listing({{"offeror", "2"}}))->Offeror, ofDealer);
 }
 
