@@ -3,6 +3,7 @@
 // offers (the one-off search answer and the line records), and the offer
 // texts they and the partner list share.
 
+#include "QOR.Data.Parser.PageText.h"
 #include "QOR.Database.Geo.h"
 #include "QOR.Defines.Data.Base.h"
 
@@ -10,10 +11,11 @@
 
 #include <memory>
 
-class TBASEParser {
+// Takes nothing of the page readers' base but its place in the family.
+class TBASEParser : public TQORParser {
 public:
     TBASEParser();
-    virtual ~TBASEParser();
+    ~TBASEParser() override;
     TBASEParser(const TBASEParser&) = delete;
     TBASEParser& operator=(const TBASEParser&) = delete;
 
