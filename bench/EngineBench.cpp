@@ -87,6 +87,7 @@ public:
     std::vector<double> Latencies;  // ms
     int Offers = 0;
 
+    void UMNEW_DATA_ENTRY_FENNIMO(std::unique_ptr<TFennimoDataEntry>) override {}
     void UMCOUNT_NOTIFY(const TCountThreadNotify&) override {}
     void UMNEW_DATA_ENTRY(const TParserDataList& ADataList) override
     {

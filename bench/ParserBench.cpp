@@ -128,6 +128,7 @@ TObjectList<TKFZSearchEntry> MakeMasks()
 struct TCountingHub : TParserHub {
     TCountingHub() { SetParserHub(this); }
     ~TCountingHub() override { SetParserHub(nullptr); }
+    void UMNEW_DATA_ENTRY_FENNIMO(std::unique_ptr<TFennimoDataEntry>) override {}
     void UMCOUNT_NOTIFY(const TCountThreadNotify& ACounters) override { Filtered = ACounters.Filtered; }
     void UMNEW_DATA_ENTRY(const TParserDataList&) override {}
     int Filtered = 0;

@@ -5,6 +5,9 @@
 // pass always arrive before its offers.
 
 #include "QOR.Defines.Data.Base.h"
+#include "QOR.Defines.Data.Fennimo.h"
+
+#include <memory>
 
 class TParserHub {
 public:
@@ -16,6 +19,9 @@ public:
     // worker's: the hub copies what it keeps and holds no reference after
     // returning.
     virtual void UMNEW_DATA_ENTRY(const TParserDataList& ADataList) = 0;
+    // Runs on the main thread while the partner fetcher waits; one partner
+    // offer, the hub's from the call on, also when the call fails.
+    virtual void UMNEW_DATA_ENTRY_FENNIMO(std::unique_ptr<TFennimoDataEntry> DataEntry) = 0;
 };
 
 // nullptr until the hub registers; passes then hand over to no one.

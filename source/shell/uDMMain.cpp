@@ -565,6 +565,13 @@ void TDMMain::UMNEW_DATA_ENTRY(const TParserDataList& ADataList)
     });
 }
 
+void TDMMain::UMNEW_DATA_ENTRY_FENNIMO(std::unique_ptr<TFennimoDataEntry> DataEntry)
+{
+    // Partner offers are shown nowhere yet: only their ids are remembered.
+    if (!FIsShuttingDown && DataEntry && !DataEntry->CarLabel.isEmpty())
+        FFennimoList.insert(DataEntry->IntID, QString());
+}
+
 void TDMMain::AddNewOffers(TSearchEntryType AType, std::vector<std::unique_ptr<TDataEntry>> AOffers)
 {
     // The marker keeps the offer id exactly as the feed sent it.

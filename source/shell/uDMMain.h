@@ -130,6 +130,7 @@ public:
     // --- TParserHub --------------------------------------------------------
     void UMCOUNT_NOTIFY(const TCountThreadNotify& CountNotify) override;
     void UMNEW_DATA_ENTRY(const TParserDataList& ADataList) override;
+    void UMNEW_DATA_ENTRY_FENNIMO(std::unique_ptr<TFennimoDataEntry> DataEntry) override;
 
     // --- TServerHandlingEvents (the hub's own client) ----------------------
     void OnLogin(const QString& Result, const QString& Server, const QString& SharedSecret,

@@ -41,6 +41,7 @@ public:
     QList<TEvent> Events;
     bool OffMainThread = false;
 
+    void UMNEW_DATA_ENTRY_FENNIMO(std::unique_ptr<TFennimoDataEntry>) override {}
     void UMCOUNT_NOTIFY(const TCountThreadNotify& CountNotify) override;
     void UMNEW_DATA_ENTRY(const TParserDataList& ADataList) override;
 

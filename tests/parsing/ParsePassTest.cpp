@@ -16,22 +16,6 @@ namespace {
 using nlohmann::json;
 using namespace parsingtest;
 
-// Runs a pass on a thread of its own, as a result worker does, while the
-// main thread's event loop takes the hand-over.
-bool OnWorker(const std::function<bool()>& APass)
-{
-    std::atomic<bool> done{false};
-    bool result = false;
-    std::thread worker([&] {
-        result = APass();
-        done = true;
-    });
-    EXPECT_TRUE(qortest::WaitFor([&] { return done.load(); }, 20000));
-    worker.join();
-    QCoreApplication::processEvents();
-    return result;
-}
-
 TSearchQueryAll Query(int ACarViewType = 0)
 {
     TSearchQueryAll q;

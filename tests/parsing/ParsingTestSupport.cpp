@@ -1,10 +1,15 @@
 #include "ParsingTestSupport.h"
 
 #include "QOR.Platform.MainThread.h"
+#include "TestSupport.h"
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace parsingtest {
 
@@ -49,6 +54,20 @@ double NorthOf50(double ADistance)
 QByteArray Answer(const nlohmann::json& AItems)
 {
     return QByteArray::fromStdString(nlohmann::json{{"items", AItems}}.dump());
+}
+
+bool OnWorker(const std::function<bool()>& APass)
+{
+    std::atomic<bool> done{false};
+    bool result = false;
+    std::thread worker([&] {
+        result = APass();
+        done = true;
+    });
+    EXPECT_TRUE(qortest::WaitFor([&] { return done.load(); }, 20000));
+    worker.join();
+    QCoreApplication::processEvents();
+    return result;
 }
 
 void TRecordingHub::UMCOUNT_NOTIFY(const TCountThreadNotify& CountNotify)

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <memory>
 
 namespace parsingtest {
@@ -34,6 +35,10 @@ double NorthOf50(double ADistance);
 // An answer {"items": [...]} as bytes.
 QByteArray Answer(const nlohmann::json& AItems);
 
+// Runs APass on a thread of its own, as a worker does, while the main
+// thread's event loop takes the hand-over.
+bool OnWorker(const std::function<bool()>& APass);
+
 // Records the hand-over of parse passes in arrival order; each call must
 // come on the main thread.
 class TRecordingHub : public TParserHub {
@@ -49,6 +54,7 @@ public:
     };
     QList<TEvent> Events;
 
+    void UMNEW_DATA_ENTRY_FENNIMO(std::unique_ptr<TFennimoDataEntry>) override {}
     void UMCOUNT_NOTIFY(const TCountThreadNotify& CountNotify) override;
     void UMNEW_DATA_ENTRY(const TParserDataList& ADataList) override;
 };

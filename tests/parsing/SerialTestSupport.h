@@ -40,6 +40,7 @@ public:
     QList<TDataThreadNotify> Notifications;
     int HandOvers = 0;
 
+    void UMNEW_DATA_ENTRY_FENNIMO(std::unique_ptr<TFennimoDataEntry>) override {}
     void UMCOUNT_NOTIFY(const TCountThreadNotify& CountNotify) override
     {
         EXPECT_TRUE(qor::IsMainThread());

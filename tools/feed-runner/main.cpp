@@ -37,6 +37,7 @@ void Print(const QString& AText)
 // Prints what the parsers hand over.
 class TPrintingHub : public TParserHub {
 public:
+    void UMNEW_DATA_ENTRY_FENNIMO(std::unique_ptr<TFennimoDataEntry>) override {}
     void UMCOUNT_NOTIFY(const TCountThreadNotify&) override {}
     void UMNEW_DATA_ENTRY(const TParserDataList& ADataList) override
     {

@@ -5,6 +5,7 @@ void RegisterDiagnostics(TStandInContext& AContext);
 void RegisterGeocoding(TStandInContext& AContext);
 void RegisterListingFeed(TStandInContext& AContext);
 void RegisterNotifyServices(TStandInContext& AContext);
+void RegisterPartnerList(TStandInContext& AContext);
 void RegisterProxy(TStandInContext& AContext);
 void RegisterRemoteSupport(TStandInContext& AContext);
 void RegisterVersionFile(TStandInContext& AContext);
@@ -18,6 +19,7 @@ const std::vector<TServiceRegistration>& StandInServices()
         RegisterGeocoding,
         RegisterListingFeed,
         RegisterNotifyServices,
+        RegisterPartnerList,
         RegisterProxy,
         RegisterRemoteSupport,
         RegisterVersionFile,
