@@ -4,15 +4,19 @@
 #include "QOR.Database.Base.h"
 #include "QOR.Database.Geo.h"
 #include "QOR.GUI.Translation.h"
+#include "QOR.Hub.Alerts.h"
 #include "QOR.Hub.ControlServer.h"
 #include "QOR.Net.Notify.App.h"
 #include "QOR.Net.Server.Handling.h"
 #include "QOR.OSX.Data.VehicleCounterMenu.h"
+#include "QOR.OSX.System.Notifications.h"
 #include "QOR.Statistics.Platforms.h"
 #include "QOR.System.FileCache.h"
 #include "QOR.Threads.BackgroundWorker.h"
 #include "QOR.Utils.Misc.h"
 #include "QOR.Utils.Update.h"
+
+#include <chrono>
 
 namespace {
 
@@ -32,7 +36,10 @@ std::unique_ptr<TVehicleCounterMenu> THubParts::VehicleCounterMenu()
 {
     return std::make_unique<TVehicleCounterMenu>();
 }
-std::unique_ptr<THubPart> THubParts::NotificationCenter() { return Empty(); }
+std::unique_ptr<TNotificationCenter> THubParts::NotificationCenter()
+{
+    return std::make_unique<TNotificationCenter>(std::make_unique<TDBusNotifier>());
+}
 
 std::unique_ptr<TQORBGWorker> THubParts::BackgroundWorker()
 {
@@ -100,4 +107,15 @@ std::unique_ptr<THubPart> THubParts::BrowserHistory() { return Empty(); }
 std::unique_ptr<TQORUpdateHandler> THubParts::UpdateHandler()
 {
     return std::make_unique<TQORUpdateHandler>();
+}
+
+std::unique_ptr<THubSoundPlayer> THubParts::SoundPlayer()
+{
+    return std::make_unique<TSystemSoundPlayer>();
+}
+
+qint64 THubParts::TickCount() const
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }

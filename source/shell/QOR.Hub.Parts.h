@@ -11,6 +11,8 @@
 #include <memory>
 
 class TDataHandlingAll;
+class THubSoundPlayer;
+class TNotificationCenter;
 class TDBHandling;
 class TGeoHandling;
 class TPlatformStatHandling;
@@ -58,7 +60,8 @@ public:
 
     // The services, in the hub's order.
     virtual std::unique_ptr<TVehicleCounterMenu> VehicleCounterMenu();
-    virtual std::unique_ptr<THubPart> NotificationCenter();
+    // The desktop notifications (the desktop's service, else the fallback).
+    virtual std::unique_ptr<TNotificationCenter> NotificationCenter();
     virtual std::unique_ptr<TQORBGWorker> BackgroundWorker();
     virtual std::unique_ptr<TPropertiesHandling> PropertiesHandling();
     virtual std::unique_ptr<THubLocationSensor> LocationSensor();
@@ -78,4 +81,9 @@ public:
     virtual std::unique_ptr<TQORFileCache> FileCache();
     virtual std::unique_ptr<THubPart> BrowserHistory();
     virtual std::unique_ptr<TQORUpdateHandler> UpdateHandler();
+
+    // Not steps of their own: the sounds of the alerts, made with them, and
+    // the millisecond ticks the hub's rate limits count in (monotonic).
+    virtual std::unique_ptr<THubSoundPlayer> SoundPlayer();
+    virtual qint64 TickCount() const;
 };

@@ -40,6 +40,8 @@ public:
     // order given, the list's own offer of each (nullptr where the list
     // took none), valid until the row is removed.
     virtual std::vector<TDataEntry*> AddOffers(std::vector<std::unique_ptr<TDataEntry>> AEntries) = 0;
+    // Removes every row (the one-off search list before new results).
+    virtual void ClearAll() {}
 };
 
 // The pages of the main window that the hub tells apart.

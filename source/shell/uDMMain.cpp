@@ -1,5 +1,6 @@
 #include "uDMMain.h"
 
+#include "QOR.API.Telecommunication.Base.h"
 #include "QOR.Data.Handling.h"
 #include "QOR.Data.Security.h"
 #include "QOR.Database.Base.h"
@@ -7,11 +8,13 @@
 #include "QOR.Database.Prompts.h"
 #include "QOR.Defines.Data.Helper.h"
 #include "QOR.GUI.Translation.h"
+#include "QOR.Hub.DirectCall.h"
 #include "QOR.Hub.Guard.h"
 #include "QOR.Hub.Links.h"
 #include "QOR.Platform.Clock.h"
 #include "QOR.Platform.Desktop.h"
 #include "QOR.Platform.MainThread.h"
+#include "QOR.OSX.System.Notifications.h"
 #include "QOR.Platform.Paths.h"
 #include "QOR.Statistics.Platforms.h"
 #include "QOR.System.FileCache.h"
@@ -35,6 +38,12 @@ constexpr int LocationWaitMs = 5000;
 constexpr int IPv6CheckMinutes = 10;
 constexpr int MinGeoUpdateKm = 2;
 constexpr int PoolPollMs = 25;
+constexpr qint64 TooManyGapMs = 300000;
+constexpr qint64 CountUpdateGapMs = 2000;
+constexpr qint64 ParkingDeletedGapMs = 600000;
+constexpr int TooManyToastMs = 10000;
+constexpr double TooManyFontSize = 11;
+constexpr qsizetype MinPicURLLength = 11;
 
 // Waits for a pool's tasks while the main thread keeps serving the calls
 // they may be waiting for.
@@ -137,12 +146,18 @@ void TDMMain::InstallRegistrations()
     });
     SetHubServices(this);
     SetParserHub(this);
+    SetNumberReloadHub(this);
+    SetRemoteDialEvents(this);
 }
 
 void TDMMain::RemoveRegistrations()
 {
     if (ParserHub() == this)
         SetParserHub(nullptr);
+    if (NumberReloadHub() == this)
+        SetNumberReloadHub(nullptr);
+    if (RemoteDialEvents() == this)
+        SetRemoteDialEvents(nullptr);
     if (DBOpenFailurePrompt() == FDBPrompt.get())
         SetDBOpenFailurePrompt(nullptr);
     SetDBTextSource({});
@@ -164,6 +179,13 @@ void TDMMain::Init()
 {
     Step(FVehicleCounterMenu, FParts->VehicleCounterMenu(), "VehicleCounterMenu");
     Step(NotificationCenter1, FParts->NotificationCenter(), "NotificationCenter");
+    FSoundPlayer = FParts->SoundPlayer();
+    FAlerts = std::make_unique<THubAlerts>(FCurProperties, EnableSounds, [this] { return Ticks(); });
+    FAlerts->Center = NotificationCenter1.get();
+    FAlerts->Sounds = FSoundPlayer.get();
+    FAlerts->View = FView;
+    FLastTooMany = Ticks() - TooManyGapMs - 1;  // the first full-lists toast comes at once
+    FLastCountUpdate = Ticks();
     Step(FBGWorker, FParts->BackgroundWorker(), "BackgroundWorker");
     FPropertiesHandling = FParts->PropertiesHandling();
     FPropertiesHandling->GetProperties(FCurProperties, false);
@@ -195,7 +217,7 @@ void TDMMain::Init()
     FPictures->IsDarkMode = FIsDarkMode;
     FPictures->ScreenScale = qor::ScreenSize().isEmpty() ? 0 : qor::ScreenScale();
     Step(FBrowserHistory, FParts->BrowserHistory(), "BrowserHistory");
-    EnableSounds = true;
+    EnableSounds = false;
     CanDirectCall = false;
     FUpdateHandler = FParts->UpdateHandler();
     FUpdate = std::make_unique<THubUpdate>(*FControlServer, *FTranslationHandling);
@@ -226,6 +248,8 @@ void TDMMain::MakeNotifyTimers()
 void TDMMain::SetView(THubView* AView)
 {
     FView = AView;
+    if (FAlerts)
+        FAlerts->View = AView;
     if (FPictures)
         FPictures->View = AView;
 }
@@ -238,7 +262,7 @@ void TDMMain::StopParts()
     if (FNotifyTimers)
         FNotifyTimers->StopTimers();
     for (THubPart* part : {FSystemEvents.get(), static_cast<THubPart*>(FVehicleCounterMenu.get()),
-                           NotificationCenter1.get(), static_cast<THubPart*>(FLocationSensor.get()),
+                           static_cast<THubPart*>(NotificationCenter1.get()), static_cast<THubPart*>(FLocationSensor.get()),
                            FPriceRanking.get(), FTOPOffers.get(), FPlgHandling.get(), FBrowserHistory.get()})
         if (part)
             qor::Guarded("stopping a service", [part] { part->Stop(); });
@@ -318,6 +342,8 @@ void TDMMain::ReleaseServices()
     FGeoHandling.reset();
     FUpdateHandler.reset();
     FVehicleCounterMenu.reset();
+    FAlerts.reset();
+    FSoundPlayer.reset();
     NotificationCenter1.reset();
     FLocationSensor.reset();
     FBGWorker.reset();
@@ -541,11 +567,63 @@ bool TDMMain::HasIPv6()
     return FHasIPv6;
 }
 
-// --- TParserHub --------------------------------------------------------------------
+// --- TParserHub: the hits of the search -------------------------------------------
 
-void TDMMain::UMCOUNT_NOTIFY(const TCountThreadNotify&)
+namespace {
+
+bool IsErrorEntry(const TDataEntry& AEntry)
 {
-    // The counters belong to the new-offer handling.
+    return AEntry.CarLabel.contains(QLatin1String("Fahrzeugsuche"));
+}
+
+}  // namespace
+
+struct TDMMain::TNewOffer {
+    std::unique_ptr<TDataEntry> Copy;
+    TDataThreadNotify Notify;
+};
+
+void TDMMain::UMCOUNT_NOTIFY(const TCountThreadNotify& CountNotify)
+{
+    qor::Guarded("counters", [&] {
+        const TSearchEntryType type = CountNotify.VehicleType;
+        if (FIsShuttingDown || int(type) >= VehicleClassCount)
+            return;
+        FCounter.at(type) += CountNotify.Count;
+        FCounterFiltered.at(type) += CountNotify.Filtered;
+        FVehicleCounter += CountNotify.Count;
+        FVehicleCounterFiltered += CountNotify.Filtered;
+        // The class the user is looking at gets no badge.
+        const bool watched = FView && FView->CurrentPage() == hpVehicles && !FView->IsMinimised()
+                             && CarsActiveListToIndex(CarsActiveList) == int(type);
+        if (!watched && FVehicleCounterMenu)
+            FVehicleCounterMenu->IncV(type, CountNotify.Filtered);
+        const qint64 now = Ticks();
+        if (FLastCountUpdate + CountUpdateGapMs < now) {
+            if (FView)
+                FView->UpdateBadges();
+            UpdateVehicleCounter();
+            FLastCountUpdate = now;
+        }
+    });
+}
+
+void TDMMain::UpdateVehicleCounter()
+{
+    if (!FView)
+        return;
+    const QString text = TMiscUtils::ThouSep(FVehicleCounter) + QStringLiteral(" / ")
+                         + TMiscUtils::ThouSep(FVehicleCounterFiltered);
+    FView->ShowVehicleCounter(FCurProperties.ShowVehicleCounter, text);
+}
+
+void TDMMain::UpdateCarsCountLabel()
+{
+    const int index = CarsActiveListToIndex(CarsActiveList);
+    if (index < 0 || !FTranslationHandling)
+        return;
+    FView->SetCarsCountText(
+        FTranslationHandling->GetMSG(120).replace(QLatin1String("%s"), QString::number(CarsActiveList->RowCount())));
 }
 
 void TDMMain::UMNEW_DATA_ENTRY(const TParserDataList& ADataList)
@@ -556,12 +634,14 @@ void TDMMain::UMNEW_DATA_ENTRY(const TParserDataList& ADataList)
         // A worker hands over the hits of one class; grouping still keeps a
         // mixed list right. Each class's markers go in one transaction and
         // its offers into its list in one insertion.
-        std::map<TSearchEntryType, std::vector<std::unique_ptr<TDataEntry>>> copies;
+        std::map<TSearchEntryType, std::vector<TNewOffer>> copies;
         for (const auto& data : ADataList)
             if (std::unique_ptr<TDataEntry> copy = data->DataItem ? CopyDataEntry(*data->DataItem) : nullptr)
-                copies[data->NotifyData.VehicleType].push_back(std::move(copy));
+                copies[data->NotifyData.VehicleType].push_back(TNewOffer{std::move(copy), data->NotifyData});
         for (auto& [type, offers] : copies)
-            AddNewOffers(type, std::move(offers));
+            if (!AddNewOffers(type, std::move(offers)))
+                break;
+        UpdateCarsCountLabel();
     });
 }
 
@@ -572,25 +652,332 @@ void TDMMain::UMNEW_DATA_ENTRY_FENNIMO(std::unique_ptr<TFennimoDataEntry> DataEn
         FFennimoList.insert(DataEntry->IntID, QString());
 }
 
-void TDMMain::AddNewOffers(TSearchEntryType AType, std::vector<std::unique_ptr<TDataEntry>> AOffers)
+bool TDMMain::AddNewOffers(TSearchEntryType AType, std::vector<TNewOffer> AOffers)
 {
-    // The marker keeps the offer id exactly as the feed sent it.
+    // The marker keeps the offer id exactly as the feed sent it. The lists'
+    // capacity is tested for each offer that gets a marker; the one that
+    // finds them full still gets its marker, the rest of the batch nothing.
     QList<TSeenListing> seen;
-    for (const auto& offer : AOffers)
-        seen.append(TSeenListing{offer->IntID});
-    FDBHandling->MarkSeen(seen, AType, FCurProperties.EnableDuplicateFilter);
-    std::vector<std::unique_ptr<TDataEntry>> fresh;
-    for (qsizetype i = 0; i < seen.size(); ++i) {
-        if (seen[i].Seen)
+    for (const TNewOffer& offer : AOffers)
+        seen.append(TSeenListing{offer.Copy->IntID});
+    const int capacity = FCurProperties.MaxCars();
+    int rows = GetCurrentCarsCount();
+    qsizetype done = 0;
+    qsizetype overflow = -1;
+    FDBHandling->MarkSeen(seen, AType, FCurProperties.EnableDuplicateFilter, [&](const TSeenListing& AListing) {
+        const qsizetype at = done++;
+        if (AListing.Seen || IsErrorEntry(*AOffers[size_t(at)].Copy))
+            return true;
+        if (rows >= capacity) {
+            overflow = at;
+            return false;
+        }
+        ++rows;
+        return true;
+    });
+    std::vector<TNewOffer> fresh;
+    std::vector<std::unique_ptr<TDataEntry>> entries;
+    for (qsizetype i = 0; i < done && i != overflow; ++i) {
+        TNewOffer& offer = AOffers[size_t(i)];
+        if (seen[i].Seen || IsErrorEntry(*offer.Copy))
             continue;
-        auto& offer = AOffers[static_cast<size_t>(i)];
-        offer->RankedID = offer->ID;
-        offer->ID = seen[i].ID;
+        offer.Copy->RankedID = offer.Copy->ID;
+        offer.Copy->ID = seen[i].ID;
+        NotifyRecords(offer);
+        entries.push_back(std::move(offer.Copy));
         fresh.push_back(std::move(offer));
     }
+    if (!fresh.empty())
+        FLastTooMany = Ticks() - TooManyGapMs;
     THubList* list = FView ? FView->CarsList(AType) : nullptr;
-    if (list && !fresh.empty())
-        list->AddOffers(std::move(fresh));
+    if (list && !entries.empty()) {
+        const std::vector<TDataEntry*> rowOffers = list->AddOffers(std::move(entries));
+        for (size_t i = 0; i < fresh.size(); ++i)
+            OfferReactions(AType, fresh[i], i < rowOffers.size() ? rowOffers[i] : nullptr);
+    }
+    if (overflow < 0)
+        return true;
+    ListsFull(AOffers[size_t(overflow)]);
+    return false;
+}
+
+void TDMMain::ListsFull(const TNewOffer& AOffer)
+{
+    const qint64 now = Ticks();
+    if (FLastTooMany + TooManyGapMs < now) {
+        FLastTooMany = now;
+        if (!FLastTooManyVisible) {
+            FLastTooManyVisible = true;
+            ShowToast(QStringLiteral("Achtung"), FTranslationHandling ? FTranslationHandling->GetMSG(121) : QString(),
+                      ttWarning, TooManyToastMs, TooManyFontSize);
+            FLastTooManyVisible = false;
+        }
+    }
+    UpdateCarsCountLabel();
+    // Not shown, but still sent to the user's phone and mailbox.
+    NotifyRecords(AOffer);
+}
+
+void TDMMain::NotifyRecords(const TNewOffer& AOffer)
+{
+    const TDataEntry& offer = *AOffer.Copy;
+    if (AOffer.Notify.DoAppNotify && EnableAppNotify())
+        UMAPP_NOTIFY_ADD(std::make_unique<TQORAppNotifyDataset>(offer.AsQORNotifyJSON(), AOffer.Notify.VehicleType));
+    if (AOffer.Notify.DoMailNotify && EnableMails())
+        UMEMAIL_NOTIFY_ADD(std::make_unique<TEMailNotifyDataset>(&offer));
+}
+
+void TDMMain::OfferReactions(TSearchEntryType AType, const TNewOffer& AOffer, TDataEntry* ARowOffer)
+{
+    // Without a row (the list took none) only the sound follows.
+    if (ARowOffer && FPictures && FCurProperties.AutoloadPictures && ARowOffer->PicURL.size() >= MinPicURLLength
+        && ARowOffer->PicURL.contains(QLatin1String("http")))
+        FPictures->DoImageDownload(idtCars, TQORDataListType(AType), ARowOffer->IntID, ARowOffer->PicURL, 0, 0, false,
+                                   FIsDarkMode);
+    if (FAlerts)
+        FAlerts->PlayNewOfferSound();
+    if (!ARowOffer)
+        return;
+    if (FCurProperties.ShowNotifications && (!FCurProperties.DontShowDuringVisible || (FView && FView->IsMinimised())))
+        ShowAlert(*ARowOffer);
+    if (AOffer.Notify.TempDoCall && CanDirectCall)
+        DoDirectCall(*ARowOffer, AType);
+}
+
+void TDMMain::UMEMAIL_NOTIFY_ADD(std::unique_ptr<TEMailNotifyDataset> Data)
+{
+    if (FNotifyTimers)
+        qor::Guarded("mail record", [&] { FNotifyTimers->UMEMAIL_NOTIFY_ADD(std::move(Data)); });
+}
+
+void TDMMain::UMAPP_NOTIFY_ADD(std::unique_ptr<TQORAppNotifyDataset> Data)
+{
+    if (FNotifyTimers)
+        qor::Guarded("app record", [&] { FNotifyTimers->UMAPP_NOTIFY_ADD(std::move(Data)); });
+}
+
+void TDMMain::UMPARKING_ENTRY_UPDATE(const TDataEntry& AEntry, int AAlertType)
+{
+    qor::Guarded("parked offer report", [&] {
+        const qint64 now = Ticks();
+        bool accepted = true;
+        if (AAlertType == 1) {
+            accepted = FLastParkingDeletedAlert == 0 || FLastParkingDeletedAlert + ParkingDeletedGapMs < now;
+            if (accepted)
+                FLastParkingDeletedAlert = now;
+        }
+        if (accepted && FAlerts) {
+            FAlerts->PlayParkingSound();
+            ShowAlertParking(AEntry, AAlertType);
+        }
+        if (AAlertType == 1)
+            ++ParkingDeleted;
+        else if (AAlertType == 2)
+            ++ParkingUpdated;
+    });
+}
+
+// --- alerts, toasts, notices ---------------------------------------------------------
+
+void TDMMain::ShowAlert(const TDataEntry& DataEntry)
+{
+    if (FAlerts)
+        FAlerts->ShowAlert(DataEntry);
+}
+
+void TDMMain::ShowAlertParking(const TDataEntry& DataEntry, int AlertType)
+{
+    if (FAlerts)
+        FAlerts->ShowAlertParking(DataEntry, AlertType);
+}
+
+void TDMMain::ShowToast(const QString& ACaption, const QString& AMSG, TToastType AType, int ADuration,
+                        double AFontSize)
+{
+    if (FAlerts)
+        FAlerts->ShowToast(ACaption, AMSG, AType, ADuration, AFontSize);
+}
+
+void TDMMain::ShowInternNotification(const QString& AText, int AType, int AAutoCloseTime)
+{
+    if (FAlerts)
+        FAlerts->ShowInternNotification(AText, AType, AAutoCloseTime);
+}
+
+void TDMMain::ClearMessageCenter()
+{
+    if (FAlerts)
+        FAlerts->ClearMessageCenter();
+}
+
+void TDMMain::ShowCarDetails(const TDataEntry& Entry)
+{
+    TMiscUtils::OpenURL(GetURL(Entry, Entry.URL(), true));
+    if (FPlatformStatCounter)
+        FPlatformStatCounter->UpdateStats(Entry.fMarketplace, 1);
+}
+
+// --- calls and switches ------------------------------------------------------------------
+
+void TDMMain::PlaceCall(const QString& ANumber, const TDataEntry& AEntry)
+{
+    // The call's own failures are not the user's business here.
+    try {
+        TTelecomHandling(FCurProperties).MakeCall(ANumber, &AEntry, -1);
+    } catch (...) {
+    }
+}
+
+void TDMMain::DoDirectCall(TDataEntry& AOffer, TSearchEntryType AType)
+{
+    const TDirectCallPlan plan = PlanDirectCall(AOffer, AType);
+    if (plan.Action == TDirectCallPlan::dcNothing)
+        return;
+    SetDirectCallStatus(false);
+    if (plan.Action == TDirectCallPlan::dcReload) {
+        // A reload that cannot read the page, or cannot start, turns
+        // direct calling on again without asking.
+        if (!StartNumberReload(AOffer, TNumberReloadRequest{plan.Kind, true, true, [this] { ResetReloadCall(); }}))
+            ResetReloadCall();
+        return;
+    }
+    PlaceCall(ChooseCallNumber(AOffer.Telephone, FCurProperties.NumberSel), AOffer);
+    AOffer.AlreadyCalled = true;
+    MarkCalled(AOffer, AType);
+    TMiscUtils::OpenURL(GetURL(AOffer, AOffer.URL(), false));
+    DoDirectCallDone();
+}
+
+void TDMMain::MarkCalled(const TDataEntry& AEntry, TSearchEntryType AType)
+{
+    if (!FView || int(AType) >= VehicleClassCount)
+        return;
+    // Other classes' reloaded offers carry no id; their address names them.
+    const QString url = AEntry.URL();
+    for (THubList* list : {FView->CarsList(AType), FView->ParkingList(AType), FView->ParallelList()}) {
+        if (!list)
+            continue;
+        for (TDataEntry* row : list->OffersLastFirst())
+            if (AEntry.IntID.isEmpty() ? row->URL() == url : row->IntID == AEntry.IntID) {
+                row->AlreadyCalled = true;
+                list->UpdatePicture(row->IntID);
+            }
+    }
+}
+
+void TDMMain::MakeCarCall(TDataEntry& DataEntry, bool AOpenHP)
+{
+    const QString number = ChooseCallNumber(DataEntry.Telephone, FCurProperties.NumberSel);
+    if (number.isEmpty())
+        return;
+    PlaceCall(number, DataEntry);
+    DataEntry.AlreadyCalled = true;
+    MarkCalled(DataEntry, DataEntry.AsSearchEntryType());
+    if (DataEntry.URL() != QLatin1String("about:blank") && AOpenHP)
+        TMiscUtils::OpenURL(GetURL(DataEntry, DataEntry.URL(), false));
+}
+
+void TDMMain::UMNUMBER_RELOADED(const TNumberReloadThreadNotify& ThreadNotify, const QString& AData)
+{
+    qor::Guarded("reloaded number", [&] {
+        std::unique_ptr<TDataEntry> offer = NewOfferOfClass(ThreadNotify.VehicleType);
+        if (!offer || FIsShuttingDown)
+            return;
+        offer->SetURL(ThreadNotify.URL);
+        offer->AssignFromJSON(AData);
+        MakeCarCall(*offer, ThreadNotify.DoOpenHP);
+    });
+}
+
+void TDMMain::UMNUMBER_RELOADED_DIRECTCALL(const TNumberReloadThreadNotify& ThreadNotify, const QString& AData)
+{
+    UMNUMBER_RELOADED(ThreadNotify, AData);
+    if (!FIsShuttingDown)
+        DoDirectCallDone();
+}
+
+void TDMMain::DoDirectCallDone()
+{
+    if (!FView || !FTranslationHandling)
+        return;
+    FView->AskOkCancel(FTranslationHandling->GetMSG(144), [this](bool AOk) { SetDirectCallStatus(AOk); });
+}
+
+bool TDMMain::EnableMails() const
+{
+    return FNotifyTimers && FNotifyTimers->EnableMails();
+}
+
+bool TDMMain::EnableAppNotify() const
+{
+    return FNotifyTimers && FNotifyTimers->EnableAppNotify();
+}
+
+void TDMMain::SetMailStatus(bool Enable)
+{
+    if (FNotifyTimers && !FNotifyTimers->SetMailStatus(Enable) && FView && FTranslationHandling)
+        FView->ShowWarning(FTranslationHandling->GetMSG(161));
+}
+
+void TDMMain::SetAppNotifyStatus(bool Enable)
+{
+    if (FNotifyTimers)
+        FNotifyTimers->SetAppNotifyStatus(Enable);
+}
+
+// --- layout, remote dialling, one-off search ------------------------------------------------
+
+void TDMMain::UMAFTER_RESIZE(int AWidth, bool ABrowserPanelsShown)
+{
+    constexpr int SmallMenuBelow = 1450;
+    constexpr int FixedPartWidth = 1000;
+    constexpr int HiddenPanelWidth = 12;
+    if (!FView)
+        return;
+    THubResizeLayout layout;
+    layout.SmallMenu = AWidth < SmallMenuBelow || FCurProperties.MainMenuMode == 1;
+    if (!OwnBrowser) {
+        layout.BrowserPanels = THubResizeLayout::pnHide;
+        layout.PanelWidth = HiddenPanelWidth;
+    } else if (!ABrowserPanelsShown) {
+        layout.BrowserPanels = THubResizeLayout::pnShow;
+        layout.PanelWidth = AWidth - FixedPartWidth;
+    }
+    FView->ApplyResizeLayout(layout);
+}
+
+void TDMMain::WM_QORDIAL_GOT_NEW_IP(const QString& ANewIP, int AIndex)
+{
+    qor::Guarded("new phone address", [&] {
+        TQORRemoteDialProfiles& profiles = FCurProperties.QORRemoteDialProfiles;
+        if (AIndex < 0 || AIndex >= profiles.Count() || !FPropertiesHandling)
+            return;
+        profiles[AIndex].Host = ANewIP;
+        FPropertiesHandling->SetProperties(&FCurProperties);
+    });
+}
+
+void TDMMain::ShowAssetSearch(const std::vector<const TDataEntry*>& AEntries)
+{
+    THubList* list = FView ? FView->ParallelList() : nullptr;
+    if (AEntries.empty() || !list)
+        return;
+    list->ClearAll();
+    std::vector<std::unique_ptr<TDataEntry>> copies;
+    for (const TDataEntry* entry : AEntries)
+        if (entry)
+            copies.push_back(CopyDataEntry(*entry));
+    list->AddOffers(std::move(copies));
+    if (FPictures)
+        FPictures->ReloadParallelImages(list);
+    FView->SetParallelSearchCount(int(AEntries.size()));
+}
+
+const THubToolButtonColors& TDMMain::ToolButtonColors(bool ADark)
+{
+    static const THubToolButtonColors dark{0xFF737272, 0xFF2D71BA, 0xFF255991, 0xFFFFFFFF};
+    static const THubToolButtonColors light{0xFFE1E0E0, 0xFFFFFFFF, 0xFFF5DEB3, 0xFF000000};
+    return ADark ? dark : light;
 }
 
 // --- TServerHandlingEvents ------------------------------------------------------------

@@ -7,9 +7,12 @@
 // client, the database's open-failure questions and the language file's
 // texts. Main thread only, except where a method says otherwise.
 
+#include "QOR.API.Telecommunication.QORRemote.h"
 #include "QOR.Data.Parser.Hub.h"
 #include "QOR.Data.Properties.h"
+#include "QOR.Data.Utils.Reload.h"
 #include "QOR.Defines.Searches.KFZ.h"
+#include "QOR.Hub.Alerts.h"
 #include "QOR.Hub.Backup.h"
 #include "QOR.Hub.ControlServer.h"
 #include "QOR.Hub.NotifyTimers.h"
@@ -27,17 +30,27 @@
 #include <QObject>
 #include <QTimer>
 
+#include <array>
 #include <memory>
-#include <vector>
 #include <mutex>
+#include <vector>
 
 class TDBOpenFailurePrompt;  // the other services are declared with their factory
+class TFennimoDataEntry;
+class TNotificationCenter;
+
+// The colours of a tool-bar button in one appearance.
+struct THubToolButtonColors {
+    TAlphaColor Normal, Hover, Pressed, Text;
+};
 
 class TDMMain : public QObject,
                 public THubServices,
                 public TParserHub,
                 public TServerHandlingEvents,
-                public TControlServerActions {
+                public TControlServerActions,
+                public TNumberReloadHub,
+                public TQORRemoteDialEvents {
 public:
     // Makes and registers every service (see THubParts for the order).
     // Without AParts the program's own services are made. ADialogs answers
@@ -127,10 +140,76 @@ public:
     void SetDarkMode(bool AValue);
     bool HasIPv6() override;
 
-    // --- TParserHub --------------------------------------------------------
+    // --- TParserHub: the hits of the search ---------------------------------
     void UMCOUNT_NOTIFY(const TCountThreadNotify& CountNotify) override;
+    // Copies the hits, marks them seen, puts them into their class's list
+    // while the eight lists together hold fewer than maxcars rows, and fires
+    // the notification records, picture downloads, sound, desktop
+    // notification and direct call.
     void UMNEW_DATA_ENTRY(const TParserDataList& ADataList) override;
+    // Queue a notification record while its switch is on; else it is dropped.
+    void UMEMAIL_NOTIFY_ADD(std::unique_ptr<TEMailNotifyDataset> Data);
+    void UMAPP_NOTIFY_ADD(std::unique_ptr<TQORAppNotifyDataset> Data);
+    // A parked offer was found deleted (1) or with a new price (2).
+    void UMPARKING_ENTRY_UPDATE(const TDataEntry& AEntry, int AAlertType);
     void UMNEW_DATA_ENTRY_FENNIMO(std::unique_ptr<TFennimoDataEntry> DataEntry) override;
+    // The result count under the vehicles page's list.
+    void UpdateCarsCountLabel();
+    void UpdateVehicleCounter();
+    // Listings received and accepted, per class and over all.
+    double VehicleCounter(TSearchEntryType AType) const { return FCounter.at(AType); }
+    double VehicleCounterFiltered(TSearchEntryType AType) const { return FCounterFiltered.at(AType); }
+    double VehicleCounter() const { return FVehicleCounter; }
+    double VehicleCounterFiltered() const { return FVehicleCounterFiltered; }
+    // Reports of parked offers since the idle handler last showed them.
+    int ParkingDeleted = 0;
+    int ParkingUpdated = 0;
+
+    // --- alerts, toasts, notices ---------------------------------------------
+    THubAlerts* Alerts() const { return FAlerts.get(); }
+    void ShowAlert(const TDataEntry& DataEntry);
+    void ShowAlertParking(const TDataEntry& DataEntry, int AlertType);
+    void ShowToast(const QString& ACaption, const QString& AMSG, TToastType AType, int ADuration, double AFontSize);
+    void ShowInternNotification(const QString& AText, int AType, int AAutoCloseTime);
+    // The main window's clear button of the message centre.
+    void ClearMessageCenter();
+    // The offer's listing page in the browser; counts the marketplace's visit.
+    void ShowCarDetails(const TDataEntry& Entry);
+
+    // --- calls and switches ----------------------------------------------------
+    // Calls the seller of an offer whose numbers are known.
+    void MakeCarCall(TDataEntry& DataEntry, bool AOpenHP);
+    // TNumberReloadHub: a reloaded offer, for a call from a list and for the
+    // direct call.
+    void UMNUMBER_RELOADED(const TNumberReloadThreadNotify& ThreadNotify, const QString& AData) override;
+    void UMNUMBER_RELOADED_DIRECTCALL(const TNumberReloadThreadNotify& ThreadNotify, const QString& AData) override;
+    // Asks whether direct calling stays on.
+    void DoDirectCallDone();
+    void ResetReloadCall() { SetDirectCallStatus(true); }
+    bool DirectCallStatus() const { return CanDirectCall; }
+    void SetDirectCallStatus(bool Active) { CanDirectCall = Active; }
+    void SetSoundsStatus(bool Enable) { EnableSounds = Enable; }
+    // Switching mails on needs a recipient in the settings; without one
+    // the user is told and nothing changes.
+    void SetMailStatus(bool Enable);
+    void SetAppNotifyStatus(bool Enable);
+    void SetHintsStatus(bool Active) { ShowHints = Active; }
+    bool EnableMails() const;
+    bool EnableAppNotify() const;
+
+    // --- layout, remote dialling, one-off search ---------------------------------
+    // After the main window was resized to AWidth; ABrowserPanelsShown
+    // tells whether its own-browser panels are shown already.
+    void UMAFTER_RESIZE(int AWidth, bool ABrowserPanelsShown);
+    void WM_QORDIAL_INVALID_PAIRINGCODE() override {}
+    void WM_QORDIAL_COULD_NOT_CONNECT() override {}
+    // The relay knows a new address of the phone of profile AIndex.
+    void WM_QORDIAL_GOT_NEW_IP(const QString& ANewIP, int AIndex) override;
+    // The one-off search's results, the last on top; the caller keeps them.
+    void ShowAssetSearch(const std::vector<const TDataEntry*>& AEntries);
+    static const THubToolButtonColors& ToolButtonColors(bool ADark);
+    // Whether the main window shows its own browser panels.
+    bool OwnBrowser = false;
 
     // --- TServerHandlingEvents (the hub's own client) ----------------------
     void OnLogin(const QString& Result, const QString& Server, const QString& SharedSecret,
@@ -178,8 +257,10 @@ public:
     TEMailNotifyList& MailNotifyList() { return FMailNotifyList; }
     TQORAppNotifyList& AppNotifyList() { return FAppNotifyList; }
 
-    bool EnableSounds = true;
+    // The switches of the main window (the direct-call switch is CanDirectCall).
+    bool EnableSounds = false;
     bool CanDirectCall = false;
+    bool ShowHints = false;
 
 private:
     class TDBPrompt;
@@ -189,8 +270,18 @@ private:
     void InstallRegistrations();
     void RemoveRegistrations();
     void ReleaseServices();
-    // Seen markers and list rows of one class's new offers.
-    void AddNewOffers(TSearchEntryType AType, std::vector<std::unique_ptr<TDataEntry>> AOffers);
+    struct TNewOffer;
+    // Seen markers, list rows and reactions of one class's new offers; false
+    // once the lists are full (the rest of the batch is dropped).
+    bool AddNewOffers(TSearchEntryType AType, std::vector<TNewOffer> AOffers);
+    void ListsFull(const TNewOffer& AOffer);
+    void NotifyRecords(const TNewOffer& AOffer);
+    void OfferReactions(TSearchEntryType AType, const TNewOffer& AOffer, TDataEntry* ARowOffer);
+    void DoDirectCall(TDataEntry& AOffer, TSearchEntryType AType);
+    void PlaceCall(const QString& ANumber, const TDataEntry& AEntry);
+    // Sets the called mark on the rows that show the offer.
+    void MarkCalled(const TDataEntry& AEntry, TSearchEntryType AType);
+    qint64 Ticks() const { return FParts->TickCount(); }
     template <class T>
     void Step(std::unique_ptr<T>& AField, std::unique_ptr<T> AValue, const char* AName);
     void StopParts();
@@ -223,7 +314,17 @@ private:
     std::unique_ptr<THubPart> FSystemEvents;
     std::unique_ptr<TQORControlServer> FControlServer;
     std::unique_ptr<TVehicleCounterMenu> FVehicleCounterMenu;
-    std::unique_ptr<THubPart> NotificationCenter1;
+    std::unique_ptr<TNotificationCenter> NotificationCenter1;
+    std::unique_ptr<THubSoundPlayer> FSoundPlayer;
+    std::unique_ptr<THubAlerts> FAlerts;
+    std::array<double, VehicleClassCount> FCounter{};
+    std::array<double, VehicleClassCount> FCounterFiltered{};
+    double FVehicleCounter = 0;
+    double FVehicleCounterFiltered = 0;
+    qint64 FLastTooMany = 0;
+    bool FLastTooManyVisible = false;
+    qint64 FLastCountUpdate = 0;
+    qint64 FLastParkingDeletedAlert = 0;
     std::unique_ptr<TQORBGWorker> FBGWorker;
     std::unique_ptr<TPropertiesHandling> FPropertiesHandling;
     std::unique_ptr<THubLocationSensor> FLocationSensor;

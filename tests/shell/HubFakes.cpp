@@ -30,3 +30,26 @@ std::vector<TDataEntry*> TFakeList::OffersLastFirst()
 }
 
 }  // namespace hubtest
+
+namespace hubtest {
+
+// Hands the played sounds to the test's recorder.
+class TForwardingSounds : public THubSoundPlayer {
+public:
+    explicit TForwardingSounds(TRecordingSounds* ATarget) : FTarget(ATarget) {}
+    void Play(const QString& AFileName) override
+    {
+        if (FTarget)
+            FTarget->Play(AFileName);
+    }
+
+private:
+    TRecordingSounds* FTarget;
+};
+
+std::unique_ptr<THubSoundPlayer> TRecordingParts::SoundPlayer()
+{
+    return std::make_unique<TForwardingSounds>(Sounds);
+}
+
+}  // namespace hubtest

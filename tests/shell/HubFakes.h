@@ -3,8 +3,10 @@
 // factory that notes the order in which the hub makes its services.
 
 #include "QOR.Defines.Data.Base.h"
+#include "QOR.Hub.Alerts.h"
 #include "QOR.Hub.Parts.h"
 #include "QOR.Hub.View.h"
+#include "QOR.OSX.System.Notifications.h"
 
 #include <QStringList>
 
@@ -45,6 +47,7 @@ public:
         }
         return added;
     }
+    void ClearAll() override { Rows.clear(); }
     int Insertions = 0;
 };
 
@@ -104,6 +107,28 @@ public:
     QStringList Warnings;
 };
 
+// Notes the sounds played (file names without their folder).
+class TRecordingSounds : public THubSoundPlayer {
+public:
+    QStringList Played;
+    void Play(const QString& AFileName) override { Played << AFileName.section(QLatin1Char('/'), -1); }
+};
+
+// Notes the notifications shown ("name|title|body"); Fails makes every one fail.
+class TRecordingNotifier : public TUserNotifier {
+public:
+    QStringList* Shown = nullptr;
+    bool Fails = false;
+    void Present(const QString& AName, const QString& ATitle, const QString& ABody,
+                 std::function<void()> AFailed) override
+    {
+        if (Fails)
+            AFailed();
+        else if (Shown)
+            *Shown << AName + "|" + ATitle + "|" + ABody;
+    }
+};
+
 // Notes every step; OnStep runs at each with its name.
 class TRecordingParts : public THubParts {
 public:
@@ -122,6 +147,19 @@ public:
     {
         return MakeSensor ? MakeSensor() : THubParts::LocationSensor();
     }
+
+    // Sounds and notifications go to these; the ticks are *Ticks when set.
+    TRecordingSounds* Sounds = nullptr;
+    QStringList* Notifications = nullptr;
+    const qint64* Ticks = nullptr;
+    std::unique_ptr<TNotificationCenter> NotificationCenter() override
+    {
+        auto notifier = std::make_unique<TRecordingNotifier>();
+        notifier->Shown = Notifications;
+        return std::make_unique<TNotificationCenter>(std::move(notifier));
+    }
+    std::unique_ptr<THubSoundPlayer> SoundPlayer() override;
+    qint64 TickCount() const override { return Ticks ? *Ticks : THubParts::TickCount(); }
 };
 
 }  // namespace hubtest

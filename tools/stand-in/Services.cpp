@@ -7,6 +7,7 @@ void RegisterListingFeed(TStandInContext& AContext);
 void RegisterNotifyServices(TStandInContext& AContext);
 void RegisterPartnerList(TStandInContext& AContext);
 void RegisterProxy(TStandInContext& AContext);
+void RegisterRemoteDial(TStandInContext& AContext);
 void RegisterRemoteSupport(TStandInContext& AContext);
 void RegisterVersionFile(TStandInContext& AContext);
 
@@ -21,6 +22,7 @@ const std::vector<TServiceRegistration>& StandInServices()
         RegisterNotifyServices,
         RegisterPartnerList,
         RegisterProxy,
+        RegisterRemoteDial,
         RegisterRemoteSupport,
         RegisterVersionFile,
     };

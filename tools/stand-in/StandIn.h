@@ -23,6 +23,9 @@ struct TStandInContext {
     std::vector<std::function<bool(const httplib::Request&, httplib::Response&)>> PreRouting;
     // The command line's options ("--name" -> value).
     std::map<std::string, std::string> Options;
+    // Run on the written service configuration after the hosts were set
+    // (services on ports of their own write theirs).
+    std::vector<std::function<void(qor::TMemIniFile& AIni)>> ConfigWriters;
 };
 
 using TServiceRegistration = void (*)(TStandInContext& AContext);

@@ -44,11 +44,11 @@ QString Option(const std::map<std::string, std::string>& AOptions, const char* A
     return found == AOptions.end() ? ADefault : QString::fromStdString(found->second);
 }
 
-bool WriteConfig(const TQORServiceConfig& AConfig, const QString& AFile, const QString& AHost, int APort,
+bool WriteConfig(const TStandInContext& AContext, const QString& AFile, const QString& AHost, int APort,
                  const QString& ACert)
 {
     qor::TMemIniFile ini;
-    ini.SetText(AConfig.Ini().Text());
+    ini.SetText(AContext.Config.Ini().Text());
     ini.SetFileName(AFile);
     for (const QString& section : ini.ReadSections()) {
         if (!ini.ValueExists(section, QStringLiteral("host")))
@@ -59,6 +59,8 @@ bool WriteConfig(const TQORServiceConfig& AConfig, const QString& AFile, const Q
     }
     WriteListingHostMap(ini, AHost, APort);
     ini.WriteString(QStringLiteral("tls"), QStringLiteral("cafile"), ACert.isEmpty() ? QString() : QFileInfo(ACert).absoluteFilePath());
+    for (const auto& writer : AContext.ConfigWriters)
+        writer(ini);
     return ini.UpdateFile();
 }
 
@@ -123,7 +125,7 @@ int main(int argc, char* argv[])
         return 2;
     }
     KeepConnections(*server);
-    TStandInContext context{*server, config, Option(options, "--data", qor::ExecutableDir() + QStringLiteral("standin-data")), {}, options};
+    TStandInContext context{*server, config, Option(options, "--data", qor::ExecutableDir() + QStringLiteral("standin-data")), {}, options, {}};
     RegisterFaults(context);
     for (TServiceRegistration registration : StandInServices())
         registration(context);
@@ -147,7 +149,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     const QString configOut = Option(options, "--write-config", QString());
-    if (!configOut.isEmpty() && !WriteConfig(config, configOut, host, bound, cert)) {
+    if (!configOut.isEmpty() && !WriteConfig(context, configOut, host, bound, cert)) {
         std::cerr << "qor_standin: cannot write " << configOut.toStdString() << "\n";
         return 1;
     }

@@ -1,0 +1,59 @@
+#include "QOR.Hub.DirectCall.h"
+
+#include "QOR.Defines.Data.Helper.h"
+#include "QOR.Utils.Misc.h"
+
+namespace {
+
+enum TCallMarketplace : TMarketPlaces {
+    cmMobile = 1, cmAutoScout24 = 2, cmWebMobil24 = 4, cmQuoka = 5, cmKleinanzeigen = 12, cmTruckScout24 = 15
+};
+
+}  // namespace
+
+QString ChooseCallNumber(const QStringList& ANumbers, int ANumberSel)
+{
+    if (ANumbers.isEmpty())
+        return QString();
+    if (ANumberSel == 0 || ANumberSel == 1)
+        for (const QString& number : ANumbers)
+            if (TMiscUtils::IsMobileNumber(number) == (ANumberSel == 1))
+                return number;
+    return ANumbers.first();
+}
+
+TDirectCallPlan PlanDirectCall(const TDataEntry& AOffer, TSearchEntryType AType)
+{
+    const bool hasNumbers = !AOffer.Telephone.isEmpty();
+    const TDirectCallPlan call{hasNumbers ? TDirectCallPlan::dcCall : TDirectCallPlan::dcNothing};
+    switch (AOffer.fMarketplace) {
+    case cmMobile:
+        return hasNumbers ? call : TDirectCallPlan{TDirectCallPlan::dcReload, rkMobile};
+    case cmAutoScout24:
+        return {TDirectCallPlan::dcReload, rkAutoScout};
+    case cmWebMobil24:
+        return AType == sePKW ? TDirectCallPlan{TDirectCallPlan::dcReload, rkWebMobil24} : TDirectCallPlan{};
+    case cmQuoka:
+        return {TDirectCallPlan::dcReload, rkQuoka};
+    case cmKleinanzeigen:
+    case cmTruckScout24:
+        return call;
+    default:
+        return {};
+    }
+}
+
+std::unique_ptr<TDataEntry> NewOfferOfClass(TSearchEntryType AType)
+{
+    switch (AType) {
+    case sePKW: return std::make_unique<TKFZDataEntry>();
+    case seTumbril: return std::make_unique<TTumbrilDataEntry>();
+    case seTruckSmall: return std::make_unique<TTruckSmallDataEntry>();
+    case seTruckBig: return std::make_unique<TTruckBigDataEntry>();
+    case seTrailer: return std::make_unique<TTrailerDataEntry>();
+    case seTractor: return std::make_unique<TTractorDataEntry>();
+    case seCamper: return std::make_unique<TCamperDataEntry>();
+    case seBike: return std::make_unique<TBikeDataEntry>();
+    default: return nullptr;
+    }
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The desktop notifications of new and changed offers. The desktop's
+// notification service (freedesktop, over the session bus) shows them;
+// where none answers, the fallback the main window registers (its tray
+// icon) does. Main thread only.
+
+#include "QOR.Hub.Parts.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// One way of showing a notification to the user.
+class TUserNotifier {
+public:
+    virtual ~TUserNotifier() = default;
+    // AName identifies the notification (it is not shown). AFailed runs
+    // later on the main thread when it could not be shown.
+    virtual void Present(const QString& AName, const QString& ATitle, const QString& ABody,
+                         std::function<void()> AFailed) = 0;
+    // Withdraws every notification shown so far.
+    virtual void WithdrawAll() {}
+};
+
+// The freedesktop notification service (org.freedesktop.Notifications).
+class TDBusNotifier : public TUserNotifier {
+public:
+    TDBusNotifier();
+    ~TDBusNotifier() override;
+    void Present(const QString& AName, const QString& ATitle, const QString& ABody,
+                 std::function<void()> AFailed) override;
+    void WithdrawAll() override;
+
+private:
+    QObject FContext;  // answers that come after the notifier are dropped
+    QHash<QString, uint> FShown;  // name -> the service's id
+};
+
+// The fallback; nullptr while the main window registered none.
+TUserNotifier* FallbackNotifier();
+void SetFallbackNotifier(TUserNotifier* ANotifier);
+
+// The hub's notification centre.
+class TNotificationCenter : public THubPart {
+public:
+    // Without ADesktop only the fallback shows notifications.
+    explicit TNotificationCenter(std::unique_ptr<TUserNotifier> ADesktop);
+    ~TNotificationCenter() override;
+
+    // The body's first line is the title, the rest the text.
+    void PresentNotification(const QString& AName, const QString& ABody);
+    // Shut-down: the notifications shown are withdrawn.
+    void Stop() override;
+
+private:
+    std::unique_ptr<TUserNotifier> FDesktop;
+};
