@@ -1,5 +1,6 @@
 #include "QOR.Hub.DirectCall.h"
 
+#include "QOR.API.Telecommunication.Base.h"
 #include "QOR.Defines.Data.Helper.h"
 #include "QOR.Utils.Misc.h"
 
@@ -17,7 +18,7 @@ QString ChooseCallNumber(const QStringList& ANumbers, int ANumberSel)
         return QString();
     if (ANumberSel == 0 || ANumberSel == 1)
         for (const QString& number : ANumbers)
-            if (TMiscUtils::IsMobileNumber(number) == (ANumberSel == 1))
+            if (TMiscUtils::IsMobileNumber(TTelecomHandling::InternationalForm(number)) == (ANumberSel == 1))
                 return number;
     return ANumbers.first();
 }

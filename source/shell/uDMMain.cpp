@@ -687,8 +687,9 @@ bool TDMMain::AddNewOffers(TSearchEntryType AType, std::vector<TNewOffer> AOffer
         entries.push_back(std::move(offer.Copy));
         fresh.push_back(std::move(offer));
     }
+    // The next offer that finds the lists full shows its toast at once.
     if (!fresh.empty())
-        FLastTooMany = Ticks() - TooManyGapMs;
+        FLastTooMany = Ticks() - TooManyGapMs - 1;
     THubList* list = FView ? FView->CarsList(AType) : nullptr;
     if (list && !entries.empty()) {
         const std::vector<TDataEntry*> rowOffers = list->AddOffers(std::move(entries));

@@ -72,9 +72,10 @@ public:
     void SetParallelSearchCount(int ACount) override { ParallelCount = ACount; }
     void ShowOverview() override { Page = hpOverview; }
     void ApplyResizeLayout(const THubResizeLayout& ALayout) override { Layouts.push_back(ALayout); }
-    void ShowToastFrame(const QString& ACaption, const QString& AMSG, TToastType, int, double) override
+    void ShowToastFrame(const QString& ACaption, const QString& AMSG, TToastType, int, double AFontSize) override
     {
         Toasts << ACaption + ": " + AMSG;
+        ToastFontSize = AFontSize;
     }
     void MessageCenterChanged(const std::vector<THubMessage>& AEntries) override { Messages = AEntries; }
     bool NoticeShown() const override { return !Notices.isEmpty() && NoticeOpen; }
@@ -99,6 +100,7 @@ public:
     int ParallelCount = -1;
     std::vector<THubResizeLayout> Layouts;
     QStringList Toasts;
+    double ToastFontSize = 0;
     std::vector<THubMessage> Messages;
     QStringList Notices;
     bool NoticeOpen = false;
