@@ -886,6 +886,9 @@ void TDMMain::UMNUMBER_RELOADED(const TNumberReloadThreadNotify& ThreadNotify, c
             return;
         offer->SetURL(ThreadNotify.URL);
         offer->AssignFromJSON(AData);
+        // A page that gave no address of its own keeps the one it was read from.
+        if (offer->URL().isEmpty())
+            offer->SetURL(ThreadNotify.URL);
         MakeCarCall(*offer, ThreadNotify.DoOpenHP);
     });
 }
