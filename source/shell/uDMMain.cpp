@@ -38,6 +38,7 @@ constexpr int LocationWaitMs = 5000;
 constexpr int IPv6CheckMinutes = 10;
 constexpr int MinGeoUpdateKm = 2;
 constexpr int PoolPollMs = 25;
+constexpr int RemoteCallWaitMs = 8000;
 constexpr qint64 TooManyGapMs = 300000;
 constexpr qint64 CountUpdateGapMs = 2000;
 constexpr qint64 ParkingDeletedGapMs = 600000;
@@ -288,6 +289,8 @@ bool TDMMain::MakeDBBackup()
 
 void TDMMain::JoinPools()
 {
+    // Calls to the phone app end within a few seconds; none outlives the hub.
+    TQORRemoteDialHandling::WaitForCalls(RemoteCallWaitMs);
     if (FPictures)
         FPictures->CancelAndWait();
     if (FBGWorker) {

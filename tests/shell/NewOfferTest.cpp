@@ -6,6 +6,8 @@
 
 #include "EngineMasks.h"
 #include "HubFakes.h"
+#include "QOR.API.Telecommunication.Base.h"
+#include "QOR.API.Telecommunication.QORRemote.h"
 #include "QOR.Data.Handling.h"
 #include "QOR.Data.Utils.Reload.h"
 #include "QOR.Database.Base.h"
@@ -13,6 +15,7 @@
 #include "QOR.Hub.DirectCall.h"
 #include "QOR.Net.Server.Handling.h"
 #include "QOR.Platform.Process.h"
+#include "QOR.Services.Config.h"
 #include "StandIn.h"
 #include "TestSupport.h"
 #include "uDMMain.h"
@@ -20,6 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTcpServer>
+
+#include <nlohmann/json.hpp>
 
 #include <set>
 
@@ -423,6 +429,42 @@ TEST_F(NewOffers, AReloadedNumberIsCalledAndTheListsRowMarked)
     reloaded->SetURL(QStringLiteral("about:blank"));
     Hub->MakeCarCall(*reloaded, true);
     EXPECT_EQ(Opened, QStringList{QStringLiteral("tel:+4930555")});
+}
+
+TEST_F(NewOffers, ADirectCallGoesToTheCompanionPhone)
+{
+    const int phonePort = TQORServiceConfig(StandIn.ConfigFile()).IntValue(QStringLiteral("standin-phone"), QStringLiteral("port"), 0);
+    TProperties& settings = Hub->CurrentProperties();
+    settings.UseQORRemoteDial = true;
+    settings.QORRemoteDialProfiles.Clear();
+    auto profile = std::make_unique<TQORRemoteDialProfile>();
+    profile->Host = QStringLiteral("127.0.0.1");
+    profile->Port = QString::number(phonePort);
+    profile->PairingCode = QStringLiteral("4711");
+    profile->ConnectionCode = QStringLiteral("PHONE7");
+    settings.QORRemoteDialProfiles.AddTo(std::move(profile));
+    auto call = [&](const QString& AIntID) {
+        Hub->SetDirectCallStatus(true);
+        TParserDataList batch = Batch(sePKW, {AIntID}, TDataThreadNotify{true});
+        batch[0]->DataItem->fMarketplace = 12;
+        batch[0]->DataItem->Telephone << QStringLiteral("4930123456") << QStringLiteral("49(0)1701234567");
+        Hub->UMNEW_DATA_ENTRY(batch);
+        EXPECT_TRUE(TQORRemoteDialHandling::WaitForCalls(10000));
+        return TTelecomHandling::CallMessage(*View.Cars[sePKW].Rows.back(), QStringLiteral("4711"),
+                                             QStringLiteral("491701234567")).toLatin1();
+    };
+    settings.NumberSel = 1;
+    EXPECT_EQ(StandIn.Received(QStringLiteral("phone"), 1), call(QStringLiteral("m1")));
+
+    // A phone that cannot be reached gets the call through the relay.
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost);
+    settings.QORRemoteDialProfiles[0].Port = QString::number(closed.serverPort());
+    closed.close();
+    const QByteArray message = call(QStringLiteral("m2"));
+    const auto relayed = nlohmann::ordered_json::parse(StandIn.Received(QStringLiteral("relay"), 1).toStdString());
+    EXPECT_EQ(relayed["code"], "PHONE7");
+    EXPECT_EQ(QByteArray::fromStdString(relayed["data"].dump(-1, ' ', true)), message);
 }
 
 TEST_F(NewOffers, MailsNeedARecipient)
