@@ -95,6 +95,8 @@ void BM_NewOfferStream(benchmark::State& state)
         hub.NotifyTimers()->StopTimers();
 
         qint64 longestHandOver = 0;
+        qint64 allHandOvers = 0;
+        int handOvers = 0;
         qint64 longestLateness = 0;
         QElapsedTimer clock;
         clock.start();
@@ -121,6 +123,8 @@ void BM_NewOfferStream(benchmark::State& state)
                     handOver.start();
                     hub.UMNEW_DATA_ENTRY(*batch);
                     longestHandOver = std::max(longestHandOver, handOver.nsecsElapsed());
+                    allHandOvers += handOver.nsecsElapsed();
+                    ++handOvers;
                 });
                 qor::SynchronizeMainThread([&] { hub.UMCOUNT_NOTIFY(TCountThreadNotify{perBatch, perBatch, sePKW}); });
                 handedOver += perBatch;
@@ -136,6 +140,7 @@ void BM_NewOfferStream(benchmark::State& state)
         probe.stop();
         state.counters["hits"] = handedOver.load();
         state.counters["longest_handover_ms"] = double(longestHandOver) / 1e6;
+        state.counters["mean_handover_ms"] = handOvers ? double(allHandOvers) / handOvers / 1e6 : 0;
         state.counters["longest_timer_lateness_ms"] = double(longestLateness) / 1e6;
         state.counters["rows"] = view.CarsPKW.RowCount();
     }
