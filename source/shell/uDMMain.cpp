@@ -39,6 +39,8 @@ constexpr int IPv6CheckMinutes = 10;
 constexpr int MinGeoUpdateKm = 2;
 constexpr int PoolPollMs = 25;
 constexpr int RemoteCallWaitMs = 8000;
+constexpr int ReCheckLoginDelayMs = 10000;
+constexpr qint64 ReCheckLoginGapSecs = 10;
 constexpr qint64 TooManyGapMs = 300000;
 constexpr qint64 CountUpdateGapMs = 2000;
 constexpr qint64 ParkingDeletedGapMs = 600000;
@@ -107,6 +109,14 @@ TDMMain::TDMMain(std::unique_ptr<THubParts> AParts, TDBOpenFailurePrompt* ADialo
     tmrWaitForLocation.setInterval(LocationWaitMs);
     QObject::connect(&tmrWaitForLocation, &QTimer::timeout, this,
                      qor::GuardedCall("location timer", [this] { tmrWaitForLocationTimer(); }));
+    tmrReCheckLogin.setSingleShot(true);
+    tmrReCheckLogin.setInterval(ReCheckLoginDelayMs);
+    QObject::connect(&tmrReCheckLogin, &QTimer::timeout, this, qor::GuardedCall("login re-check", [this] {
+        TLoginData login;
+        if (FIsShuttingDown || !FServerHandling || !FPropertiesHandling || !FPropertiesHandling->GetLoginData(login))
+            return;
+        FServerHandling->CheckAuth(login.Username, login.Password, TMiscUtils::GetLocalVersion(true), true);
+    }));
     GHub.store(this);
     try {
         InstallRegistrations();
@@ -173,6 +183,7 @@ void TDMMain::DataModuleCreate()
     FControlServer->Prepare();
     FParts->Created("ControlServer");
     FLastIPv6Check = qor::Now().addSecs(-60 * 60);
+    FLastReCheckLogin = qor::Now();
     Init();
 }
 
@@ -260,6 +271,7 @@ void TDMMain::SetView(THubView* AView)
 void TDMMain::StopParts()
 {
     tmrWaitForLocation.stop();
+    tmrReCheckLogin.stop();
     if (FNotifyTimers)
         FNotifyTimers->StopTimers();
     for (THubPart* part : {FSystemEvents.get(), static_cast<THubPart*>(FVehicleCounterMenu.get()),
@@ -995,6 +1007,19 @@ void TDMMain::OnLogin(const QString& Result, const QString&, const QString&, con
         if (!FIsShuttingDown && OnReCheckLogin)
             OnReCheckLogin(Result);
     });
+}
+
+void TDMMain::DoReCheckLogin()
+{
+    if (FIsShuttingDown)
+        return;
+    const QDateTime now = qor::Now();
+    const bool tooSoon = FLastReCheckLogin.secsTo(now) < ReCheckLoginGapSecs;
+    // A check that starts counts too, so that a burst of clock changes or
+    // wakes asks the data service once.
+    FLastReCheckLogin = now;
+    if (!tooSoon)
+        tmrReCheckLogin.start();
 }
 
 void TDMMain::OnGetUserData(const TUserData& UserData, TDateTime ServerDate)

@@ -219,6 +219,10 @@ public:
     // The reaction to the login re-check; the part that handles it fills
     // this in.
     std::function<void(const QString& AResult)> OnReCheckLogin;
+    // Asks the data service, 10 s later, whether the stored login still
+    // holds; calls within 10 s of the last one only move that time on.
+    void DoReCheckLogin();
+    QTimer tmrReCheckLogin;
 
     const TUserData& UserData() const { return FUserData; }
     TDateTime ServerDate() const { return FServerDate; }
@@ -302,6 +306,7 @@ private:
     TUserData FUserData;
     TDateTime FServerDate = 0;
 
+    QDateTime FLastReCheckLogin;
     std::mutex FIPv6Lock;
     QDateTime FLastIPv6Check;
     bool FHasIPv6 = false;

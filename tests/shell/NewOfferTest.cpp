@@ -14,6 +14,7 @@
 #include "QOR.Defines.Data.Helper.h"
 #include "QOR.Hub.DirectCall.h"
 #include "QOR.Net.Server.Handling.h"
+#include "QOR.Platform.Clock.h"
 #include "QOR.Platform.Process.h"
 #include "QOR.Services.Config.h"
 #include "StandIn.h"
@@ -465,6 +466,31 @@ TEST_F(NewOffers, ADirectCallGoesToTheCompanionPhone)
     const auto relayed = nlohmann::ordered_json::parse(StandIn.Received(QStringLiteral("relay"), 1).toStdString());
     EXPECT_EQ(relayed["code"], "PHONE7");
     EXPECT_EQ(QByteArray::fromStdString(relayed["data"].dump(-1, ' ', true)), message);
+}
+
+TEST_F(NewOffers, TheLoginIsReCheckedOncePerBurst)
+{
+    auto clock = std::make_shared<qor::TFixedClock>(QDateTime::currentDateTime().addSecs(60));
+    qor::SetClock(clock);
+    TLoginData login;
+    login.Username = login.Password = QStringLiteral("demo");
+    Hub->PropertiesHandling()->SetLoginData(login);
+    QStringList answers;
+    Hub->OnReCheckLogin = [&](const QString& AResult) { answers << AResult; };
+    Hub->tmrReCheckLogin.setInterval(10);
+    struct TStep {
+        qint64 After;
+        bool Starts;
+    } steps[] = {{0, true}, {5, false}, {8, false}, {11, true}};
+    for (const TStep& step : steps) {
+        clock->AdvanceSecs(step.After);
+        Hub->tmrReCheckLogin.stop();
+        Hub->DoReCheckLogin();
+        EXPECT_EQ(Hub->tmrReCheckLogin.isActive(), step.Starts) << step.After;
+    }
+    qor::SetClock(nullptr);
+    ASSERT_TRUE(qortest::WaitFor([&] { return !answers.isEmpty(); }, 10000));
+    EXPECT_EQ(answers, QStringList{QStringLiteral("1")});
 }
 
 TEST_F(NewOffers, MailsNeedARecipient)
