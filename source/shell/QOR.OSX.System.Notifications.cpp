@@ -35,15 +35,14 @@ void SetFallbackNotifier(TUserNotifier* ANotifier)
 
 // --- the desktop's service -------------------------------------------------------
 
-TDBusNotifier::TDBusNotifier() = default;
+TDBusNotifier::TDBusNotifier(const QDBusConnection& ABus) : FBus(ABus) {}
 
 TDBusNotifier::~TDBusNotifier() = default;
 
 void TDBusNotifier::Present(const QString& AName, const QString& ATitle, const QString& ABody,
                             std::function<void()> AFailed)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
+    if (!FBus.isConnected()) {
         AFailed();
         return;
     }
@@ -53,7 +52,7 @@ void TDBusNotifier::Present(const QString& AName, const QString& ATitle, const Q
     message << QCoreApplication::applicationName() << FShown.value(AName, 0u) << QString() << ATitle << ABody
             << QStringList() << hints << int(-1);
     // Asked without waiting: a service that hangs must not stall the hits.
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message), &FContext);
+    auto* watcher = new QDBusPendingCallWatcher(FBus.asyncCall(message), &FContext);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &FContext,
                      [this, watcher, AName, AFailed = std::move(AFailed)] {
                          const QDBusPendingReply<uint> reply = *watcher;
@@ -67,12 +66,11 @@ void TDBusNotifier::Present(const QString& AName, const QString& ATitle, const Q
 
 void TDBusNotifier::WithdrawAll()
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected())
+    if (FBus.isConnected())
         for (const uint id : std::as_const(FShown)) {
             QDBusMessage message = Call(QStringLiteral("CloseNotification"));
             message << id;
-            bus.call(message, QDBus::NoBlock);
+            FBus.call(message, QDBus::NoBlock);
         }
     FShown.clear();
 }

@@ -6,6 +6,7 @@
 
 #include "QOR.Hub.Parts.h"
 
+#include <QDBusConnection>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -28,13 +29,15 @@ public:
 // The freedesktop notification service (org.freedesktop.Notifications).
 class TDBusNotifier : public TUserNotifier {
 public:
-    TDBusNotifier();
+    // The session bus unless another is given.
+    explicit TDBusNotifier(const QDBusConnection& ABus = QDBusConnection::sessionBus());
     ~TDBusNotifier() override;
     void Present(const QString& AName, const QString& ATitle, const QString& ABody,
                  std::function<void()> AFailed) override;
     void WithdrawAll() override;
 
 private:
+    QDBusConnection FBus;
     QObject FContext;  // answers that come after the notifier are dropped
     QHash<QString, uint> FShown;  // name -> the service's id
 };
