@@ -87,6 +87,7 @@ void BM_NewOfferStream(benchmark::State& state)
         hub.EnableSounds = true;
         TProperties& settings = hub.CurrentProperties();
         settings.EnableDuplicateFilter = true;
+        settings.AutoloadPictures = true;
         settings.ShowNotifications = true;
         settings.DontShowDuringVisible = false;
         settings.MailNotifyReciever = QStringLiteral("haendler@example.com");
