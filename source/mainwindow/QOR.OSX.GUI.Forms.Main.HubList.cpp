@@ -70,3 +70,8 @@ std::vector<TDataEntry*> TMainHubList::AddOffers(std::vector<std::unique_ptr<TDa
     FList.AddDataEntries(std::move(AEntries), dmCars);
     return own;
 }
+
+void TMainHubList::ClearAll()
+{
+    FList.ClearAll();
+}

@@ -27,6 +27,7 @@ public:
     void SetCacheSize(int ARows) override;
     void SetVehiclePictureCacheLimit(int APictures) override;
     std::vector<TDataEntry*> AddOffers(std::vector<std::unique_ptr<TDataEntry>> AEntries) override;
+    void ClearAll() override;
 
 private:
     TQORDataList& FList;

@@ -104,12 +104,18 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent) : QMainWindow(AParent), FHub(AHub)
     connect(&tmrActionStates, &QTimer::timeout, this, [this] { UpdateActionStates(); });
     tmrActionStates.start();
     UpdateActionStates();
+    OnAfterResize = [this] { FHub.UMAFTER_RESIZE(width(), !pCarsRight->isHidden()); };
+    OnMessageCenterClear = [this] { FHub.ClearMessageCenter(); };
+    FTrayNotifier = std::make_unique<TTrayNotifier>(windowIcon());
+    SetFallbackNotifier(FTrayNotifier.get());
     FHub.SetView(this);
 }
 
 TMain::~TMain()
 {
     FormDestroy();
+    if (FallbackNotifier() == FTrayNotifier.get())
+        SetFallbackNotifier(nullptr);
     if (FHub.View() == this)
         FHub.SetView(nullptr);
     for (TMenuArea area : {maVehicles, maParkingPlace, maSearchMasks})

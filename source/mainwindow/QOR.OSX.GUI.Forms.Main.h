@@ -5,6 +5,7 @@
 // reaches it only as THubView.
 
 #include "QOR.Data.Handling.h"
+#include "QOR.GUI.TrayNotifier.h"
 #include "QOR.GUI.Translation.h"
 #include "QOR.Hub.View.h"
 #include "QOR.OSX.GUI.Forms.Main.HubList.h"
@@ -335,6 +336,7 @@ private:
     TQORBitmapContainer FBitmaps;
     std::array<std::unique_ptr<TMainHubList>, VehicleClassCount> FCarsHub, FParkingHub, FMasksHub;
     std::unique_ptr<TMainHubList> FParallelHub;
+    std::unique_ptr<TTrayNotifier> FTrayNotifier;  // shows notifications where the desktop has no service
     std::array<TQORDataList*, 3> FActiveLists{};
     std::optional<TQORBrowserArea> FBrowserArea;
     QString FLastBrowserUrl;

@@ -41,7 +41,7 @@ public:
     // took none), valid until the row is removed.
     virtual std::vector<TDataEntry*> AddOffers(std::vector<std::unique_ptr<TDataEntry>> AEntries) = 0;
     // Removes every row (the one-off search list before new results).
-    virtual void ClearAll() {}
+    virtual void ClearAll() = 0;
 };
 
 // The pages of the main window that the hub tells apart.
