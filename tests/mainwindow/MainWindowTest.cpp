@@ -175,10 +175,13 @@ TEST_P(MainWindowPictures, PagesWithHitsParkedOfferMasksAndBadges)
     Hub->SetDarkMode(GetParam());
     Main->UpdateTheme(true);
     LoggedIn();
+    // Wide enough for the big side menu, which windows under 1450 lose.
+    Main->resize(1460, 650);
+    ASSERT_TRUE(qortest::WaitFor([this] { return !Main->SmallMenu() && Main->width() == 1460; }, 2000));
     Fill();
     ClickHeader(Main->exVehicles);
     const QImage vehicles = Shot(QStringLiteral("mainwindow_vehicles"));
-    EXPECT_EQ(vehicles.size(), QSize(1000, 650));
+    EXPECT_EQ(vehicles.size(), QSize(1460, 650));
     // The side menu and the window background in the look's colours.
     const QColor menu = GetParam() ? QColor(0xFF1E1E20) : QColor(0xFFF1F1F3);
     EXPECT_GT(qortest::ColourShare(vehicles, QRect(165, 540, 25, 60), menu, 6), 0.9);
