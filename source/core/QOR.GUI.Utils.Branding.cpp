@@ -3,7 +3,6 @@
 #include "QOR.Platform.Paths.h"
 
 #include <QFileInfo>
-#include <QLibrary>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -14,17 +13,7 @@ QString LibraryFolder;
 
 }  // namespace
 
-TBrandingUtils::TBrandingUtils() : FLibrary(std::make_unique<QLibrary>(LibraryFileName()))
-{
-    if (FLibrary->load())
-        FHandle = quint64(reinterpret_cast<quintptr>(FLibrary.get()));
-}
-
-TBrandingUtils::~TBrandingUtils()
-{
-    if (FLibrary->isLoaded())
-        FLibrary->unload();
-}
+TBrandingUtils::TBrandingUtils() : FHandle(IsBrandingLibraryPresent() ? 1 : 0) {}
 
 QString TBrandingUtils::LibraryFileName()
 {

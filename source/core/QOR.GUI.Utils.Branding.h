@@ -1,17 +1,14 @@
 #pragma once
 // A branded edition ships a library beside the executable; its presence
-// replaces the product's names in the numbered texts.
+// replaces the product's names in the numbered texts. The library is only
+// looked for, never loaded: nothing of it is needed, and loading would run
+// whatever code lies beside the program.
 
 #include <QString>
 
-#include <memory>
-
-class QLibrary;
-
 class TBrandingUtils {
 public:
-    TBrandingUtils();  // loads the library; Handle stays 0 when it cannot
-    ~TBrandingUtils();
+    TBrandingUtils();  // Handle is 0 when the library is absent
 
     quint64 Handle() const { return FHandle; }
     // Replacement texts for the product prefix and the long brand name.
@@ -25,6 +22,5 @@ public:
     static void SetLibraryFolder(const QString& AFolder);
 
 private:
-    std::unique_ptr<QLibrary> FLibrary;
     quint64 FHandle = 0;
 };
