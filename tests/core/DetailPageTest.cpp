@@ -284,7 +284,7 @@ void CheckPages()
             for (const QString& text : shown)
                 EXPECT_TRUE(page.contains(text)) << name.toStdString() << ": " << text.toStdString();
             EXPECT_TRUE(page.contains("https://inserat.example/7?a=1&amp;b=2")) << name.toStdString();
-            EXPECT_TRUE(page.contains(variantP ? "nicht mehr" : "noch nicht")) << name.toStdString();
+            EXPECT_TRUE(page.contains(variantP ? "u.U. <u><b>nicht mehr" : "aktuell <u><b>noch nicht")) << name.toStdString();
             EXPECT_FALSE(page.contains("<script")) << name.toStdString();
             EXPECT_FALSE(page.contains("{$")) << name.toStdString();
             EXPECT_EQ(page.contains("#1e1f22"), dark) << name.toStdString();

@@ -2,6 +2,7 @@
 
 void RegisterDataService(TStandInContext& AContext);
 void RegisterDiagnostics(TStandInContext& AContext);
+void RegisterForeignPage(TStandInContext& AContext);
 void RegisterGeocoding(TStandInContext& AContext);
 void RegisterListingFeed(TStandInContext& AContext);
 void RegisterNotifyServices(TStandInContext& AContext);
@@ -17,6 +18,7 @@ const std::vector<TServiceRegistration>& StandInServices()
     static const std::vector<TServiceRegistration> services = {
         RegisterDataService,
         RegisterDiagnostics,
+        RegisterForeignPage,
         RegisterGeocoding,
         RegisterListingFeed,
         RegisterNotifyServices,

@@ -1,0 +1,204 @@
+#include "QOR.OSX.GUI.WebBrowser.h"
+
+#include "QOR.Defines.Data.DetailPage.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QWebEngineHistory>
+
+#include <unistd.h>
+
+namespace {
+
+TNavigationKind KindOf(QWebEnginePage::NavigationType AType)
+{
+    switch (AType) {
+    case QWebEnginePage::NavigationTypeLinkClicked: return nkLinkClicked;
+    case QWebEnginePage::NavigationTypeTyped: return nkTyped;
+    case QWebEnginePage::NavigationTypeFormSubmitted: return nkFormSubmitted;
+    case QWebEnginePage::NavigationTypeBackForward: return nkBackForward;
+    case QWebEnginePage::NavigationTypeReload: return nkReload;
+    case QWebEnginePage::NavigationTypeRedirect: return nkRedirect;
+    default: return nkOther;
+    }
+}
+
+QUrl TemplatesBase()
+{
+    return QUrl::fromLocalFile(GetTemplatesDir() + QLatin1Char('/'));
+}
+
+// A JavaScript string literal holding AText.
+QString JsString(const QString& AText)
+{
+    QString out = QStringLiteral("\"");
+    for (const QChar c : AText) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('"'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out + QLatin1Char('"');
+}
+
+QString ReadTemplate(const QString& AName)
+{
+    QFile file(QDir(GetTemplatesDir()).filePath(AName));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+}  // namespace
+
+TQORWebPage::TQORWebPage(TWebBrowser* ABrowser) : QWebEnginePage(ABrowser), FBrowser(ABrowser) {}
+
+bool TQORWebPage::acceptNavigationRequest(const QUrl& AUrl, NavigationType AType, bool AIsMainFrame)
+{
+    return FBrowser->Navigate(AUrl, AType, AIsMainFrame);
+}
+
+TWebBrowser::TWebBrowser(QWidget* AParent) : QWebEngineView(AParent)
+{
+    setPage(new TQORWebPage(this));
+    connect(this, &QWebEngineView::loadStarted, this, [this] {
+        FLoading = true;
+        Q_EMIT DidStartLoad();
+    });
+    connect(this, &QWebEngineView::loadFinished, this, [this](bool AOk) {
+        FLoading = false;
+        Q_EMIT DidFinishLoad(AOk);
+    });
+}
+
+void TWebBrowser::PrepareWebEngine()
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
+bool TWebBrowser::Navigate(const QUrl& AUrl, QWebEnginePage::NavigationType AType, bool AIsMainFrame)
+{
+    TNavigationRequest request;
+    request.URL = AUrl.toString(QUrl::FullyEncoded);
+    request.Kind = KindOf(AType);
+    request.MainFrame = AIsMainFrame;
+    request.UserClick = AType == QWebEnginePage::NavigationTypeLinkClicked;
+    request.OwnPage = FOwnPage;
+    request.OwnLink = !FOwnLink.isEmpty() && request.URL == FOwnLink;
+    const TNavigationDecision decision = DecideNavigation(request);
+    if (decision.RunCommand && FBridge) {
+        // The bridge may load another page into this browser: run it after
+        // the engine has its answer.
+        const QPointer<TWebBrowser> self(this);
+        const QString url = request.URL;
+        const TBrowserPageOwner owner = FOwner;
+        QMetaObject::invokeMethod(this, [self, url, owner] {
+            if (self && self->FBridge)
+                self->FBridge->BrowserShouldStartLoad(url, owner);
+        }, Qt::QueuedConnection);
+    }
+    if (decision.Load && AIsMainFrame) {
+        const bool own = FOwnLoadPending && AUrl.scheme() == QLatin1String("data");
+        FOwnPage = own || (AUrl.scheme() == QLatin1String("data") && AType == QWebEnginePage::NavigationTypeBackForward);
+        FOwnLoadPending = false;
+        FOwnLink.clear();
+    }
+    return decision.Load;
+}
+
+void TWebBrowser::ShowOwnHtml(const QString& AHtml)
+{
+    FOwnLoadPending = true;
+    setHtml(AHtml, TemplatesBase());
+}
+
+void TWebBrowser::LoadFromStrings(const QString& AHtml, const TBrowserPageOwner& AOwner)
+{
+    FOwner = AOwner;
+    ShowOwnHtml(AHtml);
+}
+
+void TWebBrowser::LoadURL(const QString& AURL, const TBrowserPageOwner& AOwner)
+{
+    FOwner = AOwner;
+    FOwnLoadPending = false;
+    if (IsWebAddress(AURL) || AURL == QLatin1String("about:blank"))
+        setUrl(QUrl(AURL));
+}
+
+void TWebBrowser::ShowAboutBlank(bool ADarkMode)
+{
+    FOwner = {};
+    if (!ADarkMode) {
+        FOwnLoadPending = false;
+        setUrl(QUrl(QStringLiteral("about:blank")));
+        return;
+    }
+    ShowOwnHtml(ReadTemplate(QStringLiteral("blank_dark.html")));
+}
+
+void TWebBrowser::LoadImageViewer(const QString& APicUrl)
+{
+    const QString viewer = ReadTemplate(QStringLiteral("imageview.html"));
+    if (viewer.isEmpty() || !IsWebAddress(APicUrl))
+        return;
+    ShowOwnHtml(QString(viewer).replace(QLatin1String("{{src}}"), HtmlEscape(APicUrl)));
+}
+
+bool TWebBrowser::CanGoBack() const
+{
+    return history()->canGoBack();
+}
+
+bool TWebBrowser::CanGoForward() const
+{
+    return history()->canGoForward();
+}
+
+QString PhoneNumberScript(bool ADesktopView)
+{
+    // The patterns read the marketplace's markup as it is; the number is
+    // shown as found, and the call link carries it without blanks.
+    const char* pattern = ADesktopView ? R"P(viewad-contact-phone.*>[\W\w]+tel:(.*)">)P"
+                                       : R"P(vip-contact-phone.*[\W\w\s]+tel:(.*)")P";
+    return QStringLiteral(R"JS((function () {
+  var m = new RegExp(%1, 'i').exec(document.body ? document.body.innerHTML : '');
+  if (!m) return null;
+  var shown = m[1];
+  if (shown.indexOf('...') >= 0 || shown.length < 4) return { hidden: true };
+  var number = shown.replace(/ /g, '');
+  var place = document.getElementById('viewad-contact-phone');
+  if (place) {
+    var link = document.createElement('a');
+    link.href = 'doapp-tel:' + number;
+    link.textContent = shown;
+    place.replaceWith(link);
+  }
+  return { number: number, shown: shown };
+})())JS")
+        .arg(JsString(QString::fromLatin1(pattern)));
+}
+
+void TWebBrowser::RunPhoneNumberScript(bool ADesktopView)
+{
+    const QUrl pageUrl = url();
+    if (ADesktopView && width() <= 450 && !pageUrl.toString().contains(QLatin1String("login")))
+        page()->runJavaScript(QStringLiteral("document.body.style.zoom=0.5;"));
+    const QPointer<TWebBrowser> self(this);
+    const TBrowserPageOwner owner = FOwner;
+    page()->runJavaScript(PhoneNumberScript(ADesktopView), [self, owner, pageUrl](const QVariant& AResult) {
+        // A late answer for a page that is gone by now is dropped.
+        if (!self || !self->FBridge || self->url() != pageUrl || self->FOwner.IntID != owner.IntID)
+            return;
+        const QVariantMap result = AResult.toMap();
+        if (result.value(QStringLiteral("hidden")).toBool()) {
+            self->FBridge->NumberHidden();
+            return;
+        }
+        const QString number = result.value(QStringLiteral("number")).toString();
+        if (ParseBridgeURL(QStringLiteral("doapp-tel:") + number).Command != bcCallOffer)
+            return;
+        self->FOwnLink = QStringLiteral("doapp-tel:") + number;
+        self->FBridge->NumberRevealed(number, owner);
+    });
+}

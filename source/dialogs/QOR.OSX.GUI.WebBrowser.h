@@ -1,0 +1,87 @@
+#pragma once
+// The embedded browser of the main window and the web windows: a web view
+// whose page asks the navigation policy for every navigation, shows the
+// program's own pages (detail pages, empty pages, the picture viewer) with
+// the templates folder as their base, and tells which list row the shown
+// page belongs to. Program link addresses go to the browser bridge.
+
+#include "QOR.OSX.GUI.Browser.Bridge.h"
+#include "QOR.OSX.WebBrowser.Delegate.h"
+
+#include <QPointer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+class TWebBrowser;
+
+class TQORWebPage : public QWebEnginePage {
+    Q_OBJECT
+public:
+    explicit TQORWebPage(TWebBrowser* ABrowser);
+
+protected:
+    bool acceptNavigationRequest(const QUrl& AUrl, NavigationType AType, bool AIsMainFrame) override;
+
+private:
+    TWebBrowser* FBrowser;
+};
+
+class TWebBrowser : public QWebEngineView {
+    Q_OBJECT
+public:
+    explicit TWebBrowser(QWidget* AParent = nullptr);
+
+    // Where program link addresses go; none: they do nothing.
+    void SetBridge(TBrowserBridge* ABridge) { FBridge = ABridge; }
+
+    // A page the program rendered, with the templates folder as its base.
+    void LoadFromStrings(const QString& AHtml, const TBrowserPageOwner& AOwner = {});
+    // A web page (http or https only) belonging to AOwner's row.
+    void LoadURL(const QString& AURL, const TBrowserPageOwner& AOwner = {});
+    // The empty page: "about:blank" in the light appearance, the dark empty
+    // page in the dark one.
+    void ShowAboutBlank(bool ADarkMode);
+    // One offer picture full size; nothing without the viewer template or
+    // for an address that is not http or https.
+    void LoadImageViewer(const QString& APicUrl);
+    // Finds the seller's number on a marketplace page (desktop or mobile
+    // layout), puts a call link in its place and reports it to the bridge;
+    // a number hidden until the user logs in is reported as such.
+    void RunPhoneNumberScript(bool ADesktopView);
+
+    bool IsLoading() const { return FLoading; }
+    void Stop() { stop(); }
+    bool CanGoBack() const;
+    bool CanGoForward() const;
+    void GoBack() { back(); }
+    void GoForward() { forward(); }
+    void Reload() { reload(); }
+
+    const TBrowserPageOwner& PageOwner() const { return FOwner; }
+    // True while the shown document is one the program made.
+    bool IsOwnPage() const { return FOwnPage; }
+
+    // Called before the application object exists: the engine's sandbox
+    // stays on unless the program runs as root, where it cannot start.
+    static void PrepareWebEngine();
+
+Q_SIGNALS:
+    void DidStartLoad();
+    void DidFinishLoad(bool AOk);
+
+private:
+    friend class TQORWebPage;
+    // From the page: what the policy decided, with the page's state filled in.
+    bool Navigate(const QUrl& AUrl, QWebEnginePage::NavigationType AType, bool AIsMainFrame);
+    void ShowOwnHtml(const QString& AHtml);
+
+    TBrowserBridge* FBridge = nullptr;
+    TBrowserPageOwner FOwner;
+    bool FOwnPage = false;
+    bool FOwnLoadPending = false;
+    bool FLoading = false;
+    QString FOwnLink;  // the call link the number script placed
+};
+
+// The script of RunPhoneNumberScript; it answers {number, shown} or {hidden}.
+QString PhoneNumberScript(bool ADesktopView);
