@@ -1,0 +1,226 @@
+// The embedded browser in the web engine: detail pages as they look, links
+// on the program's own pages, and a third-party page that can trigger
+// nothing.
+
+#include "QOR.Defines.Data.DetailPage.h"
+#include "QOR.Defines.Data.KFZ.h"
+#include "QOR.Defines.Data.Trailer.h"
+#include "QOR.OSX.GUI.WebBrowser.h"
+#include "Screenshot.h"
+#include "StandIn.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <map>
+
+namespace {
+
+class TRecordingActions : public TBrowserBridgeActions {
+public:
+    std::map<QString, std::unique_ptr<TDataEntry>> Offers;
+    QStringList Log;
+    TWaitForCall Wait;
+
+    void DoRestore() override { Log << "restore"; }
+    void ShowToast(const QString&, const QString&, TToastType, int, double) override { Log << "toast"; }
+    TDataEntry* PageOffer(const TBrowserPageOwner& AOwner) override
+    {
+        const auto it = Offers.find(AOwner.IntID);
+        return it == Offers.end() ? nullptr : it->second.get();
+    }
+    void UpdatePhone(const TBrowserPageOwner& AOwner, const QString& APhone) override
+    {
+        Log << "phone " + AOwner.IntID + " " + APhone;
+    }
+    void MakeCarCall(TDataEntry& AEntry, bool) override { Log << "call " + AEntry.IntID + " " + AEntry.Telephone.value(0); }
+    TWaitForCall& WaitForCall() override { return Wait; }
+    bool OpenURL(const QString& AURL) override
+    {
+        Log << "open " + AURL;
+        return true;
+    }
+};
+
+// Runs the event loop until ACondition holds, at most AMs.
+template <class F>
+bool WaitFor(F ACondition, int AMs = 20000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!ACondition() && timer.elapsed() < AMs)
+        QTest::qWait(25);
+    return ACondition();
+}
+
+void Settle(int AMs)
+{
+    QTest::qWait(AMs);
+}
+
+QVariant Evaluate(TWebBrowser& ABrowser, const QString& AScript)
+{
+    QVariant result;
+    bool done = false;
+    ABrowser.page()->runJavaScript(AScript, [&](const QVariant& AValue) {
+        result = AValue;
+        done = true;
+    });
+    WaitFor([&] { return done; }, 10000);
+    return result;
+}
+
+class BrowserTest : public ::testing::Test {
+protected:
+    BrowserTest()
+    {
+        FBrowser.SetBridge(&FBridge);
+        FBrowser.resize(900, 1100);
+        FBrowser.show();
+        QObject::connect(&FBrowser, &TWebBrowser::DidFinishLoad, [this](bool) { ++FLoads; });
+    }
+
+    bool Load(const std::function<void()>& AStart)
+    {
+        const int before = FLoads;
+        AStart();
+        return WaitFor([&] { return FLoads > before; });
+    }
+
+    void Click(int AX, int AY)
+    {
+        QWidget* target = FBrowser.focusProxy() ? FBrowser.focusProxy() : &FBrowser;
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(AX, AY));
+    }
+
+    TRecordingActions FActions;
+    TBrowserBridge FBridge{FActions};
+    TWebBrowser FBrowser;
+    int FLoads = 0;
+};
+
+std::unique_ptr<TKFZDataEntry> SampleCar()
+{
+    auto car = std::make_unique<TKFZDataEntry>();
+    car->IntID = "A";
+    car->CarLabel = "Volkswagen Golf 1.5 TSI <script>document.title='gehackt'</script>";
+    car->Costs = 18490;
+    car->fMarketplace = 12;
+    car->Kilometer = "58.000";
+    car->ConstructionYear = "04/2020";
+    car->Power = "110 kW (150 PS)";
+    car->Fuel = "Benzin";
+    car->Gear = "Schaltgetriebe";
+    car->Color = "Grau";
+    car->Build = "Limousine";
+    car->CubicCapacity = 1498;
+    car->Doors = 5;
+    car->ClimateType = 2;
+    car->HasABS = car->HasESP = car->HasNavigation = car->HasAirCondition = car->HasAluminiumWheels = true;
+    car->Offeror = ofDealer;
+    car->Telephone << "0171 1234567";
+    car->Description = "Scheckheftgepflegt, Nichtraucher.\nZweiter Satz Reifen auf Felgen.\n"
+                       "<script>document.title='gehackt'</script><img src=x onerror=alert(1)>";
+    return car;
+}
+
+}  // namespace
+
+TEST_F(BrowserTest, ShowsDetailPagesAsTextInLightAndDark)
+{
+    const auto car = SampleCar();
+    for (const bool dark : {false, true}) {
+        const QString html = RenderDataEntryHTML(*car, {GetTemplatesDir(), false, dark, "https://www.example.de/s/1"});
+        ASSERT_TRUE(Load([&] { FBrowser.LoadFromStrings(html, {hpVehicles, sePKW, "A"}); }));
+        Settle(400);
+        EXPECT_TRUE(FBrowser.IsOwnPage());
+        EXPECT_TRUE(FBrowser.page()->title().startsWith("Volkswagen Golf 1.5 TSI <script>"))
+            << FBrowser.page()->title().toStdString();
+        EXPECT_EQ(Evaluate(FBrowser, "document.scripts.length + document.querySelectorAll('[onerror]').length").toInt(), 0);
+        EXPECT_TRUE(Evaluate(FBrowser, "document.body.innerText").toString().contains("<img src=x onerror=alert(1)>"));
+        const QImage shot = qortest::Screenshot(FBrowser, dark ? "detailpage_dark" : "detailpage_light");
+        // The page's own background, not an empty view.
+        EXPECT_GT(qortest::ColourShare(shot, QRect(0, 0, 8, 400), dark ? QColor("#1e1f22") : QColor("#f4f5f7")), 0.9);
+        EXPECT_GT(qortest::ColourCount(shot, QRect(0, 0, 900, 300)), 8);
+    }
+    TTrailerDataEntry trailer;
+    trailer.CarLabel = "Schmitz Cargobull SKO 24";
+    trailer.TotalWeight = "39000";
+    trailer.Axes = "3";
+    trailer.Costs = 24900;
+    const QString html = RenderDataEntryHTML(trailer, {GetTemplatesDir(), true, false, "https://www.example.de/t/2"});
+    ASSERT_TRUE(Load([&] { FBrowser.LoadFromStrings(html); }));
+    Settle(400);
+    qortest::Screenshot(FBrowser, "detailpage_trailer_parking");
+}
+
+TEST_F(BrowserTest, RunsLinksTheUserClicksOnOwnPages)
+{
+    auto car = std::make_unique<TKFZDataEntry>();
+    car->IntID = "A";
+    FActions.Offers["A"] = std::move(car);
+    const QString page = "<html><body style='margin:0'>"
+                         "<a href='doapp-tel:01711234567' style='display:block;height:300px'>Anrufen</a>"
+                         "<a href='extern:https://www.example.de/' style='display:block;height:300px'>Extern</a>"
+                         "</body></html>";
+    ASSERT_TRUE(Load([&] { FBrowser.LoadFromStrings(page, {hpVehicles, sePKW, "A"}); }));
+    Settle(300);
+    Click(100, 100);
+    ASSERT_TRUE(WaitFor([&] { return FActions.Log.size() >= 2; }, 10000)) << FActions.Log.join("|").toStdString();
+    EXPECT_EQ(FActions.Log, (QStringList{"phone A 491711234567", "call A 491711234567"}));
+    Click(100, 400);
+    ASSERT_TRUE(WaitFor([&] { return FActions.Log.size() >= 3; }, 10000));
+    EXPECT_EQ(FActions.Log.last(), "open https://www.example.de/");
+    EXPECT_TRUE(FBrowser.IsOwnPage());
+}
+
+TEST_F(BrowserTest, AThirdPartyPageTriggersNothing)
+{
+    qortest::TStandIn standIn;
+    ASSERT_TRUE(standIn.IsRunning());
+    auto car = std::make_unique<TKFZDataEntry>();
+    car->IntID = "A";
+    FActions.Offers["A"] = std::move(car);
+
+    // Coming from a page of the program's own, the page opens the
+    // program's links itself, from a script and a frame.
+    ASSERT_TRUE(Load([&] { FBrowser.LoadFromStrings("<p>eigene Seite</p>", {hpVehicles, sePKW, "A"}); }));
+    EXPECT_TRUE(FBrowser.IsOwnPage());
+    ASSERT_TRUE(Load([&] { FBrowser.LoadURL(standIn.BaseURL() + "/foreign-page", {hpVehicles, sePKW, "A"}); }));
+    ASSERT_TRUE(WaitFor([&] { return FBrowser.page()->title() == "fertig"; }, 10000));
+    Settle(300);
+    EXPECT_FALSE(FBrowser.IsOwnPage());
+
+    // The user clicks its phone link and its program links.
+    ASSERT_TRUE(Load([&] { FBrowser.LoadURL(standIn.BaseURL() + "/foreign-page?links", {hpVehicles, sePKW, "A"}); }));
+    Settle(300);
+    for (const int y : {100, 330, 560}) {
+        Click(100, y);
+        Settle(300);
+    }
+    EXPECT_TRUE(FActions.Log.isEmpty()) << FActions.Log.join("|").toStdString();
+    EXPECT_TRUE(FActions.Offers["A"]->Telephone.isEmpty());
+    EXPECT_TRUE(FBrowser.url().toString().startsWith(standIn.BaseURL())) << FBrowser.url().toString().toStdString();
+}
+
+TEST_F(BrowserTest, TakesTheNumberOfAListingPage)
+{
+    qortest::TStandIn standIn;
+    ASSERT_TRUE(standIn.IsRunning());
+    auto car = std::make_unique<TKFZDataEntry>();
+    car->IntID = "A";
+    FActions.Offers["A"] = std::move(car);
+    ASSERT_TRUE(Load([&] { FBrowser.LoadURL(standIn.BaseURL() + "/foreign-page?phone=0171%201234567", {hpVehicles, sePKW, "A"}); }));
+    FBrowser.RunPhoneNumberScript(true);
+    ASSERT_TRUE(WaitFor([&] { return !FActions.Log.isEmpty(); }, 10000));
+    EXPECT_EQ(FActions.Log, QStringList{"phone A 491711234567"});
+    EXPECT_EQ(Evaluate(FBrowser, "document.querySelector('a').getAttribute('href')").toString(), "doapp-tel:01711234567");
+
+    // The call link the program placed works; the page's own would not.
+    Settle(200);
+    Click(40, 60);
+    ASSERT_TRUE(WaitFor([&] { return FActions.Log.size() >= 2; }, 10000)) << FActions.Log.join("|").toStdString();
+    EXPECT_EQ(FActions.Log.last(), "call A 491711234567");
+}
