@@ -224,3 +224,20 @@ TEST_F(BrowserTest, TakesTheNumberOfAListingPage)
     ASSERT_TRUE(WaitFor([&] { return FActions.Log.size() >= 2; }, 10000)) << FActions.Log.join("|").toStdString();
     EXPECT_EQ(FActions.Log.last(), "call A 491711234567");
 }
+
+TEST_F(BrowserTest, ShowsEmptyPagesAndPictures)
+{
+    ASSERT_TRUE(Load([&] { FBrowser.ShowAboutBlank(true); }));
+    EXPECT_EQ(Evaluate(FBrowser, "getComputedStyle(document.body).backgroundColor").toString(), "rgb(30, 31, 34)");
+    ASSERT_TRUE(Load([&] { FBrowser.ShowAboutBlank(false); }));
+    EXPECT_EQ(FBrowser.url().toString(), "about:blank");
+
+    const QString picture = "https://bilder.example/a.jpg?x=1&y=\"2'";
+    ASSERT_TRUE(Load([&] { FBrowser.LoadImageViewer(picture); }));
+    EXPECT_EQ(Evaluate(FBrowser, "document.images.length").toInt(), 1);
+    EXPECT_EQ(Evaluate(FBrowser, "document.images[0].getAttribute('src')").toString(), picture);
+    const int loads = FLoads;
+    FBrowser.LoadImageViewer("javascript:alert(1)");
+    Settle(300);
+    EXPECT_EQ(FLoads, loads);
+}
