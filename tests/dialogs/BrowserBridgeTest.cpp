@@ -1,6 +1,7 @@
 // The embedded browsers' navigation policy, the link bridge, the page
 // history and the detail-page and number-reload jobs, without a browser.
 
+#include "BrowserFakes.h"
 #include "QOR.Defines.Data.Helper.h"
 #include "QOR.GUI.Helpers.BrowserHistory.h"
 #include "QOR.OSX.GUI.Browser.Bridge.h"
@@ -16,7 +17,6 @@
 #include <QSemaphore>
 #include <QThreadPool>
 
-#include <map>
 
 TEST(NavigationPolicy, LoadsWebPagesAndRunsProgramLinksOnlyFromOwnPages)
 {
@@ -84,62 +84,6 @@ TEST(BrowserBridge, ReadsCommandsAsSchemePrefixes)
 }
 
 namespace {
-
-// Offers by IntID, and a record of every action.
-class TFakeActions : public TBrowserBridgeActions, public TDetailPageView {
-public:
-    std::map<QString, std::unique_ptr<TDataEntry>> Offers;
-    QStringList Log;
-    TWaitForCall Wait;
-
-    TKFZDataEntry& Add(const QString& AIntID)
-    {
-        auto car = std::make_unique<TKFZDataEntry>();
-        car->IntID = AIntID;
-        TKFZDataEntry& ref = *car;
-        Offers[AIntID] = std::move(car);
-        return ref;
-    }
-
-    void DoRestore() override { Log << "restore"; }
-    void ShowToast(const QString& ACaption, const QString& AMSG, TToastType, int AMs, double) override
-    {
-        Log << "toast " + ACaption + " " + QString::number(AMs) + " " + AMSG.left(21);
-    }
-    TDataEntry* PageOffer(const TBrowserPageOwner& AOwner) override
-    {
-        const auto it = Offers.find(AOwner.IntID);
-        return it == Offers.end() ? nullptr : it->second.get();
-    }
-    void UpdatePhone(const TBrowserPageOwner& AOwner, const QString& APhone) override
-    {
-        Log << "phone " + AOwner.IntID + " " + APhone;
-    }
-    void MakeCarCall(TDataEntry& AEntry, bool AOpenHP) override
-    {
-        Log << "call " + AEntry.CarLabel + AEntry.IntID + " " + AEntry.Telephone.value(0) + (AOpenHP ? " open" : "");
-    }
-    TWaitForCall& WaitForCall() override { return Wait; }
-    bool OpenURL(const QString& AURL) override
-    {
-        Log << "open " + AURL;
-        return true;
-    }
-    void ShowDetailPage(const TBrowserPageOwner& AOwner, const QString& AHtml) override
-    {
-        Log << "page " + AOwner.IntID;
-        Pages << AHtml;
-    }
-    void SetLastURL(THubPage APage, const QString& AURL) override
-    {
-        Log << "last " + QString::number(APage) + " " + AURL;
-    }
-    void SetMobileBaseUrlChooser(THubPage APage, bool ADealerView) override
-    {
-        Log << "chooser " + QString::number(APage) + (ADealerView ? " dealer" : " plain");
-    }
-    QStringList Pages;
-};
 
 class BridgeTest : public ::testing::Test {
 protected:

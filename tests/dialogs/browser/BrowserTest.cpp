@@ -2,6 +2,7 @@
 // on the program's own pages, and a third-party page that can trigger
 // nothing.
 
+#include "../BrowserFakes.h"
 #include "QOR.Defines.Data.DetailPage.h"
 #include "QOR.Defines.Data.KFZ.h"
 #include "QOR.Defines.Data.Trailer.h"
@@ -14,35 +15,8 @@
 #include <QElapsedTimer>
 #include <QTest>
 
-#include <map>
 
 namespace {
-
-class TRecordingActions : public TBrowserBridgeActions {
-public:
-    std::map<QString, std::unique_ptr<TDataEntry>> Offers;
-    QStringList Log;
-    TWaitForCall Wait;
-
-    void DoRestore() override { Log << "restore"; }
-    void ShowToast(const QString&, const QString&, TToastType, int, double) override { Log << "toast"; }
-    TDataEntry* PageOffer(const TBrowserPageOwner& AOwner) override
-    {
-        const auto it = Offers.find(AOwner.IntID);
-        return it == Offers.end() ? nullptr : it->second.get();
-    }
-    void UpdatePhone(const TBrowserPageOwner& AOwner, const QString& APhone) override
-    {
-        Log << "phone " + AOwner.IntID + " " + APhone;
-    }
-    void MakeCarCall(TDataEntry& AEntry, bool) override { Log << "call " + AEntry.IntID + " " + AEntry.Telephone.value(0); }
-    TWaitForCall& WaitForCall() override { return Wait; }
-    bool OpenURL(const QString& AURL) override
-    {
-        Log << "open " + AURL;
-        return true;
-    }
-};
 
 // Runs the event loop until ACondition holds, at most AMs.
 template <class F>
@@ -95,7 +69,7 @@ protected:
         QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(AX, AY));
     }
 
-    TRecordingActions FActions;
+    TFakeActions FActions;
     TBrowserBridge FBridge{FActions};
     TWebBrowser FBrowser;
     int FLoads = 0;
@@ -158,9 +132,7 @@ TEST_F(BrowserTest, ShowsDetailPagesAsTextInLightAndDark)
 
 TEST_F(BrowserTest, RunsLinksTheUserClicksOnOwnPages)
 {
-    auto car = std::make_unique<TKFZDataEntry>();
-    car->IntID = "A";
-    FActions.Offers["A"] = std::move(car);
+    FActions.Add("A");
     const QString page = "<html><body style='margin:0'>"
                          "<a href='doapp-tel:01711234567' style='display:block;height:300px'>Anrufen</a>"
                          "<a href='extern:https://www.example.de/' style='display:block;height:300px'>Extern</a>"
@@ -169,7 +141,7 @@ TEST_F(BrowserTest, RunsLinksTheUserClicksOnOwnPages)
     Settle(300);
     Click(100, 100);
     ASSERT_TRUE(WaitFor([&] { return FActions.Log.size() >= 2; }, 10000)) << FActions.Log.join("|").toStdString();
-    EXPECT_EQ(FActions.Log, (QStringList{"phone A 491711234567", "call A 491711234567"}));
+    EXPECT_EQ(FActions.Log, (QStringList{"phone A 491711234567", "call A 491711234567 open"}));
     Click(100, 400);
     ASSERT_TRUE(WaitFor([&] { return FActions.Log.size() >= 3; }, 10000));
     EXPECT_EQ(FActions.Log.last(), "open https://www.example.de/");
@@ -180,9 +152,7 @@ TEST_F(BrowserTest, AThirdPartyPageTriggersNothing)
 {
     qortest::TStandIn standIn;
     ASSERT_TRUE(standIn.IsRunning());
-    auto car = std::make_unique<TKFZDataEntry>();
-    car->IntID = "A";
-    FActions.Offers["A"] = std::move(car);
+    FActions.Add("A");
 
     // Coming from a page of the program's own, the page opens the
     // program's links itself, from a script and a frame.
@@ -209,9 +179,7 @@ TEST_F(BrowserTest, TakesTheNumberOfAListingPage)
 {
     qortest::TStandIn standIn;
     ASSERT_TRUE(standIn.IsRunning());
-    auto car = std::make_unique<TKFZDataEntry>();
-    car->IntID = "A";
-    FActions.Offers["A"] = std::move(car);
+    FActions.Add("A");
     ASSERT_TRUE(Load([&] { FBrowser.LoadURL(standIn.BaseURL() + "/foreign-page?phone=0171%201234567", {hpVehicles, sePKW, "A"}); }));
     FBrowser.RunPhoneNumberScript(true);
     ASSERT_TRUE(WaitFor([&] { return !FActions.Log.isEmpty(); }, 10000));
@@ -222,7 +190,7 @@ TEST_F(BrowserTest, TakesTheNumberOfAListingPage)
     Settle(200);
     Click(40, 60);
     ASSERT_TRUE(WaitFor([&] { return FActions.Log.size() >= 2; }, 10000)) << FActions.Log.join("|").toStdString();
-    EXPECT_EQ(FActions.Log.last(), "call A 491711234567");
+    EXPECT_EQ(FActions.Log.last(), "call A 491711234567 open");
 }
 
 TEST_F(BrowserTest, ShowsEmptyPagesAndPictures)
