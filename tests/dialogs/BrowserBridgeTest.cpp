@@ -2,7 +2,9 @@
 // history and the detail-page and number-reload jobs, without a browser.
 
 #include "BrowserFakes.h"
+#include "QOR.Data.Properties.h"
 #include "QOR.Defines.Data.Helper.h"
+#include "QOR.Hub.Services.h"
 #include "QOR.GUI.Helpers.BrowserHistory.h"
 #include "QOR.OSX.GUI.Browser.Bridge.h"
 #include "QOR.OSX.GUI.Browser.Tasks.h"
@@ -294,4 +296,45 @@ TEST_F(DetailTasksTest, ShowsTheReloadedNumberInTheRow)
     FPool.waitForDone();
     QCoreApplication::processEvents();
     EXPECT_EQ(FView.Log.size(), 1);
+}
+
+namespace {
+
+// The hub's settings and appearance as the jobs read them.
+class TDarkDealerHub : public THubServices {
+public:
+    TDarkDealerHub()
+    {
+        Properties.BrowserMiscMobileBaseUrl = 1;
+        SetHubServices(this);
+    }
+    ~TDarkDealerHub() override { SetHubServices(nullptr); }
+    const TProperties& CurrentProperties() const override { return Properties; }
+    QString GetURL(const TDataEntry&, const QString&, bool) const override { return "https://haendler.example/1"; }
+    bool IsDarkMode() const override { return true; }
+    bool HasIPv6() override { return false; }
+    TProperties Properties;
+};
+
+}  // namespace
+
+TEST_F(DetailTasksTest, ShowsAMobileOfferInTheDealerViewAndTheHubsAppearance)
+{
+    TDarkDealerHub hub;
+    TKFZDataEntry& m = FView.Add("M");
+    m.fMarketplace = 1;
+    m.SetURL("https://suchen.mobile.de/fahrzeuge/details.html?id=1");
+    FTasks.ShowDetailPage(m, {hpParallelSearch, sePKW, "M"});
+    ASSERT_TRUE(WaitFor([&] { return !FView.Pages.isEmpty(); }));
+    EXPECT_EQ(FView.Log, (QStringList{"last 4 " + m.URL(), "chooser 4 dealer",
+                                      "page M"}));
+    EXPECT_TRUE(FView.Pages[0].contains("#1e1f22"));
+    EXPECT_TRUE(FView.Pages[0].contains("href=\"https://haendler.example/1\""));
+
+    // The tables keep their own last address and have no chooser.
+    FView.Log.clear();
+    FTasks.ShowDetailPage(m, {hpTopOffers, sePKW, "M"});
+    ASSERT_TRUE(WaitFor([&] { return FView.Pages.size() == 2; }));
+    EXPECT_EQ(FView.Log, QStringList{"page M"});
+    EXPECT_FALSE(FTasks.ShowDetailPage(m, {hpSearchMasks, sePKW, "M"}));
 }

@@ -196,9 +196,11 @@ TEST_F(BrowserTest, TakesTheNumberOfAListingPage)
 TEST_F(BrowserTest, ShowsEmptyPagesAndPictures)
 {
     ASSERT_TRUE(Load([&] { FBrowser.ShowAboutBlank(true); }));
+    EXPECT_FALSE(FBrowser.CanGoBack());
     EXPECT_EQ(Evaluate(FBrowser, "getComputedStyle(document.body).backgroundColor").toString(), "rgb(30, 31, 34)");
     ASSERT_TRUE(Load([&] { FBrowser.ShowAboutBlank(false); }));
     EXPECT_EQ(FBrowser.url().toString(), "about:blank");
+    EXPECT_TRUE(FBrowser.CanGoBack());
 
     const QString picture = "https://bilder.example/a.jpg?x=1&y=\"2'";
     ASSERT_TRUE(Load([&] { FBrowser.LoadImageViewer(picture); }));
