@@ -4,6 +4,7 @@
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.GUI.Translation.h"
 #include "QOR.OSX.GUI.Forms.Properties.Widgets.h"
+#include "QOR.OSX.GUI.Forms.QORRemoteDial.h"
 #include "QOR.Utils.Misc.h"
 
 #include <QAbstractButton>
@@ -242,6 +243,8 @@ void TfrProperties::BuildWindow()
     click("cmdQORDialSettings", [this] {
         if (FParts.ShowRemoteDial)
             FParts.ShowRemoteDial();
+        else
+            TQORRemoteDial::Show(fTranslationHandling, fPropertiesHandling, this);
     });
     click("cmdTelephoneApp", [] { TMiscUtils::OpenURL(QStringLiteral("https://apps.apple.com/app/telephone/id406825478")); });
     click("EllipsesEditButton1", [this] { ChooseReportPicture(false); });

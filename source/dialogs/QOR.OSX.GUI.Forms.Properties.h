@@ -51,7 +51,7 @@ struct TPropertiesParts {
     TLocationSensorFactory LocationSensors = SystemLocationSensor;
     // The address search: true with the chosen position.
     std::function<bool(double& ALat, double& ALon)> AddressSearch;
-    std::function<void()> ShowRemoteDial;
+    std::function<void()> ShowRemoteDial;  // empty: the pairing window
     // macOS 11 and later: Metal always on, "Metal2 deaktivieren" shown.
     bool ModernSystem = true;
 };

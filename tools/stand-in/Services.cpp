@@ -7,6 +7,7 @@ void RegisterGeocoding(TStandInContext& AContext);
 void RegisterListingFeed(TStandInContext& AContext);
 void RegisterNotifyServices(TStandInContext& AContext);
 void RegisterPartnerList(TStandInContext& AContext);
+void RegisterPairingPeer(TStandInContext& AContext);
 void RegisterProxy(TStandInContext& AContext);
 void RegisterRemoteDial(TStandInContext& AContext);
 void RegisterRemoteSupport(TStandInContext& AContext);
@@ -23,6 +24,7 @@ const std::vector<TServiceRegistration>& StandInServices()
         RegisterListingFeed,
         RegisterNotifyServices,
         RegisterPartnerList,
+        RegisterPairingPeer,
         RegisterProxy,
         RegisterRemoteDial,
         RegisterRemoteSupport,
