@@ -3,9 +3,11 @@
 #include <QHostAddress>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 bool IsDialHostValid(const QString& AHost)
 {
-    if (AHost.isEmpty() || AHost.size() > 253)
+    if (AHost.isEmpty() || AHost.size() > 253 || std::any_of(AHost.begin(), AHost.end(), [](QChar c) { return c.isSpace(); }))
         return false;
     QHostAddress address;
     if (address.setAddress(AHost))
