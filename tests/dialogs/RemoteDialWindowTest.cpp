@@ -1,0 +1,451 @@
+// The pairing window of the companion dial app: pairing against the
+// stand-in's phone, the profile commands and their buttons, what OK and
+// Cancel store, and pictures of the window and its sheet.
+
+#include "QOR.Data.Properties.h"
+#include "QOR.Defines.QORRemoteDial.Properties.Menu.h"
+#include "QOR.GUI.MessageDialog.h"
+#include "QOR.GUI.Presenter.h"
+#include "QOR.GUI.Translation.h"
+#include "QOR.OSX.GUI.Forms.QORRemoteDial.h"
+#include "QOR.Utils.Misc.h"
+#include "Screenshot.h"
+#include "StandIn.h"
+#include "TestSupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using qortest::WaitFor;
+
+const QString PairingError = QStringLiteral("Es konnte keine Verbindung zum Gerät aufgebaut werden.");
+const QString Text165 = QStringLiteral("Bitte füllen Sie alle Felder aus.");
+
+// A phone that does only what the test makes it do.
+class TFakeDiscovery : public TQORDialDiscovery {
+public:
+    QList<TQORDialManagerInfo> Managers;
+    int Discoveries = 0, Cancels = 0;
+    QString OwnProfileIdentifier() const override { return QStringLiteral("own"); }
+    void DiscoverManagers(int) override { ++Discoveries; }
+    void CancelDiscoverManagers() override { ++Cancels; }
+    QList<TQORDialManagerInfo> RemoteManagers() const override { return Managers; }
+    bool PairManager(const TQORDialManagerInfo&) override { return true; }
+    bool UnPairAll() override { return true; }
+    bool Connect(const TQORDialProfileInfo&) override { return true; }
+    QString ReadResource(const TQORDialProfileInfo&, const QString& AName) const override
+    {
+        return AName == QLatin1String("Host") ? QStringLiteral("10.0.0.7") : QStringLiteral("APP");
+    }
+    bool SendString(const TQORDialProfileInfo&, const QString&, const QString&) override { return true; }
+};
+
+// The sheet's pause: kept until the test lets it run.
+struct TFakeTimers {
+    struct TPending {
+        int Ms;
+        QPointer<QObject> Context;
+        std::function<void()> Action;
+    };
+    std::vector<TPending> Pending;
+    TQORDialSingleShot Shot()
+    {
+        return [this](int AMs, QObject* AContext, std::function<void()> AAction) {
+            Pending.push_back({AMs, AContext, std::move(AAction)});
+        };
+    }
+    void Elapse()
+    {
+        auto due = std::move(Pending);
+        Pending.clear();
+        for (auto& timer : due)
+            if (timer.Context)
+                timer.Action();
+    }
+};
+
+struct TAsked {
+    TMsgDlgType Type;
+    QString Text;
+};
+
+TQORRemoteDialProfile Profile(const QString& AName, const QString& AHost, bool ADefault, int AMode = 0)
+{
+    TQORRemoteDialProfile p;
+    p.PhoneName = AName;
+    p.Host = AHost;
+    p.Port = QStringLiteral("40400");
+    p.PairingCode = QStringLiteral("1234");
+    p.ConnectionCode = QStringLiteral("CODE") + AName.toUpper();
+    p.IsDefault = ADefault;
+    p.DialMode = AMode;
+    return p;
+}
+
+void ExpectSameProfile(const TQORRemoteDialProfile& AActual, const TQORRemoteDialProfile& AWanted)
+{
+    EXPECT_EQ(AActual.PhoneName, AWanted.PhoneName);
+    EXPECT_EQ(AActual.Host, AWanted.Host);
+    EXPECT_EQ(AActual.Port, AWanted.Port);
+    EXPECT_EQ(AActual.PairingCode, AWanted.PairingCode);
+    EXPECT_EQ(AActual.ConnectionCode, AWanted.ConnectionCode);
+    EXPECT_EQ(AActual.DialMode, AWanted.DialMode);
+    EXPECT_EQ(AActual.IsDefault, AWanted.IsDefault);
+}
+
+class RemoteDialWindow : public ::testing::Test {
+protected:
+    RemoteDialWindow()
+        : Answers([this](TMsgDlgType AType, const QString& AText, QMessageBox::StandardButtons) {
+              Asked.push_back({AType, AText});
+              return QMessageBox::Yes;
+          })
+    {
+        qortest::WriteFile(Lang.filePath(QStringLiteral("Test.lng")),
+                           "[msg]\n165=" + Text165.toUtf8() + "\n166=Soll das Profil wirklich gelöscht werden?\n");
+        Translation = std::make_unique<TTranslationHandling>(Lang.filePath(QStringLiteral("Test.lng")));
+    }
+
+    // A window over the fake phone (ADiscovery false: the program's own exchange).
+    std::unique_ptr<TQORRemoteDial> Open(bool AFake = true)
+    {
+        std::unique_ptr<TFakeDiscovery> fake;
+        if (AFake) {
+            fake = std::make_unique<TFakeDiscovery>();
+            Fake = fake.get();
+        }
+        auto window = std::make_unique<TQORRemoteDial>(*Translation, Handling, std::move(fake));
+        window->SingleShot = Timers.Shot();
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return window;
+    }
+    void Store(const std::vector<TQORRemoteDialProfile>& AProfiles)
+    {
+        TProperties p;
+        Handling.GetProperties(p, true);
+        p.QORRemoteDialProfiles.Clear();
+        for (const auto& profile : AProfiles) {
+            auto copy = std::make_unique<TQORRemoteDialProfile>();
+            copy->Assign(profile);
+            p.QORRemoteDialProfiles.AddTo(std::move(copy));
+        }
+        ASSERT_TRUE(Handling.SetProperties(&p));
+    }
+    TProperties Stored()
+    {
+        TPropertiesHandling handling;
+        TProperties p;
+        handling.GetProperties(p, true);
+        return p;
+    }
+    QByteArray StoredFiles() const
+    {
+        return qortest::ReadFile(TPropertiesHandling::ConfigFileName()) + qortest::ReadFile(Handling.RemoteDialProfilesFile());
+    }
+
+    qortest::TScopedDataHome Home;
+    QTemporaryDir Lang;
+    std::unique_ptr<TTranslationHandling> Translation;
+    TPropertiesHandling Handling;
+    TFakeDiscovery* Fake = nullptr;
+    TFakeTimers Timers;
+    std::vector<TAsked> Asked;
+    TDialogService::TScopedAnswers Answers;
+};
+
+// --- against the stand-in's phone ---------------------------------------------
+
+class RemoteDialPairing : public RemoteDialWindow {
+protected:
+    static void SetUpTestSuite() { StandIn = new qortest::TStandIn(false); }
+    static void TearDownTestSuite()
+    {
+        delete StandIn;
+        StandIn = nullptr;
+    }
+    static inline qortest::TStandIn* StandIn = nullptr;
+};
+
+TEST_F(RemoteDialPairing, PairsWithThePhoneTheUserPicks)
+{
+    const struct {
+        const char* Pick;
+        const char* Host;
+        const char* Answer;
+        const char* Port;   // of the profile added; empty: none added
+        const char* Name;
+        bool FormPage;      // the sheet shows the form after the pause
+        bool Refused;       // the phone's address is refused
+    } cases[] = {
+        {"QOR Dial - Pixel 7", "192.168.178.20", "4711", "40400", "Pixel 7", false, false},
+        {"Wendrik Dial - Galaxy", "phone.fritz.box", "815", "40500", "Galaxy", false, false},
+        {"QOR Dial - Pixel 7", "192.168.178.20", "no", "", "", true, false},
+        {"QOR Dial - Pixel 7", "1.2.3.4; x", "4711", "", "", false, true},
+    };
+    int strings = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Pick) + " / " + c.Answer + " / " + c.Host);
+        StandIn->WriteData(QStringLiteral("pairingpeer.ini"),
+                           QByteArray("[peer]\nnames=QOR Dial - Pixel 7;Wendrik Dial - Galaxy;Fremdes Gerät\nappcode=ABC123\nhost=")
+                               + c.Host + "\nanswer=" + c.Answer + "\n");
+        Asked.clear();
+        Timers.Pending.clear();
+        auto window = Open(false);
+        QListWidget* phones = window->lbAvailibleQORRemoteDials;
+        ASSERT_TRUE(WaitFor([&] { return phones->count() > 0; }, 6000));
+        ASSERT_EQ(phones->count(), 2);  // the other device is no dial app
+        EXPECT_EQ(phones->item(0)->text(), QStringLiteral("QOR Dial - Pixel 7"));
+        EXPECT_EQ(phones->item(1)->text(), QStringLiteral("Wendrik Dial - Galaxy"));
+
+        QListWidgetItem* item = phones->findItems(QString::fromUtf8(c.Pick), Qt::MatchExactly).first();
+        phones->setCurrentItem(item);
+        Q_EMIT phones->itemDoubleClicked(item);
+        if (c.Refused) {
+            ASSERT_TRUE(WaitFor([&] { return !Asked.empty(); }));
+            EXPECT_EQ(Asked[0].Text, PairingError);
+            EXPECT_EQ(window->Sheet(), nullptr);
+            continue;
+        }
+        ASSERT_TRUE(WaitFor([&] { return window->Sheet() != nullptr; }));
+        TQORDialAddEditFrame* sheet = window->Sheet();
+        EXPECT_TRUE(sheet->IsWaiting());
+        ASSERT_TRUE(WaitFor([&] { return !Timers.Pending.empty(); }));  // the phone answered
+        EXPECT_EQ(Timers.Pending[0].Ms, 3000);
+        EXPECT_TRUE(sheet->IsWaiting());
+        EXPECT_EQ(window->CurProperties().QORRemoteDialProfiles.Count(), 0);
+        const auto sent = nlohmann::json::parse(StandIn->Received(QStringLiteral("pairing"), ++strings).toStdString());
+        EXPECT_EQ(sent["value"], "GetConCode");
+        EXPECT_EQ(sent["description"], ("getconcode" + TMiscUtils::GetUsername()).toStdString());
+        Timers.Elapse();
+
+        const TQORRemoteDialProfiles& added = window->CurProperties().QORRemoteDialProfiles;
+        if (c.FormPage) {
+            ASSERT_EQ(window->Sheet(), sheet);
+            EXPECT_FALSE(sheet->IsWaiting());
+            EXPECT_TRUE(sheet->pePairingCode->text().isEmpty());
+            sheet->pcmdOkClick();
+            ASSERT_EQ(Asked.size(), 1u);
+            EXPECT_EQ(Asked[0].Text, Text165);
+            EXPECT_EQ(window->Sheet(), sheet);
+            EXPECT_EQ(added.Count(), 0);
+            continue;
+        }
+        EXPECT_EQ(window->Sheet(), nullptr);
+        ASSERT_EQ(added.Count(), 1);
+        EXPECT_EQ(added[0].PhoneName, QString::fromUtf8(c.Name));
+        EXPECT_EQ(added[0].Port, QString::fromLatin1(c.Port));
+        EXPECT_EQ(added[0].Host, QString::fromLatin1(c.Host));
+        EXPECT_EQ(added[0].ConnectionCode, QStringLiteral("ABC123"));
+        EXPECT_EQ(added[0].PairingCode, QString::fromLatin1(c.Answer));
+        ASSERT_EQ(window->lvProfiles->topLevelItemCount(), 1);
+        EXPECT_EQ(window->lvProfiles->topLevelItem(0)->text(0), QString::fromUtf8(c.Name));
+        EXPECT_TRUE(Asked.empty());
+    }
+}
+
+// --- over the fake phone -------------------------------------------------------
+
+TEST_F(RemoteDialWindow, ListsDialAppsOnlyAndDropsEventsOnceClosed)
+{
+    auto window = Open();
+    EXPECT_EQ(Fake->Discoveries, 1);
+    window->tmrScanTimer();
+    EXPECT_EQ(Fake->Discoveries, 2);
+    EXPECT_EQ(window->tmrScan.interval(), 3500);
+    Fake->Managers = {{QStringLiteral("1"), QStringLiteral("Drucker"), {}, 1},
+                      {QStringLiteral("2"), QStringLiteral("Wendrik Dial - Tab"), {}, 1},
+                      {QStringLiteral("3"), QStringLiteral("QOR Dial"), {}, 1}};
+    Q_EMIT Fake->EndManagersDiscovery(Fake->Managers);
+    ASSERT_EQ(window->lbAvailibleQORRemoteDials->count(), 2);
+    window->lbAvailibleQORRemoteDials->setCurrentRow(1);
+    window->lbAvailibleQORRemoteDialsDblClick();
+
+    // Profiles of other kinds, our own one and one already connected are left out.
+    const TQORDialProfileInfo phone{QStringLiteral("p1"), QStringLiteral("3"), TQORDialDiscovery::AppProfileText()};
+    Q_EMIT Fake->EndProfilesDiscovery({{QStringLiteral("p0"), QStringLiteral("3"), QStringLiteral("Andere")},
+                                       {QStringLiteral("own"), QStringLiteral("3"), TQORDialDiscovery::AppProfileText()},
+                                       phone});
+    Q_EMIT Fake->EndProfilesDiscovery({phone});
+    ASSERT_EQ(window->RemoteProfiles().size(), 1);
+    ASSERT_NE(window->Sheet(), nullptr);
+    // An entry without the prefix is taken whole.
+    EXPECT_EQ(window->Sheet()->pePhoneName->text(), QStringLiteral("QOR Dial"));
+    EXPECT_EQ(window->Sheet()->pePort->text(), QStringLiteral("40400"));
+    Q_EMIT Fake->ResourceReceived(phone, QStringLiteral("Other"), QStringLiteral("1"), false);
+    Q_EMIT Fake->ResourceReceived(phone, QStringLiteral("ConCode"), QStringLiteral("2"), true);
+    EXPECT_TRUE(Timers.Pending.empty());
+    Q_EMIT Fake->ProfileDisconnected(phone);
+    EXPECT_TRUE(window->RemoteProfiles().isEmpty());
+
+    window->reject();
+    EXPECT_FALSE(window->tmrScan.isActive());
+    EXPECT_GE(Fake->Cancels, 1);
+    Q_EMIT Fake->EndManagersDiscovery({});
+    Q_EMIT Fake->EndProfilesDiscovery({phone});
+    EXPECT_EQ(window->lbAvailibleQORRemoteDials->count(), 2);
+    EXPECT_TRUE(window->RemoteProfiles().isEmpty());
+    EXPECT_EQ(window->Sheet(), nullptr);
+}
+
+// Each step, then the enabled states of edit, delete and delete all.
+TEST_F(RemoteDialWindow, ProfileCommandsAndTheirButtons)
+{
+    Store({Profile(QStringLiteral("Pixel"), QStringLiteral("10.0.0.2"), true), Profile(QStringLiteral("Tab"), QStringLiteral("10.0.0.3"), false)});
+    const QByteArray before = StoredFiles();
+    auto window = Open();
+    const auto select = [&](int ARow) { window->lvProfiles->setCurrentItem(window->lvProfiles->topLevelItem(ARow)); };
+    const auto add = [&] {
+        window->sbProfilesNew->click();
+        TQORDialAddEditFrame* sheet = window->Sheet();
+        EXPECT_FALSE(sheet->IsWaiting());
+        EXPECT_EQ(sheet->pePort->text(), QStringLiteral("40400"));
+        QTest::keyClicks(sheet->pePhoneName, QStringLiteral("Neu"));
+        QTest::keyClicks(sheet->peHost, QStringLiteral("10.0.0.9"));
+        QTest::keyClicks(sheet->peConnectionCode, QStringLiteral("ab1z-"));
+        EXPECT_EQ(sheet->peConnectionCode->text(), QStringLiteral("AB1Z-"));
+        QTest::keyClicks(sheet->pePairingCode, QStringLiteral("1a2-3 "));
+        QTest::keyClick(sheet->pePairingCode, Qt::Key_Backspace);
+        EXPECT_EQ(sheet->pePairingCode->text(), QStringLiteral("12"));
+        sheet->pcmdOkClick();
+    };
+    const struct {
+        const char* Step;
+        std::function<void()> Run;
+        bool Edit, Delete, DeleteAll;
+        int Rows;
+    } steps[] = {
+        {"opened", [] {}, false, false, true, 2},
+        {"row chosen", [&] { select(1); }, true, true, true, 2},
+        {"row deleted", [&] { window->sbProfilesDelete->click(); }, false, false, true, 1},
+        {"no row chosen", [&] { window->lvProfiles->clearSelection(); }, false, false, true, 1},
+        {"last row chosen", [&] { select(0); }, true, true, true, 1},
+        {"last row deleted", [&] { window->sbProfilesDelete->click(); }, false, false, false, 0},
+        {"new profile", add, false, false, true, 1},
+        {"all deleted", [&] { window->sbProfilesDeleteAll->click(); }, false, false, false, 0},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.Step);
+        s.Run();
+        EXPECT_EQ(window->sbProfilesEdit->isEnabled(), s.Edit);
+        EXPECT_EQ(window->sbProfilesDelete->isEnabled(), s.Delete);
+        EXPECT_EQ(window->sbProfilesDeleteAll->isEnabled(), s.DeleteAll);
+        EXPECT_EQ(window->lvProfiles->topLevelItemCount(), s.Rows);
+        EXPECT_EQ(window->CurProperties().QORRemoteDialProfiles.Count(), s.Rows);
+        EXPECT_EQ(window->Sheet(), nullptr);
+    }
+    ASSERT_EQ(Asked.size(), 3u);
+    EXPECT_EQ(Asked[0].Text, QStringLiteral("Soll das Profil wirklich gelöscht werden?"));
+    EXPECT_EQ(Asked[2].Text, QStringLiteral("Sollen wirklich alle Profile gelöscht werden?"));
+    EXPECT_EQ(window->CurProperties().QORRemoteDialProfiles.Count(), 0);
+
+    window->pCmdAbortClick();
+    EXPECT_EQ(window->result(), QDialog::Rejected);
+    EXPECT_EQ(StoredFiles(), before);
+    EXPECT_EQ(Stored().QORRemoteDialProfiles.Count(), 2);
+}
+
+TEST_F(RemoteDialWindow, OkWritesSwitchesAndProfiles)
+{
+    const TQORRemoteDialProfile pixel = Profile(QStringLiteral("Pixel"), QStringLiteral("10.0.0.2"), true);
+    Store({pixel, Profile(QStringLiteral("Tab"), QStringLiteral("10.0.0.3"), false, 2)});
+    auto window = Open();
+    EXPECT_EQ(window->pchkEnableIPSync->isChecked(), Stored().EnableIPSync);
+    window->lvProfiles->setCurrentItem(window->lvProfiles->topLevelItem(1));
+    window->sbProfilesEdit->click();
+    TQORDialAddEditFrame* sheet = window->Sheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->cboDialMode->currentIndex(), 2);
+    EXPECT_EQ(sheet->peConnectionCode->text(), QStringLiteral("CODETAB"));
+    sheet->peHost->setText(QStringLiteral("10.0.0.33"));
+    sheet->pchkIsDefaultProfile->setChecked(true);
+    sheet->cboDialMode->setCurrentIndex(1);
+    sheet->pcmdOkClick();
+    EXPECT_EQ(window->lvProfiles->topLevelItem(1)->text(1), QStringLiteral("10.0.0.3"));  // the row keeps its texts
+    window->pchkShowProfileSelection->setChecked(true);
+    window->pchkEnableIPSync->setChecked(!window->pchkEnableIPSync->isChecked());
+    const bool ipSync = window->pchkEnableIPSync->isChecked();
+    window->pcmdOkClick();
+    EXPECT_EQ(window->result(), QDialog::Accepted);
+
+    const TProperties stored = Stored();
+    EXPECT_TRUE(stored.ShowProfileSelection);
+    EXPECT_EQ(stored.EnableIPSync, ipSync);
+    ASSERT_EQ(stored.QORRemoteDialProfiles.Count(), 2);
+    ExpectSameProfile(stored.QORRemoteDialProfiles[0], pixel);  // still marked default
+    TQORRemoteDialProfile tab = Profile(QStringLiteral("Tab"), QStringLiteral("10.0.0.33"), true, 1);
+    ExpectSameProfile(stored.QORRemoteDialProfiles[1], tab);
+    EXPECT_EQ(stored.QORRemoteDialProfiles.GetDefaultProfileIndex(), 0);
+}
+
+TEST_F(RemoteDialWindow, DialModeInfoShowsWhileThePointerIsOverIt)
+{
+    auto window = Open();
+    window->sbProfilesNewClick();
+    TQORDialAddEditFrame* sheet = window->Sheet();
+    QEvent enter(QEvent::Enter), leave(QEvent::Leave);
+    QApplication::sendEvent(sheet->cmdLocationInfo, &enter);
+    EXPECT_TRUE(sheet->cpanDialModeInfo->isVisible());
+    QApplication::sendEvent(sheet->cmdLocationInfo, &leave);
+    EXPECT_FALSE(sheet->cpanDialModeInfo->isVisible());
+    sheet->pCmdAbortClick();
+    EXPECT_EQ(window->Sheet(), nullptr);
+}
+
+TEST(RemoteDialMenu, OneEntryPerProfileInListOrder)
+{
+    TQORRemoteDialProfiles profiles;
+    for (const char* name : {"Pixel", "Tab", "Pixel"}) {
+        auto p = std::make_unique<TQORRemoteDialProfile>();
+        p->PhoneName = QString::fromLatin1(name);
+        profiles.AddTo(std::move(p));
+    }
+    QWidget owner;
+    int clicked = -1;
+    QMenu* menu = ProfilesAsPopupMenu(profiles, &owner, [&](int AIndex) { clicked = AIndex; });
+    EXPECT_EQ(menu->parent(), &owner);
+    ASSERT_EQ(menu->actions().size(), 3);
+    EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("Tab"));
+    menu->actions()[2]->trigger();
+    EXPECT_EQ(clicked, 2);
+    EXPECT_TRUE(ProfilesAsPopupMenu(TQORRemoteDialProfiles(), &owner, nullptr)->actions().isEmpty());
+}
+
+TEST_F(RemoteDialWindow, Pictures)
+{
+    Store({Profile(QStringLiteral("Pixel 7"), QStringLiteral("192.168.178.20"), true),
+           Profile(QStringLiteral("Galaxy Tab"), QStringLiteral("phone.fritz.box"), false)});
+    for (const bool dark : {false, true}) {
+        qortest::SetDark(dark);
+        const QString skin = dark ? QStringLiteral("_dark") : QStringLiteral("_light");
+        auto window = Open();
+        Q_EMIT Fake->EndManagersDiscovery({{QStringLiteral("1"), QStringLiteral("QOR Dial - Pixel 7"), {}, 1},
+                                           {QStringLiteral("2"), QStringLiteral("Wendrik Dial - Galaxy"), {}, 1}});
+        window->lvProfiles->setCurrentItem(window->lvProfiles->topLevelItem(0));
+        qortest::Screenshot(*window, QStringLiteral("remotedial") + skin);
+        window->sbProfilesEditClick();
+        qortest::Screenshot(*window, QStringLiteral("remotedial_sheet_form") + skin);
+        window->lbAvailibleQORRemoteDials->setCurrentRow(0);
+        window->lbAvailibleQORRemoteDialsDblClick();
+        Q_EMIT Fake->EndProfilesDiscovery({{QStringLiteral("p"), QStringLiteral("1"), TQORDialDiscovery::AppProfileText()}});
+        ASSERT_TRUE(window->Sheet() && window->Sheet()->IsWaiting());
+        qortest::Screenshot(*window, QStringLiteral("remotedial_sheet_wait") + skin);
+    }
+    qortest::SetDark(false);
+}
+
+}  // namespace
