@@ -67,10 +67,11 @@ TQORDialSingleShot DefaultDialSingleShot()
 
 TQORDialAddEditFrame::TQORDialAddEditFrame(TTranslationHandling& ATranslationHandling, TQORDialSingleShot ASingleShot,
                                            QWidget* AParent)
-    : QWidget(AParent), fTranslationHandling(ATranslationHandling), FSingleShot(std::move(ASingleShot))
+    : QFrame(AParent), fTranslationHandling(ATranslationHandling), FSingleShot(std::move(ASingleShot))
 {
     setObjectName(QStringLiteral("TQORDialAddEditFrame"));
     setAutoFillBackground(true);
+    setFrameShape(QFrame::StyledPanel);
     resize(330, 270);
     tcMain = new QStackedWidget(this);
     tcMain->setObjectName(QStringLiteral("tcMain"));
@@ -129,7 +130,7 @@ QWidget* TQORDialAddEditFrame::MakeFormPage()
     form->addRow(QStringLiteral("Anwendungscode:"), peConnectionCode);
     form->addRow(QStringLiteral("Verbindungscode:"), pePairingCode);
     form->addRow(QStringLiteral("Wahlmodus:"), modeRow);
-    form->addRow(QString(), pchkIsDefaultProfile);
+    form->addRow(pchkIsDefaultProfile);
 
     auto* ok = Button(page, "pcmdOk", QStringLiteral("Ok"));
     ok->setDefault(true);
@@ -255,5 +256,5 @@ bool TQORDialAddEditFrame::eventFilter(QObject* AObject, QEvent* AEvent)
             cpanDialModeInfo->hide();
         }
     }
-    return QWidget::eventFilter(AObject, AEvent);
+    return QFrame::eventFilter(AObject, AEvent);
 }

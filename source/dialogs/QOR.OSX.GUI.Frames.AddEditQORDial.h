@@ -3,7 +3,7 @@
 // with the profile's fields, and a waiting page while the phone asks its
 // user to confirm the pairing.
 
-#include <QWidget>
+#include <QFrame>
 
 #include <functional>
 
@@ -21,7 +21,7 @@ class TTranslationHandling;
 using TQORDialSingleShot = std::function<void(int AMs, QObject* AContext, std::function<void()> AAction)>;
 TQORDialSingleShot DefaultDialSingleShot();
 
-class TQORDialAddEditFrame : public QWidget {
+class TQORDialAddEditFrame : public QFrame {
 public:
     // How long the pairing code stays in view before the sheet confirms itself.
     static constexpr int ConCodeWaitMs = 3000;
