@@ -44,7 +44,12 @@ public:
     void DiscoverManagers(int) override { ++Discoveries; }
     void CancelDiscoverManagers() override { ++Cancels; }
     QList<TQORDialManagerInfo> RemoteManagers() const override { return Managers; }
-    bool PairManager(const TQORDialManagerInfo&) override { return true; }
+    int Pairings = 0;
+    bool PairManager(const TQORDialManagerInfo&) override
+    {
+        ++Pairings;
+        return true;
+    }
     bool UnPairAll() override { return true; }
     bool Connect(const TQORDialProfileInfo&) override { return true; }
     QString ReadResource(const TQORDialProfileInfo&, const QString& AName) const override
@@ -77,6 +82,14 @@ struct TFakeTimers {
                 timer.Action();
     }
 };
+
+// As the user does it: the first click chooses, the second pairs.
+void DoubleClick(QListWidget& AList, QListWidgetItem* AItem)
+{
+    const QPoint at = AList.visualItemRect(AItem).center();
+    QTest::mouseClick(AList.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(AList.viewport(), Qt::LeftButton, {}, at);
+}
 
 struct TAsked {
     TMsgDlgType Type;
@@ -212,9 +225,7 @@ TEST_F(RemoteDialPairing, PairsWithThePhoneTheUserPicks)
         EXPECT_EQ(phones->item(0)->text(), QStringLiteral("QOR Dial - Pixel 7"));
         EXPECT_EQ(phones->item(1)->text(), QStringLiteral("Wendrik Dial - Galaxy"));
 
-        QListWidgetItem* item = phones->findItems(QString::fromUtf8(c.Pick), Qt::MatchExactly).first();
-        phones->setCurrentItem(item);
-        Q_EMIT phones->itemDoubleClicked(item);
+        DoubleClick(*phones, phones->findItems(QString::fromUtf8(c.Pick), Qt::MatchExactly).first());
         if (c.Refused) {
             ASSERT_TRUE(WaitFor([&] { return !Asked.empty(); }));
             EXPECT_EQ(Asked[0].Text, PairingError);
@@ -272,8 +283,9 @@ TEST_F(RemoteDialWindow, ListsDialAppsOnlyAndDropsEventsOnceClosed)
                       {QStringLiteral("3"), QStringLiteral("QOR Dial"), {}, 1}};
     Q_EMIT Fake->EndManagersDiscovery(Fake->Managers);
     ASSERT_EQ(window->lbAvailibleQORRemoteDials->count(), 2);
-    window->lbAvailibleQORRemoteDials->setCurrentRow(1);
-    window->lbAvailibleQORRemoteDialsDblClick();
+    QListWidget* phones = window->lbAvailibleQORRemoteDials;
+    DoubleClick(*phones, phones->item(1));
+    EXPECT_EQ(Fake->Pairings, 1);
 
     // Profiles of other kinds, our own one and one already connected are left out.
     const TQORDialProfileInfo phone{QStringLiteral("p1"), QStringLiteral("3"), TQORDialDiscovery::AppProfileText()};
