@@ -7,13 +7,17 @@
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.GUI.Presenter.h"
 #include "QOR.GUI.Translation.h"
+#include "QOR.OSX.GUI.Forms.Properties.h"
 #include "QOR.OSX.GUI.Forms.QORRemoteDial.h"
 #include "QOR.Utils.Misc.h"
 #include "Screenshot.h"
 #include "StandIn.h"
 #include "TestSupport.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
+#include <QTimer>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -416,6 +420,25 @@ TEST_F(RemoteDialWindow, DialModeInfoShowsWhileThePointerIsOverIt)
     EXPECT_FALSE(sheet->cpanDialModeInfo->isVisible());
     sheet->pCmdAbortClick();
     EXPECT_EQ(window->Sheet(), nullptr);
+}
+
+TEST_F(RemoteDialWindow, SettingsDialogOpensIt)
+{
+    // The window's own discovery asks on loopback only.
+    qortest::WriteFile(Lang.filePath(QStringLiteral("services.ini")), "[dialpairing]\nhost=127.0.0.1\nport=9\n");
+    const qortest::TScopedEnv services("QOR_SERVICES_CONFIG", Lang.filePath(QStringLiteral("services.ini")));
+    TfrProperties settings(*Translation, Handling, TPropertiesParts{});
+    settings.show();
+    QString title;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* dial = dynamic_cast<TQORRemoteDial*>(window); dial && dial->isVisible()) {
+                title = dial->windowTitle();
+                dial->reject();
+            }
+    });
+    settings.findChild<QAbstractButton*>(QStringLiteral("cmdQORDialSettings"))->click();
+    EXPECT_EQ(title, QStringLiteral("QOR - QOR Dial (App)"));
 }
 
 TEST(RemoteDialMenu, OneEntryPerProfileInListOrder)
