@@ -340,6 +340,9 @@ TQORDialAddEditFrame* TQORRemoteDial::OpenSheet(const TQORRemoteDialProfile* APr
 
 void TQORRemoteDial::AddProfile()
 {
+    // A sheet already on its way out confirms nothing.
+    if (!Sheet())
+        return;
     auto profile = std::make_unique<TQORRemoteDialProfile>();
     Sheet()->ReadProfile(*profile);
     AddRow(*profile);
@@ -366,6 +369,8 @@ void TQORRemoteDial::sbProfilesEditClick()
     TQORDialAddEditFrame* frame = OpenSheet(&fCurProperties.QORRemoteDialProfiles[row], false);
     // The row keeps its texts; other default marks stay as they are.
     frame->OnOk = [this, row](bool) {
+        if (!Sheet())
+            return;
         Sheet()->ReadProfile(fCurProperties.QORRemoteDialProfiles[row]);
         fsSheet->Hide();
     };
