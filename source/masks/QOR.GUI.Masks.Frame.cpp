@@ -125,7 +125,14 @@ TMaskFrame::TMaskFrame(const TMaskClass& AClass, TMode AMode, const TMaskContext
     TntFormCreate();
 }
 
-TMaskFrame::~TMaskFrame() = default;
+TMaskFrame::~TMaskFrame()
+{
+    // The base class hides the children after this frame is gone; a closing
+    // drop-down then must not reach it.
+    for (const TMaskControl& c : FClass.Controls)
+        if (c.Kind == mcMake)
+            static_cast<TMakeComboBox*>(Control(c.Name))->OnClosePopup = nullptr;
+}
 
 void TMaskFrame::TntFormCreate()
 {

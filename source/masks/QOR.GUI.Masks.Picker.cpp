@@ -155,7 +155,8 @@ void TMaskPicker::keyPressEvent(QKeyEvent* AEvent)
 
 bool TMaskPicker::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
-    if (AEvent->type() == QEvent::Hide && AWatched == FPopup) {
+    // Not while the window itself goes (its children are hidden then).
+    if (AEvent->type() == QEvent::Hide && AWatched == FPopup && window()->isVisible()) {
         WriteText();
         setFocus();
     } else if (AEvent->type() == QEvent::KeyPress) {

@@ -172,7 +172,8 @@ TAdvancedFreeTextForm::TAdvancedFreeTextForm(QWidget* AParent) : QDialog(AParent
 
 void TAdvancedFreeTextForm::BuildToolBar(QVBoxLayout* ALayout)
 {
-    const bool dark = HubServices() && HubServices()->IsDarkMode();
+    // Without a hub (the window on its own) the palette tells.
+    const bool dark = HubServices() ? HubServices()->IsDarkMode() : palette().color(QPalette::Window).lightness() < 128;
     auto* bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("ToolBar1"));
     const QString fill = dark ? QStringLiteral("#494747") : QStringLiteral("#C4C2C2");
