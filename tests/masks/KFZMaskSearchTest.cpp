@@ -3,7 +3,6 @@
 
 #include "EngineTestSupport.h"
 #include "MaskTestSupport.h"
-#include "QOR.Database.Geo.h"
 #include "QOR.OSX.GUI.Forms.AdvancedFreeText.h"
 #include "QOR.OSX.GUI.Forms.Masks.KFZ.Edit.h"
 #include "QOR.OSX.GUI.Forms.Masks.KFZ.New.h"
@@ -22,6 +21,20 @@ using namespace enginetest;
 using namespace masktest;
 
 const QString MaskName = QStringLiteral("Golf Polo Passat");
+
+// The centre of the mask's radius (Fulda); 500 km around it cover the
+// stand-in's places.
+class TFuldaLookup : public TGeoLookup {
+public:
+    bool GetLatLonFromPLZ(const QString& APostalcode, double& ALat, double& ALon) override
+    {
+        if (APostalcode != QLatin1String("36037"))
+            return false;
+        ALat = 50.5558;
+        ALon = 9.6808;
+        return true;
+    }
+};
 
 std::unique_ptr<TKFZSearchEntry> StoredMask(TDBHandling& ADB)
 {
@@ -72,7 +85,7 @@ TEST(KFZMaskSearch, SavedAndEditedMaskIsStoredAndSearched)
     ASSERT_TRUE(standIn.IsRunning());
     TEngineHome home(standIn);
     TTranslationHandling translation(TTranslationHandling::LanguageFile(QStringLiteral("Deutsch")));
-    TGeoHandling geo;
+    TFuldaLookup geo;
     TRecordingReceiver receiver;
     TEngine engine(new TDataHandlingAll(*home.DB, &geo, AllMarketplaces(), 0, 0, false));
     ShortenWaits(*engine);
@@ -114,7 +127,7 @@ TEST(KFZMaskSearch, SavedAndEditedMaskIsStoredAndSearched)
                 mine << offer;
         return mine;
     };
-    ASSERT_TRUE(qortest::WaitFor([&] { return hits().size() >= 2; }, 20000)) << "no hit of the new mask; car offers: " << receiver.OfferCount(sePKW);
+    ASSERT_TRUE(qortest::WaitFor([&] { return hits().size() >= 2; }, 20000)) << "no hit of the new mask";
     for (const auto& offer : hits())
         EXPECT_GE(offer.Costs, 1000);
 

@@ -155,8 +155,8 @@ TEST_F(KFZMask, ChecksRefuseInTheirOrder)
 
 TEST_F(KFZMask, PatternsThatCannotBeUsedAreRefused)
 {
-    const QString broken = AdvancedTextSearchJSON(0, {{0, 0, QStringLiteral("golf")}, {0, 0, QStringLiteral("*gti")}});
-    for (const QString& text : {QStringLiteral("*golf"), broken}) {
+    const QString broken = AdvancedTextSearchJSON(0, {{0, 0, QStringLiteral("golf")}, {0, 0, QStringLiteral("tdi\\")}});
+    for (const QString& text : {QStringLiteral("golf(gti"), broken}) {
         SCOPED_TRACE(text.toStdString());
         TRecordedMessages messages;
         TKFZNewMask window(Home.Context());
