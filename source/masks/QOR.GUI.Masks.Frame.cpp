@@ -5,6 +5,7 @@
 #include "QOR.GUI.Translation.h"
 #include "uDMMasks.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -142,6 +143,7 @@ void TMaskFrame::TntFormCreate()
     FOpacity->setOpacity(0.2);
     lMain->setGraphicsEffect(FOpacity);
     lMain->setVisible(false);
+    pButtons->setVisible(false);
     for (const TMaskControl& c : FClass.Controls)
         if (c.Kind == mcDate) {
             auto* date = ControlAs<TMaskDateEdit>(c.Name);
@@ -205,6 +207,13 @@ QWidget* TMaskFrame::BuildControl(const TMaskControl& AControl, QWidget* AParent
         break;
     }
     w->setObjectName(AControl.Name);
+    // Long catalogue rows must not widen the form; the drop-down shows them.
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(5);
+        if (QAbstractItemView* view = combo->view())
+            view->setMinimumWidth(220);
+    }
     if (AControl.Flags & mfNumberOnly)
         TDMMasks::AttachNumberOnly(w);
     if (AControl.Flags & mfCheckKey)
@@ -223,11 +232,13 @@ void TMaskFrame::BuildForm()
     scroll->setObjectName(QStringLiteral("sbMain"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     outer->addWidget(scroll);
     auto* pMain = new QWidget(scroll);
     pMain->setObjectName(QStringLiteral("pMain"));
     auto* mainLayout = new QVBoxLayout(pMain);
-    mainLayout->setContentsMargins(10, 10, 10, 10);
+    mainLayout->setContentsMargins(8, 8, 4, 8);
     lMain = new QWidget(pMain);
     lMain->setObjectName(QStringLiteral("lMain"));
     mainLayout->addWidget(lMain);
@@ -247,41 +258,48 @@ void TMaskFrame::BuildForm()
                            : group == mgSpecial ? QStringLiteral("pgSpecial")
                                                 : QStringLiteral("pgMisc"));
         auto* grid = new QGridLayout(box);
-        grid->setHorizontalSpacing(8);
-        grid->setVerticalSpacing(5);
-        int row = -1, checks = 0;
+        grid->setHorizontalSpacing(6);
+        grid->setVerticalSpacing(group == mgSpecial ? 1 : 5);
+        std::vector<const TMaskControl*> shown;
         for (const TMaskControl& c : FClass.Controls) {
             if (c.Group != group)
                 continue;
             QWidget* w = BuildControl(c, box);
-            if (c.Flags & mfHidden) {
+            if (c.Flags & mfHidden)
                 w->hide();
-                continue;
-            }
+            else
+                shown.push_back(&c);
+        }
+        int row = -1;
+        for (size_t i = 0; i < shown.size(); ++i) {
+            const TMaskControl& c = *shown[i];
+            QWidget* w = Control(c.Name);
             if (group == mgSpecial) {
-                grid->addWidget(w, checks / 3, checks % 3);
-                ++checks;
+                grid->addWidget(w, int(i) / 2, int(i) % 2);
                 continue;
             }
+            // A pair shares a row: label and field on each side.
             const bool beside = (c.Flags & mfBeside) && row >= 0;
+            const bool paired = beside || (i + 1 < shown.size() && (shown[i + 1]->Flags & mfBeside));
             if (!beside)
                 ++row;
             const int col = beside ? 2 : 0;
+            const int span = paired ? 1 : 3;
             if (!c.Caption.isEmpty() && c.Kind != mcCheck) {
                 auto* label = new QLabel(c.Caption, box);
                 label->setObjectName(QStringLiteral("lbl") + c.Name);
                 label->setBuddy(w);
                 grid->addWidget(label, row, col);
-                grid->addWidget(w, row, col + 1, 1, beside ? 1 : 3);
+                grid->addWidget(w, row, col + 1, 1, span);
             } else {
-                grid->addWidget(w, row, col, 1, beside ? 2 : 4);
+                grid->addWidget(w, row, col, 1, span + 1);
             }
         }
         if (group == mgGeneral) {
             grid->setRowStretch(row + 1, 1);
             grid->setColumnStretch(1, 1);
             grid->setColumnStretch(3, 1);
-            columns->addWidget(box, 3);
+            columns->addWidget(box, 5);
         } else {
             if (group == mgMisc) {
                 grid->setColumnStretch(1, 1);
@@ -290,18 +308,22 @@ void TMaskFrame::BuildForm()
             right->addWidget(box, group == mgMisc ? 1 : 0);
         }
     }
-    columns->addLayout(right, 2);
+    columns->addLayout(right, 3);
 
-    auto* bar = new QHBoxLayout;
+    // The buttons stay in view below the scrolling content.
+    pButtons = new QWidget(this);
+    pButtons->setObjectName(QStringLiteral("pButtons"));
+    auto* bar = new QHBoxLayout(pButtons);
+    bar->setContentsMargins(10, 6, 18, 10);
     bar->addStretch(1);
-    auto* abort = new QPushButton(QStringLiteral("Abbrechen"), lMain);
+    auto* abort = new QPushButton(QStringLiteral("Abbrechen"), pButtons);
     abort->setObjectName(QStringLiteral("pcmdAbort"));
-    auto* save = new QPushButton(QStringLiteral("Speichern"), lMain);
+    auto* save = new QPushButton(QStringLiteral("Speichern"), pButtons);
     save->setObjectName(QStringLiteral("pcmdSave"));
     save->setDefault(true);
     bar->addWidget(abort);
     bar->addWidget(save);
-    content->addLayout(bar);
+    outer->addWidget(pButtons);
     FControls[abort->objectName()] = abort;
     FControls[save->objectName()] = save;
     connect(save, &QPushButton::clicked, this, [this] { pcmdSaveClick(); });
@@ -393,6 +415,7 @@ void TMaskFrame::TntFormShow()
 void TMaskFrame::Reveal()
 {
     lMain->setVisible(true);
+    pButtons->setVisible(true);
     auto* fade = new QPropertyAnimation(FOpacity, "opacity", this);
     fade->setDuration(Timing.FadeMs);
     fade->setEndValue(1.0);

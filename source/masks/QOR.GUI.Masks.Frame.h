@@ -208,6 +208,7 @@ public:
     QString CheckInput() const;
 
     QWidget* lMain;
+    QWidget* pButtons;
     QProgressBar* aiLoading;
 
 protected:

@@ -71,7 +71,7 @@ std::vector<TMaskControl> KFZControls()
         {"pecboOfferor", "Anbieter", mcCombo, mgGeneral, Field<F>(&F::Offeror, {ofAll, ofDealer, ofPrivate}),
          Reader(&R::ReadOfferor), mfBroad},
         {"pecboShowCrashCars", "Unfallfahrzeug", mcCombo, mgGeneral,
-         Field<F>(&F::CrashCars, {ccShow, ccDontShow, ccOnlyShow}), Reader(&R::ReadCrashCars), mfBroad | mfBeside},
+         Field<F>(&F::CrashCars, {ccShow, ccDontShow, ccOnlyShow}), Reader(&R::ReadCrashCars), mfBroad},
         Check("pchkABS", "ABS", &F::HasABS),
         Check("pchkESP", "ESP", &F::HasESP),
         Check("pchkLeather", "Leder", &F::HasLeather),

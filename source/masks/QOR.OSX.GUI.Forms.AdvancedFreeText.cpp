@@ -176,21 +176,25 @@ void TAdvancedFreeTextForm::BuildToolBar(QVBoxLayout* ALayout)
     const bool dark = HubServices() ? HubServices()->IsDarkMode() : palette().color(QPalette::Window).lightness() < 128;
     auto* bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("ToolBar1"));
-    const QString fill = dark ? QStringLiteral("#494747") : QStringLiteral("#C4C2C2");
-    const QString text = dark ? QStringLiteral("#f0f0f0") : QStringLiteral("#202020");
-    const QString hover = dark ? QStringLiteral("#5a5858") : QStringLiteral("#d6d4d4");
-    bar->setStyleSheet(QStringLiteral("#ToolBar1 { background: %1; border-bottom: 1px solid %1; }"
-                                      "QToolButton { color: %2; border: none; padding: 4px 8px; }"
-                                      "QToolButton:hover { background: %3; }"
-                                      "QLabel { color: %2; }")
-                           .arg(fill, text, hover));
+    QPalette colours = bar->palette();
+    const QColor fill = dark ? QColor(0x49, 0x47, 0x47) : QColor(0xC4, 0xC2, 0xC2);
+    const QColor text = dark ? QColor(0xF0, 0xF0, 0xF0) : QColor(0x20, 0x20, 0x20);
+    colours.setColor(QPalette::Window, fill);
+    colours.setColor(QPalette::Button, fill);
+    colours.setColor(QPalette::WindowText, text);
+    colours.setColor(QPalette::ButtonText, text);
+    colours.setColor(QPalette::Link, dark ? QColor(0x9C, 0xC8, 0xFF) : QColor(0x0B, 0x4F, 0xA8));
+    bar->setPalette(colours);
+    bar->setAutoFillBackground(true);
     auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(6, 4, 8, 4);
+    row->setContentsMargins(4, 3, 8, 3);
+    row->setSpacing(4);
     auto button = [&](const QString& AName, const QString& ACaption) {
         auto* b = new QToolButton(bar);
         b->setObjectName(AName);
         b->setText(ACaption);
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setAutoRaise(true);
         row->addWidget(b);
         return b;
     };
