@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -294,6 +295,36 @@ TEST_F(KFZMask, Screenshots)
         qortest::Screenshot(window, dark ? QStringLiteral("KFZNewMask_dark") : QStringLiteral("KFZNewMask"));
     }
     qortest::SetDark(false);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KFZMask, PickersKeepTheAnyRowExclusive)
+{
+    TKFZNewMask window(Home.Context());
+    ASSERT_TRUE(OpenAndFill(window));
+    auto* countries = window.ControlAs<TMaskPicker>(QStringLiteral("txtCountries"));
+    QListWidget* list = countries->List();
+    const auto row = [&](const char* AText) {
+        return list->findItems(QString::fromUtf8(AText), Qt::MatchExactly).first();
+    };
+    QTest::keyClick(countries, Qt::Key_Return);
+    EXPECT_TRUE(countries->IsPopupOpen());
+    row("Polen")->setCheckState(Qt::Checked);
+    row("Beliebig")->setCheckState(Qt::Checked);  // undoes itself while others are checked
+    EXPECT_FALSE(countries->IsChecked(0));
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_FALSE(countries->IsPopupOpen());
+    EXPECT_EQ(countries->text(), QStringLiteral("[Deutschland, Polen]"));
+    countries->OpenPopup();
+    row("Deutschland")->setCheckState(Qt::Unchecked);
+    row("Polen")->setCheckState(Qt::Unchecked);
+    EXPECT_TRUE(countries->IsChecked(0));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(countries->text(), QStringLiteral("[Beliebig]"));
+    EXPECT_EQ(TDMMasks::MultiToQORText(countries->text()), QStringLiteral("Beliebig"));
 }
 
 }  // namespace
