@@ -165,7 +165,7 @@ QWidget* TMaskFrame::BuildControl(const TMaskControl& AControl, QWidget* AParent
     case mcEdit:
     case mcTextSearch: {
         auto* edit = new QLineEdit(AParent);
-        edit->setClearButtonEnabled(AControl.Flags & mfClear);
+        edit->setClearButtonEnabled((AControl.Flags & mfClear) || (FMode == mmNew && (AControl.Flags & mfClearInNew)));
         w = edit;
         break;
     }

@@ -71,6 +71,7 @@ enum TMaskFlag : unsigned {
     mfNoSave = 1u << 5,      // loaded but never written back
     mfBeside = 1u << 6,      // shares the row of the control before it
     mfClear = 1u << 7,       // edit with a clear button
+    mfClearInNew = 1u << 8,  // the same in the new window only
 };
 
 // Type-erased access to one member of a mask. Rows maps the rows of a

@@ -94,7 +94,7 @@ std::vector<TMaskControl> KFZControls()
         {"peTextSearch", "Volltextsuche", mcTextSearch, mgMisc, Field<F>(&F::TextSearch), {}, mfCheckKey},
         {"txtCountries", "Land", mcPicker, mgMisc, Field<F>(&F::Country), {}, 0, MaskCountries(), 1},
         {"pecboPostalRadius", "Umkreis in", mcCombo, mgMisc, Field<F>(&F::PostalRadius), Reader(&R::ReadPostalRadius)},
-        {"pePostalcode", "um", mcEdit, mgMisc, Field<F>(&F::PostalCode), {}, mfNumberOnly | mfClear},
+        {"pePostalcode", "um", mcEdit, mgMisc, Field<F>(&F::PostalCode), {}, mfNumberOnly | mfClearInNew},
         {"pchkDoHighlightVehicles", "Fahrzeuge farblich hervorheben", mcCheck, mgMisc, Field<F>(&F::HighlightVehicles)},
         {"pcsVehicleColor", "Farbe", mcColor, mgMisc, Field<F>(&F::HighlightColor)},
         {"pchkDoDirectCall", "Direkt Anrufen", mcCheck, mgMisc, Field<F>(&F::DoDirectCall)},
