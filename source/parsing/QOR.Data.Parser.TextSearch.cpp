@@ -14,6 +14,7 @@ struct TTextSearch::TCondition {
     std::optional<TPhoneticMatcher> Phonetic;
     // The condition cannot be evaluated; that counts only when it is reached.
     bool Broken = false;
+    QString Error;
 
     bool IsKnown() const { return Field >= 0 && Field <= 2 && Type >= 0 && Type <= 3; }
     static TCondition Unreadable()
@@ -21,6 +22,7 @@ struct TTextSearch::TCondition {
         TCondition c;
         c.Field = -1;
         c.Broken = true;
+        c.Error = QStringLiteral("a free-text condition is missing or no JSON object");
         return c;
     }
 };
@@ -113,12 +115,21 @@ void TTextSearch::ReadList(const QString& AText)
             else
                 c.Expression = LikeExpression(QLatin1Char('%') + value + QLatin1Char('%'));
             c.Broken = !c.Expression.IsValid();
+            c.Error = c.Expression.ErrorString();
         }
         FConditions.push_back(std::move(c));
     }
     // "count" beyond the end of "cases": the first missing one is an error.
     if (count > available)
         FConditions.push_back(TCondition::Unreadable());
+}
+
+QString TTextSearch::BrokenCondition() const
+{
+    for (const TCondition& c : FConditions)
+        if (c.Broken)
+            return c.Error.isEmpty() ? QStringLiteral("a free-text condition cannot be used") : c.Error;
+    return QString();
 }
 
 bool TTextSearch::Holds(const TCondition& ACondition, const TFeedText& ASubject) const

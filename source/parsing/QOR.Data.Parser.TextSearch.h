@@ -29,6 +29,9 @@ public:
     bool IsEmpty() const { return FMode == mNone; }
     bool IsValid() const { return FMode != mBroken; }
     const QString& ErrorString() const { return FError; }
+    // Why the first condition that cannot be evaluated cannot; empty when
+    // every condition can (the mask windows refuse such a list).
+    QString BrokenCondition() const;
 
     bool Accepts(const TFeedText& ATitle, const TFeedText& ADescription) const;
     bool Accepts(const QString& ATitle, const QString& ADescription) const

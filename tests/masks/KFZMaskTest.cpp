@@ -1,0 +1,390 @@
+// The car mask windows: the checks, the store, the load of a stored mask.
+
+#include "MaskTestSupport.h"
+#include "QOR.Defines.Searches.KFZ.h"
+#include "QOR.OSX.GUI.Forms.AdvancedFreeText.h"
+#include "QOR.OSX.GUI.Forms.Masks.KFZ.Edit.h"
+#include "QOR.OSX.GUI.Forms.Masks.KFZ.New.h"
+#include "Screenshot.h"
+#include "uDMMasks.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace masktest;
+
+class KFZMask : public ::testing::Test {
+protected:
+    TQuickMasks Quick;
+    TMaskHome Home;
+
+    QString Range(int AField) const
+    {
+        return QString(Home.Translation.GetMSG(72))
+            .replace(QStringLiteral("%s"), QLatin1Char('\'') + Home.Translation.GetMSG(AField) + QLatin1Char('\''));
+    }
+
+    std::vector<std::unique_ptr<TKFZSearchEntry>> Stored(const QString& AName)
+    {
+        TObjectList<TKFZSearchEntry> all;
+        Home.DB->GetSearchEntries(all, false);
+        std::vector<std::unique_ptr<TKFZSearchEntry>> named;
+        for (auto& e : all)
+            if (e->Name() == AName)
+                named.push_back(std::move(e));
+        return named;
+    }
+};
+
+TEST_F(KFZMask, OpensFilledWithItsPresets)
+{
+    TKFZNewMask window(Home.Context());
+    EXPECT_FALSE(window.lMain->isVisible());
+    ASSERT_TRUE(OpenAndFill(window));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("QOR - Neue Suchmaske (PKW)"));
+    EXPECT_EQ(TDMMasks::ComboText(window.ControlAs<QComboBox>(QStringLiteral("pecboCarLabel"))),
+              QStringLiteral("Alle"));
+    EXPECT_EQ(window.ControlAs<TMaskPicker>(QStringLiteral("txtCountries"))->text(), QStringLiteral("[Deutschland]"));
+    EXPECT_EQ(window.ControlAs<TMaskPicker>(QStringLiteral("txtFuel"))->text(), QStringLiteral("[beliebig]"));
+    EXPECT_EQ(window.ControlAs<QComboBox>(QStringLiteral("pecboCostsFrom"))->currentText(), QStringLiteral("beliebig"));
+    EXPECT_TRUE(window.Control(QStringLiteral("peName"))->hasFocus() || !window.isActiveWindow());
+}
+
+TEST_F(KFZMask, ClosedBeforeTheFillIsNeverFilled)
+{
+    TMaskFrame::Timing.FillDelayMs = 30;
+    QPointer<TKFZNewMask> window = new TKFZNewMask(Home.Context());
+    window->show();
+    window->DoInit();
+    window->pcmdAbortClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    qortest::WaitFor([] { return false; }, 80);  // the fill's time passes without a crash
+}
+
+TEST_F(KFZMask, ChecksRefuseInTheirOrder)
+{
+    using TSetup = std::function<void(TMaskFrame&)>;
+    const auto make = [](TMaskFrame& w) { SelectText(w, QStringLiteral("pecboCarLabel"), QStringLiteral("VW")); };
+    const auto both = [](TSetup a, TSetup b) { return [a, b](TMaskFrame& w) { a(w); b(w); }; };
+    const auto type = [](const char* AName, const char* AText) {
+        return [=](TMaskFrame& w) { TypeInto(w, QString::fromUtf8(AName), QString::fromUtf8(AText)); };
+    };
+    const auto pick = [](const char* AName, const char* AText) {
+        return [=](TMaskFrame& w) { SelectText(w, QString::fromUtf8(AName), QString::fromUtf8(AText)); };
+    };
+    const auto dates = [](QDate AFrom, QDate ATo) {
+        return [=](TMaskFrame& w) {
+            SetDate(w, QStringLiteral("pecboConstructionYearFrom"), AFrom);
+            SetDate(w, QStringLiteral("pecboConstructionYearTo"), ATo);
+        };
+    };
+    const QDate day(2020, 5, 1);
+    struct TCase {
+        const char* What;
+        TSetup Setup;
+        QString Message;  // empty: every check passes
+    };
+    const TTranslationHandling& t = Home.Translation;
+    const std::vector<TCase> cases = {
+        {"untouched", [](TMaskFrame&) {}, t.GetMSG(156)},
+        {"no make selected", [](TMaskFrame& w) { w.ControlAs<QComboBox>(QStringLiteral("pecboCarLabel"))->setCurrentIndex(-1); },
+         t.GetMSG(69)},
+        {"only a feature", [](TMaskFrame& w) { SetChecked(w, QStringLiteral("pchkABS"), true); }, t.GetMSG(156)},
+        {"only a country", [](TMaskFrame& w) { PickRows(w, QStringLiteral("txtCountries"), {QStringLiteral("Polen")}); },
+         t.GetMSG(156)},
+        {"a fuel", [](TMaskFrame& w) { PickRows(w, QStringLiteral("txtFuel"), {QStringLiteral("Diesel")}); }, {}},
+        {"a free text", type("peTextSearch", "golf"), {}},
+        {"a ticked date", [](TMaskFrame& w) { SetDate(w, QStringLiteral("pecboConstructionYearFrom"), QDate(2015, 1, 1)); },
+         {}},
+        {"radius without postal code", pick("pecboPostalRadius", "50 km"), t.GetMSG(70)},
+        {"postal code without radius", both(make, type("pePostalcode", "36037")), t.GetMSG(71)},
+        {"radius with postal code", both(pick("pecboPostalRadius", "50 km"), type("pePostalcode", "36037")), {}},
+        {"kilometres reversed", both(make, both(type("pecboKilometerFrom", "10000"), type("pecboKilometerTo", "5000"))),
+         Range(73)},
+        {"kilometres equal", both(make, both(type("pecboKilometerFrom", "5000"), type("pecboKilometerTo", "5000"))), {}},
+        {"price reversed", both(make, both(type("pecboCostsFrom", "5000"), type("pecboCostsTo", "3000"))), Range(74)},
+        {"price equal", both(make, both(type("pecboCostsFrom", "3000"), type("pecboCostsTo", "3000"))), {}},
+        {"price open from", both(make, type("pecboCostsTo", "3000")), {}},
+        {"dates equal", both(make, dates(day, day)), Range(75)},
+        {"dates reversed", both(make, dates(QDate(2020, 5, 1), QDate(2019, 3, 1))), Range(75)},
+        {"dates a day apart", both(make, dates(day, day.addDays(1))), {}},
+        {"power reversed", both(make, both(type("pecboPowerFrom", "150"), type("pecboPowerTo", "75"))), Range(76)},
+        {"radius before kilometres",
+         both(pick("pecboPostalRadius", "50 km"), both(type("pecboKilometerFrom", "10000"), type("pecboKilometerTo", "5000"))),
+         t.GetMSG(70)},
+        {"kilometres before price",
+         both(make, both(both(type("pecboKilometerFrom", "10000"), type("pecboKilometerTo", "5000")),
+                         both(type("pecboCostsFrom", "5000"), type("pecboCostsTo", "3000")))),
+         Range(73)},
+        {"price before dates",
+         both(make, both(dates(day, day), both(type("pecboCostsFrom", "5000"), type("pecboCostsTo", "3000")))), Range(74)},
+        {"dates before power",
+         both(make, both(dates(day, day), both(type("pecboPowerFrom", "150"), type("pecboPowerTo", "75")))), Range(75)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TKFZNewMask window(Home.Context());
+        ASSERT_TRUE(OpenAndFill(window));
+        c.Setup(window);
+        EXPECT_EQ(window.CheckInput(), c.Message);
+    }
+    // Every refusal shows its message, stores nothing and keeps the input.
+    TRecordedMessages messages;
+    TKFZNewMask window(Home.Context());
+    ASSERT_TRUE(OpenAndFill(window));
+    TypeInto(window, QStringLiteral("peName"), QStringLiteral("Zu breit"));
+    QSignalSpy saved(&window, &TQORMaskBaseForm::MaskSaved);
+    window.ControlAs<QPushButton>(QStringLiteral("pcmdSave"))->click();
+    EXPECT_EQ(messages.Texts, QStringList{t.GetMSG(156)});
+    EXPECT_EQ(messages.Types, QList<TMsgDlgType>{TMsgDlgType::mtInformation});
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.ControlAs<QLineEdit>(QStringLiteral("peName"))->text(), QStringLiteral("Zu breit"));
+    EXPECT_EQ(saved.count(), 0);
+    EXPECT_TRUE(Stored(QStringLiteral("Zu breit")).empty());
+}
+
+TEST_F(KFZMask, PatternsThatCannotBeUsedAreRefused)
+{
+    const QString broken = AdvancedTextSearchJSON(0, {{0, 0, QStringLiteral("golf")}, {0, 0, QStringLiteral("tdi\\")}});
+    for (const QString& text : {QStringLiteral("golf(gti"), broken}) {
+        SCOPED_TRACE(text.toStdString());
+        TRecordedMessages messages;
+        TKFZNewMask window(Home.Context());
+        ASSERT_TRUE(OpenAndFill(window));
+        TypeInto(window, QStringLiteral("peName"), QStringLiteral("Muster"));
+        if (text.contains(QLatin1Char('{'))) {
+            window.EllipsesEditButton1Click();
+            TAdvancedFreeTextForm* editor = TDMMasks::AdvancedFreeTextForm();
+            ASSERT_TRUE(editor);
+            editor->LoadFromJSON(text);
+            editor->cmdSave->click();
+            EXPECT_EQ(window.ControlAs<QLineEdit>(QStringLiteral("peTextSearch"))->text(),
+                      QStringLiteral("Erweiterte Suche Aktiv!"));
+        } else {
+            TypeInto(window, QStringLiteral("peTextSearch"), text);
+        }
+        window.pcmdSaveClick();
+        ASSERT_EQ(messages.Texts.size(), 1);
+        EXPECT_TRUE(messages.Texts[0].startsWith(QStringLiteral("Der Suchfilter enthält ein Suchmuster")));
+        EXPECT_TRUE(Stored(QStringLiteral("Muster")).empty());
+        EXPECT_EQ(window.iResult, 0);
+    }
+}
+
+TEST_F(KFZMask, FailedStoreShowsMessage77AndKeepsTheWindow)
+{
+    TRecordedMessages messages;
+    TKFZNewMask window(TMaskContext{nullptr, &Home.Translation, false});
+    ASSERT_TRUE(OpenAndFill(window));
+    SelectText(window, QStringLiteral("pecboCarLabel"), QStringLiteral("BMW"));
+    QSignalSpy saved(&window, &TQORMaskBaseForm::MaskSaved);
+    window.pcmdSaveClick();
+    window.pcmdSaveClick();
+    EXPECT_EQ(messages.Texts, QStringList({Home.Translation.GetMSG(77), Home.Translation.GetMSG(77)}));
+    EXPECT_EQ(messages.Types, QList<TMsgDlgType>({TMsgDlgType::mtError, TMsgDlgType::mtError}));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(saved.count(), 0);
+}
+
+TEST_F(KFZMask, StoredValuesLoadIntoTheEditWindow)
+{
+    TKFZSearchEntry stored;
+    stored.ID = 42;
+    stored.CarLabel = QStringLiteral("VW");
+    stored.Model = QStringLiteral("Golf;Polo");
+    stored.Build = QStringLiteral("beliebig;Kombi");
+    stored.Fuel = QStringLiteral("Diesel;Unbekannt");
+    stored.Country = QStringLiteral("Atlantis");
+    stored.ConstructionYearFrom = QStringLiteral("2015");
+    stored.ConstructionYearTo = QStringLiteral("03/2019");
+    stored.CostsFrom = QStringLiteral("beliebig");
+    stored.CostsTo = QStringLiteral("15000");
+    stored.PowerFrom = QStringLiteral("75 kW (102 PS)");
+    stored.Offeror = ofPrivate;
+    stored.CrashCars = ccDontShow;
+    stored.HasAirCondition = true;
+    stored.ClimateType = QStringLiteral("nicht im Katalog");
+    stored.TextSearch = AdvancedTextSearchJSON(0, {{0, 0, QStringLiteral("Käfer")}});
+    stored.DoAppNotify = true;
+    stored.HighlightColor = 0xAA018901;
+    TKFZEditMask window(Home.Context());
+    window.fEntry().Assign(&stored);
+    ASSERT_TRUE(OpenAndFill(window));
+    auto* models = window.ControlAs<TMaskPicker>(QStringLiteral("pcboModel"));
+    EXPECT_TRUE(qortest::WaitFor([&] { return models->text() == QStringLiteral("[Golf, Polo]"); }, 2000))
+        << models->text().toStdString();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("QOR - Suchmaske bearbeiten"));
+    EXPECT_EQ(window.ControlAs<QLineEdit>(QStringLiteral("peName"))->text(), stored.Name());
+    EXPECT_EQ(window.ControlAs<TMaskPicker>(QStringLiteral("txtBuild"))->text(), QStringLiteral("[beliebig]"));
+    EXPECT_EQ(window.ControlAs<TMaskPicker>(QStringLiteral("txtFuel"))->text(), QStringLiteral("[Diesel]"));
+    EXPECT_EQ(window.ControlAs<TMaskPicker>(QStringLiteral("txtCountries"))->text(), QStringLiteral("[Beliebig]"));
+    auto* from = window.ControlAs<TMaskDateEdit>(QStringLiteral("pecboConstructionYearFrom"));
+    auto* to = window.ControlAs<TMaskDateEdit>(QStringLiteral("pecboConstructionYearTo"));
+    EXPECT_TRUE(from->IsChecked());
+    EXPECT_EQ(from->Date(), QDate(2015, 1, 1));
+    EXPECT_EQ(to->Date(), QDate(2019, 3, 1));
+    EXPECT_EQ(window.ControlAs<QComboBox>(QStringLiteral("pecboCostsTo"))->currentText(), QStringLiteral("15000"));
+    EXPECT_EQ(window.ControlAs<QComboBox>(QStringLiteral("pecboOfferor"))->currentIndex(), 2);
+    EXPECT_EQ(window.ControlAs<QComboBox>(QStringLiteral("pecboShowCrashCars"))->currentIndex(), 1);
+    EXPECT_EQ(window.ControlAs<QComboBox>(QStringLiteral("pecboClimatisation"))->currentIndex(), 1);
+    auto* text = window.ControlAs<QLineEdit>(QStringLiteral("peTextSearch"));
+    EXPECT_TRUE(text->isReadOnly());
+    EXPECT_EQ(text->text(), QStringLiteral("Erweiterte Suche Aktiv!"));
+    EXPECT_TRUE(window.ControlAs<QCheckBox>(QStringLiteral("pchkDoAppNotify"))->isChecked());
+    EXPECT_EQ(window.ControlAs<QComboBox>(QStringLiteral("pcsVehicleColor"))->currentData().value<TAlphaColor>(),
+              0xAA018901u);
+}
+
+TEST_F(KFZMask, EditingRewritesTheSameRowActiveWithItsConditionSet)
+{
+    auto original = std::make_unique<TKFZSearchEntry>();
+    original->SetName(QStringLiteral("Bearbeiten"));
+    original->CarLabel = QStringLiteral("BMW");
+    original->Model = QStringLiteral("Alle");
+    original->ConstructionYearFrom = original->ConstructionYearTo = QStringLiteral("beliebig");
+    original->CostsFrom = original->CostsTo = original->KilometerFrom = original->KilometerTo =
+        original->PowerFrom = original->PowerTo = original->Gear = original->PostalRadius = QStringLiteral("beliebig");
+    original->Build = original->Fuel = original->Color = QStringLiteral("beliebig");
+    original->Country = QStringLiteral("Deutschland");
+    original->TextSearch = AdvancedTextSearchJSON(1, {{2, 0, QStringLiteral("Käfer")}});
+    original->IsMetallic = true;
+    original->IsActive = false;
+    int id = 0;
+    ASSERT_TRUE(Home.DB->AddSearchEntry(*original, id));
+    original->ID = id;
+
+    TKFZEditMask window(Home.Context());
+    window.fEntry().Assign(original.get());
+    ASSERT_TRUE(OpenAndFill(window));
+    QSignalSpy saved(&window, &TQORMaskBaseForm::MaskSaved);
+    TypeInto(window, QStringLiteral("pecboCostsTo"), QStringLiteral("20000"));
+    window.pcmdSaveClick();
+    ASSERT_EQ(saved.count(), 1);
+    EXPECT_EQ(saved.at(0).at(0).toInt(), -1);
+    const auto rows = Stored(QStringLiteral("Bearbeiten"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->ID, id);
+    EXPECT_EQ(rows[0]->CostsTo, QStringLiteral("20000"));
+    EXPECT_EQ(rows[0]->TextSearch, original->TextSearch);
+    EXPECT_TRUE(rows[0]->TextSearch.contains(QStringLiteral("K\\u00e4fer")));
+    EXPECT_TRUE(rows[0]->IsActive);
+    EXPECT_FALSE(rows[0]->IsMetallic);
+    EXPECT_EQ(window.iResult, 1);
+}
+
+TEST_F(KFZMask, Screenshots)
+{
+    for (const bool dark : {false, true}) {
+        qortest::SetDark(dark);
+        TKFZNewMask window(Home.Context());
+        ASSERT_TRUE(OpenAndFill(window));
+        SelectText(window, QStringLiteral("pecboCarLabel"), QStringLiteral("VW"));
+        PickRows(window, QStringLiteral("txtFuel"), {QStringLiteral("Benzin"), QStringLiteral("Diesel")});
+        qortest::WaitFor([] { return false; }, 50);
+        qortest::Screenshot(window, dark ? QStringLiteral("KFZNewMask_dark") : QStringLiteral("KFZNewMask"));
+    }
+    qortest::SetDark(false);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KFZMask, PickersKeepTheAnyRowExclusive)
+{
+    TKFZNewMask window(Home.Context());
+    ASSERT_TRUE(OpenAndFill(window));
+    auto* countries = window.ControlAs<TMaskPicker>(QStringLiteral("txtCountries"));
+    QListWidget* list = countries->List();
+    const auto row = [&](const char* AText) {
+        return list->findItems(QString::fromUtf8(AText), Qt::MatchExactly).first();
+    };
+    QTest::keyClick(countries, Qt::Key_Return);
+    EXPECT_TRUE(countries->IsPopupOpen());
+    row("Polen")->setCheckState(Qt::Checked);
+    row("Beliebig")->setCheckState(Qt::Checked);  // undoes itself while others are checked
+    EXPECT_FALSE(countries->IsChecked(0));
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_FALSE(countries->IsPopupOpen());
+    EXPECT_EQ(countries->text(), QStringLiteral("[Deutschland, Polen]"));
+    countries->OpenPopup();
+    row("Deutschland")->setCheckState(Qt::Unchecked);
+    row("Polen")->setCheckState(Qt::Unchecked);
+    EXPECT_TRUE(countries->IsChecked(0));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(countries->text(), QStringLiteral("[Beliebig]"));
+    EXPECT_EQ(TDMMasks::MultiToQORText(countries->text()), QStringLiteral("Beliebig"));
+}
+
+}  // namespace
+
+namespace {
+
+// Every field of a stored car mask comes back from the edit window as it
+// was, except what the window always writes itself.
+TEST_F(KFZMask, EditWindowKeepsEveryFieldOfAnUnchangedMask)
+{
+    TKFZSearchEntry full;
+    full.SetName(QStringLiteral("Alles gesetzt"));
+    full.CarLabel = QStringLiteral("VW");
+    full.Model = QStringLiteral("Golf;Polo");
+    full.CostsFrom = QStringLiteral("2000");
+    full.CostsTo = QStringLiteral("17500");
+    full.ConstructionYearFrom = QStringLiteral("03/2012");
+    full.ConstructionYearTo = QStringLiteral("11/2020");
+    full.KilometerFrom = QStringLiteral("5000");
+    full.KilometerTo = QStringLiteral("150000");
+    full.PostalRadius = QStringLiteral("100 km");
+    full.PostalCode = QStringLiteral("36037");
+    full.TextSearch = QStringLiteral("golf gti");
+    full.HighlightVehicles = full.DoEmailNotify = full.DoAppNotify = full.DoDirectCall = true;
+    full.HighlightColor = 0xAAFE0404;
+    full.Build = QStringLiteral("Kombi;Limousine");
+    full.Fuel = QStringLiteral("Diesel");
+    full.IsMwSt = full.IsVB = true;
+    full.PowerFrom = QStringLiteral("74 kW (101 PS)");
+    full.PowerTo = QStringLiteral("150 kW (204 PS)");
+    full.Offeror = ofDealer;
+    full.Color = QStringLiteral("Blau;Rot");
+    full.Gear = QStringLiteral("Automatik");
+    full.CrashCars = ccOnlyShow;
+    full.HasNavigation = full.HasLeather = full.HasXenon = full.HasParkAssistance = full.HasSunroof =
+        full.HasAluminiumWheels = full.HasSeatHeating = full.HasHitch = full.HasESP = full.HasABS =
+            full.HasSpeedControl = full.HasATD = full.HasCentralLocking = full.HasParticleFilter =
+                full.HasAllWheel = full.IsHA = full.IsNewCar = full.HasSportPackage = true;
+    full.Country = QStringLiteral("Österreich;Polen");
+    full.EmissionClass = QStringLiteral("Euro 6");
+    full.ClimateType = QStringLiteral("Klimaautomatik");
+    full.IsActive = true;
+    int id = 0;
+    ASSERT_TRUE(Home.DB->AddSearchEntry(full, id));
+    full.ID = id;
+    auto stored = Stored(full.Name());
+    ASSERT_EQ(stored.size(), 1u);
+
+    TKFZEditMask window(Home.Context());
+    window.fEntry().Assign(stored[0].get());
+    ASSERT_TRUE(OpenAndFill(window));
+    auto* models = window.ControlAs<TMaskPicker>(QStringLiteral("pcboModel"));
+    ASSERT_TRUE(qortest::WaitFor([&] { return models->text() == QStringLiteral("[Golf, Polo]"); }, 2000));
+    window.pcmdSaveClick();
+    ASSERT_EQ(window.iResult, 1);
+    auto saved = Stored(full.Name());
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_TRUE(static_cast<const TSearchEntryData&>(*saved[0]) == static_cast<const TSearchEntryData&>(*stored[0]));
+    EXPECT_TRUE(static_cast<const TKFZSearchFields&>(*saved[0]) == static_cast<const TKFZSearchFields&>(*stored[0]));
+    EXPECT_EQ(saved[0]->Name(), full.Name());
+}
+
+}  // namespace
