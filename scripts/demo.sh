@@ -11,6 +11,7 @@ source scripts/demo-env.sh
 
 demo_start_standin
 demo_make_home
+demo_seed_mask
 demo_ensure_display
 
 set +e
