@@ -7,13 +7,24 @@
 //    progress sheet shows, 100 ms per progress line, 10 ms after every 20
 //    parked offers of a class, 1 ms for motorcycles).
 //  - BM_StartToFirstPoll/0: the same with those waits at 0: the work alone.
+//  - BM_ProgramStartToFirstPoll: the program's own road, from the hub's
+//    creation (the program start after the instance check) through the real
+//    main window, its first showing and login window, the start-up and its
+//    waits, to the same first poll. The demo account is typed in as soon as
+//    the login window takes it; the time from that click to the start of
+//    the start-up (the log-in exchange and the login window's own success
+//    pause and fade) is reported apart as login_ms and left out of
+//    besides_login_ms.
 // Every class has one active open mask, so every worker polls at once. The
-// main window is a recording stand-in with real result lists.
+// sequence benchmark's main window is a recording stand-in with real
+// result lists.
 
 #include "QOR.Data.Handling.h"
 #include "EngineMasks.h"
 #include "QOR.Data.Properties.h"
 #include "StandIn.h"
+#include "MainRoadFixtures.h"
+#include "QOR.OSX.GUI.Forms.Main.Run.h"
 #include "StartupFixtures.h"
 #include "TestSupport.h"
 
@@ -107,6 +118,54 @@ void BM_StartToFirstPoll(benchmark::State& state)
     state.counters["parked_rows"] = rows;
 }
 BENCHMARK(BM_StartToFirstPoll)->Arg(1)->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ProgramStartToFirstPoll(benchmark::State& state)
+{
+    static TStartupSetup setup;
+    if (!setup.Ready) {
+        state.SkipWithError("stand-in or parked offers not ready");
+        return;
+    }
+    double total = 0, login = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 clicked = -1, loggedIn = -1, polled = -1;
+        {
+            TDMMain hub;
+            QTimer probe;
+            RunMainWindow(*qApp, hub, [&](TMain& AWindow) {
+                probe.setInterval(2);
+                QObject::connect(&probe, &QTimer::timeout, &AWindow, [&] {
+                    if (clicked < 0 && starttest::TypeDemoLogin(AWindow))
+                        clicked = clock.elapsed();
+                    if (clicked >= 0 && loggedIn < 0 && !AWindow.lLogin->isVisible())
+                        loggedIn = clock.elapsed();
+                    if (hub.DataHandling() && hub.DataHandling()->IsRunning() && EveryClassPolled(*hub.DataHandling())) {
+                        polled = clock.elapsed();
+                        QCoreApplication::exit(0);
+                    }
+                });
+                probe.start();
+                QTimer::singleShot(60000, &AWindow, [] { QCoreApplication::exit(1); });
+            });
+            state.PauseTiming();
+            hub.UnloadData();
+        }
+        state.ResumeTiming();
+        if (polled < 0 || loggedIn < 0) {
+            state.SkipWithError("no first poll within 60 s");
+            break;
+        }
+        total += double(polled);
+        login += double(loggedIn - clicked);
+    }
+    const double runs = double(state.iterations());
+    state.counters["total_ms"] = total / runs;
+    state.counters["login_ms"] = login / runs;
+    state.counters["besides_login_ms"] = (total - login) / runs;
+}
+BENCHMARK(BM_ProgramStartToFirstPoll)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

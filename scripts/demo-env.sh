@@ -8,8 +8,9 @@ demo=$(mktemp -d)
 demo_pids=()
 
 demo_cleanup() {
-  local pid
-  for pid in "${demo_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  local pid i
+  # The last started first: the program before its display and the stand-in.
+  for ((i = ${#demo_pids[@]} - 1; i >= 0; i--)); do kill "${demo_pids[i]}" 2>/dev/null || true; done
   for pid in "${demo_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
   rm -rf "$demo"
 }
@@ -31,7 +32,10 @@ demo_start_standin() {
 
 # A program folder of the demo's own: the stand-in's demo account, taken
 # from its configuration, is stored with the login data and logs in by
-# itself a second after the login window shows; the location is Berlin.
+# itself a second after the login window shows; the location is Berlin's
+# coordinates (no postal code: with one stored, no listing reaches the lists
+# yet); the feed is asked for over HTTPS, the only scheme the stand-in
+# speaks.
 demo_make_home() {
   local user=demo password version folder
   password=$(awk -F'[=;]' -v user="$user" '/^\[/ { section = $0; next }
@@ -55,14 +59,22 @@ logintimertime=1
 
 [location]
 userisinde=1
-userzip=10115
 userlat=52,52
 userlon=13,40
 
 [misc]
 plzselected=1
+
+[advanced]
+enableforcehttps=1
 INI
   printf '%s\n' "$version" >"$folder/verinfo"
+}
+
+# The demo's example car mask, open to every car: the feed runner adds it to
+# a database without an active mask (and then runs the search for a second).
+demo_seed_mask() {
+  "$bin/qor_feedrunner" --seconds 1 >/dev/null 2>&1 || true
 }
 
 # A virtual display unless there is a display already (or AForce is 1).

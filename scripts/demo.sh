@@ -11,11 +11,18 @@ source scripts/demo-env.sh
 
 demo_start_standin
 demo_make_home
+demo_seed_mask
 demo_ensure_display
 
 set +e
-"$bin/qorplus"
-# Until the main window exists: the search itself, headless, in the demo's
-# program folder; every hit is printed (Ctrl-C ends it).
-"$bin/qor_feedrunner" "$@"
-exit $?
+# The program itself, in the demo's program folder: the login window logs in
+# to the stand-in's demo account and the car list fills with hits. Closing
+# the window (or Ctrl-C) ends it, and the stand-in with it.
+"$bin/qorplus" "$@" &
+program=$!
+trap 'kill -TERM "$program" 2>/dev/null' INT TERM
+wait "$program"
+status=$?
+# A signal interrupts the first wait; the second waits for the program's end.
+wait "$program" 2>/dev/null
+exit $status

@@ -10,7 +10,7 @@ packages=(
   libsqlite3-dev sqlite3 libcurl4-openssl-dev libssl-dev
   libsimdjson-dev nlohmann-json3-dev zlib1g-dev libqrencode-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev locales openssl
-  fonts-dejavu-core fonts-liberation2 poppler-utils unzip xvfb
+  fonts-dejavu-core fonts-liberation2 poppler-utils unzip xvfb xdotool
 )
 
 missing=()

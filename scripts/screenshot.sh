@@ -2,8 +2,9 @@
 # scripts/screenshot.sh [<file.png>] [<seconds>]
 #
 # Runs the program as scripts/demo.sh does, on a virtual display of its own,
-# waits (8 s unless told), writes a picture of the screen (default
-# docs/main-window.png) and ends the program and the stand-in.
+# waits (8 s unless told), opens the car list, writes a picture of the
+# screen (default docs/main-window.png) and ends the program and the
+# stand-in.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-docs/main-window.png}
@@ -14,11 +15,22 @@ source scripts/demo-env.sh
 
 demo_start_standin
 demo_make_home
+demo_seed_mask
 demo_ensure_display 1
 
 "$bin/qorplus" &
 demo_pids+=($!)
 sleep "$seconds"
+# The window over the whole screen and the car list instead of the start
+# page: a click on "Fahrzeuge" in the side menu, then the pointer out of the
+# way.
+window=$(xdotool search --onlyvisible --name '^QOR Plus$' | head -1 || true)
+if [ -n "$window" ]; then
+  xdotool windowsize "$window" 1600 1000
+  sleep 1
+  xdotool mousemove --window "$window" 70 113 click 1 mousemove 1590 990
+  sleep 1
+fi
 mkdir -p "$(dirname "$out")"
 "$bin/qor_screenshot" "$out"
 echo "screenshot: $out"

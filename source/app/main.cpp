@@ -3,6 +3,7 @@
 
 #include "QOR.Database.Prompts.h"
 #include "QOR.GUI.MessageDialog.h"
+#include "QOR.OSX.GUI.Forms.Main.Run.h"
 #include "QOR.OSX.Running.h"
 #include "QOR.Platform.Desktop.h"
 #include "QOR.Utils.Misc.h"
@@ -10,7 +11,6 @@
 #include "uDMMain.h"
 
 #include <QApplication>
-#include <QTextStream>
 
 #include <cstdlib>
 #include <ctime>
@@ -32,22 +32,6 @@ public:
     }
     void EndProgram() override { std::exit(1); }
 };
-
-// Makes the main window over the hub, shows it and runs the event loop
-// until it has closed; answers the exit code.
-int RunMainWindow(QApplication& AApp, TDMMain& AHub)
-{
-    Q_UNUSED(AApp);
-    Q_UNUSED(AHub);
-    QTextStream out(stdout);
-    out << "QOR Plus " << TMiscUtils::GetLocalVersion(false) << "\n"
-        << "  program folder:   " << TMiscUtils::GetQORDir() << "\n"
-        << "  resources folder: " << TMiscUtils::GetResourcesDir() << "\n"
-        << "  temporary folder: " << TMiscUtils::GetQORTempDir() << "\n"
-        << "The main window is not built yet; the search itself runs headless in\n"
-        << "qor_feedrunner (scripts/demo.sh starts it against the stand-in).\n";
-    return 0;
-}
 
 }  // namespace
 

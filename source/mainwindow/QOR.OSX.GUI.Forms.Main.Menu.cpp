@@ -348,8 +348,7 @@ void TMain::OverviewClick()
     ClearCachesForMenu(false);
     if (!MainBrowser->isVisible() && !FDrawerShown)
         MainBrowser->show();
-    FLastBrowserUrl = ProductURL(QStringLiteral("/normal_de_macos/?ver=") + TMiscUtils::GetVersion() +
-                                 QStringLiteral("_macos"));
+    FLastBrowserUrl = TStartupSequence::StartPageURL();
     MainBrowser->setProperty("url", FLastBrowserUrl);
     ShowDrawer(false);
 }
@@ -364,31 +363,22 @@ void TMain::BrowserToBlank()
     MainBrowser->setProperty("url", QString());
 }
 
-void TMain::SetBrowserArea(TQORBrowserArea AArea)
+void TMain::PlaceMainBrowser(int APage)
 {
     BrowserToBlank();
-    FBrowserArea = AArea;
-    QWidget* panel = nullptr;
-    switch (AArea) {
-    case baOverview:
-        panel = Pages[tpOverview]->findChild<QWidget*>(QStringLiteral("pOverview"));
-        break;
-    case baVehicles:
-        panel = pCarsRight;
-        break;
-    case baParkingPlace:
-        panel = pParkingRight;
-        break;
-    case baParallelSearch:
-        panel = pParallelSearchRight;
-        break;
-    case baRankedCars:
-        panel = pPRVehiclesRight;
-        break;
-    case baTopOffers:
-        panel = pTPVehiclesRight;
-        break;
-    }
+    if (APage < baOverview || APage > baTopOffers)
+        return;
+    QWidget* const containers[] = {Pages[tpOverview]->findChild<QWidget*>(QStringLiteral("pOverview")),
+                                   pCarsRight,
+                                   pParkingRight,
+                                   pParallelSearchRight,
+                                   pPRVehiclesRight,
+                                   pTPVehiclesRight};
+    // Only the vehicles page keeps the browser's cache: its detail pages
+    // come back as the user walks the list.
+    MainBrowser->setProperty("caching", APage == baVehicles);
+    FBrowserArea = TQORBrowserArea(APage);
+    QWidget* panel = containers[APage];
     if (panel && MainBrowser->parentWidget() != panel) {
         MainBrowser->setParent(panel);
         panel->layout()->addWidget(MainBrowser);
@@ -401,33 +391,25 @@ void TMain::SetBrowserArea(TQORBrowserArea AArea)
 void TMain::tcMainChange()
 {
     const int page = tcMain->currentIndex();
-    if (page == tpOverview)
-        SetBrowserArea(baOverview);
-    if (page == tpPriceRanking)
-        SetBrowserArea(baRankedCars);
+    if (const auto area = PageBrowserArea(page))
+        PlaceMainBrowser(*area);
     nstvPriceRanking->setVisible(page == tpPriceRanking);
-    if (page == tpTopOffers)
-        SetBrowserArea(baTopOffers);
     nstvTopOffers->setVisible(page == tpTopOffers);
     for (TQORDataList* list : CarsLists)
         list->hide();
     if (page == tpVehicles) {
-        SetBrowserArea(baVehicles);
         if (TQORDataList* active = FActiveLists[maVehicles])
             active->show();
     }
     for (TQORDataList* list : ParkingLists)
         list->hide();
     if (page == tpParkingPlace) {
-        SetBrowserArea(baParkingPlace);
         if (TQORDataList* active = FActiveLists[maParkingPlace])
             active->show();
     }
     pdlParallSearchData->hide();
-    if (page == tpParallelSearch) {
-        SetBrowserArea(baParallelSearch);
+    if (page == tpParallelSearch)
         pdlParallSearchData->show();
-    }
     UpdateActionStates();
 }
 

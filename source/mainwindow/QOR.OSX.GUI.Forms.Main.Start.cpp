@@ -22,16 +22,6 @@ using namespace mainwindow;
 
 namespace {
 
-// The stored top-offers distance in km to its choice.
-int DistanceIndex(int AKm)
-{
-    static constexpr std::array<int, 9> distances = {20, 50, 100, 200, 250, 350, 450, 500, 9000};
-    for (size_t i = 0; i < distances.size(); ++i)
-        if (distances[i] == AKm)
-            return int(i);
-    return 2;
-}
-
 // All masks of one class, active or not, in the database's order.
 template <class TEntry>
 std::vector<std::unique_ptr<TSearchEntry>> ReadMasks(TDBHandling& ADB)
@@ -72,6 +62,9 @@ std::vector<std::unique_ptr<TSearchEntry>> ReadMasks(TDBHandling& ADB, TSearchEn
 
 void TMain::DoInitCreate(const QString& AUsername, const QString& APassword)
 {
+    // The login window has closed itself; its stand goes with it.
+    if (dynamic_cast<TFormLogin*>(PopupStand->Frame()))
+        PopupStand->Hide();
     lLogin->setVisible(false);
     lBase->setEnabled(true);
     MainBrowser->setVisible(true);
@@ -101,11 +94,22 @@ void TMain::DoInitCreate(const QString& AUsername, const QString& APassword)
         for (TQORDataList* list : *row)
             list->SetEnableHotKeys(settings.EnableHotKeys);
     pdlParallSearchData->SetEnableHotKeys(settings.EnableHotKeys);
-    cboTPDistance->setCurrentIndex(DistanceIndex(settings.TOPOffersDistance));
+    cboTPDistance->setCurrentIndex(TopOffersDistanceToIndex(settings.TOPOffersDistance));
     cboTPOfferType->setCurrentIndex(settings.TOPOffersType);
     cboTPPrice->setCurrentIndex(settings.TOPOffersPriceType);
     QTimer::singleShot(StartDelayMs, this, [this] { DoInit(); });
     fAlreadyShowed = true;
+}
+
+int TMain::TopOffersDistanceToIndex(int AValue)
+{
+    // The rows of cboTPDistance; 9000 stands for "über 500 km", any other
+    // value for 100 km.
+    static constexpr std::array<int, 9> distances = {20, 50, 100, 200, 250, 350, 450, 500, 9000};
+    for (size_t i = 0; i < distances.size(); ++i)
+        if (distances[i] == AValue)
+            return int(i);
+    return 2;
 }
 
 void TMain::DoInit()

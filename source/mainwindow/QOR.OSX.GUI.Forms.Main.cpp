@@ -44,8 +44,17 @@ TQORBitmapContainer CheckBitmaps()
 
 }  // namespace
 
-TMain::TMain(TDMMain& AHub, QWidget* AParent) : QMainWindow(AParent), FHub(AHub), FBitmaps(CheckBitmaps())
+TMain::TMain(TDMMain& AHub, QWidget* AParent)
+    : QMainWindow(AParent),
+      FHub(AHub),
+      FStartup(std::make_unique<TStartupSequence>(AHub, *this)),
+      FShutdown(std::make_unique<TShutdownTasks>(AHub, *this)),
+      FFirstShow(std::make_unique<TFirstShow>(AHub, *this)),
+      FLoginBridge(std::make_unique<THubLoginBridge>(AHub)),
+      FBitmaps(CheckBitmaps())
 {
+    OnStartup = [this] { FStartup->Run(FTmpUsername, FTmpPassword); };
+    OnFirstShow = [this] { FFirstShow->Start(this); };
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("QOR Plus"));
     resize(1000, 650);
@@ -75,22 +84,13 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent) : QMainWindow(AParent), FHub(AHub)
         SetSmallSizeMenu();
     else
         SetBigSizeMenu();
-    SetBrowserArea(baOverview);
+    PlaceMainBrowser(baOverview);
     tcMain->setCurrentIndex(tpOverview);
     fAlreadyShowed = false;
     FDisableAutoCallForOpenHP = false;
 
-    if (TDBHandling* db = FHub.DBHandling(); db && db->DB && db->DB->IsOpen() && !db->DB->CheckIntegrety()) {
-        const auto answer = TDialogService::MessageDlg(this, TMsgDlgType::mtWarning, DamagedDatabase,
-                                                       QMessageBox::Abort | QMessageBox::Ignore | QMessageBox::Help,
-                                                       QMessageBox::Abort);
-        if (answer == QMessageBox::Help)
-            TMiscUtils::OpenURL(ProductURL(QStringLiteral("/hilfe/")));
-        else if (answer != QMessageBox::Abort && answer != QMessageBox::Ignore)
-            TMiscUtils::StartRemoteTool();
-        if (answer != QMessageBox::Ignore)
-            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    }
+    if (TDBHandling* db = FHub.DBHandling(); db && db->DB && db->DB->IsOpen() && !db->DB->CheckIntegrety())
+        AnswerDamagedDatabase();
     FIsDeleting.fill(false);
 
     tmrUserCheck.setInterval(900000);
@@ -109,6 +109,22 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent) : QMainWindow(AParent), FHub(AHub)
     FTrayNotifier = std::make_unique<TTrayNotifier>(windowIcon());
     SetFallbackNotifier(FTrayNotifier.get());
     FHub.SetView(this);
+}
+
+void TMain::AnswerDamagedDatabase()
+{
+    const auto answer = TDialogService::MessageDlg(this, TMsgDlgType::mtWarning, DamagedDatabase,
+                                                   QMessageBox::Abort | QMessageBox::Ignore | QMessageBox::Help,
+                                                   QMessageBox::Abort);
+    if (answer == QMessageBox::Ignore)
+        return;
+    if (answer == QMessageBox::Help)
+        TMiscUtils::OpenURL(ProductURL(QStringLiteral("/hilfe/")));
+    else if (answer != QMessageBox::Abort)
+        TMiscUtils::StartRemoteTool();
+    // Ends before the window is shown: no event loop, no close query and
+    // no shut-down steps, only the hub's release.
+    FEndRequested = true;
 }
 
 TMain::~TMain()
@@ -191,14 +207,10 @@ std::vector<TTranslatedDataList*> TMain::DataLists()
 void TMain::showEvent(QShowEvent* AEvent)
 {
     QMainWindow::showEvent(AEvent);
-    // The first show hands over to the first-start and login sequence,
-    // which lives above this window.
     if (FFirstCheck) {
         FFirstCheck = false;
-        QTimer::singleShot(200, this, [this] {
-            if (OnFirstShow)
-                OnFirstShow();
-        });
+        if (OnFirstShow)
+            OnFirstShow();
     }
     ntMain->update();
 }
@@ -283,9 +295,9 @@ void TMain::closeEvent(QCloseEvent* AEvent)
 void TMain::CloseQuery(QCloseEvent* AEvent)
 {
     AEvent->ignore();
-    if (FShutdownInProgress) {
+    if (FShutdown->InProgress()) {
         // A second request waits for the first to finish.
-        if (FShutdownReadyToClose)
+        if (FShutdown->ReadyToClose())
             AEvent->accept();
         return;
     }
@@ -295,19 +307,7 @@ void TMain::CloseQuery(QCloseEvent* AEvent)
                                        QMessageBox::Yes) != QMessageBox::Yes)
             return;
     }
-    FShutdownInProgress = true;
-    FShutdownReadyToClose = false;
-    FHub.SetForcedClose(true);
-    FHub.BeginShutdown();
-    tmrUserCheck.stop();
-    tmrLogged.stop();
-    tmrActionStates.stop();
-    FHub.tmrWaitForLocation.stop();
-    if (TDataHandlingAll* engine = FHub.DataHandling())
-        engine->Stop(smAll);
-    if (OnShutdownSteps)
-        OnShutdownSteps();
-    FShutdownReadyToClose = true;
+    FShutdown->Run();
     AEvent->accept();
 }
 

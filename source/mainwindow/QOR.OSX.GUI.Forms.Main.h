@@ -8,7 +8,10 @@
 #include "QOR.GUI.TrayNotifier.h"
 #include "QOR.GUI.Translation.h"
 #include "QOR.Hub.View.h"
+#include "QOR.OSX.GUI.Forms.Main.FirstShow.h"
 #include "QOR.OSX.GUI.Forms.Main.HubList.h"
+#include "QOR.OSX.GUI.Forms.Main.Shutdown.h"
+#include "QOR.OSX.GUI.Forms.Main.Startup.h"
 #include "qordatalist_fmx.h"
 
 #include <QElapsedTimer>
@@ -52,7 +55,12 @@ enum TMainPage : int {
 // The three pages whose side-menu rows choose a vehicle class.
 enum TMenuArea : std::uint8_t { maVehicles, maParkingPlace, maSearchMasks };
 
-class TMain : public QMainWindow, public THubView, public TTranslatedForm {
+class TMain : public QMainWindow,
+              public THubView,
+              public TTranslatedForm,
+              public TStartupView,
+              public TShutdownView,
+              public TFirstShowView {
 public:
     explicit TMain(TDMMain& AHub, QWidget* AParent = nullptr);
     ~TMain() override;
@@ -60,18 +68,18 @@ public:
     // --- hooks the start-up and the hub join ------------------------------
     // The start-up body after the first login (account data, masks, parked
     // offers, switches, engine); DoInit runs it 500 ms after DoInitCreate.
+    // It runs the start-up sequence unless replaced.
     std::function<void()> OnStartup;
     // The hub's layout refresh after a resize, at most one pending.
     std::function<void()> OnAfterResize;
     // The message centre's clear button (the hub forgets its entries).
     std::function<void()> OnMessageCenterClear;
+    // The first show's hand-over: hides the window and decides 200 ms later
+    // between the first-start window and the login (the first showing's
+    // sequence unless replaced).
+    std::function<void()> OnFirstShow;
     // An entry of the new-mask pop-up: the mask window of that class.
     std::function<void(TSearchEntryType AType)> OnNewMask;
-    // The shut-down steps after the engine was told to stop (log-out, backup).
-    std::function<void()> OnShutdownSteps;
-    // The first show's continuation, 200 ms later: first-start window or
-    // login.
-    std::function<void()> OnFirstShow;
 
     // Delays; tests shorten them.
     int StartDelayMs = 500;
@@ -104,8 +112,37 @@ public:
     QString FormName() const override { return QStringLiteral("Main"); }
     std::vector<TTranslatedDataList*> DataLists() override;
 
+    // --- start-up, first showing and shut-down ---------------------------------
+    TStartupSequence& Startup() { return *FStartup; }
+    TShutdownTasks& Shutdown() { return *FShutdown; }
+    TFirstShow& FirstShow() { return *FFirstShow; }
+    // The damaged-database question was answered with the end of the
+    // program: the window is not shown, the program ends at once.
+    bool EndRequested() const { return FEndRequested; }
+
+    // TStartupView
+    void CloseSubWindows() override;
+    void SetMainBrowserVisible(bool AVisible) override;
+    void ShowStartPage(const QString& AURL) override;
+    TQORDataList* MasksDataList(TSearchEntryType AType) override;
+    TQORDataList* ParkingDataList(TSearchEntryType AType) override;
+    void ReloadParkingImages(TSearchEntryType AType) override;
+    TInitStatus* ShowInitStatus() override;
+    void HideAndCloseInitStatus(int ADelayMs, std::function<void()> AClosed) override;
+    void OverviewButtonClick() override { OverviewClick(); }
+    void ShowStartupFailure(const QString& AText) override;
+    // TShutdownView
+    void StopWindowTimers() override;
+    TWaitStatus* ShowWaitSheet() override;
+    // TFirstShowView
+    void SetMainWindowVisible(bool AVisible) override { setVisible(AVisible); }
+    void ShowLoginSheet() override;
+    bool ShowFirstStartWindow(bool AWithLocation, std::function<void(const TSelectPLZResult&)> ADone) override;
+
     // --- start and masks -------------------------------------------------------
     void DoInit();
+    // The top-offers distance list's row for a stored distance in km.
+    static int TopOffersDistanceToIndex(int AValue);
     // -1: the class of the active mask list; 0 .. 7: that class; else none.
     void DoReloadMasks(int AReloadType);
     // The masks the engine takes up after a reload of AClass (an index
@@ -137,17 +174,20 @@ public:
     void ClassButtonClick(TMenuArea AArea, TSearchEntryType AType);
     void CloseExpanders(int AIgnoreID);
     void CarsListChange(TQORDataList* ASender);
-    void SetBrowserArea(TQORBrowserArea AArea);
+    // Moves the one browser into the container of APage (numbered as
+    // TQORBrowserArea: overview, vehicles, parking, one-off search, price
+    // ranking, top offers) and sets its caching; above 5 it only blanks it.
+    void PlaceMainBrowser(int APage);
     std::optional<TQORBrowserArea> BrowserArea() const { return FBrowserArea; }
     // The browser's place on each page; none where the page shows no browser.
     static std::optional<TQORBrowserArea> PageBrowserArea(int APage);
     static THubPage PageOfHub(int APage);
 
     // --- toolbar switches, list types, action states ---------------------------
-    void acDirectCallExecute();
-    void acSoundsExecute();
-    void acQORNotifyExecute();
-    void acEMailNotifyExecute();
+    void acDirectCallExecute() override;
+    void acSoundsExecute() override;
+    void acQORNotifyExecute() override;
+    void acEMailNotifyExecute() override;
     void acShowAboutExecute();
     void acShowPropertiesExecute();
     void acShowSystemStatusExecute();
@@ -262,7 +302,7 @@ public:
     // The login of the current run, for the account timer.
     QString FTmpUsername, FTmpPassword;
     bool AlreadyShowed() const { return fAlreadyShowed; }
-    bool ShutdownInProgress() const { return FShutdownInProgress; }
+    bool ShutdownInProgress() const { return FShutdown->InProgress(); }
 
 protected:
     void showEvent(QShowEvent* AEvent) override;
@@ -330,7 +370,14 @@ private:
     void CloseQuery(QCloseEvent* AEvent);
     void FormDestroy();
 
+    void AnswerDamagedDatabase();
+
     TDMMain& FHub;
+    std::unique_ptr<TStartupSequence> FStartup;
+    std::unique_ptr<TShutdownTasks> FShutdown;
+    std::unique_ptr<TFirstShow> FFirstShow;
+    std::unique_ptr<THubLoginBridge> FLoginBridge;
+    QPointer<TInitStatus> FInitStatus;
     TAppearance* FAppearance = nullptr;
     QWidget* FMenuScroll = nullptr;
     TQORBitmapContainer FBitmaps;
@@ -347,8 +394,7 @@ private:
     bool FSmallMenu = false;
     bool FDrawerShown = false;
     bool FResizePending = false;
-    bool FShutdownInProgress = false;
-    bool FShutdownReadyToClose = false;
+    bool FEndRequested = false;
     bool FDestroyed = false;
     std::array<bool, 16> FIsDeleting{};
 };

@@ -244,12 +244,10 @@ TEST_F(MainTimers, CloseAsksOnceAndANoKeepsEverythingRunning)
     EXPECT_TRUE(Main->tmrUserCheck.isActive());
     EXPECT_FALSE(Main->ShutdownInProgress());
 
-    int steps = 0;
-    Main->OnShutdownSteps = [&steps] { ++steps; };
     reply = QMessageBox::Yes;
     EXPECT_TRUE(Main->close());
     EXPECT_EQ(asked, 2);
-    EXPECT_EQ(steps, 1);
+    EXPECT_TRUE(Main->Shutdown().ReadyToClose());
     EXPECT_TRUE(Main->ShutdownInProgress());
     EXPECT_FALSE(Main->tmrUserCheck.isActive());
     EXPECT_TRUE(Hub->IsShuttingDown());

@@ -20,6 +20,12 @@ void TMainWindowTest::SetUp()
     Main = std::make_unique<TMain>(*Hub);
     Main->StartDelayMs = 20;
     Main->ResizeDelayMs = 40;
+    // The window as the tests show it, without the login sequence and the
+    // start-up body, and no watchdog that could end the test program.
+    Main->OnFirstShow = nullptr;
+    Main->OnStartup = nullptr;
+    Main->Shutdown().Watchdog.Terminate = [] {};
+    Main->Shutdown().Watchdog.EndProcess = [](int) {};
 }
 
 void TMainWindowTest::TearDown()

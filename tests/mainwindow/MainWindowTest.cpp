@@ -68,6 +68,41 @@ TEST_F(MainWindow, SideMenuReachesEveryPage)
         EXPECT_FALSE(expander->IsExpanded());
 }
 
+TEST_F(MainWindow, BrowserMovesToThePagesContainerAndCachesOnlyOnTheVehiclesPage)
+{
+    const struct {
+        int Page;
+        QWidget* Container;
+        bool Caching;
+    } cases[] = {
+        {baOverview, Main->Pages[tpOverview]->findChild<QWidget*>(QStringLiteral("pOverview")), false},
+        {baVehicles, Main->pCarsRight, true},
+        {baParkingPlace, Main->pParkingRight, false},
+        {baParallelSearch, Main->pParallelSearchRight, false},
+        {baRankedCars, Main->pPRVehiclesRight, false},
+        {baTopOffers, Main->pTPVehiclesRight, false},
+    };
+    for (const auto& c : cases) {
+        Main->PlaceMainBrowser(c.Page);
+        EXPECT_EQ(Main->MainBrowser->parentWidget(), c.Container) << c.Page;
+        EXPECT_EQ(Main->MainBrowser->property("caching").toBool(), c.Caching) << c.Page;
+        EXPECT_EQ(Main->BrowserArea(), TQORBrowserArea(c.Page));
+    }
+    // Above the table the browser is only blanked and stays where it was.
+    Main->MainBrowser->setProperty("url", QStringLiteral("https://example.de/"));
+    Main->PlaceMainBrowser(6);
+    EXPECT_EQ(Main->MainBrowser->parentWidget(), Main->pTPVehiclesRight);
+    EXPECT_TRUE(Main->MainBrowser->property("url").toString().isEmpty());
+}
+
+TEST(TopOffersDistance, StoredKilometresChooseTheirRowAndAnyOtherOneHundred)
+{
+    const std::pair<int, int> cases[] = {{20, 0},  {50, 1},  {100, 2}, {200, 3}, {250, 4}, {350, 5},
+                                         {450, 6}, {500, 7}, {9000, 8}, {75, 2}, {0, 2},  {-20, 2}};
+    for (auto [km, row] : cases)
+        EXPECT_EQ(TMain::TopOffersDistanceToIndex(km), row) << km;
+}
+
 TEST_F(MainWindow, FirstExpandChoosesTheCarListAndClassRowsSwitchTheList)
 {
     LoggedIn();

@@ -1,0 +1,128 @@
+// The main window's side of the start-up after the login, the first
+// showing and the shut-down: what those sequences ask of the window.
+
+#include "QOR.OSX.GUI.Forms.Main.h"
+
+#include "QOR.GUI.Presenter.h"
+#include "QOR.Hub.Pictures.h"
+#include "QOR.OSX.GUI.Forms.InitStatus.h"
+#include "QOR.OSX.GUI.Forms.Login.h"
+#include "QOR.OSX.GUI.Forms.WaitStatus.h"
+#include "uDMMain.h"
+
+#include <QTimer>
+
+namespace {
+
+// The notice's red for a start-up step that failed.
+constexpr TAlphaColor FailureColor = 0xFFC0392B;
+
+}  // namespace
+
+// --- start-up ------------------------------------------------------------------
+
+void TMain::CloseSubWindows()
+{
+    CloseStandSheets();
+}
+
+void TMain::SetMainBrowserVisible(bool AVisible)
+{
+    MainBrowser->setVisible(AVisible);
+}
+
+void TMain::ShowStartPage(const QString& AURL)
+{
+    FLastBrowserUrl = AURL;
+    MainBrowser->setProperty("url", AURL);
+    if (!FDrawerShown)
+        MainBrowser->show();
+}
+
+TQORDataList* TMain::MasksDataList(TSearchEntryType AType)
+{
+    return AType < VehicleClassCount ? MasksLists[AType] : nullptr;
+}
+
+TQORDataList* TMain::ParkingDataList(TSearchEntryType AType)
+{
+    return AType < VehicleClassCount ? ParkingLists[AType] : nullptr;
+}
+
+void TMain::ReloadParkingImages(TSearchEntryType AType)
+{
+    if (THubPictures* pictures = FHub.Pictures(); pictures && AType < VehicleClassCount)
+        pictures->ReloadParkingImages(FParkingHub[AType].get());
+}
+
+TInitStatus* TMain::ShowInitStatus()
+{
+    PrepareSheet();
+    auto* status = new TInitStatus();
+    status->setObjectName(QStringLiteral("InitStatus"));
+    FInitStatus = status;
+    ShowSheet(status);
+    return status;
+}
+
+void TMain::HideAndCloseInitStatus(int ADelayMs, std::function<void()> AClosed)
+{
+    if (FInitStatus && SheetStand->Frame() == FInitStatus)
+        SheetStand->Hide();
+    else if (FInitStatus)
+        FInitStatus->hide();
+    QTimer::singleShot(ADelayMs, this, [this, AClosed = std::move(AClosed)] {
+        if (FInitStatus)
+            FInitStatus->deleteLater();
+        FInitStatus = nullptr;
+        if (AClosed)
+            AClosed();
+    });
+}
+
+void TMain::ShowStartupFailure(const QString& AText)
+{
+    ShowNotice(AText, FailureColor, 0);
+}
+
+// --- shut-down -------------------------------------------------------------------
+
+void TMain::StopWindowTimers()
+{
+    tmrUserCheck.stop();
+    tmrLogged.stop();
+    tmrActionStates.stop();
+}
+
+TWaitStatus* TMain::ShowWaitSheet()
+{
+    PrepareSheet();
+    auto* wait = new TWaitStatus();
+    wait->setObjectName(QStringLiteral("WaitStatus"));
+    ShowSheet(wait);
+    return wait;
+}
+
+// --- first showing ---------------------------------------------------------------
+
+void TMain::ShowLoginSheet()
+{
+    MainBrowser->hide();
+    lLogin->show();
+    lLogin->raise();
+    auto* login = dynamic_cast<TFormLogin*>(PopupStand->Frame());
+    if (login == nullptr) {
+        login = new TFormLogin(*FLoginBridge, nullptr, lLogin);
+        login->setObjectName(QStringLiteral("FormLogin"));
+    }
+    login->DoInit();
+    ShowPopup(login);
+}
+
+bool TMain::ShowFirstStartWindow(bool AWithLocation, std::function<void(const TSelectPLZResult&)> ADone)
+{
+    // There is no first-start window yet: the login follows at once.
+    Q_UNUSED(AWithLocation);
+    Q_UNUSED(ADone);
+    return false;
+}

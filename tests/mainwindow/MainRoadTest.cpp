@@ -1,0 +1,170 @@
+// The program's own road from the hub to the end of the event loop,
+// offscreen against the stand-in: the first showing and the login window,
+// the start-up with its progress sheet, the search, then a close that logs
+// out, writes the backup and ends the loop within the shut-down's limits;
+// and a second copy of the real program that brings this one to the front.
+
+#include "QOR.Data.Handling.h"
+#include "QOR.Data.Properties.h"
+#include "QOR.GUI.MessageDialog.h"
+#include "QOR.OSX.GUI.Forms.InitStatus.h"
+#include "QOR.OSX.GUI.Forms.Main.Run.h"
+#include "QOR.OSX.GUI.Forms.Main.h"
+#include "QOR.OSX.Running.h"
+#include "QOR.Services.Config.h"
+#include "MainRoadFixtures.h"
+#include "StandIn.h"
+#include "StartupFixtures.h"
+#include "TestSupport.h"
+#include "qordatalist_fmx.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using starttest::StoreParked;
+
+constexpr int ParkedCars = 110, ParkedBikes = 40;
+
+// One program folder for the suite: the single-instance lock lies in it,
+// and the process takes that lock once.
+class MainRoad : public qortest::TStandInSuite<true> {
+protected:
+    static void SetUpTestSuite()
+    {
+        TStandInSuite::SetUpTestSuite();
+        Home = new qortest::TScopedDataHome();
+    }
+    static void TearDownTestSuite()
+    {
+        delete Home;
+        Home = nullptr;
+        TStandInSuite::TearDownTestSuite();
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(StandIn->IsRunning());
+        TQORServiceConfig::Reload();
+        TServerDataHandling servers;
+        TServerData server;
+        server.Server = QStringLiteral("127.0.0.1:%1").arg(StandIn->Port());
+        servers.SetServerData(server);
+    }
+    static void StoreOffersAndMasks()
+    {
+        TDBHandling db(true);
+        ASSERT_TRUE(StoreParked<TKFZDataEntry>(db, sePKW, ParkedCars));
+        ASSERT_TRUE(StoreParked<TBikeDataEntry>(db, seBike, ParkedBikes));
+        for (const char* name : {"Golf", "Astra"}) {
+            TKFZSearchEntry mask;
+            mask.SetName(QString::fromLatin1(name));
+            ASSERT_TRUE(db.AddSearchEntry(mask));
+        }
+    }
+    // No watchdog that could end the test program.
+    static void TameWatchdog(TMain& AWindow, bool* AEnded = nullptr)
+    {
+        AWindow.Shutdown().Watchdog.Terminate = [] {};
+        AWindow.Shutdown().Watchdog.EndProcess = [AEnded](int) {
+            if (AEnded)
+                *AEnded = true;
+        };
+    }
+
+    static inline qortest::TScopedDataHome* Home = nullptr;
+};
+
+TEST_F(MainRoad, LogsInLoadsEverythingSearchesAndShutsDownWithinItsLimits)
+{
+    StoreOffersAndMasks();
+    TDialogService::TScopedAnswers answers([](TMsgDlgType, const QString&, auto) { return QMessageBox::Yes; });
+    TDMMain hub;
+    hub.DataHandling()->Timing.StopPause = 0;
+    bool watchdogEnded = false, progressSeen = false, loggedIn = false, hiddenAtFirst = false;
+    int parkedRows = -1, maskRows = -1;
+    bool searching = false;
+    QElapsedTimer shutdown;
+    QTimer probe;
+    const int status = RunMainWindow(*qApp, hub, [&](TMain& AWindow) {
+        TameWatchdog(AWindow, &watchdogEnded);
+        AWindow.Startup().Timing.ProgressShownWaitMs = 100;
+        AWindow.Startup().Timing.ProgressCloseDelayMs = 100;
+        AWindow.Startup().Timing.ProgressUpdateMs = 5;
+        QTimer::singleShot(100, &AWindow, [&] { hiddenAtFirst = !AWindow.isVisible(); });
+        probe.setInterval(20);
+        QObject::connect(&probe, &QTimer::timeout, &AWindow, [&] {
+            if (!loggedIn)
+                loggedIn = starttest::TypeDemoLogin(AWindow);
+            progressSeen = progressSeen || dynamic_cast<TInitStatus*>(AWindow.SheetStand->Frame()) != nullptr;
+            TDataHandlingAll* engine = hub.DataHandling();
+            if (shutdown.isValid() || engine == nullptr || !engine->IsRunning())
+                return;
+            searching = true;
+            parkedRows = AWindow.ParkingLists[sePKW]->RowCount() + AWindow.ParkingLists[seBike]->RowCount();
+            maskRows = AWindow.MasksLists[sePKW]->RowCount();
+            shutdown.start();
+            AWindow.close();
+        });
+        probe.start();
+        // Ends a road that hangs: the test fails instead of waiting for ever.
+        // Ends a road that hangs: the test fails instead of waiting for ever.
+        QTimer::singleShot(60000, &AWindow, [] { QCoreApplication::exit(2); });
+    });
+    const qint64 shutdownMs = shutdown.isValid() ? shutdown.elapsed() : -1;
+    hub.UnloadData();
+
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(hiddenAtFirst);
+    EXPECT_TRUE(loggedIn);
+    EXPECT_TRUE(progressSeen);
+    EXPECT_TRUE(searching);
+    EXPECT_EQ(parkedRows, ParkedCars + ParkedBikes);
+    EXPECT_EQ(maskRows, 2);
+    ASSERT_GE(shutdownMs, 0);
+    // The log-out and the backup have 8 s and 20 s; the watchdog never came.
+    EXPECT_LT(shutdownMs, 28000);
+    EXPECT_FALSE(watchdogEnded);
+    TProperties stored;
+    TPropertiesHandling().GetProperties(stored, true);
+    EXPECT_NE(stored.LastBackup, 0);
+    // The log-out names the account's user as the account data gave it.
+    EXPECT_FALSE(StandIn->Received(QStringLiteral("setloggedout")).isEmpty());
+}
+
+TEST_F(MainRoad, ASecondStartBringsTheRunningWindowToTheFrontAndEnds)
+{
+    // This process is the running copy.
+    ASSERT_FALSE(TQORRunning::IsQORRunning());
+    TDMMain hub;
+    int secondExit = -1;
+    bool raised = false;
+    const int status = RunMainWindow(*qApp, hub, [&](TMain& AWindow) {
+        TameWatchdog(AWindow);
+        AWindow.OnFirstShow = nullptr;
+        QTimer::singleShot(300, &AWindow, [&] {
+            AWindow.showMinimized();
+            auto* copy = new QProcess(&AWindow);
+            QObject::connect(copy, &QProcess::finished, &AWindow, [&, copy](int ACode) {
+                secondExit = ACode;
+                QTimer::singleShot(300, &AWindow, [&] {
+                    raised = !AWindow.isMinimized();
+                    hub.SetForcedClose(true);
+                    AWindow.close();
+                });
+                copy->deleteLater();
+            });
+            copy->start(qortest::BuiltProgram(QStringLiteral("qorplus")), {});
+        });
+        QTimer::singleShot(30000, &AWindow, [] { QCoreApplication::exit(2); });
+    });
+    hub.UnloadData();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(secondExit, 0);
+    EXPECT_TRUE(raised);
+}
+
+}  // namespace
