@@ -93,6 +93,8 @@ public:
     THubPage CurrentPage() const override;
     void DoInitCreate(const QString& AUsername, const QString& APassword) override;
     void CloseMainWindow() override { close(); }
+    QDateTime UserActivity() const override { return LastUserActivity; }
+    void BlankBrowsers(bool) override { BrowserToBlank(); }
     bool IsMinimised() const override { return isMinimized(); }
     void SetCarsCountText(const QString& AText) override;
     void UpdateBadges() override;

@@ -11,6 +11,7 @@
 #include "QOR.OSX.Data.VehicleCounterMenu.h"
 #include "QOR.OSX.System.Notifications.h"
 #include "QOR.Statistics.Platforms.h"
+#include "QOR.System.Events.h"
 #include "QOR.System.FileCache.h"
 #include "QOR.Threads.BackgroundWorker.h"
 #include "QOR.Utils.Misc.h"
@@ -27,7 +28,10 @@ std::unique_ptr<THubPart> Empty()
 
 }  // namespace
 
-std::unique_ptr<THubPart> THubParts::SystemEvents() { return Empty(); }
+std::unique_ptr<TSystemEventSource> THubParts::SystemEvents()
+{
+    return std::make_unique<TDesktopEventSource>();
+}
 std::unique_ptr<TQORControlServer> THubParts::ControlServer()
 {
     return std::make_unique<TQORControlServer>();

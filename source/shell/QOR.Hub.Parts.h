@@ -22,6 +22,7 @@ class TQORFileCache;
 class TQORNotifyClient;
 class TQORUpdateHandler;
 class TServerHandling;
+class TSystemEventSource;
 class TTranslationHandling;
 class TVehicleCounterMenu;
 
@@ -55,7 +56,8 @@ public:
     virtual void Created(const char* AName) {}
 
     // Creation of the hub, before its services.
-    virtual std::unique_ptr<THubPart> SystemEvents();  // program messages, reachability, wake recovery
+    // What the desktop reports: sleep, wake, power-off, clock, reachability.
+    virtual std::unique_ptr<TSystemEventSource> SystemEvents();
     virtual std::unique_ptr<TQORControlServer> ControlServer();
 
     // The services, in the hub's order.

@@ -6,6 +6,7 @@
 
 #include "QOR.Defines.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -110,4 +111,10 @@ public:
     // returns at once.
     virtual void AskOkCancel(const QString& AText, std::function<void(bool AOk)> ADone) = 0;
     virtual void ShowWarning(const QString& AText) = 0;
+
+    // --- the idle handler ------------------------------------------------------
+    // When the user last clicked in the window; invalid before the first click.
+    virtual QDateTime UserActivity() const = 0;
+    // Blanks the embedded browsers; APause shows the pause page.
+    virtual void BlankBrowsers(bool APause) = 0;
 };

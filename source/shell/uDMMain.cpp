@@ -176,7 +176,7 @@ void TDMMain::RemoveRegistrations()
 
 void TDMMain::DataModuleCreate()
 {
-    Step(FSystemEvents, FParts->SystemEvents(), "SystemEvents");
+    MakeSystemEvents();
     FIsDarkMode = qor::PrefersDarkAppearance();
     FControlServer = FParts->ControlServer();
     FControlServer->Actions = this;
@@ -257,6 +257,49 @@ void TDMMain::MakeNotifyTimers()
                                                        std::move(services));
 }
 
+void TDMMain::MakeSystemEvents()
+{
+    THubSystemEvents::TServices services;
+    services.IsShuttingDown = [this] { return FIsShuttingDown; };
+    services.BeginShutdown = [this] { BeginShutdown(); };
+    services.SetForcedClose = [this] { bForcedClose = true; };
+    services.Terminate = [] {
+        // Later, as the platform's own end of the application: the
+        // reaction returns first, and the window's close releases the hub.
+        qor::QueueMainThread([] {
+            TDMMain* hub = DMMain();
+            if (hub && hub->View())
+                hub->View()->CloseMainWindow();
+            else
+                QCoreApplication::quit();
+        });
+    };
+    services.ReCheckLogin = [this] { DoReCheckLogin(); };
+    services.SearchStarted = [this] { return !FTUsername.isEmpty(); };
+    services.EngineExists = [this] { return FDataHandling != nullptr; };
+    services.EngineRunning = [this] { return FDataHandling && FDataHandling->IsRunning(); };
+    services.EngineWorkers = [this] { return FDataHandling ? FDataHandling->GetActiveThreadCount() : 0; };
+    services.StopEngine = [this](TStopMode AMode) {
+        if (FDataHandling)
+            FDataHandling->Stop(AMode);
+    };
+    services.RestartEngine = [this](TStopMode AMode) {
+        if (FDataHandling)
+            FDataHandling->RestartAfterWake(AMode);
+    };
+    services.ShowToast = [this](const QString& ACaption, const QString& AMSG, TToastType AType, int ADuration,
+                                double AFontSize) { ShowToast(ACaption, AMSG, AType, ADuration, AFontSize); };
+    services.ClearCaches = [this](bool AOnlyCurType, bool AOnlyVisible, bool AIgnoreCur) {
+        ClearCaches(AOnlyCurType, AOnlyVisible, AIgnoreCur);
+    };
+    services.View = [this] { return FView; };
+    services.Ticks = [this] { return Ticks(); };
+    services.ParkingDeleted = &ParkingDeleted;
+    services.ParkingUpdated = &ParkingUpdated;
+    FSystemEvents = std::make_unique<THubSystemEvents>(FParts->SystemEvents(), std::move(services));
+    FParts->Created("SystemEvents");
+}
+
 void TDMMain::SetView(THubView* AView)
 {
     FView = AView;
@@ -274,7 +317,7 @@ void TDMMain::StopParts()
     tmrReCheckLogin.stop();
     if (FNotifyTimers)
         FNotifyTimers->StopTimers();
-    for (THubPart* part : {FSystemEvents.get(), static_cast<THubPart*>(FVehicleCounterMenu.get()),
+    for (THubPart* part : {static_cast<THubPart*>(FSystemEvents.get()), static_cast<THubPart*>(FVehicleCounterMenu.get()),
                            static_cast<THubPart*>(NotificationCenter1.get()), static_cast<THubPart*>(FLocationSensor.get()),
                            FPriceRanking.get(), FTOPOffers.get(), FPlgHandling.get(), FBrowserHistory.get()})
         if (part)

@@ -19,6 +19,7 @@
 #include "QOR.Hub.Parts.h"
 #include "QOR.Hub.Pictures.h"
 #include "QOR.Hub.RequestKey.h"
+#include "QOR.Hub.SystemEvents.h"
 #include "QOR.Hub.Services.h"
 #include "QOR.Hub.Update.h"
 #include "QOR.Hub.View.h"
@@ -243,6 +244,8 @@ public:
     // The update question and the updater's start; the windows set its prompt.
     THubUpdate* Update() const { return FUpdate.get(); }
     THubLocationSensor* LocationSensor() const { return FLocationSensor.get(); }
+    // Sleep, wake, power-off, clock, reachability and the idle handler.
+    THubSystemEvents* SystemEvents() const { return FSystemEvents.get(); }
     // The side menu's counters of unseen results; nullptr once released.
     TVehicleCounterMenu* VehicleCounterMenu() const { return FVehicleCounterMenu.get(); }
     QHash<QString, QString>& FennimoList() { return FFennimoList; }
@@ -290,6 +293,7 @@ private:
     void Step(std::unique_ptr<T>& AField, std::unique_ptr<T> AValue, const char* AName);
     void StopParts();
     void MakeNotifyTimers();
+    void MakeSystemEvents();
     void JoinPools();
 
     std::unique_ptr<THubParts> FParts;
@@ -316,7 +320,7 @@ private:
     TKFZSearchEntry FLastParallelSearch;
     THubBackup FBackup;
 
-    std::unique_ptr<THubPart> FSystemEvents;
+    std::unique_ptr<THubSystemEvents> FSystemEvents;
     std::unique_ptr<TQORControlServer> FControlServer;
     std::unique_ptr<TVehicleCounterMenu> FVehicleCounterMenu;
     std::unique_ptr<TNotificationCenter> NotificationCenter1;

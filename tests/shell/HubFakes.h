@@ -7,6 +7,7 @@
 #include "QOR.Hub.Parts.h"
 #include "QOR.Hub.View.h"
 #include "QOR.OSX.System.Notifications.h"
+#include "QOR.System.Events.h"
 
 #include <QStringList>
 
@@ -90,6 +91,8 @@ public:
         Answer = std::move(ADone);
     }
     void ShowWarning(const QString& AText) override { Warnings << AText; }
+    QDateTime UserActivity() const override { return Activity; }
+    void BlankBrowsers(bool APause) override { Blanked << APause; }
 
     QStringList Started;
     int Closed = 0;
@@ -107,6 +110,19 @@ public:
     QStringList Questions;
     std::function<void(bool)> Answer;  // the open question's
     QStringList Warnings;
+    QDateTime Activity;
+    QList<bool> Blanked;
+};
+
+// An event source the test drives; it records the sleep locks released.
+class TFakeEventSource : public TSystemEventSource {
+public:
+    bool Follows = true;
+    bool Connected = true;
+    int SleepReleases = 0;
+    bool FollowsSleep() const override { return Follows; }
+    bool IsConnected() const override { return Connected; }
+    void SleepMayProceed() override { ++SleepReleases; }
 };
 
 // Notes the sounds played (file names without their folder).
@@ -161,6 +177,14 @@ public:
         return std::make_unique<TNotificationCenter>(std::move(notifier));
     }
     std::unique_ptr<THubSoundPlayer> SoundPlayer() override;
+    // The hub's event source; Source points at it while the hub has it.
+    TFakeEventSource* Source = nullptr;
+    std::unique_ptr<TSystemEventSource> SystemEvents() override
+    {
+        auto source = std::make_unique<TFakeEventSource>();
+        Source = source.get();
+        return source;
+    }
     qint64 TickCount() const override { return Ticks ? *Ticks : THubParts::TickCount(); }
 };
 
