@@ -173,6 +173,7 @@ TEST_F(SystemEvents, AllEightWorkersBackEndTheRecovery)
 
 TEST_F(SystemEvents, ASecondWakeStartsTheFirstWaitAgain)
 {
+    Hub.Workers = 0;
     Emit(Source->Handlers.Wake);
     Events->DoWakeRecoveryTimer();
     ASSERT_TRUE(Armed(15000));
