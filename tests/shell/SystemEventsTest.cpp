@@ -4,8 +4,10 @@
 // logind of the test's own on a private bus.
 
 #include "HubFakes.h"
+#include "QOR.Data.Handling.h"
 #include "QOR.Hub.SystemEvents.h"
 #include "QOR.Platform.Clock.h"
+#include "StandIn.h"
 #include "TestSupport.h"
 #include "uDMMain.h"
 
@@ -448,6 +450,69 @@ TEST_F(SystemEventsHub, ParkedReportsReachTheIdleSummary)
     Hub->SystemEvents()->DoApplicationIdle();
     EXPECT_EQ(View.Toasts, QStringList{"Parkplatz Info: 2 Fahrzeug(e) wurden aktualisiert."});
     EXPECT_EQ(Hub->ParkingUpdated, 0);
+}
+
+// --- with the search engine against the stand-in --------------------------------
+
+class SystemEventsSearch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StandIn.IsRunning());
+        TServerDataHandling servers;
+        TServerData server;
+        server.Server = QStringLiteral("127.0.0.1:%1").arg(StandIn.Port());
+        servers.SetServerData(server);
+        auto parts = std::make_unique<hubtest::TRecordingParts>();
+        Parts = parts.get();
+        Hub = std::make_unique<TDMMain>(std::move(parts));
+        Hub->SetView(&View);
+        Hub->LoginOk(QStringLiteral("tester"), QStringLiteral("secret"));
+        Engine = Hub->DataHandling();
+        Engine->Start(smAll);
+        ASSERT_TRUE(qortest::WaitFor([&] { return Engine->GetActiveThreadCount() == 8; }, 10000));
+    }
+    void Emit(const std::function<void()>& AHandler)
+    {
+        AHandler();
+        Deliver();
+    }
+
+    qortest::TStandIn StandIn{false, {QStringLiteral("--feed-seed"), QStringLiteral("3")}};
+    qortest::TScopedDataHome Home;
+    TFakeView View;
+    hubtest::TRecordingParts* Parts = nullptr;
+    std::unique_ptr<TDMMain> Hub;
+    TDataHandlingAll* Engine = nullptr;
+};
+
+TEST_F(SystemEventsSearch, TheMachineSleepsOnceTheWorkersEndedAndTheWakeBringsThemBack)
+{
+    TFakeEventSource& source = *Parts->Source;
+    Emit(source.Handlers.Sleep);
+    EXPECT_FALSE(Engine->IsRunning());
+    ASSERT_TRUE(qortest::WaitFor([&] { return source.SleepReleases == 1; }));
+    EXPECT_EQ(Engine->GetActiveThreadCount(), 0);
+
+    Emit(source.Handlers.Wake);
+    ASSERT_TRUE(Hub->SystemEvents()->WakeRecoveryTimer().isActive());
+    Hub->SystemEvents()->DoWakeRecoveryTimer();
+    EXPECT_TRUE(Engine->IsRunning());
+    EXPECT_EQ(Engine->GetActiveThreadCount(), 8);
+    EXPECT_FALSE(Hub->SystemEvents()->WakeRecoveryTimer().isActive());
+}
+
+TEST_F(SystemEventsSearch, AWakeBeforeTheWorkersEndedLeavesOneSetRunning)
+{
+    TFakeEventSource& source = *Parts->Source;
+    source.Handlers.Sleep();
+    source.Handlers.Wake();
+    Deliver();
+    Hub->SystemEvents()->DoWakeRecoveryTimer();
+    qortest::WaitFor([] { return false; }, 1500);  // the old workers end meanwhile
+    EXPECT_TRUE(Engine->IsRunning());
+    EXPECT_EQ(Engine->GetActiveThreadCount(), 8);
+    EXPECT_EQ(source.SleepReleases, 1);
 }
 
 // --- the desktop's source against a logind of the test's own ----------------------
