@@ -1,6 +1,7 @@
 // The desktop notifications over the freedesktop service, against a
 // notification service of the test's own on a private bus.
 
+#include "PrivateBus.h"
 #include "QOR.OSX.System.Notifications.h"
 #include "TestSupport.h"
 
@@ -8,7 +9,6 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QVariantMap>
 
@@ -33,29 +33,7 @@ public Q_SLOTS:
     void CloseNotification(uint AID) { Closed << AID; }
 };
 
-// A bus of the test's own, so that no desktop is needed.
-class TPrivateBus {
-public:
-    TPrivateBus()
-    {
-        FDaemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                       QStringLiteral("--print-address")});
-        if (!FDaemon.waitForStarted(3000) || !FDaemon.waitForReadyRead(3000))
-            return;
-        Address = QString::fromUtf8(FDaemon.readLine()).trimmed();
-    }
-    ~TPrivateBus()
-    {
-        QDBusConnection::disconnectFromBus(QStringLiteral("service"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("client"));
-        FDaemon.kill();
-        FDaemon.waitForFinished(2000);
-    }
-    QString Address;
-
-private:
-    QProcess FDaemon;
-};
+using hubtest::TPrivateBus;
 
 TEST(DesktopNotifications, TheServiceShowsReplacesAndWithdraws)
 {
@@ -63,7 +41,7 @@ TEST(DesktopNotifications, TheServiceShowsReplacesAndWithdraws)
         GTEST_SKIP() << "no dbus-daemon";
     TPrivateBus bus;
     ASSERT_FALSE(bus.Address.isEmpty());
-    QDBusConnection serviceBus = QDBusConnection::connectToBus(bus.Address, QStringLiteral("service"));
+    QDBusConnection serviceBus = bus.Connect(QStringLiteral("service"));
     TNotificationService service;
     ASSERT_TRUE(serviceBus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &service,
                                           QDBusConnection::ExportAllSlots));
@@ -71,7 +49,7 @@ TEST(DesktopNotifications, TheServiceShowsReplacesAndWithdraws)
 
     int failed = 0;
     {
-        TDBusNotifier notifier(QDBusConnection::connectToBus(bus.Address, QStringLiteral("client")));
+        TDBusNotifier notifier(bus.Connect(QStringLiteral("client")));
         notifier.Present(QStringLiteral("0=1"), QStringLiteral("VW Golf"), QStringLiteral("Preis: 1 EUR"), [&] { ++failed; });
         ASSERT_TRUE(qortest::WaitFor([&] { return service.Shown.size() == 1; }));
         qortest::WaitFor([] { return false; }, 100);  // the service's answer comes back
@@ -95,7 +73,7 @@ TEST(DesktopNotifications, NoServiceMeansTheFallback)
     TPrivateBus bus;
     ASSERT_FALSE(bus.Address.isEmpty());
     int failed = 0;
-    TDBusNotifier notifier(QDBusConnection::connectToBus(bus.Address, QStringLiteral("client")));
+    TDBusNotifier notifier(bus.Connect(QStringLiteral("client")));
     notifier.Present(QStringLiteral("0=1"), QStringLiteral("VW Golf"), QString(), [&] { ++failed; });
     EXPECT_TRUE(qortest::WaitFor([&] { return failed == 1; }));
 }

@@ -1,8 +1,18 @@
 #include "HubFakes.h"
 
+#include "QOR.Data.Properties.h"
 #include "QOR.Defines.Data.KFZ.h"
+#include "StandIn.h"
 
 namespace hubtest {
+
+void UseAsDataServer(const qortest::TStandIn& AStandIn)
+{
+    TServerDataHandling servers;
+    TServerData server;
+    server.Server = QStringLiteral("127.0.0.1:%1").arg(AStandIn.Port());
+    servers.SetServerData(server);
+}
 
 TDataEntry& TFakeList::Add(const QString& AIntID, const QString& APicURL)
 {

@@ -16,7 +16,14 @@
 #include <memory>
 #include <vector>
 
+namespace qortest {
+class TStandIn;
+}
+
 namespace hubtest {
+
+// server.ini of the test's program folder names the stand-in.
+void UseAsDataServer(const qortest::TStandIn& AStandIn);
 
 class TFakeList : public THubList {
 public:

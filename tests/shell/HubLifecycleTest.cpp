@@ -60,10 +60,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(StandIn.IsRunning());
-        TServerDataHandling servers;
-        TServerData server;
-        server.Server = QStringLiteral("127.0.0.1:%1").arg(StandIn.Port());
-        servers.SetServerData(server);
+        hubtest::UseAsDataServer(StandIn);
     }
 
     std::unique_ptr<TDMMain> MakeHub(QStringList* ASteps = nullptr, TDBOpenFailurePrompt* ADialogs = nullptr)

@@ -44,10 +44,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(StandIn.IsRunning());
-        TServerDataHandling servers;
-        TServerData server;
-        server.Server = QStringLiteral("127.0.0.1:%1").arg(StandIn.Port());
-        servers.SetServerData(server);
+        hubtest::UseAsDataServer(StandIn);
         auto parts = std::make_unique<TRecordingParts>();
         parts->Sounds = &Sounds;
         parts->Notifications = &Notifications;

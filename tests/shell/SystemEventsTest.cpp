@@ -4,6 +4,7 @@
 // logind of the test's own on a private bus.
 
 #include "HubFakes.h"
+#include "PrivateBus.h"
 #include "QOR.Data.Handling.h"
 #include "QOR.Hub.SystemEvents.h"
 #include "QOR.Platform.Clock.h"
@@ -17,7 +18,6 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include <fcntl.h>
@@ -459,10 +459,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(StandIn.IsRunning());
-        TServerDataHandling servers;
-        TServerData server;
-        server.Server = QStringLiteral("127.0.0.1:%1").arg(StandIn.Port());
-        servers.SetServerData(server);
+        hubtest::UseAsDataServer(StandIn);
         auto parts = std::make_unique<hubtest::TRecordingParts>();
         Parts = parts.get();
         Hub = std::make_unique<TDMMain>(std::move(parts));
@@ -551,28 +548,7 @@ public Q_SLOTS:
     }
 };
 
-class TPrivateBus {
-public:
-    TPrivateBus()
-    {
-        FDaemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                       QStringLiteral("--print-address")});
-        if (!FDaemon.waitForStarted(3000) || !FDaemon.waitForReadyRead(3000))
-            return;
-        Address = QString::fromUtf8(FDaemon.readLine()).trimmed();
-    }
-    ~TPrivateBus()
-    {
-        QDBusConnection::disconnectFromBus(QStringLiteral("logind"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("program"));
-        FDaemon.kill();
-        FDaemon.waitForFinished(2000);
-    }
-    QString Address;
-
-private:
-    QProcess FDaemon;
-};
+using hubtest::TPrivateBus;
 
 void Signal(QDBusConnection& ABus, const char* AName, bool AStart)
 {
@@ -589,14 +565,14 @@ TEST(DesktopEventSource, FollowsLogindsSleepWakeAndPowerOff)
         GTEST_SKIP() << "no dbus-daemon";
     TPrivateBus bus;
     ASSERT_FALSE(bus.Address.isEmpty());
-    QDBusConnection logindBus = QDBusConnection::connectToBus(bus.Address, QStringLiteral("logind"));
+    QDBusConnection logindBus = bus.Connect(QStringLiteral("logind"));
     TLogindService logind;
     ASSERT_TRUE(logindBus.registerObject(QStringLiteral("/org/freedesktop/login1"), &logind,
                                          QDBusConnection::ExportAllSlots));
     ASSERT_TRUE(logindBus.registerService(QStringLiteral("org.freedesktop.login1")));
 
     QStringList seen;
-    TDesktopEventSource source(QDBusConnection::connectToBus(bus.Address, QStringLiteral("program")));
+    TDesktopEventSource source(bus.Connect(QStringLiteral("program")));
     source.Handlers.Sleep = [&] { seen << "sleep"; };
     source.Handlers.Wake = [&] { seen << "wake"; };
     source.Handlers.PowerOff = [&] { seen << "power-off"; };
@@ -630,7 +606,7 @@ TEST(DesktopEventSource, WithoutLogindSleepIsNotFollowed)
         GTEST_SKIP() << "no dbus-daemon";
     TPrivateBus bus;
     ASSERT_FALSE(bus.Address.isEmpty());
-    TDesktopEventSource source(QDBusConnection::connectToBus(bus.Address, QStringLiteral("program")));
+    TDesktopEventSource source(bus.Connect(QStringLiteral("program")));
     EXPECT_FALSE(source.FollowsSleep());
     TDesktopEventSource noBus{QDBusConnection(QStringLiteral("none"))};
     EXPECT_FALSE(noBus.FollowsSleep());
