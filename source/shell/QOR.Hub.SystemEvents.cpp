@@ -251,3 +251,14 @@ void THubSystemEvents::ClearCachesWhenDue(const QDateTime& ANow, const QDateTime
     else
         FServices.ClearCaches(false, false, false);
 }
+
+// --- login re-check ---------------------------------------------------------------
+
+std::optional<TLoginReCheckReason> THubSystemEvents::LoginReCheckReason(const QString& AResult)
+{
+    if (AResult == QLatin1String("2"))
+        return TLoginReCheckReason{2, QStringLiteral("Ihre Zugangsdaten sind fehlerhaft (999).")};
+    if (AResult == QLatin1String("3") || AResult == QLatin1String("4"))
+        return TLoginReCheckReason{AResult.toInt(), QStringLiteral("Ihr Zugang wurde gesperrt.")};
+    return std::nullopt;
+}

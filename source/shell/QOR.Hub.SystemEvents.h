@@ -18,8 +18,16 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class THubView;
+
+// Why the login re-check stops the user: the data service's answer code
+// and the text shown.
+struct TLoginReCheckReason {
+    int Code = 0;
+    QString Text;
+};
 
 class THubSystemEvents : public THubPart {
 public:
@@ -88,6 +96,10 @@ public:
     void DoApplicationIdle();
 
     TSystemEventSource& Source() const { return *FSource; }
+
+    // The reason shown for an answer of the login re-check; none where the
+    // login still holds ("1") or the answer is not one it acts on.
+    static std::optional<TLoginReCheckReason> LoginReCheckReason(const QString& AResult);
 
 private:
     void Connect();

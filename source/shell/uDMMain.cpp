@@ -297,6 +297,11 @@ void TDMMain::MakeSystemEvents()
     services.ParkingDeleted = &ParkingDeleted;
     services.ParkingUpdated = &ParkingUpdated;
     FSystemEvents = std::make_unique<THubSystemEvents>(FParts->SystemEvents(), std::move(services));
+    OnReCheckLogin = [this](const QString& AResult) {
+        const auto reason = THubSystemEvents::LoginReCheckReason(AResult);
+        if (reason && FView)
+            FView->ShowWarning(reason->Text);
+    };
     FParts->Created("SystemEvents");
 }
 

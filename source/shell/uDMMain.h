@@ -217,8 +217,8 @@ public:
                  const QString& AOwnData, TDateTime ServerDate) override;
     void OnGetUserData(const TUserData& UserData, TDateTime ServerDate) override;
     void OnGetUpdateInfo(const QString& Version) override;
-    // The reaction to the login re-check; the part that handles it fills
-    // this in.
+    // The reaction to the login re-check: a refused login is shown in the
+    // window (tests replace it).
     std::function<void(const QString& AResult)> OnReCheckLogin;
     // Asks the data service, 10 s later, whether the stored login still
     // holds; calls within 10 s of the last one only move that time on.

@@ -452,6 +452,27 @@ TEST_F(SystemEventsHub, ParkedReportsReachTheIdleSummary)
     EXPECT_EQ(Hub->ParkingUpdated, 0);
 }
 
+TEST_F(SystemEventsHub, ARefusedLoginIsShown)
+{
+    struct TCase {
+        const char* Answer;
+        const char* Shown;  // empty: nothing
+    } cases[] = {
+        {"1", ""},
+        {"2", "Ihre Zugangsdaten sind fehlerhaft (999)."},
+        {"3", "Ihr Zugang wurde gesperrt."},
+        {"4", "Ihr Zugang wurde gesperrt."},
+        {"5", ""},
+        {"", ""},
+    };
+    for (const TCase& c : cases) {
+        View.Warnings.clear();
+        Hub->OnLogin(QLatin1String(c.Answer), QString(), QString(), QString(), 0);
+        EXPECT_EQ(View.Warnings, *c.Shown ? QStringList{QLatin1String(c.Shown)} : QStringList()) << c.Answer;
+    }
+    EXPECT_EQ(THubSystemEvents::LoginReCheckReason(QStringLiteral("4"))->Code, 4);
+}
+
 // --- with the search engine against the stand-in --------------------------------
 
 class SystemEventsSearch : public ::testing::Test {
