@@ -219,10 +219,6 @@ void TMain::WireListEvents()
     connect(acShowRemoteTool, &QAction::triggered, this, [this] { acShowRemoteToolExecute(); });
     connect(acShowHelp, &QAction::triggered, this,
             [] { TMiscUtils::OpenURL(ProductURL(QStringLiteral("/hilfe/"))); });
-    connect(acMasksActivateDeactivate, &QAction::triggered, this, [this] {
-        if (TQORDataList* list = ActiveList(maSearchMasks); list && list->SelectedItem())
-            list->SelectedItem()->UpdateSearchStatus();
-    });
 
     for (TQORDataList* list : CarsLists) {
         list->Events.OnDblClick = [this] { VehiclesOnDblClick(); };

@@ -3,6 +3,7 @@
 
 #include "QOR.OSX.GUI.Forms.Main.Tables.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
+#include "QOR.OSX.GUI.Forms.Main.Commands.h"
 
 #include "QOR.Data.Handling.h"
 #include "QOR.GUI.Appearance.h"
@@ -69,6 +70,7 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     BuildPopups();
     MakeHubLists();
     WireListEvents();
+    Commands = new TMainCommands(*this, FHub);
 
     // The desktop's caption and the side menu's logo in place of the
     // toolbar's.

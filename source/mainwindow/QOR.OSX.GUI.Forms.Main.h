@@ -38,6 +38,7 @@ class QToolButton;
 class TDMMain;
 class TAppearance;
 class TFramePresenter;
+class TMainCommands;
 class TQORExpander;
 
 // The side menu's expanders by their tag.
@@ -80,6 +81,13 @@ public:
     std::function<void()> OnFirstShow;
     // An entry of the new-mask pop-up: the mask window of that class.
     std::function<void(TSearchEntryType AType)> OnNewMask;
+
+    // The commands of the lists, owned by the window.
+    TMainCommands* Commands = nullptr;
+    // Set while a double click calls without the listing page.
+    bool DisableAutoCallForOpenHP() const { return FDisableAutoCallForOpenHP; }
+    // The count under the active list of the offers or the parking page.
+    void ShowCountLabel(TMenuArea AArea);
 
     // Delays; tests shorten them.
     int StartDelayMs = 500;
@@ -351,7 +359,6 @@ private:
     TQORDataList* ActiveList(TMenuArea AArea) const;
     void SetActiveList(TMenuArea AArea, TQORDataList* AList);
     std::array<TQORDataList*, VehicleClassCount>& AreaLists(TMenuArea AArea);
-    void ShowCountLabel(TMenuArea AArea);
     void ClearCachesForMenu(bool AOnlyVisible);
     void BrowserToBlank();
     void ApplyMenuWidth();

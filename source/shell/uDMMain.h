@@ -211,6 +211,8 @@ public:
     static const THubToolButtonColors& ToolButtonColors(bool ADark);
     // Whether the main window shows its own browser panels.
     bool OwnBrowser = false;
+    // The offer whose number the listing page in the browser is to deliver.
+    TWaitForCall WaitForCall;
 
     // --- TServerHandlingEvents (the hub's own client) ----------------------
     void OnLogin(const QString& Result, const QString& Server, const QString& SharedSecret,

@@ -1,0 +1,251 @@
+// The commands on the offers of the eight offers lists, and the tool
+// windows of an offer that the offers and the parking place share.
+
+#include "QOR.OSX.GUI.Forms.Main.Commands.h"
+
+#include "QOR.Data.Utils.Reload.h"
+#include "QOR.Defines.Data.Helper.h"
+#include "QOR.OSX.GUI.Forms.Main.h"
+#include "QOR.Utils.Misc.h"
+#include "qordatalist_fmx.h"
+#include "uDMMain.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace {
+
+constexpr TMarketPlaces mpMobile = 1, mpAutoScout = 2, mpKleinanzeigen = 12;
+
+TDataEntry* SelectedOffer(TQORDataList* AList)
+{
+    TQORDataEntry* row = AList ? AList->SelectedItem() : nullptr;
+    return row ? row->fCarsData.get() : nullptr;
+}
+
+}  // namespace
+
+void TMainCommands::WireVehicles()
+{
+    TMain& m = FMain;
+    connect(m.acVehiclesOpenHP, &QAction::triggered, this, [this] { acVehiclesOpenHPExecute(); });
+    connect(m.acVehiclesMakeCall, &QAction::triggered, this, [this] { acVehiclesMakeCallExecute(); });
+    connect(m.acVehiclesPark, &QAction::triggered, this, [this] { acVehiclesParkExecute(); });
+    connect(m.acVehiclesDelete, &QAction::triggered, this, [this] { acVehiclesDeleteExecute(); });
+    connect(m.acVehiclesParkAll, &QAction::triggered, this, [this] { acVehiclesParkAllExecute(); });
+    connect(m.acVehiclesDeleteAll, &QAction::triggered, this, [this] { acVehiclesDeleteAllExecute(); });
+    connect(acVehiclesShowPosition, &QAction::triggered, this, [this] { ShowPosition(Cars()); });
+    connect(acVehiclesRoute, &QAction::triggered, this, [this] { ShowRoute(Cars()); });
+    connect(acVehiclesRailInfo, &QAction::triggered, this, [this] { ShowRail(Cars()); });
+    connect(m.acVehiclesDAT, &QAction::triggered, this, [this] {
+        FMain.popVehiclesExtras->close();
+        ShowDAT(Cars());
+    });
+    connect(m.acVehiclesSendConfirmation, &QAction::triggered, this, [this] { SendConfirmation(Cars()); });
+    connect(acVehiclesPrint, &QAction::triggered, this, [this] { Print(Cars()); });
+    for (TQORDataList* list : m.CarsLists) {
+        list->Events.OnTelephoneClick = [this](const TQORRowRef& ARef) { VehiclesOnTelephoneClick(ARef); };
+        list->Events.OnRemoveClick = [this](const TQORRowRef& ARef) { VehiclesOnRemoveClick(ARef); };
+        list->Events.OnParkClick = [this](const TQORRowRef& ARef) { VehiclesOnParkClick(ARef); };
+        list->Events.OnShowMarketplaceClick = [this](const TQORRowRef& ARef) { VehiclesOnShowMarketplace(ARef); };
+        list->Events.OnProviderClick = [this](const TQORRowRef& ARef, TMarketPlaces) {
+            VehiclesOnShowMarketplace(ARef);
+        };
+    }
+}
+
+void TMainCommands::acVehiclesOpenHPExecute()
+{
+    TQORDataList* list = Cars();
+    if (TDataEntry* offer = SelectedOffer(list)) {
+        list->IgnoreClick();
+        FHub.ShowCarDetails(*offer);
+    }
+}
+
+void TMainCommands::VehiclesOnShowMarketplace(const TQORRowRef& ARef)
+{
+    if (ARef.Row && ARef.Row->fCarsData)
+        FHub.ShowCarDetails(*ARef.Row->fCarsData);
+}
+
+void TMainCommands::acVehiclesParkExecute()
+{
+    TQORDataList* list = Cars();
+    TDataEntry* offer = SelectedOffer(list);
+    TQORDataList* target = list ? ParkingOf(list->DataType()) : nullptr;
+    if (!offer || !target)
+        return;
+    const int index = list->ItemIndex();
+    TQORDataEntry* parked = Actions().ParkOffer(*offer, list->DataType(), *target);
+    if (!parked)
+        return;
+    // The parked copy fetches its picture under the parking list's name.
+    if (parked->fCarsData && !parked->fCarsData->PicURL.isEmpty())
+        target->Events.Raise(target->Events.OnDownloadPicture, parked->fCarsData->PicURL);
+    list->Items().DoDelete(index);
+    FMain.CarsListChange(list);
+}
+
+void TMainCommands::acVehiclesDeleteExecute()
+{
+    TQORDataList* list = Cars();
+    TDataEntry* offer = SelectedOffer(list);
+    if (!offer)
+        return;
+    Actions().RemoveOffer(*offer);
+    list->Items().DoDelete(list->ItemIndex());
+    FMain.CarsListChange(list);
+}
+
+void TMainCommands::acVehiclesParkAllExecute()
+{
+    TQORDataList* list = Cars();
+    TQORDataList* target = list ? ParkingOf(list->DataType()) : nullptr;
+    if (!target)
+        return;
+    Actions().ParkAll(Text(30, QStringLiteral("Möchten Sie wirklich alle Fahrzeuge parken?")),
+                      Text(122, QStringLiteral("Der Parkplatz ist voll. Bitte löschen Sie zuerst geparkte Fahrzeuge.")),
+                      FHub.CurrentProperties().MaxCarsParking(), *list, *target);
+    FMain.CarsListChange(list);
+    FMain.ShowCountLabel(maParkingPlace);
+}
+
+void TMainCommands::acVehiclesDeleteAllExecute()
+{
+    FMain.acVehiclesDeleteAll->setEnabled(false);
+    TQORDataList* list = Cars();
+    if (!list)
+        return;
+    Actions().DeleteAll(Text(28, QStringLiteral("Möchten Sie wirklich alle Fahrzeuge löschen?")), *list, false,
+                        QMessageBox::Yes);
+    FMain.CarsListChange(list);
+}
+
+void TMainCommands::acVehiclesMakeCallExecute()
+{
+    TQORDataList* list = Cars();
+    if (TQORDataEntry* row = list ? list->SelectedItem() : nullptr)
+        VehiclesOnTelephoneClick({row, list->Items().IndexOf(row)});
+}
+
+void TMainCommands::VehiclesOnTelephoneClick(const TQORRowRef& ARef)
+{
+    TQORDataList* list = Cars();
+    if (!list || !ARef.Row || !ARef.Row->fCarsData)
+        return;
+    TDataEntry& offer = *ARef.Row->fCarsData;
+    if (!offer.Telephone.isEmpty()) {
+        FHub.MakeCarCall(offer, !FMain.DisableAutoCallForOpenHP());
+        return;
+    }
+    // The passenger cars' listing opens first; Mobile gives nothing more.
+    if (list->DataType() == sePKW) {
+        if (!FMain.DisableAutoCallForOpenHP())
+            acVehiclesOpenHPExecute();
+        if (offer.fMarketplace == mpMobile)
+            return;
+    }
+    ReloadForCall(*list, *ARef.Row, false);
+}
+
+void TMainCommands::ReloadForCall(TQORDataList& AList, TQORDataEntry& ARow, bool AParking)
+{
+    TDataEntry& offer = *ARow.fCarsData;
+    const TSearchEntryType type = AList.DataType();
+    const bool openHP = !FMain.DisableAutoCallForOpenHP();
+    switch (offer.fMarketplace) {
+    case mpMobile:
+    case mpAutoScout:
+        // The job copies the offer, reads the page in a task of its own and
+        // hands the number to the hub, which calls.
+        StartNumberReload(offer, TNumberReloadRequest{offer.fMarketplace == mpMobile ? rkMobile : rkAutoScout,
+                                                      false, openHP, {}});
+        break;
+    case mpKleinanzeigen:
+        // The listing page in the browser delivers the number.
+        if (type == sePKW || type == seCamper || type == seBike) {
+            FHub.WaitForCall.Reset();
+            FHub.WaitForCall.Init(&offer, int(type));
+            if (AParking)
+                acParkingPlaceOpenHPExecute();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TMainCommands::VehiclesOnRemoveClick(const TQORRowRef& ARef)
+{
+    const TQORDataEntry* row = ARef.Row;
+    LaterOnRow(Cars(), row, [this, row](TQORDataList& AList) {
+        // The database row stays: the offer still counts as seen.
+        if (&AList == Cars())
+            AList.DeleteRow(row);
+    });
+}
+
+void TMainCommands::VehiclesOnParkClick(const TQORRowRef& ARef)
+{
+    const TQORDataEntry* row = ARef.Row;
+    LaterOnRow(Cars(), row, [this, row](TQORDataList& AList) {
+        if (&AList != Cars())
+            return;
+        AList.SetItemIndex(AList.Items().IndexOf(row));
+        acVehiclesParkExecute();
+    });
+}
+
+// --- tool windows of an offer ------------------------------------------------------------
+
+void TMainCommands::ShowPosition(TQORDataList* AList)
+{
+    const TDataEntry* offer = SelectedOffer(AList);
+    if (!offer)
+        return;
+    FMain.PrepareSheet();
+    NotAvailable(FSideWindows->ShowLocation(
+        TLocationEntry{TMiscUtils::FormatPLZ(offer->Postalcode), QString(), offer->City, offer->Lat, offer->Lon}));
+}
+
+void TMainCommands::ShowRoute(TQORDataList* AList)
+{
+    const TDataEntry* offer = SelectedOffer(AList);
+    if (!offer)
+        return;
+    const TProperties& settings = FHub.CurrentProperties();
+    FMain.PrepareSheet();
+    NotAvailable(FSideWindows->ShowRouteFinder(TRouteEntry{settings.Street, settings.Postalcode, settings.City,
+                                                           settings.UserLat, settings.UserLon, QString(),
+                                                           TMiscUtils::FormatPLZ(offer->Postalcode), offer->City}));
+}
+
+void TMainCommands::ShowRail(TQORDataList* AList)
+{
+    if (const TDataEntry* offer = SelectedOffer(AList)) {
+        FMain.PrepareSheet();
+        NotAvailable(FSideWindows->ShowRailInfo(FHub.CurrentProperties().City, offer->City));
+    }
+}
+
+void TMainCommands::ShowDAT(TQORDataList* AList)
+{
+    if (const TDataEntry* offer = SelectedOffer(AList); offer && AList->DataType() == sePKW)
+        NotAvailable(FSideWindows->ShowDATValuation(*offer));
+}
+
+void TMainCommands::SendConfirmation(TQORDataList* AList)
+{
+    if (const TDataEntry* offer = SelectedOffer(AList)) {
+        // The report works on a copy of its own.
+        const std::unique_ptr<TDataEntry> copy = CopyDataEntry(*offer);
+        NotAvailable(FSideWindows->ShowPurchaseConfirmation(*copy));
+    }
+}
+
+void TMainCommands::Print(TQORDataList* AList)
+{
+    if (const TDataEntry* offer = SelectedOffer(AList))
+        TMiscUtils::OpenURL(offer->GetPrintURL());
+}

@@ -1,0 +1,170 @@
+// The commands' frame: the context menus, the actions' wiring, the active
+// lists of the pages and what the park actions ask of the window.
+
+#include "QOR.OSX.GUI.Forms.Main.Commands.h"
+
+#include "QOR.GUI.MessageDialog.h"
+#include "QOR.OSX.GUI.Forms.Main.HubList.h"
+#include "QOR.OSX.GUI.Forms.Main.h"
+#include "QOR.OSX.GUI.Forms.WaitStatus.h"
+#include "qordatalist_fmx.h"
+#include "uDMMain.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTimer>
+
+namespace {
+
+const QString NotAvailableText = QStringLiteral("Diese Funktion ist in dieser Version nicht verfügbar.");
+
+TQORDataList* ListOf(THubList* AList)
+{
+    auto* list = dynamic_cast<TMainHubList*>(AList);
+    return list ? &list->List() : nullptr;
+}
+
+QAction* NewAction(QObject* AOwner, const char* AName, const QString& ACaption)
+{
+    auto* action = new QAction(ACaption, AOwner);
+    action->setObjectName(QString::fromLatin1(AName));
+    return action;
+}
+
+QMenu* NewMenu(QWidget* AOwner, const char* AName, std::initializer_list<QAction*> AEntries)
+{
+    auto* menu = new QMenu(AOwner);
+    menu->setObjectName(QString::fromLatin1(AName));
+    for (QAction* entry : AEntries) {
+        if (entry)
+            menu->addAction(entry);
+        else
+            menu->addSeparator();
+    }
+    return menu;
+}
+
+}  // namespace
+
+TMainCommands::TMainCommands(TMain& AMain, TDMMain& AHub) : QObject(&AMain), FMain(AMain), FHub(AHub)
+{
+    setObjectName(QStringLiteral("MainCommands"));
+    FSideWindows = &FNoSideWindows;
+    FMaskWindows = &FNoMaskWindows;
+    acVehiclesShowPosition = NewAction(this, "acVehiclesShowPosition", QStringLiteral("Standort anzeigen"));
+    acVehiclesRoute = NewAction(this, "acVehiclesRoute", QStringLiteral("Route planen"));
+    acVehiclesRailInfo = NewAction(this, "acVehiclesRailInfo", QStringLiteral("Bahnverbindung anzeigen"));
+    acVehiclesPrint = NewAction(this, "acVehiclesPrint", QStringLiteral("Drucken"));
+    acParkingPlaceShowPosition = NewAction(this, "acParkingPlaceShowPosition", QStringLiteral("Standort anzeigen"));
+    acParkingPlaceRoute = NewAction(this, "acParkingPlaceRoute", QStringLiteral("Route planen"));
+    acParkingPlaceRailInfo = NewAction(this, "acParkingPlaceRailInfo", QStringLiteral("Bahnverbindung anzeigen"));
+    acParkingPlacePrint = NewAction(this, "acParkingPlacePrint", QStringLiteral("Drucken"));
+    BuildMenus();
+    WireVehicles();
+    WireParking();
+    WireMasks();
+}
+
+TMainCommands::~TMainCommands() = default;
+
+void TMainCommands::BuildMenus()
+{
+    TMain& m = FMain;
+    popVehicles = NewMenu(&m, "popVehicles",
+                          {m.acVehiclesOpenHP, nullptr, acVehiclesShowPosition, acVehiclesRoute, acVehiclesRailInfo,
+                           nullptr, m.acVehiclesMakeCall, m.acVehiclesSendConfirmation, m.acVehiclesDAT, nullptr,
+                           acVehiclesPrint, nullptr, m.acVehiclesPark, m.acVehiclesDelete, nullptr,
+                           m.acVehiclesParkAll, m.acVehiclesDeleteAll});
+    popParkingPlace = NewMenu(&m, "popParkingPlace",
+                              {m.acParkingPlaceOpenHP, nullptr, acParkingPlaceShowPosition, acParkingPlaceRoute,
+                               acParkingPlaceRailInfo, nullptr, m.acParkingPlaceMakeCall,
+                               m.acParkingPlaceSendConfirmation, m.acParkingPlaceDAT, nullptr, acParkingPlacePrint,
+                               nullptr, m.acParkingPlaceDelete, m.acParkingPlaceDeleteAll, nullptr,
+                               m.acParkingPlaceRefresh});
+    popMasks = NewMenu(&m, "popMasks",
+                       {m.acMasksNew, m.acMasksEdit, m.acMasksActivateDeactivate, m.acMasksSearchInAssetSearch,
+                        nullptr, m.acMasksDelete, m.acMasksDeleteAll});
+    for (TQORDataList* list : m.CarsLists) {
+        list->PopupMenu = popVehicles;
+        list->SetEnableHotKeys(true);
+    }
+    for (TQORDataList* list : m.ParkingLists) {
+        list->PopupMenu = popParkingPlace;
+        list->SetEnableHotKeys(true);
+    }
+    for (TQORDataList* list : m.MasksLists)
+        list->PopupMenu = popMasks;
+}
+
+TQORDataList* TMainCommands::Cars() const
+{
+    return ListOf(FHub.GetCurrentCarsDataList());
+}
+
+TQORDataList* TMainCommands::Parking() const
+{
+    return ListOf(FHub.GetCurrentParkingPlaceDataList());
+}
+
+TQORDataList* TMainCommands::Masks() const
+{
+    return ListOf(FHub.GetCurrentMasksDataList());
+}
+
+TQORDataList* TMainCommands::ParkingOf(TSearchEntryType AType) const
+{
+    return AType < VehicleClassCount ? FMain.ParkingLists[AType] : nullptr;
+}
+
+QString TMainCommands::Text(int ACode, const QString& AFallback) const
+{
+    const QString text = FHub.TranslationHandling() ? FHub.TranslationHandling()->GetMSG(ACode) : QString();
+    return text.isEmpty() ? AFallback : text;
+}
+
+TParkActions TMainCommands::Actions()
+{
+    return TParkActions(FHub.DBHandling(), FHub.FileCache(), *this, &FMain);
+}
+
+void TMainCommands::LaterOnRow(TQORDataList* AList, const TQORDataEntry* ARow,
+                               std::function<void(TQORDataList&)> AJob)
+{
+    if (!AList || !ARow)
+        return;
+    // The row is found again by its address when the job runs; a row that
+    // went meanwhile is not touched.
+    QPointer<TQORDataList> list(AList);
+    QTimer::singleShot(RowJobDelayMs, this, [list, ARow, AJob = std::move(AJob)] {
+        if (list && list->Items().IndexOf(ARow) >= 0)
+            AJob(*list);
+    });
+}
+
+void TMainCommands::NotAvailable(bool AShown)
+{
+    if (!AShown)
+        TDialogService::MessageDlg(&FMain, TMsgDlgType::mtInformation, NotAvailableText, QMessageBox::Ok);
+}
+
+int TMainCommands::ParkedCount() const
+{
+    return FHub.GetCurrentParkingCount();
+}
+
+void TMainCommands::ShowWait(bool AShow)
+{
+    if (AShow) {
+        auto* wait = new TWaitStatus();
+        FWait = wait;
+        FMain.ShowSheet(wait);
+        wait->UpdateProgress(0, QStringLiteral("Bitte warten..."));
+    } else if (FWait) {
+        FMain.CloseStandSheets();
+    }
+}
+
+void TMainCommands::ReportFailure(const QString& AText)
+{
+    TDialogService::MessageDlg(&FMain, TMsgDlgType::mtError, AText, QMessageBox::Ok);
+}

@@ -1,0 +1,418 @@
+// The commands of the offers, parking and mask lists, driven through the
+// lists' context menus and keys, against the hub's own database.
+
+#include "MainWindowFixture.h"
+
+#include "../engine/EngineMasks.h"
+
+#include "QOR.Data.Handling.h"
+#include "QOR.Data.Utils.Reload.h"
+#include "QOR.Database.Base.h"
+#include "QOR.Database.Schema.h"
+#include "QOR.Defines.Data.Helper.h"
+#include "QOR.GUI.MessageDialog.h"
+#include "QOR.Hub.DirectCall.h"
+#include "QOR.OSX.GUI.Forms.Main.Commands.h"
+#include "QOR.System.FileCache.h"
+#include "qordatalist_view.h"
+
+#include <QElapsedTimer>
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+
+using namespace mainwindowtest;
+
+namespace {
+
+struct TAsked {
+    TMsgDlgType Type;
+    QString Text;
+};
+
+class MainCommands : public TMainWindowTest {
+protected:
+    void SetUp() override
+    {
+        TMainWindowTest::SetUp();
+        LoggedIn();
+        Main->Commands->RowJobDelayMs = 5;
+    }
+
+    // Answers every question with AAnswer and keeps what was asked.
+    std::unique_ptr<TDialogService::TScopedAnswers> Answer(QMessageBox::StandardButton AAnswer)
+    {
+        return std::make_unique<TDialogService::TScopedAnswers>(
+            [this, AAnswer](TMsgDlgType AType, const QString& AText, QMessageBox::StandardButtons AButtons) {
+                Asked.push_back({AType, AText});
+                return AButtons.testFlag(AAnswer) ? AAnswer : QMessageBox::Ok;
+            });
+    }
+
+    TQORDataList* ShowCars(TSearchEntryType AType, int ACount)
+    {
+        Main->ClassButtonClick(maVehicles, AType);
+        TQORDataList* list = Main->CarsLists[AType];
+        for (int i = ACount - 1; i >= 0; --i)
+            list->AddDataEntry(Offer(AType, i), dmCars, true);
+        return list;
+    }
+
+    static std::unique_ptr<TDataEntry> Offer(TSearchEntryType AType, int AIndex)
+    {
+        std::unique_ptr<TDataEntry> car = MakeCar(AIndex);
+        if (AType == sePKW)
+            return car;
+        std::unique_ptr<TDataEntry> offer = NewOfferOfClass(AType);
+        offer->IntID = QStringLiteral("%1-%2").arg(int(AType)).arg(AIndex);
+        offer->CarLabel = car->CarLabel;
+        offer->Costs = car->Costs;
+        offer->fMarketplace = car->fMarketplace;
+        offer->Telephone = car->Telephone;
+        return offer;
+    }
+
+    // Runs the entry of the list's context menu, as the user picks it.
+    static void Pick(TQORDataList* AList, const char* AAction)
+    {
+        ASSERT_TRUE(AList->PopupMenu);
+        for (QAction* action : AList->PopupMenu->actions())
+            if (action->objectName() == QLatin1String(AAction)) {
+                action->trigger();
+                return;
+            }
+        FAIL() << "no entry " << AAction;
+    }
+
+    static void Key(TQORDataList* AList, int AKey, Qt::KeyboardModifiers AModifiers = Qt::NoModifier)
+    {
+        ASSERT_TRUE(AList->View());
+        QTest::keyClick(AList->View(), Qt::Key(AKey), AModifiers);
+    }
+
+    template <class T>
+    static QStringList Parked(TDBHandling& ADB)
+    {
+        TObjectList<T> entries;
+        ADB.GetParkingEntries(entries, -1, QString(), QString());
+        QStringList ids;
+        for (const auto& entry : entries)
+            ids << entry->IntID;
+        return ids;
+    }
+
+    std::vector<TAsked> Asked;
+};
+
+TEST_F(MainCommands, ParkingFromTheMenuStoresTheOfferForTheNextRun)
+{
+    TQORDataList* cars = ShowCars(sePKW, 3);
+    cars->SetItemIndex(1);
+    cars->Items().Row(1)->fCarsData->Picture() = QByteArray("JPEG-Bild");
+    Pick(cars, "acVehiclesPark");
+
+    EXPECT_EQ(cars->RowCount(), 2);
+    EXPECT_EQ(Main->lblCarsCount->text().split(' ').first(), QStringLiteral("2"));
+    TQORDataList* parking = Main->ParkingLists[sePKW];
+    ASSERT_EQ(parking->RowCount(), 1);
+    EXPECT_EQ(parking->Items().Row(0)->fCarsData->IntID, QStringLiteral("car1"));
+    EXPECT_TRUE(parking->Items().Row(0)->fCarsData->IsParked);
+    EXPECT_TRUE(Hub->FileCache()->Exists(QStringLiteral("car1.dat")));
+
+    // Shift+Return on the selected row parks it too, after the list's click.
+    cars->SetItemIndex(0);
+    Key(cars, Qt::Key_Return, Qt::ShiftModifier);
+    ASSERT_TRUE(qortest::WaitFor([&] { return parking->RowCount() == 2; }, 3000));
+    EXPECT_EQ(parking->Items().Row(0)->fCarsData->IntID, QStringLiteral("car0"));
+
+    Main.reset();
+    Hub->UnloadData();
+    Hub = std::make_unique<TDMMain>();
+    QStringList parked = Parked<TKFZDataEntry>(*Hub->DBHandling());
+    parked.sort();
+    EXPECT_EQ(parked, QStringList({QStringLiteral("car0"), QStringLiteral("car1")}));
+}
+
+TEST_F(MainCommands, AnOfferTheDatabaseRefusesStaysWhereItIs)
+{
+    TQORDataList* cars = ShowCars(sePKW, 2);
+    ASSERT_TRUE(Hub->DBHandling()->DB->Query(
+        QStringLiteral(R"(CREATE TRIGGER "refuse" BEFORE INSERT ON "%1" BEGIN SELECT RAISE(ABORT, 'voll'); END;)")
+            .arg(OfferTable(sePKW))));
+    const auto answers = Answer(QMessageBox::Ok);
+    cars->SetItemIndex(0);
+    Pick(cars, "acVehiclesPark");
+    EXPECT_EQ(cars->RowCount(), 2);
+    EXPECT_EQ(Main->ParkingLists[sePKW]->RowCount(), 0);
+    ASSERT_EQ(Asked.size(), 1u);
+    EXPECT_EQ(Asked[0].Type, TMsgDlgType::mtError);
+    EXPECT_TRUE(Parked<TKFZDataEntry>(*Hub->DBHandling()).isEmpty());
+}
+
+TEST_F(MainCommands, ParkAllStopsAtTheCapacityOfTheParkingPlace)
+{
+    Hub->CurrentProperties().SetMaxCarsParking(100);
+    std::vector<std::unique_ptr<TDataEntry>> parked;
+    for (int i = 0; i < 95; ++i)
+        parked.push_back(Offer(seBike, 100 + i));
+    Main->ParkingLists[seBike]->AddDataEntries(std::move(parked), dmCars);
+
+    struct TCase {
+        int Rows;
+        bool Parks;
+    };
+    for (const TCase& c : {TCase{5, false}, TCase{4, true}}) {
+        SCOPED_TRACE(c.Rows);
+        Asked.clear();
+        TQORDataList* cars = ShowCars(seTruckSmall, c.Rows);
+        const auto answers = Answer(QMessageBox::Yes);
+        Pick(cars, "acVehiclesParkAll");
+        TQORDataList* target = Main->ParkingLists[seTruckSmall];
+        if (!c.Parks) {
+            ASSERT_EQ(Asked.size(), 2u);
+            EXPECT_EQ(Asked[1].Type, TMsgDlgType::mtWarning);
+            EXPECT_EQ(Asked[1].Text, Hub->TranslationHandling()->GetMSG(122));
+            EXPECT_EQ(target->RowCount(), 0);
+            EXPECT_EQ(cars->RowCount(), c.Rows);
+            cars->ClearAll();
+            continue;
+        }
+        EXPECT_EQ(Asked.size(), 1u);
+        EXPECT_EQ(cars->RowCount(), 0);
+        ASSERT_EQ(target->RowCount(), c.Rows);
+        // The first offer on top, each marked parked.
+        for (int i = 0; i < c.Rows; ++i) {
+            EXPECT_EQ(target->Items().Row(i)->fCarsData->IntID, QStringLiteral("2-%1").arg(i));
+            EXPECT_TRUE(target->Items().Row(i)->fCarsData->IsParked);
+        }
+        EXPECT_EQ(Parked<TTruckSmallDataEntry>(*Hub->DBHandling()).size(), c.Rows);
+    }
+}
+
+TEST_F(MainCommands, DeletingFollowsTheRuleOfTheClass)
+{
+    // Trucks lose their database row; passenger cars and vans keep it as a
+    // seen marker. The offers list of passenger cars keeps its rows on delete all.
+    struct TCase {
+        TSearchEntryType Type;
+        bool KeepsOnDelete;
+        bool KeepsOnDeleteAll;
+    };
+    for (const TCase& c : {TCase{sePKW, true, true}, TCase{seTruckSmall, true, true}, TCase{seTruckBig, false, false}}) {
+        SCOPED_TRACE(int(c.Type));
+        TQORDataList* cars = ShowCars(c.Type, 3);
+        TDBHandling& db = *Hub->DBHandling();
+        for (int i = 0; i < 3; ++i) {
+            TDataEntry& offer = *cars->Items().Row(i)->fCarsData;
+            int id = 0;
+            VisitOffer(std::as_const(offer), [&](const auto& AEntry) {
+                if constexpr (TStoredOffer<std::decay_t<decltype(AEntry)>>)
+                    db.AddDataEntry(AEntry, id);
+            });
+            offer.ID = id;
+        }
+        const QString first = cars->Items().Row(0)->fCarsData->IntID;
+        cars->SetItemIndex(0);
+        Pick(cars, "acVehiclesDelete");
+        EXPECT_EQ(cars->RowCount(), 2);
+        EXPECT_EQ(db.EntryAlreadyExists(first, c.Type), c.KeepsOnDelete);
+
+        const QString last = cars->Items().Row(1)->fCarsData->IntID;
+        const auto answers = Answer(QMessageBox::Yes);
+        Pick(cars, "acVehiclesDeleteAll");
+        EXPECT_EQ(cars->RowCount(), 0);
+        EXPECT_EQ(db.EntryAlreadyExists(last, c.Type), c.KeepsOnDeleteAll);
+    }
+    // A van offers list does lose them on delete all when it is not cars.
+}
+
+TEST_F(MainCommands, TheRemoveKeyOfTheParkingPlaceUnparksAndCounts)
+{
+    TQORDataList* cars = ShowCars(sePKW, 5);
+    const auto answers = Answer(QMessageBox::Yes);
+    Pick(cars, "acVehiclesParkAll");
+    Main->ClassButtonClick(maParkingPlace, sePKW);
+    TQORDataList* parking = Main->ParkingLists[sePKW];
+    ASSERT_EQ(parking->RowCount(), 5);
+    Hub->FileCache()->AddToCache(QStringLiteral("car2.dat"), QByteArray("JPEG-Bild"), 0);
+
+    parking->SetItemIndex(2);
+    Key(parking, Qt::Key_Delete);
+    ASSERT_TRUE(qortest::WaitFor([&] { return parking->RowCount() == 4; }, 3000));
+    EXPECT_EQ(Main->lblParkingCount->text().split(' ').first(), QStringLiteral("4"));
+    EXPECT_FALSE(Hub->FileCache()->Exists(QStringLiteral("car2.dat")));
+    EXPECT_FALSE(Parked<TKFZDataEntry>(*Hub->DBHandling()).contains(QStringLiteral("car2")));
+
+    // Delete all asks with "no" as the default and removes every parked row.
+    Asked.clear();
+    Pick(parking, "acParkingPlaceDeleteAll");
+    EXPECT_EQ(parking->RowCount(), 0);
+    EXPECT_TRUE(Parked<TKFZDataEntry>(*Hub->DBHandling()).isEmpty());
+    ASSERT_EQ(Asked.size(), 1u);
+    EXPECT_EQ(Asked[0].Type, TMsgDlgType::mtConfirmation);
+}
+
+TEST_F(MainCommands, CallsWithoutANumberReloadThePageOfTheMarketplace)
+{
+    std::vector<TNumberReloadRequest> reloads;
+    QStringList reloaded;
+    SetNumberReloadStarter([&](const TDataEntry& AEntry, TNumberReloadRequest ARequest) {
+        reloaded << AEntry.IntID;
+        reloads.push_back(std::move(ARequest));
+        return true;
+    });
+    TQORDataList* cars = ShowCars(seBike, 3);
+    for (int i = 0; i < 3; ++i)
+        cars->Items().Row(i)->fCarsData->Telephone.clear();
+    cars->Items().Row(2)->fCarsData->fMarketplace = 12;
+    const auto answers = Answer(QMessageBox::Yes);
+    Pick(cars, "acVehiclesParkAll");
+    Main->ClassButtonClick(maParkingPlace, seBike);
+    TQORDataList* parking = Main->ParkingLists[seBike];
+
+    // Row 1 comes from Mobile, row 0 from AutoScout24, row 2 from Kleinanzeigen.
+    parking->SetItemIndex(1);
+    Key(parking, Qt::Key_Space);
+    parking->SetItemIndex(0);
+    Pick(parking, "acParkingPlaceMakeCall");
+    ASSERT_EQ(reloads.size(), 2u);
+    EXPECT_EQ(reloaded, QStringList({QStringLiteral("7-1"), QStringLiteral("7-0")}));
+    EXPECT_EQ(reloads[0].Kind, rkMobile);
+    EXPECT_EQ(reloads[1].Kind, rkAutoScout);
+    EXPECT_TRUE(reloads[0].DoOpenHP);
+
+    // Kleinanzeigen waits for the listing page to deliver the number.
+    parking->SetItemIndex(2);
+    Pick(parking, "acParkingPlaceMakeCall");
+    EXPECT_EQ(reloads.size(), 2u);
+    EXPECT_EQ(Hub->WaitForCall.FVType, int(seBike));
+    ASSERT_TRUE(Hub->WaitForCall.FDataEntry);
+    EXPECT_EQ(Hub->WaitForCall.FDataEntry->IntID, QStringLiteral("7-2"));
+
+    // The double click's call without the listing page asks the reload not to open it.
+    parking->SetItemIndex(1);
+    Main->RunDblClickAction(2, {Main->acParkingPlaceOpenHP, Main->acParkingPlaceMakeCall,
+                                Main->acParkingPlaceMakeCall});
+    ASSERT_EQ(reloads.size(), 3u);
+    EXPECT_FALSE(reloads[2].DoOpenHP);
+    SetNumberReloadStarter({});
+}
+
+TEST_F(MainCommands, ToolWindowsThatDoNotExistYetSaySo)
+{
+    TQORDataList* cars = ShowCars(sePKW, 1);
+    cars->SetItemIndex(0);
+    const auto answers = Answer(QMessageBox::Ok);
+    for (const char* action : {"acVehiclesShowPosition", "acVehiclesRoute", "acVehiclesRailInfo",
+                               "acVehiclesSendConfirmation", "acVehiclesDAT"})
+        Pick(cars, action);
+    ASSERT_EQ(Asked.size(), 5u);
+    for (const TAsked& asked : Asked)
+        EXPECT_TRUE(asked.Text.contains(QStringLiteral("nicht verfügbar")));
+}
+
+TEST_F(MainCommands, MaskCommandsChangeTheDatabaseAndTheSearch)
+{
+    TDBHandling& db = *Hub->DBHandling();
+    for (const auto& [type, count] : {std::pair{sePKW, 2}, std::pair{seTumbril, 1}})
+        for (int i = 0; i < count; ++i)
+            enginemasks::StoreMask(db, type, *enginemasks::ClassMask(type, QStringLiteral("900000")));
+    auto load = [&](TSearchEntryType AType) {
+        TObjectList<TKFZSearchEntry> cars;
+        TObjectList<TTumbrilSearchEntry> trailers;
+        Main->MasksLists[AType]->ClearAll();
+        if (AType == sePKW) {
+            db.GetSearchEntries(cars, false);
+            for (auto& mask : cars)
+                Main->MasksLists[AType]->AddSearchEntry(std::move(mask));
+        } else {
+            db.GetSearchEntries(trailers, false);
+            for (auto& mask : trailers)
+                Main->MasksLists[AType]->AddSearchEntry(std::move(mask));
+        }
+    };
+    load(sePKW);
+    load(seTumbril);
+    Main->ClassButtonClick(maSearchMasks, sePKW);
+    TQORDataList* masks = Main->MasksLists[sePKW];
+    ASSERT_GE(masks->RowCount(), 2);
+    const int activeBefore = db.GetSearchEntriesActiveCount();
+
+    // The search takes every listing while a mask is active.
+    TDataHandlingAll& engine = *Hub->DataHandling();
+    for (TResultThreadTiming& timing : engine.WorkerTiming)
+        timing.SleepTime = 40;
+    engine.UpdateSearchEntries(smAll);
+    engine.Start(smPKW);
+    TQORDataList* cars = Main->CarsLists[sePKW];
+    const bool hits = qortest::WaitFor([&] { return cars->RowCount() > 0; }, 15000);
+
+    // Deactivating every car mask from the menu stores it and stops the hits.
+    for (int i = 0; i < masks->RowCount(); ++i) {
+        masks->SetItemIndex(i);
+        if (masks->Items().Row(i)->fSearchesData->IsActive)
+            Pick(masks, "acMasksActivateDeactivate");
+        EXPECT_FALSE(db.GetSearchEntryStatus(sePKW, masks->Items().Row(i)->fSearchesData->ID));
+    }
+    EXPECT_LT(db.GetSearchEntriesActiveCount(), activeBefore);
+    if (hits) {
+        QTest::qWait(600);
+        cars->ClearAll();
+        QTest::qWait(1500);
+        EXPECT_EQ(cars->RowCount(), 0);
+    }
+    engine.Stop(smAll);
+    EXPECT_TRUE(hits) << "the stand-in's feed gave no hit";
+
+    // Delete asks with "no" as the default; the answer no changes nothing.
+    const int rows = masks->RowCount();
+    {
+        const auto answers = Answer(QMessageBox::No);
+        masks->SetItemIndex(0);
+        Pick(masks, "acMasksDelete");
+        EXPECT_EQ(masks->RowCount(), rows);
+    }
+    const int id = masks->Items().Row(0)->fSearchesData->ID;
+    const auto answers = Answer(QMessageBox::Yes);
+    Pick(masks, "acMasksDelete");
+    EXPECT_EQ(masks->RowCount(), rows - 1);
+    TKFZSearchEntry gone;
+    gone.ID = id;
+    EXPECT_FALSE(db.RemoveSearchEntry(gone));
+
+    Main->ClassButtonClick(maSearchMasks, seTumbril);
+    Pick(Main->MasksLists[seTumbril], "acMasksDeleteAll");
+    EXPECT_EQ(Main->MasksLists[seTumbril]->RowCount(), 0);
+    TObjectList<TTumbrilSearchEntry> left;
+    db.GetSearchEntries(left, false);
+    EXPECT_TRUE(left.empty());
+}
+
+TEST_F(MainCommands, NewAndEditReachTheMaskWindows)
+{
+    struct TWindows : TMaskWindows {
+        QStringList Calls;
+        bool NewMask(TSearchEntryType AType) override
+        {
+            Calls << QStringLiteral("new %1").arg(int(AType));
+            return true;
+        }
+        bool EditMask(TSearchEntryType AType, const TSearchEntry& AMask) override
+        {
+            Calls << QStringLiteral("edit %1 %2").arg(int(AType)).arg(AMask.ID);
+            return true;
+        }
+    } windows;
+    Main->Commands->SetMaskWindows(&windows);
+    Main->popMasksNew->actions().at(seBike)->trigger();
+    Main->ClassButtonClick(maSearchMasks, sePKW);
+    Main->MasksLists[sePKW]->AddSearchEntry(MakeMask(42, QStringLiteral("Golf"), true));
+    Main->MasksLists[sePKW]->SetItemIndex(Main->MasksLists[sePKW]->RowCount() - 1);
+    Pick(Main->MasksLists[sePKW], "acMasksEdit");
+    EXPECT_EQ(windows.Calls, QStringList({QStringLiteral("new 7"), QStringLiteral("edit 0 42")}));
+    Main->Commands->SetMaskWindows(nullptr);
+}
+
+}  // namespace
