@@ -26,14 +26,14 @@ bool Confirm(QWidget* AParent, const QString& AQuestion)
 // The removal of the mask's own class, tried in class order.
 bool RemoveMask(TDBHandling& ADB, TSearchEntry& AMask)
 {
-    if (auto* e = AsKFZSearchEntry(&AMask)) return ADB.RemoveSearchEntry(*e);
-    if (auto* e = AsTumbrilSearchEntry(&AMask)) return ADB.RemoveSearchEntry(*e);
-    if (auto* e = AsTruckSmallSearchEntry(&AMask)) return ADB.RemoveSearchEntry(*e);
-    if (auto* e = AsTruckBigSearchEntry(&AMask)) return ADB.RemoveSearchEntry(*e);
-    if (auto* e = AsTrailerSearchEntry(&AMask)) return ADB.RemoveSearchEntry(*e);
-    if (auto* e = AsTractorSearchEntry(&AMask)) return ADB.RemoveSearchEntry(*e);
-    if (auto* e = AsCamperSearchEntry(&AMask)) return ADB.RemoveSearchEntry(*e);
-    if (auto* e = AsBikeSearchEntry(&AMask)) return ADB.RemoveSearchEntry(*e);
+    if (auto* e = dynamic_cast<TKFZSearchEntry*>(&AMask)) return ADB.RemoveSearchEntry(*e);
+    if (auto* e = dynamic_cast<TTumbrilSearchEntry*>(&AMask)) return ADB.RemoveSearchEntry(*e);
+    if (auto* e = dynamic_cast<TTruckSmallSearchEntry*>(&AMask)) return ADB.RemoveSearchEntry(*e);
+    if (auto* e = dynamic_cast<TTruckBigSearchEntry*>(&AMask)) return ADB.RemoveSearchEntry(*e);
+    if (auto* e = dynamic_cast<TTrailerSearchEntry*>(&AMask)) return ADB.RemoveSearchEntry(*e);
+    if (auto* e = dynamic_cast<TTractorSearchEntry*>(&AMask)) return ADB.RemoveSearchEntry(*e);
+    if (auto* e = dynamic_cast<TCamperSearchEntry*>(&AMask)) return ADB.RemoveSearchEntry(*e);
+    if (auto* e = dynamic_cast<TBikeSearchEntry*>(&AMask)) return ADB.RemoveSearchEntry(*e);
     return false;
 }
 
