@@ -80,9 +80,11 @@ void TMainCommands::acVehiclesParkExecute()
     TQORDataEntry* parked = Actions().ParkOffer(*offer, list->DataType(), *target);
     if (!parked)
         return;
-    // The parked copy fetches its picture under the parking list's name.
-    if (parked->fCarsData && !parked->fCarsData->PicURL.isEmpty())
-        target->Events.Raise(target->Events.OnDownloadPicture, parked->fCarsData->PicURL);
+    // The parked copy fetches its picture for the parking list.
+    const QString& url = parked->fCarsData->PicURL;
+    if (url.size() > 10 && url.contains(QLatin1String("http")))
+        if (THubList* parking = FMain.ParkingList(list->DataType()))
+            parking->RequestPicture(parked->fCarsData->IntID, url);
     list->Items().DoDelete(index);
     FMain.CarsListChange(list);
 }

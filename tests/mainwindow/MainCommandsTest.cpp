@@ -13,6 +13,7 @@
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.Hub.DirectCall.h"
 #include "QOR.OSX.GUI.Forms.Main.Commands.h"
+#include "QOR.Net.Server.Handling.h"
 #include "QOR.Services.Config.h"
 #include "QOR.System.FileCache.h"
 #include "qordatalist_view.h"
@@ -325,7 +326,8 @@ TEST_F(MainCommands, MaskCommandsChangeTheDatabaseAndTheSearch)
     Hub->UnloadData();
     Hub.reset();
     qortest::TStandIn feed{false, {QStringLiteral("--feed-seed"), QStringLiteral("5"), QStringLiteral("--feed-rates"),
-                                   QStringLiteral("20,0,0,0,0,0,0,0")}};
+                                   QStringLiteral("20,0,0,0,0,0,0,0"), QStringLiteral("--feed-backlog"),
+                                   QStringLiteral("10")}};
     TQORServiceConfig::Reload();
     // The engine takes the marketplaces from the stored settings.
     Hub = std::make_unique<TDMMain>();
@@ -334,6 +336,10 @@ TEST_F(MainCommands, MaskCommandsChangeTheDatabaseAndTheSearch)
     Hub->CurrentProperties().CarViewAge = 0;
     Hub->PropertiesHandling()->SetProperties(&Hub->CurrentProperties());
     Hub->UnloadData();
+    {
+        TServerDataHandling servers;  // written when it goes
+        servers.SetServerData(TServerData{QStringLiteral("127.0.0.1:%1").arg(feed.Port()), QString()});
+    }
     Hub = std::make_unique<TDMMain>();
     Main = std::make_unique<TMain>(*Hub);
     LoggedIn();
@@ -369,7 +375,10 @@ TEST_F(MainCommands, MaskCommandsChangeTheDatabaseAndTheSearch)
     engine.UpdateSearchEntries(smAll);
     engine.Start(smPKW);
     TQORDataList* cars = Main->CarsLists[sePKW];
-    const bool hits = qortest::WaitFor([&] { return cars->RowCount() > 0; }, 15000);
+    bool hits = qortest::WaitFor([&] { return cars->RowCount() > 0; }, 15000);
+    // The feed goes on giving.
+    cars->ClearAll();
+    hits = hits && qortest::WaitFor([&] { return cars->RowCount() > 0; }, 5000);
 
     // Deactivating every car mask from the menu stores it and stops the hits.
     for (int i = 0; i < masks->RowCount(); ++i) {
