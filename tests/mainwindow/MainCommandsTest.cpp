@@ -16,6 +16,7 @@
 #include "QOR.Net.Server.Handling.h"
 #include "QOR.Services.Config.h"
 #include "QOR.System.FileCache.h"
+#include "Screenshot.h"
 #include "qordatalist_view.h"
 
 #include <QElapsedTimer>
@@ -445,6 +446,25 @@ TEST_F(MainCommands, NewAndEditReachTheMaskWindows)
     Pick(Main->MasksLists[sePKW], "acMasksEdit");
     EXPECT_EQ(windows.Calls, QStringList({QStringLiteral("new 7"), QStringLiteral("edit 0 42")}));
     Main->Commands->SetMaskWindows(nullptr);
+}
+
+TEST_F(MainCommands, TheOffersMenuFollowsTheSelectedRow)
+{
+    TQORDataList* cars = ShowCars(seTruckSmall, 2);
+    cars->SetItemIndex(0);
+    Main->UpdateActionStates();
+    QMenu* menu = Main->Commands->popVehicles;
+    menu->popup(Main->mapToGlobal(QPoint(300, 200)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    qortest::Screenshot(*menu, QStringLiteral("commands-offers-menu"));
+    // Valuation is for passenger cars only.
+    for (QAction* action : menu->actions()) {
+        if (!action->isSeparator()) {
+            EXPECT_EQ(action->isEnabled(), action->objectName() != QLatin1String("acVehiclesDAT"))
+                << action->objectName().toStdString();
+        }
+    }
+    menu->close();
 }
 
 }  // namespace
