@@ -51,8 +51,8 @@ public:
     ~TMainCommands() override;
 
     // Not owned; nullptr gives the windows that say they are not there.
-    void SetSideWindows(TSideWindows* AWindows) { FSideWindows = AWindows; }
-    void SetMaskWindows(TMaskWindows* AWindows) { FMaskWindows = AWindows; }
+    void SetSideWindows(TSideWindows* AWindows) { FSideWindows = AWindows ? AWindows : &FNoSideWindows; }
+    void SetMaskWindows(TMaskWindows* AWindows) { FMaskWindows = AWindows ? AWindows : &FNoMaskWindows; }
     // The row buttons act after the list finished its click; tests shorten it.
     int RowJobDelayMs = 200;
 

@@ -4,6 +4,7 @@
 #include "QOR.OSX.GUI.Forms.Main.Tables.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
 #include "QOR.OSX.GUI.Forms.Main.Commands.h"
+#include "QOR.OSX.GUI.Forms.Main.MaskWindows.h"
 
 #include "QOR.Data.Handling.h"
 #include "QOR.GUI.Appearance.h"
@@ -71,6 +72,8 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     MakeHubLists();
     WireListEvents();
     Commands = new TMainCommands(*this, FHub);
+    FMaskWindows = std::make_unique<TMainMaskWindows>(*this, FHub);
+    Commands->SetMaskWindows(FMaskWindows.get());
 
     // The desktop's caption and the side menu's logo in place of the
     // toolbar's.

@@ -39,6 +39,7 @@ class TDMMain;
 class TAppearance;
 class TFramePresenter;
 class TMainCommands;
+class TMainMaskWindows;
 class TQORExpander;
 
 // The side menu's expanders by their tag.
@@ -392,7 +393,8 @@ private:
     TQORBitmapContainer FBitmaps;
     std::array<std::unique_ptr<TMainHubList>, VehicleClassCount> FCarsHub, FParkingHub, FMasksHub;
     std::unique_ptr<TMainHubList> FParallelHub;
-    std::unique_ptr<TTrayNotifier> FTrayNotifier;  // shows notifications where the desktop has no service
+    std::unique_ptr<TTrayNotifier> FTrayNotifier;
+    std::unique_ptr<TMainMaskWindows> FMaskWindows;  // the mask list's new and edit windows  // shows notifications where the desktop has no service
     std::array<TQORDataList*, 3> FActiveLists{};
     std::optional<TQORBrowserArea> FBrowserArea;
     QString FLastBrowserUrl;

@@ -11,8 +11,11 @@
 #include "QOR.Database.Schema.h"
 #include "QOR.Defines.Data.Helper.h"
 #include "QOR.GUI.MessageDialog.h"
+#include "QOR.GUI.Presenter.h"
 #include "QOR.Hub.DirectCall.h"
 #include "QOR.OSX.GUI.Forms.Main.Commands.h"
+#include "QOR.OSX.GUI.Forms.Masks.KFZ.Edit.h"
+#include "QOR.OSX.GUI.Forms.Masks.KFZ.New.h"
 #include "QOR.Net.Server.Handling.h"
 #include "QOR.Services.Config.h"
 #include "QOR.System.FileCache.h"
@@ -446,6 +449,32 @@ TEST_F(MainCommands, NewAndEditReachTheMaskWindows)
     Pick(Main->MasksLists[sePKW], "acMasksEdit");
     EXPECT_EQ(windows.Calls, QStringList({QStringLiteral("new 7"), QStringLiteral("edit 0 42")}));
     Main->Commands->SetMaskWindows(nullptr);
+}
+
+TEST_F(MainCommands, TheCarMaskWindowsOpenOverTheWindow)
+{
+    const auto answers = Answer(QMessageBox::Ok);
+    Main->popMasksNew->actions().at(sePKW)->trigger();
+    auto* created = qobject_cast<TQORMaskBaseForm*>(Main->PopupStand->Frame());
+    ASSERT_NE(created, nullptr);
+    EXPECT_NE(dynamic_cast<TKFZNewMask*>(created), nullptr);
+    EXPECT_TRUE(Asked.empty());
+    Main->CloseStandSheets();
+
+    Main->ClassButtonClick(maSearchMasks, sePKW);
+    Main->MasksLists[sePKW]->AddSearchEntry(MakeMask(42, QStringLiteral("Golf"), true));
+    Main->MasksLists[sePKW]->SetItemIndex(Main->MasksLists[sePKW]->RowCount() - 1);
+    Pick(Main->MasksLists[sePKW], "acMasksEdit");
+    auto* edit = dynamic_cast<TKFZEditMask*>(Main->PopupStand->Frame());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->fEntry().ID, 42);
+    EXPECT_EQ(edit->fEntry().Name(), QStringLiteral("Golf"));
+    Main->CloseStandSheets();
+
+    // The windows of the other classes come later.
+    Main->popMasksNew->actions().at(seBike)->trigger();
+    ASSERT_EQ(Asked.size(), 1u);
+    EXPECT_TRUE(Asked.front().Text.contains(QStringLiteral("nicht verfügbar")));
 }
 
 TEST_F(MainCommands, TheOffersMenuFollowsTheSelectedRow)

@@ -1,0 +1,25 @@
+#pragma once
+// The mask windows the mask list's commands open, shown as pop-ups over the
+// main window. A saved mask reloads its list and tells the engine.
+
+#include "QOR.OSX.GUI.Forms.Main.Commands.h"
+
+class TMain;
+class TQORMaskBaseForm;
+class TDMMain;
+
+class TMainMaskWindows : public TMaskWindows {
+public:
+    TMainMaskWindows(TMain& AMain, TDMMain& AHub) : FMain(AMain), FHub(AHub) {}
+
+    bool NewMask(TSearchEntryType AType) override;
+    bool EditMask(TSearchEntryType AType, const TSearchEntry& AMask) override;
+
+private:
+    // Shows AWindow, which the new-mask window reports as 0 for the car
+    // class and every other window as -1 (the active mask list).
+    void Present(TQORMaskBaseForm* AWindow);
+
+    TMain& FMain;
+    TDMMain& FHub;
+};
