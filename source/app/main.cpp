@@ -4,6 +4,7 @@
 #include "QOR.Database.Prompts.h"
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.OSX.GUI.Forms.Main.Run.h"
+#include "QOR.OSX.GUI.WebBrowser.h"
 #include "QOR.OSX.Running.h"
 #include "QOR.Platform.Desktop.h"
 #include "QOR.Utils.Misc.h"
@@ -39,6 +40,7 @@ int main(int argc, char* argv[])
 {
     ApplyDrawingChoice(ChooseDrawingBackEnd());
     std::srand(unsigned(std::time(nullptr)));
+    TWebBrowser::PrepareWebEngine();
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qorplus"));

@@ -2,6 +2,7 @@
 // masks pages with their badges, the page switching and where the
 // embedded browser goes on each page.
 
+#include "QOR.OSX.GUI.Forms.Main.Browser.h"
 #include "QOR.OSX.GUI.Forms.Main.Tables.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
 
@@ -349,7 +350,7 @@ void TMain::OverviewClick()
     if (!MainBrowser->isVisible() && !FDrawerShown)
         MainBrowser->show();
     FLastBrowserUrl = TStartupSequence::StartPageURL();
-    MainBrowser->setProperty("url", FLastBrowserUrl);
+    FBrowser->LoadURL(FLastBrowserUrl);
     ShowDrawer(false);
 }
 
@@ -360,7 +361,7 @@ void TMain::ShowOverview()
 
 void TMain::BrowserToBlank()
 {
-    MainBrowser->setProperty("url", QString());
+    FBrowser->ShowBlank();
 }
 
 void TMain::PlaceMainBrowser(int APage)

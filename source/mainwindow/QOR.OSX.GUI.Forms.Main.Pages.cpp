@@ -3,6 +3,7 @@
 
 #include "QOR.OSX.GUI.Forms.Main.Tables.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
+#include "QOR.OSX.GUI.WebBrowser.h"
 
 #include "QOR.Utils.GUI.h"
 #include "QOR.Utils.Misc.h"
@@ -317,7 +318,7 @@ QWidget* TMain::BuildOverviewPage()
     auto* panel = Named(new QWidget(page), "pOverview");
     Column(panel);
     layout->addWidget(panel, 1);
-    MainBrowser = Named(new QWidget(panel), "MainBrowser");
+    MainBrowser = Named(UseWebEngine ? new TWebBrowser(panel) : new QWidget(panel), "MainBrowser");
     MainBrowser->setAutoFillBackground(true);
     panel->layout()->addWidget(MainBrowser);
     // The maker's help, chat and remote support under the start page.

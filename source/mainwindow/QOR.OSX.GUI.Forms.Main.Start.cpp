@@ -2,6 +2,7 @@
 // margins of the side menu's sizes, and the global keys.
 
 #include "QOR.OSX.GUI.Forms.Main.Tables.h"
+#include "QOR.OSX.GUI.Forms.Main.Browser.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
 
 #include "QOR.Data.Handling.h"
@@ -159,7 +160,7 @@ void TMain::DoRestore()
     if (FLastBrowserUrl.isEmpty())
         BrowserToBlank();
     else
-        MainBrowser->setProperty("url", FLastBrowserUrl);
+        FBrowser->LoadURL(FLastBrowserUrl);
 }
 
 void TMain::DoOnGlobalReturn()

@@ -1,6 +1,7 @@
 // The main window's side of the start-up after the login, the first
 // showing and the shut-down: what those sequences ask of the window.
 
+#include "QOR.OSX.GUI.Forms.Main.Browser.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
 
 #include "QOR.GUI.Presenter.h"
@@ -34,7 +35,7 @@ void TMain::SetMainBrowserVisible(bool AVisible)
 void TMain::ShowStartPage(const QString& AURL)
 {
     FLastBrowserUrl = AURL;
-    MainBrowser->setProperty("url", AURL);
+    FBrowser->LoadURL(AURL);
     if (!FDrawerShown)
         MainBrowser->show();
 }
@@ -92,6 +93,7 @@ void TMain::StopWindowTimers()
     tmrUserCheck.stop();
     tmrLogged.stop();
     tmrActionStates.stop();
+    FBrowser->ShutDown();
 }
 
 TWaitStatus* TMain::ShowWaitSheet()

@@ -1,6 +1,7 @@
 // The main window's frame: creation, first show, resizing, the close that
 // starts the shut-down, the global keys and the user-activity stamp.
 
+#include "QOR.OSX.GUI.Forms.Main.Browser.h"
 #include "QOR.OSX.GUI.Forms.Main.Tables.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
 #include "QOR.OSX.GUI.Forms.Main.Commands.h"
@@ -69,11 +70,14 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     BuildStands();
     BuildMessageCenter();
     BuildPopups();
+    FBrowser = std::make_unique<TMainBrowser>(*this, FHub, *MainBrowser);
+    FBrowser->BuildBars();
     MakeHubLists();
     WireListEvents();
     Commands = new TMainCommands(*this, FHub);
     FMaskWindows = std::make_unique<TMainMaskWindows>(*this, FHub);
     Commands->SetMaskWindows(FMaskWindows.get());
+    FBrowser->WireLists();
 
     // The desktop's caption and the side menu's logo in place of the
     // toolbar's.

@@ -38,6 +38,7 @@ class QToolButton;
 class TDMMain;
 class TAppearance;
 class TFramePresenter;
+class TMainBrowser;
 class TMainCommands;
 class TMainMaskWindows;
 class TQORExpander;
@@ -89,6 +90,12 @@ public:
     bool DisableAutoCallForOpenHP() const { return FDisableAutoCallForOpenHP; }
     // The count under the active list of the offers or the parking page.
     void ShowCountLabel(TMenuArea AArea);
+
+    // False: MainBrowser is a plain placeholder without the web engine
+    // (window tests that do not look at pages); set before creating a window.
+    static inline bool UseWebEngine = true;
+    // The embedded browser's joins: loads, bridge, detail pages, history.
+    TMainBrowser& Browser() const { return *FBrowser; }
 
     // Delays; tests shorten them.
     int StartDelayMs = 500;
@@ -387,6 +394,7 @@ private:
     std::unique_ptr<TShutdownTasks> FShutdown;
     std::unique_ptr<TFirstShow> FFirstShow;
     std::unique_ptr<THubLoginBridge> FLoginBridge;
+    std::unique_ptr<TMainBrowser> FBrowser;
     QPointer<TInitStatus> FInitStatus;
     TAppearance* FAppearance = nullptr;
     QWidget* FMenuScroll = nullptr;

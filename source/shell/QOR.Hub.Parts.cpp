@@ -1,5 +1,6 @@
 #include "QOR.Hub.Parts.h"
 
+#include "QOR.API.Plugins.h"
 #include "QOR.Data.Handling.h"
 #include "QOR.Database.Base.h"
 #include "QOR.Database.Geo.h"
@@ -82,7 +83,12 @@ std::unique_ptr<TServerHandling> THubParts::ServerHandling()
     return std::make_unique<TServerHandling>();
 }
 
-std::unique_ptr<THubPart> THubParts::Plugins(const QString&) { return Empty(); }
+std::unique_ptr<TQORPluginHandling> THubParts::Plugins(const QString& AFolder)
+{
+    auto plugins = std::make_unique<TQORPluginHandling>();
+    plugins->LoadPluginsFromDirectoy(AFolder, true);
+    return plugins;
+}
 
 std::unique_ptr<TPlatformStatHandling> THubParts::PlatformStatCounter()
 {

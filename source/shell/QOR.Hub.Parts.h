@@ -20,6 +20,7 @@ class TQORBGWorker;
 class TQORControlServer;
 class TQORFileCache;
 class TQORNotifyClient;
+class TQORPluginHandling;
 class TQORUpdateHandler;
 class TServerHandling;
 class TSystemEventSource;
@@ -75,7 +76,8 @@ public:
     virtual std::unique_ptr<TDBHandling> DBHandling();
     virtual std::unique_ptr<TTranslationHandling> TranslationHandling(const QString& ALanguageFile);
     virtual std::unique_ptr<TServerHandling> ServerHandling();
-    virtual std::unique_ptr<THubPart> Plugins(const QString& AFolder);
+    // The plug-in hook over every library of the folder and its sub-folders.
+    virtual std::unique_ptr<TQORPluginHandling> Plugins(const QString& AFolder);
     virtual std::unique_ptr<TPlatformStatHandling> PlatformStatCounter();
     virtual std::unique_ptr<TGeoHandling> GeoHandling();
     virtual std::unique_ptr<TDataHandlingAll> DataHandling(TDBHandling& ADB, TGeoHandling* AGeo,

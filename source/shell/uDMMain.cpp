@@ -217,7 +217,7 @@ void TDMMain::Init()
     FServerHandling = FParts->ServerHandling();
     FServerHandling->Events = this;
     FParts->Created("ServerHandling");
-    Step(FPlgHandling, FParts->Plugins(qor::ExecutableDir() + QStringLiteral("plugins/")), "Plugins");
+    Step(FPlgHandling, FParts->Plugins(TQORPluginHandling::PluginsDir()), "Plugins");
     Step(FPlatformStatCounter, FParts->PlatformStatCounter(), "PlatformStatCounter");
     FMailNotifyList.clear();
     MakeNotifyTimers();
@@ -324,7 +324,7 @@ void TDMMain::StopParts()
         FNotifyTimers->StopTimers();
     for (THubPart* part : {static_cast<THubPart*>(FSystemEvents.get()), static_cast<THubPart*>(FVehicleCounterMenu.get()),
                            static_cast<THubPart*>(NotificationCenter1.get()), static_cast<THubPart*>(FLocationSensor.get()),
-                           FPriceRanking.get(), FTOPOffers.get(), FPlgHandling.get(), FBrowserHistory.get()})
+                           FPriceRanking.get(), FTOPOffers.get(), FBrowserHistory.get()})
         if (part)
             qor::Guarded("stopping a service", [part] { part->Stop(); });
 }

@@ -7,6 +7,7 @@
 // client, the database's open-failure questions and the language file's
 // texts. Main thread only, except where a method says otherwise.
 
+#include "QOR.API.Plugins.h"
 #include "QOR.API.Telecommunication.QORRemote.h"
 #include "QOR.Data.Parser.Hub.h"
 #include "QOR.Data.Properties.h"
@@ -211,6 +212,8 @@ public:
     static const THubToolButtonColors& ToolButtonColors(bool ADark);
     // Whether the main window shows its own browser panels.
     bool OwnBrowser = false;
+    // The last addresses of the browser areas.
+    QString LastCarsUrl, LastParkingUrl, LastParallelSearchUrl;
     // The offer whose number the listing page in the browser is to deliver.
     TWaitForCall WaitForCall;
 
@@ -346,7 +349,7 @@ private:
     std::unique_ptr<TDBHandling> FDBHandling;
     std::unique_ptr<TTranslationHandling> FTranslationHandling;
     std::unique_ptr<TServerHandling> FServerHandling;
-    std::unique_ptr<THubPart> FPlgHandling;
+    std::unique_ptr<TQORPluginHandling> FPlgHandling;
     std::unique_ptr<TPlatformStatHandling> FPlatformStatCounter;
     TEMailNotifyList FMailNotifyList;
     std::unique_ptr<THubNotifyTimers> FNotifyTimers;

@@ -1,0 +1,425 @@
+#include "QOR.OSX.GUI.Forms.Main.Browser.h"
+
+#include "QOR.Defines.Data.DetailPage.h"
+#include "QOR.OSX.GUI.Forms.Main.h"
+#include "QOR.OSX.GUI.WebBrowser.h"
+#include "QOR.Platform.Format.h"
+#include "QOR.Threads.BackgroundWorker.h"
+#include "QOR.Utils.Misc.h"
+#include "qordatalist_fmx.h"
+#include "qordatalist_items.h"
+#include "uDMMain.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSignalBlocker>
+#include <QThreadPool>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWebEngineSettings>
+
+namespace {
+
+// Marketplace codes the row clicks tell apart.
+constexpr int mpMobile = 1, mpAutoScout = 2, mpQuoka = 5, mpKleinanzeigen = 12;
+// An offer this young (seconds) still shows its own data best.
+constexpr double YoungOfferSeconds = 120;
+// The window's width from which the lists show their offers beside them.
+constexpr int BrowserWindowWidth = 1050;
+
+// The two page variants of a mobile.de listing.
+const QString MobileListingHost = QStringLiteral("https://suchen.mobile.de");
+const QString MobileDealerHost = QStringLiteral("https://home.mobile.de");
+
+bool IsYoung(const TDataEntry& AOffer)
+{
+    return AOffer.Date > 0 && (qor::NowDateTime() - AOffer.Date) * 86400.0 < YoungOfferSeconds;
+}
+
+QToolButton* BarButton(QWidget* AParent, const QString& AName, const QString& AGlyph, const QString& AHint)
+{
+    auto* button = new QToolButton(AParent);
+    button->setObjectName(AName);
+    button->setText(AGlyph);
+    button->setToolTip(AHint);
+    button->setAutoRaise(true);
+    button->setFixedSize(26, 24);
+    return button;
+}
+
+}  // namespace
+
+TMainBrowser::TMainBrowser(TMain& AMain, TDMMain& AHub, QWidget& AView)
+    : FMain(AMain), FHub(AHub), FView(AView), FWeb(qobject_cast<TWebBrowser*>(&AView)),
+      FDetailTasks(*this, *QThreadPool::globalInstance(), AHub.BackgroundWorker()->WorkerThread())
+{
+    if (!FWeb)
+        return;
+    FWeb->SetBridge(&FBridge);
+    QObject::connect(FWeb, &TWebBrowser::DidStartLoad, &FMain, [this] { DidStartLoad(); });
+    QObject::connect(FWeb, &TWebBrowser::DidFinishLoad, &FMain, [this] { DidFinishLoad(); });
+    QObject::connect(FWeb, &TWebBrowser::urlChanged, &FMain, [this] { UpdateBars(); });
+}
+
+TMainBrowser::~TMainBrowser()
+{
+    if (!FWeb)
+        return;
+    FWeb->SetBridge(nullptr);
+    QObject::disconnect(FWeb, nullptr, &FMain, nullptr);
+}
+
+QString TMainBrowser::Address() const
+{
+    return FWeb ? FWeb->url().toString() : FView.property("url").toString();
+}
+
+// --- loads ---------------------------------------------------------------------
+
+void TMainBrowser::LoadURL(const QString& AURL, const TBrowserPageOwner& AOwner)
+{
+    if (FWeb)
+        FWeb->LoadURL(AURL, AOwner);
+    else
+        FView.setProperty("url", AURL);
+    FDetailTasks.Supersede();
+}
+
+void TMainBrowser::ShowBlank()
+{
+    if (FWeb)
+        FWeb->ShowAboutBlank(FHub.IsDarkMode());
+    else
+        FView.setProperty("url", QString());
+    FDetailTasks.Supersede();
+}
+
+void TMainBrowser::ShowPausePage()
+{
+    FDetailTasks.Supersede();
+    QFile file(GetTemplatesDir() + (FHub.IsDarkMode() ? QStringLiteral("/pause_dark.html")
+                                                      : QStringLiteral("/pause.html")));
+    if (!FWeb || !file.open(QIODevice::ReadOnly)) {
+        ShowBlank();
+        return;
+    }
+    FWeb->LoadFromStrings(QString::fromUtf8(file.readAll()));
+}
+
+void TMainBrowser::Stop()
+{
+    if (FWeb && FWeb->IsLoading())
+        FWeb->Stop();
+}
+
+// --- bridge and detail-page view --------------------------------------------------
+
+void TMainBrowser::DoRestore()
+{
+    FMain.DoRestore();
+}
+
+void TMainBrowser::ShowToast(const QString& ACaption, const QString& AMSG, TToastType AType, int ADurationMs,
+                             double AFontSize)
+{
+    FHub.ShowToast(ACaption, AMSG, AType, ADurationMs, AFontSize);
+}
+
+TQORDataList* TMainBrowser::ListOf(THubPage APage, TSearchEntryType AType) const
+{
+    switch (APage) {
+    case hpVehicles: return FMain.CarsLists[AType];
+    case hpParkingPlace: return FMain.ParkingLists[AType];
+    case hpParallelSearch: return FMain.pdlParallSearchData;
+    case hpPriceRanking: return FMain.pdlRankedCars;
+    case hpTopOffers: return FMain.pdlTopOffers;
+    default: return nullptr;
+    }
+}
+
+TDataEntry* TMainBrowser::PageOffer(const TBrowserPageOwner& AOwner)
+{
+    TQORDataList* list = ListOf(AOwner.Page, AOwner.VType);
+    const int index = list && AOwner.IsSet() ? list->GetNodeByIntID(AOwner.IntID) : -1;
+    return index < 0 ? nullptr : list->Items().Row(index)->fCarsData.get();
+}
+
+void TMainBrowser::UpdatePhone(const TBrowserPageOwner& AOwner, const QString& APhone)
+{
+    TQORDataList* list = ListOf(AOwner.Page, AOwner.VType);
+    const int index = list && AOwner.IsSet() ? list->GetNodeByIntID(AOwner.IntID) : -1;
+    if (index >= 0)
+        list->Items().Row(index)->UpdatePhone(APhone);
+}
+
+void TMainBrowser::MakeCarCall(TDataEntry& AEntry, bool AOpenHP)
+{
+    FHub.MakeCarCall(AEntry, AOpenHP);
+}
+
+TWaitForCall& TMainBrowser::WaitForCall()
+{
+    return FHub.WaitForCall;
+}
+
+bool TMainBrowser::OpenURL(const QString& AURL)
+{
+    return TMiscUtils::OpenURL(AURL);
+}
+
+void TMainBrowser::ShowDetailPage(const TBrowserPageOwner& AOwner, const QString& AHtml)
+{
+    Stop();
+    if (FWeb)
+        FWeb->LoadFromStrings(AHtml, AOwner);
+    else
+        FView.setProperty("url", QStringLiteral("detail:") + AOwner.IntID);
+}
+
+QString* TMainBrowser::LastURL(THubPage APage)
+{
+    switch (APage) {
+    case hpVehicles:
+    case hpPriceRanking:
+    case hpTopOffers: return &FHub.LastCarsUrl;
+    case hpParkingPlace: return &FHub.LastParkingUrl;
+    case hpParallelSearch: return &FHub.LastParallelSearchUrl;
+    default: return nullptr;
+    }
+}
+
+void TMainBrowser::SetLastURL(THubPage APage, const QString& AURL)
+{
+    if (QString* last = LastURL(APage))
+        *last = AURL;
+}
+
+void TMainBrowser::SetMobileBaseUrlChooser(THubPage APage, bool ADealerView)
+{
+    TBar* bar = Bar(APage);
+    if (!bar || !bar->Chooser)
+        return;
+    const QSignalBlocker quiet(bar->Chooser);
+    bar->Chooser->setCurrentIndex(ADealerView ? 1 : 0);
+    bar->ChooserContent->setVisible(ADealerView);
+}
+
+// --- load events -----------------------------------------------------------------------
+
+void TMainBrowser::DidStartLoad()
+{
+    if (TBar* bar = Bar(FMain.CurrentPage()); bar && bar->Activity)
+        bar->Activity->show();
+    UpdateBars();
+}
+
+void TMainBrowser::DidFinishLoad()
+{
+    const TProperties& settings = FHub.CurrentProperties();
+    if (FWeb && settings.EnableAdvancedPhoneNumberRecognition
+        && FWeb->url().toString().contains(QLatin1String("kleinanzeigen.de")))
+        FWeb->RunPhoneNumberScript(settings.BrowserForceDesktopView);
+    if (TBar* bar = Bar(FMain.CurrentPage()); bar && bar->Activity)
+        bar->Activity->hide();
+    UpdateBars();
+}
+
+// --- page variant of mobile.de listings --------------------------------------------------
+
+QString TMainBrowser::MobileVariantURL(THubPage APage, const QString& ALastURL, int AItem)
+{
+    if (ALastURL.isEmpty())
+        return {};
+    const QString id = TDMMain::GetPlatformIntIDFromUrl(ALastURL);
+    if (id.isEmpty())
+        return {};
+    if (AItem == 0)
+        return MobileListingHost
+               + (APage == hpVehicles ? QStringLiteral("/auto-inserat/daihatsu-sirion-1-3-viernheim/")
+                                      : QStringLiteral("/auto-inserat/s/"))
+               + id + QStringLiteral(".html");
+    if (AItem == 1)
+        return MobileDealerHost + QStringLiteral("/professional/search/index.html?adId=") + id
+               + QStringLiteral("&page=des");
+    return {};
+}
+
+void TMainBrowser::MobileBaseUrlChange(THubPage APage)
+{
+    TBar* bar = Bar(APage);
+    const QString* last = LastURL(APage);
+    if (!bar || !last)
+        return;
+    const QString url = MobileVariantURL(APage, *last, bar->Chooser->currentIndex());
+    if (url.isEmpty())
+        return;
+    const TBrowserPageOwner owner = FWeb ? FWeb->PageOwner() : TBrowserPageOwner{};
+    Stop();
+    ShowBlank();
+    LoadURL(url, owner);
+}
+
+// --- browser bars -----------------------------------------------------------------------
+
+TMainBrowser::TBar* TMainBrowser::Bar(THubPage APage)
+{
+    if (APage >= hpOther)
+        return nullptr;
+    TBar& bar = FBars[APage];
+    return bar.Activity ? &bar : nullptr;
+}
+
+void TMainBrowser::BuildBars()
+{
+    BuildBar(hpVehicles, FMain.pCarsRight, "Vehicles", true);
+    BuildBar(hpParkingPlace, FMain.pParkingRight, "PP", true);
+    BuildBar(hpParallelSearch, FMain.pParallelSearchRight, "PS", true);
+    BuildBar(hpPriceRanking, FMain.pPRVehiclesRight, "PR", false);
+    BuildBar(hpTopOffers, FMain.pTPVehiclesRight, "TP", false);
+    static constexpr std::array<std::pair<THubPage, const char*>, 5> indicators = {
+        {{hpVehicles, "aniCarsBrowser"},
+         {hpParkingPlace, "aniParkingBrowser"},
+         {hpParallelSearch, "aniParallelSearch"},
+         {hpPriceRanking, "aniPriceRanking"},
+         {hpTopOffers, "aniTopOffers"}}};
+    for (const auto& [page, name] : indicators)
+        FBars[page].Activity->setObjectName(QString::fromLatin1(name));
+    UpdateBars();
+}
+
+void TMainBrowser::BuildBar(THubPage APage, QWidget* APanel, const char* APrefix, bool AWithCommands)
+{
+    const QString prefix = QString::fromLatin1(APrefix);
+    auto* strip = new QWidget(APanel);
+    strip->setObjectName(QStringLiteral("lay") + prefix + QStringLiteral("Browser"));
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->setSpacing(2);
+    TBar& bar = FBars[APage];
+    if (AWithCommands) {
+        // The commands of the parking page are named "PP", the offers "Cars".
+        const QString commands = APage == hpVehicles ? QStringLiteral("Cars") : prefix;
+        bar.Back = BarButton(strip, QStringLiteral("tb") + commands + QStringLiteral("BrowserBack"),
+                             QStringLiteral("◀"), QStringLiteral("Zurück"));
+        bar.Forward = BarButton(strip, QStringLiteral("tb") + commands + QStringLiteral("BrowserForward"),
+                                QStringLiteral("▶"), QStringLiteral("Vorwärts"));
+        bar.Refresh = BarButton(strip, QStringLiteral("tb") + commands + QStringLiteral("BrowserRefresh"),
+                                QStringLiteral("⟳"), QStringLiteral("Neu laden"));
+        QObject::connect(bar.Back, &QToolButton::clicked, &FMain, [this] {
+            if (FWeb && FWeb->CanGoBack())
+                FWeb->GoBack();
+        });
+        QObject::connect(bar.Forward, &QToolButton::clicked, &FMain, [this] {
+            if (FWeb && FWeb->CanGoForward())
+                FWeb->GoForward();
+        });
+        QObject::connect(bar.Refresh, &QToolButton::clicked, &FMain, [this] {
+            if (FWeb)
+                FWeb->Reload();
+        });
+        for (QToolButton* button : {bar.Back, bar.Forward, bar.Refresh})
+            row->addWidget(button);
+
+        bar.ChooserContent = new QWidget(strip);
+        bar.ChooserContent->setObjectName(QStringLiteral("lay") + prefix
+                                          + QStringLiteral("BrowserMiscMobileBaseUrlContent"));
+        auto* chooser = new QHBoxLayout(bar.ChooserContent);
+        chooser->setContentsMargins(6, 0, 0, 0);
+        bar.Chooser = new QComboBox(bar.ChooserContent);
+        bar.Chooser->setObjectName(QStringLiteral("cbo") + prefix + QStringLiteral("BrowserMiscMobileBaseUrlCur"));
+        bar.Chooser->addItems({QStringLiteral("Inserat"), QStringLiteral("Händleransicht")});
+        chooser->addWidget(bar.Chooser);
+        bar.ChooserContent->hide();
+        QObject::connect(bar.Chooser, &QComboBox::currentIndexChanged, &FMain,
+                         [this, APage] { MobileBaseUrlChange(APage); });
+        row->addWidget(bar.ChooserContent);
+    }
+    row->addStretch(1);
+    // A small busy bar while a page loads.
+    bar.Activity = new QProgressBar(strip);
+    bar.Activity->setRange(0, 0);
+    bar.Activity->setTextVisible(false);
+    bar.Activity->setFixedSize(48, 6);
+    bar.Activity->hide();
+    row->addWidget(bar.Activity);
+    static_cast<QVBoxLayout*>(APanel->layout())->insertWidget(0, strip);
+}
+
+void TMainBrowser::UpdateBars()
+{
+    for (TBar& bar : FBars) {
+        if (bar.Back)
+            bar.Back->setEnabled(FWeb && FWeb->CanGoBack());
+        if (bar.Forward)
+            bar.Forward->setEnabled(FWeb && FWeb->CanGoForward());
+        if (bar.Refresh)
+            bar.Refresh->setEnabled(FWeb != nullptr);
+    }
+}
+
+// --- row clicks --------------------------------------------------------------------------------
+
+void TMainBrowser::WireLists()
+{
+    const auto wire = [this](TQORDataList* AList, THubPage APage) {
+        AList->Events.OnClick = [this, AList, APage](const TQORRowRef& ARef) { ShowOffer(AList, ARef, APage); };
+    };
+    for (TQORDataList* list : FMain.CarsLists)
+        wire(list, hpVehicles);
+    for (TQORDataList* list : FMain.ParkingLists)
+        wire(list, hpParkingPlace);
+    wire(FMain.pdlParallSearchData, hpParallelSearch);
+    wire(FMain.pdlRankedCars, hpPriceRanking);
+    wire(FMain.pdlTopOffers, hpTopOffers);
+}
+
+bool TMainBrowser::ShowsRenderedPage(const TDataEntry& AOffer, THubPage APage) const
+{
+    const TProperties& settings = FHub.CurrentProperties();
+    const int market = AOffer.fMarketplace;
+    if (APage == hpParkingPlace)
+        return true;
+    if (APage == hpParallelSearch)
+        return market == mpMobile || settings.UseCachedBrowserView || (market == mpAutoScout && IsYoung(AOffer));
+    const bool priceChanged = AOffer.OldCosts > 0 && AOffer.OldCosts != AOffer.Costs;
+    return (settings.UseCachedBrowserView
+            && !(market == mpKleinanzeigen && settings.EnableAdvancedPhoneNumberRecognition))
+           || ((market == mpMobile || market == mpAutoScout) && !priceChanged && IsYoung(AOffer));
+}
+
+void TMainBrowser::ShowOffer(TQORDataList* AList, const TQORRowRef& ARef, THubPage APage)
+{
+    const TDataEntry* offer = ARef.Row ? ARef.Row->fCarsData.get() : nullptr;
+    if (!offer)
+        return;
+    const TBrowserPageOwner owner{APage, AList->DataType(), offer->IntID};
+    FDetailTasks.ReloadData(*offer, owner);
+    const int minWidth = APage == hpParkingPlace || APage == hpParallelSearch ? BrowserWindowWidth + 1
+                                                                              : BrowserWindowWidth;
+    if (!FHub.OwnBrowser || FMain.width() < minWidth)
+        return;
+    const QString key = offer->URL();
+    QString* last = LastURL(APage);
+    // The parking page renders again on every click; the others skip the
+    // offer already shown.
+    if (APage != hpParkingPlace && last && *last == key)
+        return;
+    if (FWeb)
+        FWeb->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, offer->fMarketplace != mpQuoka);
+    Stop();
+    if (ShowsRenderedPage(*offer, APage)) {
+        FDetailTasks.ShowDetailPage(*offer, owner);
+        return;
+    }
+    *last = key;
+    ShowBlank();
+    const QString address = FHub.GetURL(*offer, key, false);
+    LoadURL(address, owner);
+    SetMobileBaseUrlChooser(APage, offer->fMarketplace == mpMobile
+                                       && FHub.CurrentProperties().BrowserMiscMobileBaseUrl == 1);
+    if (APage == hpVehicles)
+        FHistory.AddHistoryItem(phtPrevious, QStringLiteral("V:") + AList->objectName(), address);
+}

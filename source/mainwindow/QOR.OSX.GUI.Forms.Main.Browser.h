@@ -1,0 +1,104 @@
+#pragma once
+// The main window's one embedded browser and what hangs on it: the bridge
+// of the program's link addresses, the detail-page and number-reload jobs,
+// the page history of the lists, the browser bars of the list pages (back,
+// forward, reload, activity indicator, mobile.de page variant) and the row
+// clicks that show an offer. In tests the window may run with a plain
+// placeholder instead of the web engine; then loads only note the address.
+
+#include "QOR.GUI.Helpers.BrowserHistory.h"
+#include "QOR.OSX.GUI.Browser.Bridge.h"
+#include "QOR.OSX.GUI.Browser.Tasks.h"
+#include "qordatalist_events.h"
+
+#include <QString>
+
+#include <array>
+
+class QComboBox;
+class QProgressBar;
+class QToolButton;
+class QWidget;
+class TDMMain;
+class TMain;
+class TQORDataList;
+class TWebBrowser;
+
+class TMainBrowser : public TBrowserBridgeActions, public TDetailPageView {
+public:
+    // AView is the window's MainBrowser (a web browser or the placeholder).
+    TMainBrowser(TMain& AMain, TDMMain& AHub, QWidget& AView);
+    ~TMainBrowser() override;
+
+    // nullptr with the placeholder.
+    TWebBrowser* Web() const { return FWeb; }
+    // The address last asked for (the placeholder's only state).
+    QString Address() const;
+
+    // A web page of the owner's row; pending detail pages drop.
+    void LoadURL(const QString& AURL, const TBrowserPageOwner& AOwner = {});
+    void ShowBlank();
+    // The idle page over whatever was shown.
+    void ShowPausePage();
+    void Stop();
+
+    // The browser bars on top of the panels of the list pages.
+    void BuildBars();
+    // The row clicks of the offers, parking, one-off search, price-ranking
+    // and top-offers lists.
+    void WireLists();
+    void ShutDown() { FDetailTasks.CancelAll(); }
+
+    TQORBrowserHistory& History() { return FHistory; }
+    TDetailPageTasks& DetailTasks() { return FDetailTasks; }
+    TBrowserBridge& Bridge() { return FBridge; }
+
+    // TBrowserBridgeActions / TDetailPageView
+    void DoRestore() override;
+    void ShowToast(const QString& ACaption, const QString& AMSG, TToastType AType, int ADurationMs,
+                   double AFontSize) override;
+    TDataEntry* PageOffer(const TBrowserPageOwner& AOwner) override;
+    void UpdatePhone(const TBrowserPageOwner& AOwner, const QString& APhone) override;
+    void MakeCarCall(TDataEntry& AEntry, bool AOpenHP) override;
+    TWaitForCall& WaitForCall() override;
+    bool OpenURL(const QString& AURL) override;
+    void ShowDetailPage(const TBrowserPageOwner& AOwner, const QString& AHtml) override;
+    void SetLastURL(THubPage APage, const QString& AURL) override;
+    void SetMobileBaseUrlChooser(THubPage APage, bool ADealerView) override;
+
+    // The load events of the web view.
+    void DidStartLoad();
+    void DidFinishLoad();
+    // The page variant of a mobile.de offer on one of the three list pages.
+    void MobileBaseUrlChange(THubPage APage);
+    // The address of the page variant AItem (0 the listing, 1 the dealer
+    // view) of the listing behind ALastURL; empty when there is none.
+    static QString MobileVariantURL(THubPage APage, const QString& ALastURL, int AItem);
+
+    // One browser bar: its commands, indicator and variant choice.
+    struct TBar {
+        QToolButton *Back = nullptr, *Forward = nullptr, *Refresh = nullptr;
+        QProgressBar* Activity = nullptr;
+        QWidget* ChooserContent = nullptr;
+        QComboBox* Chooser = nullptr;
+    };
+    // The bar of a page; nullptr for a page without one.
+    TBar* Bar(THubPage APage);
+    void UpdateBars();
+
+private:
+    void BuildBar(THubPage APage, QWidget* APanel, const char* APrefix, bool AWithCommands);
+    void ShowOffer(TQORDataList* AList, const TQORRowRef& ARef, THubPage APage);
+    bool ShowsRenderedPage(const TDataEntry& AOffer, THubPage APage) const;
+    QString* LastURL(THubPage APage);
+    TQORDataList* ListOf(THubPage APage, TSearchEntryType AType) const;
+
+    TMain& FMain;
+    TDMMain& FHub;
+    QWidget& FView;
+    TWebBrowser* FWeb = nullptr;
+    TBrowserBridge FBridge{*this};
+    TDetailPageTasks FDetailTasks;
+    TQORBrowserHistory FHistory;
+    std::array<TBar, hpOther> FBars{};
+};
