@@ -295,6 +295,7 @@ void TMainBrowser::BuildBar(THubPage APage, QWidget* APanel, const char* APrefix
     const QString prefix = QString::fromLatin1(APrefix);
     auto* strip = new QWidget(APanel);
     strip->setObjectName(QStringLiteral("lay") + prefix + QStringLiteral("Browser"));
+    strip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(4, 2, 4, 2);
     row->setSpacing(2);
