@@ -1,0 +1,149 @@
+// What a row click shows in the main window's browser (placeholder here:
+// it notes the address asked for), the row lookups of the bridge and the
+// page variants of mobile.de listings.
+
+#include "MainWindowFixture.h"
+#include "QOR.OSX.GUI.Forms.Main.Browser.h"
+#include "QOR.Platform.Format.h"
+#include "TestSupport.h"
+#include "qordatalist_fmx.h"
+#include "qordatalist_items.h"
+
+#include <QTest>
+
+namespace mainwindowtest {
+namespace {
+
+class MainBrowserRows : public TMainWindowTest {
+protected:
+    void SetUp() override
+    {
+        TMainWindowTest::SetUp();
+        LoggedIn();
+        Hub->OwnBrowser = true;
+        Main->resize(1650, 900);
+        Main->VehiclesClick();
+    }
+
+    // Car AIndex of marketplace AMarket in the car list, with its own address.
+    TQORRowRef AddCar(int AIndex, int AMarket, bool AYoung = false)
+    {
+        auto car = MakeCar(AIndex);
+        car->fMarketplace = AMarket;
+        if (AYoung)
+            car->Date = qor::NowDateTime();
+        car->SetURL(QStringLiteral("https://www.kleinanzeigen.de/s-anzeige/%1").arg(AIndex));
+        std::vector<std::unique_ptr<TDataEntry>> cars;
+        cars.push_back(std::move(car));
+        Main->CarsList(sePKW)->AddOffers(std::move(cars));
+        return Row(QStringLiteral("car%1").arg(AIndex));
+    }
+
+    TQORRowRef Row(const QString& AIntID) const
+    {
+        TQORDataList* list = Main->CarsLists[sePKW];
+        const int index = list->GetNodeByIntID(AIntID);
+        return {index < 0 ? nullptr : list->Items().Row(index), index};
+    }
+
+    void Click(const TQORRowRef& ARef) { Main->CarsLists[sePKW]->Events.OnClick(ARef); }
+    QString Shown() const { return Main->Browser().Address(); }
+};
+
+TEST_F(MainBrowserRows, ARowClickShowsTheListingOrTheRenderedPageByTheSettings)
+{
+    const struct {
+        const char* Name;
+        bool OwnBrowser;
+        int Width;
+        bool Cached, AdvancedNumbers;
+        int Market;
+        bool Young;
+        const char* Expected;  // "page": the listing, "detail": rendered, "": nothing
+    } cases[] = {
+        {"cached view", true, 1650, true, false, 12, false, "detail"},
+        {"Kleinanzeigen with number reading", true, 1650, true, true, 12, false, "page"},
+        {"listing pages wanted", true, 1650, false, false, 12, false, "page"},
+        {"older mobile.de offer", true, 1650, false, false, 1, false, "page"},
+        {"young mobile.de offer", true, 1650, false, false, 1, true, "detail"},
+        {"no own browser", false, 1650, true, false, 12, false, ""},
+        {"narrow window", true, 1040, true, false, 12, false, ""},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Hub->OwnBrowser = c.OwnBrowser;
+        Main->resize(c.Width, 900);
+        Hub->CurrentProperties().UseCachedBrowserView = c.Cached;
+        Hub->CurrentProperties().EnableAdvancedPhoneNumberRecognition = c.AdvancedNumbers;
+        Main->Browser().ShowBlank();
+        const TQORRowRef row = AddCar(index++, c.Market, c.Young);
+        Click(row);
+        const QString expected = QString::fromLatin1(c.Expected) == QLatin1String("page")
+                                     ? Hub->GetURL(*row.Row->fCarsData, row.Row->fCarsData->URL(), false)
+                                 : QString::fromLatin1(c.Expected) == QLatin1String("detail")
+                                     ? QStringLiteral("detail:") + row.Row->fCarsData->IntID
+                                     : QString();
+        EXPECT_TRUE(qortest::WaitFor([&] { return Shown() == expected; }, 3000)) << Shown().toStdString();
+    }
+}
+
+TEST_F(MainBrowserRows, TheListingShownStaysAndIsKeptInTheListsHistory)
+{
+    Hub->CurrentProperties().UseCachedBrowserView = false;
+    const TQORRowRef row = AddCar(1, 12);
+    Click(row);
+    const QString shown = Shown();
+    EXPECT_EQ(Hub->LastCarsUrl, row.Row->fCarsData->URL());
+    EXPECT_EQ(Main->Browser().History().GetGoPrev(QStringLiteral("V:pDataList")), shown);
+    // The same offer again loads nothing.
+    Main->Browser().ShowBlank();
+    Click(row);
+    EXPECT_TRUE(Shown().isEmpty());
+}
+
+TEST_F(MainBrowserRows, TheBridgeFindsTheRowOfAPageAndShowsItsNumber)
+{
+    const TQORRowRef row = AddCar(2, 12);
+    TMainBrowser& browser = Main->Browser();
+    const TBrowserPageOwner owner{hpVehicles, sePKW, QStringLiteral("car2")};
+    EXPECT_EQ(browser.PageOffer(owner), row.Row->fCarsData.get());
+    EXPECT_EQ(browser.PageOffer({hpVehicles, sePKW, QStringLiteral("gone")}), nullptr);
+    EXPECT_EQ(browser.PageOffer({hpParkingPlace, sePKW, QStringLiteral("car2")}), nullptr);
+    const quint32 before = row.Row->Revision();
+    browser.UpdatePhone(owner, QStringLiteral("4917112345678"));
+    EXPECT_NE(row.Row->Revision(), before);
+    EXPECT_EQ(&browser.WaitForCall(), &Hub->WaitForCall);
+}
+
+TEST_F(MainBrowserRows, DoRestoreShowsTheLastAddressOrTheEmptyPage)
+{
+    Main->ShowStartPage(QStringLiteral("https://www.example.de/start"));
+    Main->Browser().ShowBlank();
+    Main->Browser().DoRestore();
+    EXPECT_EQ(Shown(), QStringLiteral("https://www.example.de/start"));
+}
+
+TEST(MobileVariant, TheListingIdGoesIntoThePageOfTheChosenVariant)
+{
+    const QString last = QStringLiteral("https://suchen.mobile.de/fahrzeuge/details.html?id=123456");
+    const struct {
+        THubPage Page;
+        QString Last;
+        int Item;
+        QString Expected;
+    } cases[] = {
+        {hpVehicles, last, 0, QStringLiteral("https://suchen.mobile.de/auto-inserat/daihatsu-sirion-1-3-viernheim/123456.html")},
+        {hpParkingPlace, last, 0, QStringLiteral("https://suchen.mobile.de/auto-inserat/s/123456.html")},
+        {hpParallelSearch, last, 1,
+         QStringLiteral("https://home.mobile.de/professional/search/index.html?adId=123456&page=des")},
+        {hpVehicles, last, 2, QString()},
+        {hpVehicles, QString(), 0, QString()},
+        {hpVehicles, QStringLiteral("https://suchen.mobile.de/fahrzeuge/"), 0, QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TMainBrowser::MobileVariantURL(c.Page, c.Last, c.Item), c.Expected) << c.Item;
+}
+
+}  // namespace
+}  // namespace mainwindowtest
