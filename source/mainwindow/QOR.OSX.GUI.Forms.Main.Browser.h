@@ -48,6 +48,9 @@ public:
     // and top-offers lists.
     void WireLists();
     void ShutDown() { FDetailTasks.CancelAll(); }
+    // A row click: the number reload, then the listing or its rendered page
+    // beside the list when the window shows its browser.
+    void ShowOffer(TQORDataList* AList, const TQORRowRef& ARef, THubPage APage);
 
     TQORBrowserHistory& History() { return FHistory; }
     TDetailPageTasks& DetailTasks() { return FDetailTasks; }
@@ -88,7 +91,6 @@ public:
 
 private:
     void BuildBar(THubPage APage, QWidget* APanel, const char* APrefix, bool AWithCommands);
-    void ShowOffer(TQORDataList* AList, const TQORRowRef& ARef, THubPage APage);
     bool ShowsRenderedPage(const TDataEntry& AOffer, THubPage APage) const;
     QString* LastURL(THubPage APage);
     TQORDataList* ListOf(THubPage APage, TSearchEntryType AType) const;

@@ -5,6 +5,7 @@
 
 #include "QOR.Data.Utils.Reload.h"
 #include "QOR.Defines.Data.Helper.h"
+#include "QOR.OSX.GUI.Forms.Main.Browser.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
 #include "QOR.Utils.Misc.h"
 #include "qordatalist_fmx.h"
@@ -171,6 +172,8 @@ void TMainCommands::ReloadForCall(TQORDataList& AList, TQORDataEntry& ARow, bool
             FHub.WaitForCall.Init(&offer, int(type));
             if (AParking)
                 acParkingPlaceOpenHPExecute();
+            else
+                FMain.Browser().ShowOffer(&AList, {&ARow, AList.Items().IndexOf(&ARow)}, hpVehicles);
         }
         break;
     default:
