@@ -3,6 +3,7 @@
 // nothing.
 
 #include "../BrowserFakes.h"
+#include "BrowserScript.h"
 #include "QOR.Defines.Data.DetailPage.h"
 #include "QOR.Defines.Data.KFZ.h"
 #include "QOR.Defines.Data.Trailer.h"
@@ -34,17 +35,7 @@ void Settle(int AMs)
     QTest::qWait(AMs);
 }
 
-QVariant Evaluate(TWebBrowser& ABrowser, const QString& AScript)
-{
-    QVariant result;
-    bool done = false;
-    ABrowser.page()->runJavaScript(AScript, [&](const QVariant& AValue) {
-        result = AValue;
-        done = true;
-    });
-    WaitFor([&] { return done; }, 10000);
-    return result;
-}
+using qortest::Evaluate;
 
 class BrowserTest : public ::testing::Test {
 protected:

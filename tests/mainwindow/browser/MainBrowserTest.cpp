@@ -4,38 +4,24 @@
 
 #include "MainWindowFixture.h"
 #include "QOR.OSX.GUI.Forms.Main.Browser.h"
+#include "BrowserScript.h"
 #include "QOR.OSX.GUI.WebBrowser.h"
 #include "Screenshot.h"
+#include "TestSupport.h"
 #include "qordatalist_fmx.h"
 #include "qordatalist_items.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 
 namespace mainwindowtest {
 namespace {
 
-template <class F>
-bool WaitUntil(F ACondition, int AMs = 20000)
+bool WaitUntil(const std::function<bool()>& ACondition, int AMs = 20000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!ACondition() && timer.elapsed() < AMs)
-        QTest::qWait(25);
-    return ACondition();
+    return qortest::WaitFor(ACondition, AMs);
 }
 
-QVariant Evaluate(TWebBrowser& ABrowser, const QString& AScript)
-{
-    QVariant result;
-    bool done = false;
-    ABrowser.page()->runJavaScript(AScript, [&](const QVariant& AValue) {
-        result = AValue;
-        done = true;
-    });
-    WaitUntil([&] { return done; }, 10000);
-    return result;
-}
+using qortest::Evaluate;
 
 // Clicks the centre of the first element that ASelector finds.
 void ClickElement(TWebBrowser& ABrowser, const QString& ASelector)
