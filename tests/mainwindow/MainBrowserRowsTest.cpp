@@ -22,7 +22,7 @@ protected:
         LoggedIn();
         Hub->OwnBrowser = true;
         Main->resize(1650, 900);
-        Main->VehiclesClick();
+        Main->ClassButtonClick(maVehicles, sePKW);
     }
 
     // Car AIndex of marketplace AMarket in the car list, with its own address.
@@ -114,6 +114,19 @@ TEST_F(MainBrowserRows, TheBridgeFindsTheRowOfAPageAndShowsItsNumber)
     browser.UpdatePhone(owner, QStringLiteral("4917112345678"));
     EXPECT_NE(row.Row->Revision(), before);
     EXPECT_EQ(&browser.WaitForCall(), &Hub->WaitForCall);
+}
+
+TEST_F(MainBrowserRows, ACallWithoutNumberShowsTheKleinanzeigenListingThatDeliversIt)
+{
+    Hub->CurrentProperties().EnableAdvancedPhoneNumberRecognition = true;
+    const TQORRowRef row = AddCar(4, 12);
+    row.Row->fCarsData->Telephone.clear();
+    Main->CarsLists[sePKW]->SetItemIndex(row.Index);
+    Main->UpdateActionStates();
+    // The call without opening the listing outside the program.
+    Main->RunDblClickAction(2, {Main->acVehiclesOpenHP, Main->acVehiclesPark, Main->acVehiclesMakeCall});
+    EXPECT_EQ(Hub->WaitForCall.FDataEntry, row.Row->fCarsData.get());
+    EXPECT_EQ(Shown(), Hub->GetURL(*row.Row->fCarsData, row.Row->fCarsData->URL(), false));
 }
 
 TEST_F(MainBrowserRows, DoRestoreShowsTheLastAddressOrTheEmptyPage)
