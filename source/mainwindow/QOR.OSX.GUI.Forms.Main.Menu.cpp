@@ -364,6 +364,14 @@ void TMain::BrowserToBlank()
     FBrowser->ShowBlank();
 }
 
+void TMain::BlankBrowsers(bool APause)
+{
+    if (APause)
+        FBrowser->ShowPausePage();
+    else
+        BrowserToBlank();
+}
+
 void TMain::PlaceMainBrowser(int APage)
 {
     BrowserToBlank();

@@ -110,7 +110,8 @@ public:
     void DoInitCreate(const QString& AUsername, const QString& APassword) override;
     void CloseMainWindow() override { close(); }
     QDateTime UserActivity() const override { return LastUserActivity; }
-    void BlankBrowsers(bool) override { BrowserToBlank(); }
+    // The idle handler pauses the browser; other callers blank it.
+    void BlankBrowsers(bool APause) override;
     bool IsMinimised() const override { return isMinimized(); }
     void SetCarsCountText(const QString& AText) override;
     void UpdateBadges() override;
