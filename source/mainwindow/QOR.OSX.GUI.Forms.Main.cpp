@@ -6,6 +6,7 @@
 #include "QOR.OSX.GUI.Forms.Main.h"
 #include "QOR.OSX.GUI.Forms.Main.Commands.h"
 #include "QOR.OSX.GUI.Forms.Main.MaskWindows.h"
+#include "QOR.OSX.GUI.Forms.Main.SideWindows.h"
 
 #include "QOR.Data.Handling.h"
 #include "QOR.GUI.Appearance.h"
@@ -77,6 +78,8 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     Commands = new TMainCommands(*this, FHub);
     FMaskWindows = std::make_unique<TMainMaskWindows>(*this, FHub);
     Commands->SetMaskWindows(FMaskWindows.get());
+    FSideWindows = std::make_unique<TMainSideWindows>(*this, FHub);
+    Commands->SetSideWindows(FSideWindows.get());
     FBrowser->WireLists();
 
     // The desktop's caption and the side menu's logo in place of the

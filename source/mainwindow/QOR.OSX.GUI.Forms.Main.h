@@ -41,6 +41,7 @@ class TFramePresenter;
 class TMainBrowser;
 class TMainCommands;
 class TMainMaskWindows;
+class TMainSideWindows;
 class TQORExpander;
 
 // The side menu's expanders by their tag.
@@ -229,6 +230,8 @@ public:
     // blank and hidden, other sheets closed.
     void PrepareSheet();
     void CloseStandSheets();
+    // A sheet's window closed itself: the stand goes, the browser may return.
+    void SheetClosed();
     void ShowPopup(QWidget* AFrame);
 
     // The parked-offer check's last run (ms of the monotonic clock); the
@@ -375,7 +378,6 @@ private:
 
     // Presenter helpers.
     void FitToast(QWidget* AToast);
-    void SheetClosed();
     void NotificationStandAfterHide();
     void lbMessageCenterItemClick(QListWidgetItem* AItem);
     void sbMessageCenterClearClick();
@@ -403,7 +405,8 @@ private:
     std::array<std::unique_ptr<TMainHubList>, VehicleClassCount> FCarsHub, FParkingHub, FMasksHub;
     std::unique_ptr<TMainHubList> FParallelHub;
     std::unique_ptr<TTrayNotifier> FTrayNotifier;
-    std::unique_ptr<TMainMaskWindows> FMaskWindows;  // the mask list's new and edit windows  // shows notifications where the desktop has no service
+    std::unique_ptr<TMainMaskWindows> FMaskWindows;  // the mask list's new and edit windows
+    std::unique_ptr<TMainSideWindows> FSideWindows;  // the offers' tool windows  // shows notifications where the desktop has no service
     std::array<TQORDataList*, 3> FActiveLists{};
     std::optional<TQORBrowserArea> FBrowserArea;
     QString FLastBrowserUrl;

@@ -10,6 +10,7 @@
 #include "QOR.Database.Base.h"
 #include "QOR.Database.Schema.h"
 #include "QOR.Defines.Data.Helper.h"
+#include "QOR.GUI.Forms.Report.h"
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.GUI.Presenter.h"
 #include "QOR.Hub.DirectCall.h"
@@ -315,12 +316,26 @@ TEST_F(MainCommands, ToolWindowsThatDoNotExistYetSaySo)
     TQORDataList* cars = ShowCars(sePKW, 1);
     cars->SetItemIndex(0);
     const auto answers = Answer(QMessageBox::Ok);
-    for (const char* action : {"acVehiclesShowPosition", "acVehiclesRoute", "acVehiclesRailInfo",
-                               "acVehiclesSendConfirmation", "acVehiclesDAT"})
+    for (const char* action : {"acVehiclesShowPosition", "acVehiclesRoute", "acVehiclesRailInfo", "acVehiclesDAT"})
         Pick(cars, action);
-    ASSERT_EQ(Asked.size(), 5u);
+    ASSERT_EQ(Asked.size(), 4u);
     for (const TAsked& asked : Asked)
         EXPECT_TRUE(asked.Text.contains(QStringLiteral("nicht verfügbar")));
+}
+
+TEST_F(MainCommands, ThePurchaseConfirmationOpensAsASheetAndClosesItself)
+{
+    TQORDataList* cars = ShowCars(sePKW, 1);
+    cars->SetItemIndex(0);
+    const auto answers = Answer(QMessageBox::Ok);
+    Pick(cars, "acVehiclesSendConfirmation");
+    EXPECT_TRUE(Asked.empty());
+    auto* report = dynamic_cast<TReport*>(Main->SheetStand->Frame());
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->Entry().IntID, cars->Items().Row(0)->fCarsData->IntID);
+    report->close();
+    EXPECT_TRUE(qortest::WaitFor([this] { return Main->SheetStand->Frame() == nullptr && Main->SheetStand->isHidden(); },
+                                 2000));
 }
 
 TEST_F(MainCommands, MaskCommandsChangeTheDatabaseAndTheSearch)
