@@ -1,12 +1,16 @@
 // The vehicle picture cache: keys, the recency bound, invalidation and
-// decoding off the main thread.
+// decoding off the main thread, and the rows showing them while hits
+// arrive.
 
 #include "ListFixtures.h"
+#include "Screenshot.h"
 #include "TestSupport.h"
+#include "qordatalist_view.h"
 
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace listtest;
@@ -129,5 +133,52 @@ TEST(Pictures, ArrivedPictureRedrawsItsRowOnce)
     QTest::qWait(50);
     EXPECT_EQ(changes, 1);
 }
+
+// The hub's way: hits arrive at the top now and then, each one's picture a
+// little later, while the user looks at the top of the list or further
+// down. Rows whose picture came a while ago show it, not the spinner.
+class PicturesArriving : public ::testing::TestWithParam<int> {};
+
+TEST_P(PicturesArriving, RowsArrivingAtTheTopShowTheirPictures)
+{
+    const QColor colour(0xFF30A030);
+    const int scroll = GetParam();
+    auto list = MakeCarList(1000, 600);
+    const auto arrive = [&](int AIndex) {
+        auto car = MakeCar(AIndex);
+        car->PicURL = QStringLiteral("https://pictures.example/%1.jpg").arg(AIndex);
+        std::vector<std::unique_ptr<TDataEntry>> cars;
+        cars.push_back(std::move(car));
+        list->AddDataEntries(std::move(cars), dmCars);
+    };
+    const auto pictureOf = [&](int AIndex) {
+        TQORDataListItem* item = list->Items().ItemByID(QStringLiteral("car%1").arg(AIndex));
+        ASSERT_TRUE(item && item->TagObject());
+        item->TagObject()->fCarsData->Picture() = JpegPicture(colour);
+        item->TagObject()->UpdatePicture();
+    };
+    constexpr int Seeded = 12, Rounds = 6;
+    for (int i = 0; i < Seeded; ++i) {
+        arrive(i);
+        pictureOf(i);
+    }
+    qortest::Screenshot(*list, QStringLiteral("pictures_arriving"));
+    list->View()->verticalScrollBar()->setValue(scroll);
+    for (int i = Seeded; i < Seeded + Rounds; ++i) {
+        arrive(i);
+        pictureOf(i - 1);
+        // Painted as a screen would, which starts the decoding.
+        qortest::Screenshot(*list, QStringLiteral("pictures_arriving"));
+        QTest::qWait(300);
+    }
+    const QImage shot = qortest::Screenshot(*list, QStringLiteral("pictures_arriving"));
+    // At the top the newest hit has no picture yet; every other row shown
+    // got its picture at least 300 ms ago.
+    const int offset = list->View()->verticalScrollBar()->value() % 100;
+    for (int y = 100 - offset; y + 100 <= shot.height(); y += 100)
+        EXPECT_GT(qortest::ColourShare(shot, QRect(14, y + 29, 96, 60), colour, 24), 0.95) << "row at " << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, PicturesArriving, ::testing::Values(0, 250));
 
 }  // namespace
