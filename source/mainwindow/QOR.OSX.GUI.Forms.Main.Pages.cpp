@@ -366,10 +366,13 @@ QWidget* TMain::BuildListPage(const TListPageParts& AParts, QToolButton*& AQOR, 
     ASearch = Named(new QLineEdit(page), AParts.Search);
     ASearch->setPlaceholderText(QStringLiteral("Suchen"));
     ASearch->setClearButtonEnabled(true);
-    ASearch->setFixedWidth(130);
+    // Gives way before the command buttons do when the page is narrow.
+    ASearch->setMinimumWidth(70);
+    ASearch->setMaximumWidth(130);
+    ASearch->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     bar->addWidget(AQOR);
     bar->addWidget(ATable);
-    bar->addWidget(ASearch);
+    bar->addWidget(ASearch, 1);
     bar->addSpacing(8);
     bar->addStretch(1);
     for (QAction* action : AParts.Commands)

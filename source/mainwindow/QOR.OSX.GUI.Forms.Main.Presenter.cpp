@@ -294,10 +294,10 @@ void TMain::SetParallelSearchCount(int ACount)
 
 void TMain::ApplyResizeLayout(const THubResizeLayout& ALayout)
 {
-    if (ALayout.SmallMenu)
-        SetSmallSizeMenu();
-    else
-        SetBigSizeMenu();
+    // Only a change of size touches the menu, so a drawer opened meanwhile
+    // keeps its content.
+    if (ALayout.SmallMenu != SmallMenu())
+        SetMenuSize(ALayout.SmallMenu);
     if (QWidget* notice = NotificationStand->Frame()) {
         NotificationStand->ContentMargins = SheetLayout(notice->size(), lBase->size()).Margins;
         // The stand places its frame again on every resize of its host.
