@@ -1,6 +1,5 @@
 #include "QOR.OSX.GUI.Forms.Main.MaskWindows.h"
 
-#include "QOR.Defines.Searches.KFZ.h"
 #include "QOR.GUI.Presenter.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
 #include "QOR.OSX.GUI.Forms.Masks.KFZ.Edit.h"
@@ -14,23 +13,49 @@ TMaskContext Context(TDMMain& AHub)
     return {AHub.DBHandling(), AHub.TranslationHandling(), AHub.CurrentProperties().EnableAlphabeticalModelSort};
 }
 
+// The new-mask and the edit window of one class.
+struct TMaskWindowKind {
+    TSearchEntryType Type;
+    TMaskFrame* (*New)(const TMaskContext&);
+    TMaskFrame* (*Edit)(const TMaskContext&);
+};
+
+template <class W>
+TMaskFrame* Make(const TMaskContext& AContext)
+{
+    return new W(AContext);
+}
+
+const TMaskWindowKind* KindOf(TSearchEntryType AType)
+{
+    // A class without a row has no windows yet.
+    static const TMaskWindowKind kinds[] = {
+        {sePKW, &Make<TKFZNewMask>, &Make<TKFZEditMask>},
+    };
+    for (const auto& kind : kinds)
+        if (kind.Type == AType)
+            return &kind;
+    return nullptr;
+}
+
 }  // namespace
 
 bool TMainMaskWindows::NewMask(TSearchEntryType AType)
 {
-    // The other classes' windows are not built yet.
-    if (AType != sePKW)
+    const auto* kind = KindOf(AType);
+    if (!kind || !kind->New)
         return false;
-    Present(new TKFZNewMask(Context(FHub)));
+    Present(kind->New(Context(FHub)));
     return true;
 }
 
 bool TMainMaskWindows::EditMask(TSearchEntryType AType, const TSearchEntry& AMask)
 {
-    if (AType != sePKW)
+    const auto* kind = KindOf(AType);
+    if (!kind || !kind->Edit)
         return false;
-    auto* window = new TKFZEditMask(Context(FHub));
-    window->fEntry().Assign(&AMask);
+    auto* window = kind->Edit(Context(FHub));
+    window->Entry().Assign(&AMask);
     Present(window);
     return true;
 }
