@@ -165,10 +165,17 @@ void THubPictures::UpdateImage(TQORImgDataType ADataType, TQORDataListType AList
                                const QString& AIntID, bool AAddToCache)
 {
     THubList* list = TargetList(ADataType, AListType);
-    TDataEntry* offer = list ? list->FindOffer(AIntID) : nullptr;
-    if (!offer)
+    if (!list)
         return;
-    offer->Picture() = AData;
+    // A listing seen again has a row of its own: every row of it gets the picture.
+    bool found = false;
+    for (TDataEntry* offer : list->OffersLastFirst())
+        if (offer->IntID == AIntID) {
+            offer->Picture() = AData;
+            found = true;
+        }
+    if (!found)
+        return;
     if (AAddToCache)
         FCache.AddToCache(CacheName(AIntID), AData, 0);
     list->UpdatePicture(AIntID);

@@ -69,6 +69,18 @@ TEST_F(HubPictures, ArriveInTheRowOfTheListThatAsked)
     EXPECT_TRUE(AllEnded());
 }
 
+TEST_F(HubPictures, EveryRowOfAListingSeenAgainGetsIt)
+{
+    TFakeList& offers = View.Cars[sePKW];
+    TDataEntry& first = offers.Add(QStringLiteral("R-5"));
+    offers.Add(QStringLiteral("R-6"));
+    TDataEntry& again = offers.Add(QStringLiteral("R-5"));
+    ASSERT_TRUE(Pictures.DoImageDownload(idtCars, pdltCarsPKW, QStringLiteral("R-5"), Picture(6), 0, 0, false, false));
+    ASSERT_TRUE(qortest::WaitFor([&] { return first.HasPicture() && again.HasPicture(); }, 10000));
+    EXPECT_FALSE(offers.Rows[1]->HasPicture());
+    EXPECT_TRUE(AllEnded());
+}
+
 TEST_F(HubPictures, RefusedRequestsStartNothing)
 {
     View.Cars[sePKW].Add(QStringLiteral("1"));
