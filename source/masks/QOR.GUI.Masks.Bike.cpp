@@ -14,7 +14,7 @@ std::vector<TMaskControl> BikeControls()
         Kilometres<F>(),
         {
             Choices<F>("txtBuild", "Kategorie", &F::Category, &R::ReadCategories),
-            Choices<F>("txtColor", "Farbe", &F::Color, &R::ReadColors, mfBeside),
+            Choices<F>("txtColor", "Farbe", &F::Color, &R::ReadColors),
             // Never shown: an edit loads it, every save stores false.
             {"pchkIsMetallic", "metallic", mcCheck, mgGeneral, Field<F>(&F::IsMetallic), {}, mfHidden | mfNoSave},
             // Both bounds offer the one capacity list; they are not compared.

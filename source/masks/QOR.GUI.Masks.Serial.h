@@ -14,6 +14,9 @@ using R = TDBSearchesHandling;
 // One table from its parts, in order.
 std::vector<TMaskControl> Join(std::initializer_list<std::vector<TMaskControl>> AParts);
 
+// The rows of AControls each on a line of its own.
+std::vector<TMaskControl> Stacked(std::vector<TMaskControl> AControls);
+
 // Why the mask's model pattern or free-text conditions cannot be used by
 // the feed filter of these classes; empty when they can.
 QString PatternError(const TSearchEntry& AEntry);
@@ -89,7 +92,7 @@ std::vector<TMaskControl> Trade()
         {"pecboOfferor", "Anbieter", mcCombo, mgGeneral, Field<T>(&T::Offeror, {ofAll, ofDealer, ofPrivate}),
          Reader(&R::ReadOfferor), mfBroad},
         {"pecboShowCrashCars", "Unfallfahrzeug", mcCombo, mgGeneral,
-         Field<T>(&T::CrashCars, {ccShow, ccDontShow, ccOnlyShow}), Reader(&R::ReadCrashCars), mfBroad | mfBeside},
+         Field<T>(&T::CrashCars, {ccShow, ccDontShow, ccOnlyShow}), Reader(&R::ReadCrashCars), mfBroad},
     };
 }
 
@@ -162,6 +165,8 @@ TMaskClass SerialClass(TSearchEntryType AType, const char* ANewCaption, const ch
         &PatternError,
         {},
         {},
+        // Fewer features on the right: the criteria get the room.
+        9,
     };
 }
 

@@ -17,14 +17,15 @@ std::vector<TMaskControl> TruckSmallControls()
             Choice<F>("pecboTWFrom", "zGG von", &F::TotalWeightFrom, &R::ReadTWFrom),
             Choice<F>("pecboTWTo", "zGG bis", &F::TotalWeightTo, &R::ReadTWTo, mfBeside),
             Choices<F>("txtBuild", "Kategorie", &F::Category, &R::ReadCategories),
-            Choices<F>("txtFuel", "Kraftstoff", &F::Fuel, &R::ReadFuel, mfBeside),
+            Choices<F>("txtFuel", "Kraftstoff", &F::Fuel, &R::ReadFuel),
+            // Kept in the mask's column, so that an edit does not lose it.
+            Choice<F>("pecboAxes", "Achsen", &F::Axes, &R::ReadAxes, mfBeside),
         },
-        Powers<F>(),
+        // The long power texts need the width that the emission-class label leaves.
+        Stacked(Powers<F>()),
         {
             Choice<F>("pecboEmissionClass", "Schadstoffklasse", &F::EmissionClass, &R::ReadEmissonClass),
             Choice<F>("pcboGear", "Getriebe", &F::Gear, &R::ReadGears, mfBroad | mfBeside),
-            // Kept in the mask's column, so that an edit does not lose it.
-            Choice<F>("pecboAxes", "Achsen", &F::Axes, &R::ReadAxes),
         },
         Costs<F>(),
         Trade<F>(),
