@@ -2,7 +2,7 @@
 // their edit windows reach the database and the search engine: the
 // stand-in's feed brings their hits.
 
-#include "EngineTestSupport.h"
+#include "MaskSearchSupport.h"
 #include "SerialMaskClasses.h"
 
 #include <QCoreApplication>
@@ -13,7 +13,6 @@
 
 namespace {
 
-using namespace enginetest;
 using namespace masktest;
 
 QString S(const char* AText) { return QString::fromUtf8(AText); }
@@ -70,25 +69,11 @@ std::unique_ptr<TSearchEntry> StoredMask(TDBHandling& ADB, TSearchEntryType ATyp
 TEST(SerialMaskSearch, SavedAndEditedMasksAreStoredAndSearched)
 {
     TQuickMasks quick;
-    qortest::TStandIn standIn(false, FeedArguments(17, S("0.1,0.1,150,0.1,0.1,0.1,150,150"), 400));
-    ASSERT_TRUE(standIn.IsRunning());
-    TEngineHome home(standIn);
-    TTranslationHandling translation(TTranslationHandling::LanguageFile(S("Deutsch")));
-    TFuldaLookup geo;
-    TRecordingReceiver receiver;
-    TEngine engine(new TDataHandlingAll(*home.DB, &geo, AllMarketplaces(), 0, 0, false));
-    ShortenWaits(*engine);
-    engine->Start(smOther);
-    const TMaskContext context{home.DB.get(), &translation, false};
+    TMaskSearch search(17, S("0.1,0.1,150,0.1,0.1,0.1,150,150"), smOther);
+    ASSERT_TRUE(search.StandIn.IsRunning());
+    const TMaskContext context = search.Context();
     TRecordedMessages messages;
 
-    const auto hitsOf = [&receiver](TSearchEntryType AType, int AID) {
-        QList<TEvent::TOffer> mine;
-        for (const auto& offer : receiver.Offers(AType))
-            if (offer.SEID == AID)
-                mine << offer;
-        return mine;
-    };
     for (const TSearchMask& mask : SearchMasks) {
         const TSerialWindows& windows =
             *std::find_if(SerialWindows().begin(), SerialWindows().end(), [&](const auto& w) { return w.Type == mask.Type; });
@@ -96,33 +81,33 @@ TEST(SerialMaskSearch, SavedAndEditedMasksAreStoredAndSearched)
         const QString name = S("Suche ") + S(mask.Make);
 
         TMaskFrame* window = windows.New(context).release();  // frees itself once saved
-        ReloadOnSave(*window, *engine, mask.Type);
+        search.ReloadOnSave(*window, mask.Type);
         ASSERT_TRUE(OpenAndFill(*window));
         FillSearchMask(*window, mask);
         window->ControlAs<QPushButton>(S("pcmdSave"))->click();
         ASSERT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join(QLatin1Char('|')).toStdString();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-        const auto stored = StoredMask(*home.DB, mask.Type, name);
+        const auto stored = StoredMask(*search.Home.DB, mask.Type, name);
         ASSERT_TRUE(stored);
         EXPECT_EQ(stored->CostsTo, S(mask.CostsTo));
         EXPECT_EQ(stored->PostalCode, S("36037"));
         EXPECT_TRUE(stored->IsActive);
-        ASSERT_TRUE(qortest::WaitFor([&] { return hitsOf(mask.Type, stored->ID).size() >= 2; }, 20000))
+        ASSERT_TRUE(qortest::WaitFor([&] { return search.Hits(mask.Type, stored->ID).size() >= 2; }, 20000))
             << "no hit of the new mask";
-        for (const auto& offer : hitsOf(mask.Type, stored->ID))
+        for (const auto& offer : search.Hits(mask.Type, stored->ID))
             EXPECT_GE(offer.Costs, S(mask.CostsFrom).toDouble());
 
         // Edited: a lower price cap, in the database and in the next poll.
         // The main window shows the class's list, so -1 names it.
         TMaskFrame* edit = windows.Edit(context).release();  // frees itself once saved
-        ReloadOnSave(*edit, *engine, mask.Type);
+        search.ReloadOnSave(*edit, mask.Type);
         edit->Entry().Assign(stored.get());
         ASSERT_TRUE(OpenAndFill(*edit));
         TypeInto(*edit, S("pecboCostsTo"), S(mask.EditedCostsTo));
         edit->pcmdSaveClick();
         ASSERT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join(QLatin1Char('|')).toStdString();
-        const auto changed = StoredMask(*home.DB, mask.Type, name);
+        const auto changed = StoredMask(*search.Home.DB, mask.Type, name);
         ASSERT_TRUE(changed);
         EXPECT_EQ(changed->ID, stored->ID);
         EXPECT_EQ(changed->CostsTo, S(mask.EditedCostsTo));
@@ -130,10 +115,10 @@ TEST(SerialMaskSearch, SavedAndEditedMasksAreStoredAndSearched)
 
         // Passes already under way may still use the old copy.
         qortest::WaitFor([] { return false; }, 400);
-        receiver.Events.clear();
-        ASSERT_TRUE(qortest::WaitFor([&] { return hitsOf(mask.Type, stored->ID).size() >= 2; }, 20000))
+        search.Receiver.Events.clear();
+        ASSERT_TRUE(qortest::WaitFor([&] { return search.Hits(mask.Type, stored->ID).size() >= 2; }, 20000))
             << "no hit of the edited mask";
-        for (const auto& offer : hitsOf(mask.Type, stored->ID))
+        for (const auto& offer : search.Hits(mask.Type, stored->ID))
             EXPECT_LE(offer.Costs, S(mask.EditedCostsTo).toDouble());
     }
 }
