@@ -2,8 +2,14 @@
 
 #include "QOR.GUI.Presenter.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
+#include "QOR.OSX.GUI.Forms.Masks.Bike.Edit.h"
+#include "QOR.OSX.GUI.Forms.Masks.Bike.New.h"
+#include "QOR.OSX.GUI.Forms.Masks.Camper.Edit.h"
+#include "QOR.OSX.GUI.Forms.Masks.Camper.New.h"
 #include "QOR.OSX.GUI.Forms.Masks.KFZ.Edit.h"
 #include "QOR.OSX.GUI.Forms.Masks.KFZ.New.h"
+#include "QOR.OSX.GUI.Forms.Masks.TruckSmall.Edit.h"
+#include "QOR.OSX.GUI.Forms.Masks.TruckSmall.New.h"
 #include "uDMMain.h"
 
 namespace {
@@ -31,6 +37,9 @@ const TMaskWindowKind* KindOf(TSearchEntryType AType)
     // A class without a row has no windows yet.
     static const TMaskWindowKind kinds[] = {
         {sePKW, &Make<TKFZNewMask>, &Make<TKFZEditMask>},
+        {seTruckSmall, &Make<TTruckSmallNewMask>, &Make<TTruckSmallEditMask>},
+        {seCamper, &Make<TCamperNewMask>, &Make<TCamperEditMask>},
+        {seBike, &Make<TBikeNewMask>, &Make<TBikeEditMask>},
     };
     for (const auto& kind : kinds)
         if (kind.Type == AType)

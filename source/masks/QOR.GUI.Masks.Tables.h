@@ -17,3 +17,6 @@ bool StoreAs(TDBHandling& ADB, const TSearchEntry& AEntry, bool AUpdate)
 const QStringList& MaskCountries();
 
 const TMaskClass& KFZMaskClass();
+const TMaskClass& TruckSmallMaskClass();
+const TMaskClass& CamperMaskClass();
+const TMaskClass& BikeMaskClass();

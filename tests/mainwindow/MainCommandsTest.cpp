@@ -15,6 +15,8 @@
 #include "QOR.GUI.Presenter.h"
 #include "QOR.Hub.DirectCall.h"
 #include "QOR.OSX.GUI.Forms.Main.Commands.h"
+#include "QOR.OSX.GUI.Forms.Masks.Bike.New.h"
+#include "QOR.OSX.GUI.Forms.Masks.Camper.Edit.h"
 #include "QOR.OSX.GUI.Forms.Masks.KFZ.Edit.h"
 #include "QOR.OSX.GUI.Forms.Masks.KFZ.New.h"
 #include "QOR.Net.Server.Handling.h"
@@ -486,10 +488,23 @@ TEST_F(MainCommands, TheCarMaskWindowsOpenOverTheWindow)
     EXPECT_EQ(edit->fEntry().Name(), QStringLiteral("Golf"));
     Main->CloseStandSheets();
 
-    // The windows of the other classes come later.
+    // Another class's entry of the pop-up opens that class's window, and
+    // its list's edit command its edit window.
     Main->popMasksNew->actions().at(seBike)->trigger();
-    ASSERT_EQ(Asked.size(), 1u);
-    EXPECT_TRUE(Asked.front().Text.contains(QStringLiteral("nicht verfügbar")));
+    EXPECT_NE(dynamic_cast<TBikeNewMask*>(Main->PopupStand->Frame()), nullptr);
+    Main->CloseStandSheets();
+    auto caravan = std::make_unique<TCamperSearchEntry>();
+    caravan->ID = 43;
+    caravan->SetName(QStringLiteral("Alkoven"));
+    Main->ClassButtonClick(maSearchMasks, seCamper);
+    Main->MasksLists[seCamper]->AddSearchEntry(std::move(caravan));
+    Main->MasksLists[seCamper]->SetItemIndex(Main->MasksLists[seCamper]->RowCount() - 1);
+    Pick(Main->MasksLists[seCamper], "acMasksEdit");
+    auto* caravanEdit = dynamic_cast<TCamperEditMask*>(Main->PopupStand->Frame());
+    ASSERT_NE(caravanEdit, nullptr);
+    EXPECT_EQ(caravanEdit->fEntry().ID, 43);
+    Main->CloseStandSheets();
+    EXPECT_TRUE(Asked.empty());
 }
 
 TEST_F(MainCommands, TheOffersMenuFollowsTheSelectedRow)
