@@ -4,6 +4,10 @@
 #include "QOR.OSX.GUI.Forms.Main.h"
 #include "QOR.OSX.GUI.Forms.Masks.KFZ.Edit.h"
 #include "QOR.OSX.GUI.Forms.Masks.KFZ.New.h"
+#include "QOR.OSX.GUI.Forms.Masks.Tractor.Edit.h"
+#include "QOR.OSX.GUI.Forms.Masks.Tractor.New.h"
+#include "QOR.OSX.GUI.Forms.Masks.TruckBig.Edit.h"
+#include "QOR.OSX.GUI.Forms.Masks.TruckBig.New.h"
 #include "uDMMain.h"
 
 namespace {
@@ -31,6 +35,8 @@ const TMaskWindowKind* KindOf(TSearchEntryType AType)
     // A class without a row has no windows yet.
     static const TMaskWindowKind kinds[] = {
         {sePKW, &Make<TKFZNewMask>, &Make<TKFZEditMask>},
+        {seTruckBig, &Make<TTruckBigNewMask>, &Make<TTruckBigEditMask>},
+        {seTractor, &Make<TTractorNewMask>, &Make<TTractorEditMask>},
     };
     for (const auto& kind : kinds)
         if (kind.Type == AType)

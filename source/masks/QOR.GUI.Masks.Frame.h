@@ -45,6 +45,7 @@ struct TMaskTiming {
     int FadeMs = 1000;        // the content fades in
     int RevealWaitMs = 500;   // then the busy indicator goes
     int ModelsDelayMs = 150;  // edit windows: stored models checked after the load
+    int SlowFillDelayMs = 500;  // new windows of a class with TMaskClass::SlowNewFill
 };
 
 enum TMaskControlKind {
@@ -149,6 +150,8 @@ struct TMaskClass {
     // built mask.
     std::function<void(class TMaskFrame&, const TSearchEntry&)> AfterLoad;
     std::function<void(TSearchEntry&)> AfterBuild;
+    // The new window waits Timing.SlowFillDelayMs before it fills.
+    bool SlowNewFill = false;
 };
 
 // A first-registration field: a tick (bound set) and a month.

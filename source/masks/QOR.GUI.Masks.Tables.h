@@ -17,3 +17,5 @@ bool StoreAs(TDBHandling& ADB, const TSearchEntry& AEntry, bool AUpdate)
 const QStringList& MaskCountries();
 
 const TMaskClass& KFZMaskClass();
+const TMaskClass& TruckBigMaskClass();
+const TMaskClass& TractorMaskClass();

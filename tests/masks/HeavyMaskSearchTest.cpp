@@ -1,0 +1,141 @@
+// A truck and a tractor-unit mask made in their windows and changed in the
+// edit windows reach the database and the search engine: the stand-in's
+// feed brings their hits.
+
+#include "EngineTestSupport.h"
+#include "HeavyMaskClasses.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace enginetest;
+using namespace heavymask;
+
+const QString SearchName = QStringLiteral("Schwer gesucht");
+
+// The centre of the mask's radius (Fulda); 500 km around it cover the
+// stand-in's places.
+class TFuldaLookup : public TGeoLookup {
+public:
+    bool GetLatLonFromPLZ(const QString& APostalcode, double& ALat, double& ALon) override
+    {
+        if (APostalcode != QLatin1String("36037"))
+            return false;
+        ALat = 50.5558;
+        ALon = 9.6808;
+        return true;
+    }
+};
+
+// The class's own choices of the searched mask, each met by part of the
+// stand-in's listings.
+void FillClassChoices(TMaskFrame& w, TTruckClass)
+{
+    SelectText(w, QStringLiteral("pecboCarLabel"), QStringLiteral("MAN"));
+    PickRows(w, QStringLiteral("txtFuel"), {QStringLiteral("Diesel")});
+    SelectText(w, QStringLiteral("pecboAxes"), QStringLiteral("2"));
+    SelectText(w, QStringLiteral("pecboTWFrom"), QStringLiteral("7.5 t"));
+    TypeInto(w, QStringLiteral("pecboPowerFrom"), QStringLiteral("100"));
+}
+
+void FillClassChoices(TMaskFrame& w, TTractorClass)
+{
+    SelectText(w, QStringLiteral("pecboCarLabel"), QStringLiteral("Volvo"));
+    PickRows(w, QStringLiteral("txtBuild"), {QStringLiteral("Standard-SZM")});
+    SelectText(w, QStringLiteral("pecboAxes"), QStringLiteral("2"));
+    TypeInto(w, QStringLiteral("pecboPowerFrom"), QStringLiteral("300"));
+}
+
+// What the main window does with a saved mask: the engine re-reads the
+// active masks of the class whose list changed.
+void ReloadOnSave(TMaskFrame& AWindow, TDataHandlingAll& AEngine)
+{
+    QObject::connect(&AWindow, &TQORMaskBaseForm::MaskSaved, &AWindow, [&AEngine](int AReloadType) {
+        AEngine.UpdateSearchEntries(AReloadType == sePKW ? smPKW : smOther);
+    });
+}
+
+template <class C>
+class HeavyMaskSearch : public ::testing::Test {};
+
+using THeavyClasses = ::testing::Types<TTruckClass, TTractorClass>;
+TYPED_TEST_SUITE(HeavyMaskSearch, THeavyClasses);
+
+TYPED_TEST(HeavyMaskSearch, SavedAndEditedMaskIsStoredAndSearched)
+{
+    using C = TypeParam;
+    TQuickMasks quick;
+    qortest::TStandIn standIn(false, FeedArguments(17, QStringLiteral("0.1,0.1,0.1,150,0.1,150,0.1,0.1"), 400));
+    ASSERT_TRUE(standIn.IsRunning());
+    TEngineHome home(standIn);
+    TTranslationHandling translation(TTranslationHandling::LanguageFile(QStringLiteral("Deutsch")));
+    TFuldaLookup geo;
+    TRecordingReceiver receiver;
+    TEngine engine(new TDataHandlingAll(*home.DB, &geo, AllMarketplaces(), 0, 0, false));
+    ShortenWaits(*engine);
+    engine->Start(smOther);
+    const TMaskContext context{home.DB.get(), &translation, false};
+
+    TRecordedMessages messages;
+    QPointer<TMaskFrame> window = new typename C::New(context);
+    ReloadOnSave(*window, *engine);
+    ASSERT_TRUE(OpenAndFill(*window));
+    TypeInto(*window, QStringLiteral("peName"), SearchName);
+    FillClassChoices(*window, C{});
+    TypeInto(*window, QStringLiteral("pecboCostsFrom"), QStringLiteral("1000"));
+    TypeInto(*window, QStringLiteral("pecboCostsTo"), QStringLiteral("100000"));
+    SelectText(*window, QStringLiteral("pecboPostalRadius"), QStringLiteral("500 km"));
+    TypeInto(*window, QStringLiteral("pePostalcode"), QStringLiteral("36037"));
+    window->template ControlAs<QPushButton>(QStringLiteral("pcmdSave"))->click();
+    ASSERT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join(QLatin1Char('|')).toStdString();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+
+    const auto stored = StoredMask<C>(*home.DB, SearchName);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->Axes, QStringLiteral("2"));
+    EXPECT_EQ(stored->CostsTo, QStringLiteral("100000"));
+    EXPECT_TRUE(stored->IsActive);
+
+    const auto hits = [&] {
+        QList<TEvent::TOffer> mine;
+        for (const auto& offer : receiver.Offers(C::Type))
+            if (offer.SEID == stored->ID)
+                mine << offer;
+        return mine;
+    };
+    ASSERT_TRUE(qortest::WaitFor([&] { return hits().size() >= 2; }, 20000)) << "no hit of the new mask";
+    for (const auto& offer : hits()) {
+        EXPECT_GE(offer.Costs, 1000);
+        EXPECT_LE(offer.Costs, 100000);
+    }
+
+    // Edited: a lower price cap in the database and in the engine.
+    QPointer<typename C::Edit> edit = new typename C::Edit(context);
+    ReloadOnSave(*edit, *engine);
+    edit->fEntry().Assign(stored.get());
+    ASSERT_TRUE(OpenAndFill(*edit));
+    TypeInto(*edit, QStringLiteral("pecboCostsTo"), QStringLiteral("40000"));
+    edit->pcmdSaveClick();
+    ASSERT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join(QLatin1Char('|')).toStdString();
+    const auto changed = StoredMask<C>(*home.DB, SearchName);
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->ID, stored->ID);
+    EXPECT_EQ(changed->CostsTo, QStringLiteral("40000"));
+    EXPECT_EQ(changed->Axes, stored->Axes);
+    EXPECT_EQ(changed->Category, stored->Category);
+
+    // Passes already under way may still use the old copy.
+    qortest::WaitFor([] { return false; }, 400);
+    receiver.Events.clear();
+    ASSERT_TRUE(qortest::WaitFor([&] { return hits().size() >= 2; }, 20000)) << "no hit of the edited mask";
+    for (const auto& offer : hits())
+        EXPECT_LE(offer.Costs, 40000);
+}
+
+}  // namespace
