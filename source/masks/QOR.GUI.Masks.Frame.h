@@ -45,7 +45,8 @@ struct TMaskTiming {
     int FadeMs = 1000;        // the content fades in
     int RevealWaitMs = 500;   // then the busy indicator goes
     int ModelsDelayMs = 150;  // edit windows: stored models checked after the load
-    int SlowFillDelayMs = 500;  // new windows of a class with TMaskClass::SlowNewFill
+    // FillDelayMs of the new windows of a class with TMaskClass::SlowNewFill
+    int SlowFillDelayMs = 500;
 };
 
 enum TMaskControlKind {

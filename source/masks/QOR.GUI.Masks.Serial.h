@@ -13,6 +13,9 @@ using R = TDBSearchesHandling;
 
 // One table from its parts, in order.
 std::vector<TMaskControl> Join(std::initializer_list<std::vector<TMaskControl>> AParts);
+// The controls ANames each on a row of their own, for texts too long for
+// half a row.
+std::vector<TMaskControl> OwnRows(std::vector<TMaskControl> AControls, std::initializer_list<const char*> ANames);
 
 // Why the mask's model pattern or free-text conditions cannot be used by
 // the feed filter of these classes; empty when they can.

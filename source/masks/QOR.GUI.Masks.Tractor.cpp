@@ -9,13 +9,14 @@ using F = TTractorSearchEntry;
 // No fuel choice: the tractor unit's fuel takes no part in its search.
 std::vector<TMaskControl> TractorControls()
 {
-    return Join({
+    // The power texts ("150 kW (204 PS)") and the accident choices need a
+    // whole row.
+    return OwnRows(Join({
         Head<F>(),
         Dates<F>(),
         Kilometres<F>(),
         {
             Choices<F>("txtBuild", "Kategorie", &F::Category, &R::ReadCategories),
-            Choice<F>("pecboAxes", "Achsen", &F::Axes, &R::ReadAxes, mfBeside),
             // The weight bounds are neither compared nor part of the too-broad test.
             Choice<F>("pecboTWFrom", "zGG von", &F::TotalWeightFrom, &R::ReadTWFrom),
             Choice<F>("pecboTWTo", "zGG bis", &F::TotalWeightTo, &R::ReadTWTo, mfBeside),
@@ -24,6 +25,7 @@ std::vector<TMaskControl> TractorControls()
         {
             Choice<F>("pecboEmissionClass", "Schadstoffklasse", &F::EmissionClass, &R::ReadEmissonClass),
             Choice<F>("pcboGear", "Getriebe", &F::Gear, &R::ReadGears, mfBroad | mfBeside),
+            Choice<F>("pecboAxes", "Achsen", &F::Axes, &R::ReadAxes),
         },
         Costs<F>(),
         Trade<F>(),
@@ -35,7 +37,7 @@ std::vector<TMaskControl> TractorControls()
             Feature<F>("pchkAllWheel", "Allrad", &F::HasAllWheel),
         },
         Misc<F>(),
-    });
+    }), {"pecboPowerTo", "pecboShowCrashCars"});
 }
 
 TMaskClass TractorClass()

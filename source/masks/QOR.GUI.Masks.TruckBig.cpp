@@ -10,7 +10,9 @@ using F = TTruckBigSearchEntry;
 // choice too.
 std::vector<TMaskControl> TruckBigControls()
 {
-    return Join({
+    // The power texts ("150 kW (204 PS)") and the accident choices need a
+    // whole row.
+    return OwnRows(Join({
         Head<F>(),
         Dates<F>(),
         Kilometres<F>(),
@@ -38,7 +40,7 @@ std::vector<TMaskControl> TruckBigControls()
             Feature<F>("pchkAllWheel", "Allrad", &F::HasAllWheel),
         },
         Misc<F>(),
-    });
+    }), {"pecboPowerTo", "pecboShowCrashCars"});
 }
 
 }  // namespace

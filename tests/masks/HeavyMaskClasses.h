@@ -38,10 +38,8 @@ struct TTruckClass {
     }
     // An equipment box that plays no part in the too-broad test.
     static QString BroadFeature() { return QStringLiteral("pchkCrane"); }
-    static void SetFeatures(Mask& M)
-    {
-        M.HasABS = M.HasAirCondition = M.HasCrane = M.HasLiftgate = M.HasHitch = M.HasAllWheel = true;
-    }
+    // The features of the even rows of Features().
+    static void SetFeatures(Mask& M) { M.HasABS = M.HasCrane = M.HasHitch = true; }
 };
 
 struct TTractorClass {
@@ -61,10 +59,7 @@ struct TTractorClass {
                 QStringLiteral("pchkCompressor"), QStringLiteral("pchkAllWheel")};
     }
     static QString BroadFeature() { return QStringLiteral("pchkHydraulics"); }
-    static void SetFeatures(Mask& M)
-    {
-        M.HasABS = M.HasHydraulic = M.HasAirCondition = M.HasCompressor = M.HasAllWheel = true;
-    }
+    static void SetFeatures(Mask& M) { M.HasABS = M.HasAirCondition = M.HasAllWheel = true; }
 };
 
 inline const QString FullName = QStringLiteral("Schwere Klasse");
@@ -109,7 +104,8 @@ inline QString Shown(const TMaskFrame& AWindow, const QString& AName)
     return {};
 }
 
-// Every control of the class's window set as the user sets it.
+// Every control of the class's window set as the user sets it; every
+// other feature box ticked.
 template <class C>
 void FillEveryControl(TMaskFrame& w)
 {
@@ -136,8 +132,9 @@ void FillEveryControl(TMaskFrame& w)
     SetChecked(w, QStringLiteral("pchkVB"), true);
     SelectText(w, QStringLiteral("pecboOfferor"), QStringLiteral("Privat"));
     SelectText(w, QStringLiteral("pecboShowCrashCars"), QStringLiteral("Unfallfahrzeuge nicht anzeigen"));
-    for (const QString& feature : C::Features())
-        SetChecked(w, feature, true);
+    const QStringList features = C::Features();
+    for (int i = 0; i < features.size(); ++i)
+        SetChecked(w, features[i], i % 2 == 0);
     TypeInto(w, QStringLiteral("peTextSearch"), QStringLiteral("Kran"));
     PickRows(w, QStringLiteral("txtCountries"), {QStringLiteral("Deutschland"), QStringLiteral("Polen")});
     SelectText(w, QStringLiteral("pecboPostalRadius"), QStringLiteral("100 km"));
@@ -225,8 +222,9 @@ std::vector<std::pair<QString, QString>> ShownWhenFilled()
     };
     if (C::HasFuel)
         shown.emplace_back(QStringLiteral("txtFuel"), QStringLiteral("[Diesel, Gas]"));
-    for (const QString& feature : C::Features())
-        shown.emplace_back(feature, QStringLiteral("ja"));
+    const QStringList features = C::Features();
+    for (int i = 0; i < features.size(); ++i)
+        shown.emplace_back(features[i], i % 2 == 0 ? QStringLiteral("ja") : QStringLiteral("nein"));
     return shown;
 }
 

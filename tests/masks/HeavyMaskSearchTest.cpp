@@ -18,20 +18,6 @@ using namespace heavymask;
 
 const QString SearchName = QStringLiteral("Schwer gesucht");
 
-// The centre of the mask's radius (Fulda); 500 km around it cover the
-// stand-in's places.
-class TFuldaLookup : public TGeoLookup {
-public:
-    bool GetLatLonFromPLZ(const QString& APostalcode, double& ALat, double& ALon) override
-    {
-        if (APostalcode != QLatin1String("36037"))
-            return false;
-        ALat = 50.5558;
-        ALon = 9.6808;
-        return true;
-    }
-};
-
 // The class's own choices of the searched mask, each met by part of the
 // stand-in's listings.
 void FillClassChoices(TMaskFrame& w, TTruckClass)
@@ -49,15 +35,6 @@ void FillClassChoices(TMaskFrame& w, TTractorClass)
     PickRows(w, QStringLiteral("txtBuild"), {QStringLiteral("Standard-SZM")});
     SelectText(w, QStringLiteral("pecboAxes"), QStringLiteral("2"));
     TypeInto(w, QStringLiteral("pecboPowerFrom"), QStringLiteral("300"));
-}
-
-// What the main window does with a saved mask: the engine re-reads the
-// active masks of the class whose list changed.
-void ReloadOnSave(TMaskFrame& AWindow, TDataHandlingAll& AEngine)
-{
-    QObject::connect(&AWindow, &TQORMaskBaseForm::MaskSaved, &AWindow, [&AEngine](int AReloadType) {
-        AEngine.UpdateSearchEntries(AReloadType == sePKW ? smPKW : smOther);
-    });
 }
 
 template <class C>
@@ -83,7 +60,7 @@ TYPED_TEST(HeavyMaskSearch, SavedAndEditedMaskIsStoredAndSearched)
 
     TRecordedMessages messages;
     QPointer<TMaskFrame> window = new typename C::New(context);
-    ReloadOnSave(*window, *engine);
+    ReloadOnSave(*window, *engine, C::Type);
     ASSERT_TRUE(OpenAndFill(*window));
     TypeInto(*window, QStringLiteral("peName"), SearchName);
     FillClassChoices(*window, C{});
@@ -117,7 +94,7 @@ TYPED_TEST(HeavyMaskSearch, SavedAndEditedMaskIsStoredAndSearched)
 
     // Edited: a lower price cap in the database and in the engine.
     QPointer<typename C::Edit> edit = new typename C::Edit(context);
-    ReloadOnSave(*edit, *engine);
+    ReloadOnSave(*edit, *engine, C::Type);
     edit->fEntry().Assign(stored.get());
     ASSERT_TRUE(OpenAndFill(*edit));
     TypeInto(*edit, QStringLiteral("pecboCostsTo"), QStringLiteral("40000"));

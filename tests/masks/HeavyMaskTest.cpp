@@ -2,6 +2,7 @@
 // mask, the load and rewrite of a stored one.
 
 #include "HeavyMaskClasses.h"
+#include "QOR.OSX.GUI.Forms.AdvancedFreeText.h"
 #include "Screenshot.h"
 #include "uDMMasks.h"
 
@@ -148,8 +149,9 @@ TYPED_TEST(HeavyMask, NewWindowOpensWithItsPresets)
     EXPECT_EQ(text("pecboTWFrom"), QStringLiteral("beliebig"));
     EXPECT_EQ(text("pecboConstructionYearFrom"), QStringLiteral("beliebig"));
     EXPECT_EQ(window.Control(QStringLiteral("txtFuel")) != nullptr, C::HasFuel);
-    if (C::HasFuel)
+    if (C::HasFuel) {
         EXPECT_EQ(text("txtFuel"), QStringLiteral("[beliebig]"));
+    }
 
     // Only a make chosen: every other list stores its first row.
     SelectText(window, QStringLiteral("pecboCarLabel"), QStringLiteral("Volvo"));

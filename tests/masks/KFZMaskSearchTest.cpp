@@ -22,20 +22,6 @@ using namespace masktest;
 
 const QString MaskName = QStringLiteral("Golf Polo Passat");
 
-// The centre of the mask's radius (Fulda); 500 km around it cover the
-// stand-in's places.
-class TFuldaLookup : public TGeoLookup {
-public:
-    bool GetLatLonFromPLZ(const QString& APostalcode, double& ALat, double& ALon) override
-    {
-        if (APostalcode != QLatin1String("36037"))
-            return false;
-        ALat = 50.5558;
-        ALon = 9.6808;
-        return true;
-    }
-};
-
 std::unique_ptr<TKFZSearchEntry> StoredMask(TDBHandling& ADB)
 {
     TObjectList<TKFZSearchEntry> all;
@@ -44,15 +30,6 @@ std::unique_ptr<TKFZSearchEntry> StoredMask(TDBHandling& ADB)
         if (e->Name() == MaskName)
             return std::move(e);
     return nullptr;
-}
-
-// What the main window does with a saved mask: the engine re-reads the
-// active masks of the class whose list changed.
-void ReloadOnSave(TMaskFrame& AWindow, TDataHandlingAll& AEngine)
-{
-    QObject::connect(&AWindow, &TQORMaskBaseForm::MaskSaved, &AWindow, [&AEngine](int AReloadType) {
-        AEngine.UpdateSearchEntries(AReloadType == -1 || AReloadType == sePKW ? smPKW : smOther);
-    });
 }
 
 void FillNewMask(TMaskFrame& w)
@@ -94,7 +71,7 @@ TEST(KFZMaskSearch, SavedAndEditedMaskIsStoredAndSearched)
 
     TRecordedMessages messages;
     QPointer<TKFZNewMask> window = new TKFZNewMask(context);
-    ReloadOnSave(*window, *engine);
+    ReloadOnSave(*window, *engine, sePKW);
     ASSERT_TRUE(OpenAndFill(*window));
     FillNewMask(*window);
     window->ControlAs<QPushButton>(QStringLiteral("pcmdSave"))->click();
@@ -133,7 +110,7 @@ TEST(KFZMaskSearch, SavedAndEditedMaskIsStoredAndSearched)
 
     // Edited: a lower price cap in the database and in the engine.
     QPointer<TKFZEditMask> edit = new TKFZEditMask(context);
-    ReloadOnSave(*edit, *engine);
+    ReloadOnSave(*edit, *engine, sePKW);
     edit->fEntry().Assign(stored.get());
     ASSERT_TRUE(OpenAndFill(*edit));
     qortest::WaitFor([] { return false; }, 30);  // the stored models are checked
