@@ -299,7 +299,7 @@ void TMaskFrame::BuildForm()
             grid->setRowStretch(row + 1, 1);
             grid->setColumnStretch(1, 1);
             grid->setColumnStretch(3, 1);
-            columns->addWidget(box, 5);
+            columns->addWidget(box, FClass.GeneralStretch);
         } else {
             if (group == mgMisc) {
                 grid->setColumnStretch(1, 1);

@@ -151,6 +151,8 @@ struct TMaskClass {
     // built mask.
     std::function<void(class TMaskFrame&, const TSearchEntry&)> AfterLoad;
     std::function<void(TSearchEntry&)> AfterBuild;
+    // The general group's share of the width; the right column has 3.
+    int GeneralStretch = 5;
     // The new window waits Timing.SlowFillDelayMs before it fills.
     bool SlowNewFill = false;
 };

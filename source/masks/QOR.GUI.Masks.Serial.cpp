@@ -13,15 +13,6 @@ std::vector<TMaskControl> Join(std::initializer_list<std::vector<TMaskControl>> 
     return all;
 }
 
-std::vector<TMaskControl> OwnRows(std::vector<TMaskControl> AControls, std::initializer_list<const char*> ANames)
-{
-    for (const char* name : ANames)
-        for (TMaskControl& c : AControls)
-            if (c.Name == QLatin1String(name))
-                c.Flags &= ~unsigned(mfBeside);
-    return AControls;
-}
-
 QString PatternError(const TSearchEntry& AEntry)
 {
     // Only the model and the free text can fail to compile; the class's

@@ -13,9 +13,6 @@ using R = TDBSearchesHandling;
 
 // One table from its parts, in order.
 std::vector<TMaskControl> Join(std::initializer_list<std::vector<TMaskControl>> AParts);
-// The controls ANames each on a row of their own, for texts too long for
-// half a row.
-std::vector<TMaskControl> OwnRows(std::vector<TMaskControl> AControls, std::initializer_list<const char*> ANames);
 
 // Why the mask's model pattern or free-text conditions cannot be used by
 // the feed filter of these classes; empty when they can.
@@ -92,7 +89,7 @@ std::vector<TMaskControl> Trade()
         {"pecboOfferor", "Anbieter", mcCombo, mgGeneral, Field<T>(&T::Offeror, {ofAll, ofDealer, ofPrivate}),
          Reader(&R::ReadOfferor), mfBroad},
         {"pecboShowCrashCars", "Unfallfahrzeug", mcCombo, mgGeneral,
-         Field<T>(&T::CrashCars, {ccShow, ccDontShow, ccOnlyShow}), Reader(&R::ReadCrashCars), mfBroad | mfBeside},
+         Field<T>(&T::CrashCars, {ccShow, ccDontShow, ccOnlyShow}), Reader(&R::ReadCrashCars), mfBroad},
     };
 }
 
@@ -165,6 +162,8 @@ TMaskClass SerialClass(TSearchEntryType AType, const char* ANewCaption, const ch
         &PatternError,
         {},
         {},
+        // Fewer features on the right: the criteria get the room.
+        9,
     };
 }
 

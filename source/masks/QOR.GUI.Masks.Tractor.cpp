@@ -1,5 +1,5 @@
 #include "QOR.Defines.Searches.Tractor.h"
-#include "QOR.GUI.Masks.Serial.h"
+#include "QOR.GUI.Masks.Commercial.h"
 
 namespace {
 
@@ -9,35 +9,17 @@ using F = TTractorSearchEntry;
 // No fuel choice: the tractor unit's fuel takes no part in its search.
 std::vector<TMaskControl> TractorControls()
 {
-    // The power texts ("150 kW (204 PS)") and the accident choices need a
-    // whole row.
-    return OwnRows(Join({
-        Head<F>(),
-        Dates<F>(),
-        Kilometres<F>(),
+    return CommercialControls<F>(
         {
             Choices<F>("txtBuild", "Kategorie", &F::Category, &R::ReadCategories),
-            // The weight bounds are neither compared nor part of the too-broad test.
-            Choice<F>("pecboTWFrom", "zGG von", &F::TotalWeightFrom, &R::ReadTWFrom),
-            Choice<F>("pecboTWTo", "zGG bis", &F::TotalWeightTo, &R::ReadTWTo, mfBeside),
         },
-        Powers<F>(),
-        {
-            Choice<F>("pecboEmissionClass", "Schadstoffklasse", &F::EmissionClass, &R::ReadEmissonClass),
-            Choice<F>("pcboGear", "Getriebe", &F::Gear, &R::ReadGears, mfBroad | mfBeside),
-            Choice<F>("pecboAxes", "Achsen", &F::Axes, &R::ReadAxes),
-        },
-        Costs<F>(),
-        Trade<F>(),
         {
             Feature<F>("pchkABS", "ABS", &F::HasABS),
             Feature<F>("pchkHydraulics", "Hydraulik", &F::HasHydraulic),
             Feature<F>("pchkAirCondition", "Klima", &F::HasAirCondition),
             Feature<F>("pchkCompressor", "Kompressor", &F::HasCompressor),
             Feature<F>("pchkAllWheel", "Allrad", &F::HasAllWheel),
-        },
-        Misc<F>(),
-    }), {"pecboPowerTo", "pecboShowCrashCars"});
+        });
 }
 
 TMaskClass TractorClass()
