@@ -6,15 +6,8 @@
 
 namespace serialmask {
 
-// AControls with each on a row of its own.
-inline std::vector<TMaskControl> OwnRows(std::vector<TMaskControl> AControls)
-{
-    for (TMaskControl& c : AControls)
-        c.Flags &= ~unsigned(mfBeside);
-    return AControls;
-}
-
-// Everything but the class's category row (ABuild) and equipment boxes.
+// Everything but the class's rows of categories, fuels and axles (ABuild)
+// and its equipment boxes.
 template <class F>
 std::vector<TMaskControl> CommercialControls(std::vector<TMaskControl> ABuild, std::vector<TMaskControl> AFeatures)
 {
@@ -28,18 +21,37 @@ std::vector<TMaskControl> CommercialControls(std::vector<TMaskControl> ABuild, s
             Choice<F>("pecboTWTo", "zGG bis", &F::TotalWeightTo, &R::ReadTWTo, mfBeside),
         },
         std::move(ABuild),
-        // "150 kW (204 PS)" needs more than half a row.
-        OwnRows(Powers<F>()),
+        // The long power texts need the width that the emission-class label leaves.
+        Stacked(Powers<F>()),
         {
             Choice<F>("pecboEmissionClass", "Schadstoffklasse", &F::EmissionClass, &R::ReadEmissonClass),
             Choice<F>("pcboGear", "Getriebe", &F::Gear, &R::ReadGears, mfBroad | mfBeside),
-            Choice<F>("pecboAxes", "Achsen", &F::Axes, &R::ReadAxes),
         },
         Costs<F>(),
         Trade<F>(),
         std::move(AFeatures),
         Misc<F>(),
     });
+}
+
+// The window of vans and trucks, whose masks share their fields.
+template <class F>
+std::vector<TMaskControl> TruckControls()
+{
+    return CommercialControls<F>(
+        {
+            Choices<F>("txtBuild", "Kategorie", &F::Category, &R::ReadCategories),
+            Choices<F>("txtFuel", "Kraftstoff", &F::Fuel, &R::ReadFuel),
+            Choice<F>("pecboAxes", "Achsen", &F::Axes, &R::ReadAxes, mfBeside),
+        },
+        {
+            Feature<F>("pchkABS", "ABS", &F::HasABS),
+            Feature<F>("pchkAirCondition", "Klima", &F::HasAirCondition),
+            Feature<F>("pchkCrane", "Kran", &F::HasCrane),
+            Feature<F>("pchkLiftgate", "Ladebordwand", &F::HasLiftgate),
+            Feature<F>("pchkHitch", "AHK", &F::HasHitch),
+            Feature<F>("pchkAllWheel", "Allrad", &F::HasAllWheel),
+        });
 }
 
 }  // namespace serialmask

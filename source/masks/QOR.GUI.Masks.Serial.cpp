@@ -13,6 +13,13 @@ std::vector<TMaskControl> Join(std::initializer_list<std::vector<TMaskControl>> 
     return all;
 }
 
+std::vector<TMaskControl> Stacked(std::vector<TMaskControl> AControls)
+{
+    for (TMaskControl& c : AControls)
+        c.Flags &= ~unsigned(mfBeside);
+    return AControls;
+}
+
 QString PatternError(const TSearchEntry& AEntry)
 {
     // Only the model and the free text can fail to compile; the class's

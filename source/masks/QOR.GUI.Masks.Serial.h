@@ -14,6 +14,9 @@ using R = TDBSearchesHandling;
 // One table from its parts, in order.
 std::vector<TMaskControl> Join(std::initializer_list<std::vector<TMaskControl>> AParts);
 
+// The rows of AControls each on a line of its own.
+std::vector<TMaskControl> Stacked(std::vector<TMaskControl> AControls);
+
 // Why the mask's model pattern or free-text conditions cannot be used by
 // the feed filter of these classes; empty when they can.
 QString PatternError(const TSearchEntry& AEntry);
