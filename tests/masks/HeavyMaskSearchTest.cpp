@@ -2,8 +2,8 @@
 // edit windows reach the database and the search engine: the stand-in's
 // feed brings their hits.
 
-#include "EngineTestSupport.h"
 #include "HeavyMaskClasses.h"
+#include "MaskSearchSupport.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -13,7 +13,6 @@
 
 namespace {
 
-using namespace enginetest;
 using namespace heavymask;
 
 const QString SearchName = QStringLiteral("Schwer gesucht");
@@ -47,20 +46,13 @@ TYPED_TEST(HeavyMaskSearch, SavedAndEditedMaskIsStoredAndSearched)
 {
     using C = TypeParam;
     TQuickMasks quick;
-    qortest::TStandIn standIn(false, FeedArguments(17, QStringLiteral("0.1,0.1,0.1,150,0.1,150,0.1,0.1"), 400));
-    ASSERT_TRUE(standIn.IsRunning());
-    TEngineHome home(standIn);
-    TTranslationHandling translation(TTranslationHandling::LanguageFile(QStringLiteral("Deutsch")));
-    TFuldaLookup geo;
-    TRecordingReceiver receiver;
-    TEngine engine(new TDataHandlingAll(*home.DB, &geo, AllMarketplaces(), 0, 0, false));
-    ShortenWaits(*engine);
-    engine->Start(smOther);
-    const TMaskContext context{home.DB.get(), &translation, false};
+    TMaskSearch search(17, QStringLiteral("0.1,0.1,0.1,150,0.1,150,0.1,0.1"), smOther);
+    ASSERT_TRUE(search.StandIn.IsRunning());
+    const TMaskContext context = search.Context();
 
     TRecordedMessages messages;
     QPointer<TMaskFrame> window = new typename C::New(context);
-    ReloadOnSave(*window, *engine, C::Type);
+    search.ReloadOnSave(*window, C::Type);
     ASSERT_TRUE(OpenAndFill(*window));
     TypeInto(*window, QStringLiteral("peName"), SearchName);
     FillClassChoices(*window, C{});
@@ -73,19 +65,13 @@ TYPED_TEST(HeavyMaskSearch, SavedAndEditedMaskIsStoredAndSearched)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
 
-    const auto stored = StoredMask<C>(*home.DB, SearchName);
+    const auto stored = StoredMask<C>(*search.Home.DB, SearchName);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->Axes, QStringLiteral("2"));
     EXPECT_EQ(stored->CostsTo, QStringLiteral("100000"));
     EXPECT_TRUE(stored->IsActive);
 
-    const auto hits = [&] {
-        QList<TEvent::TOffer> mine;
-        for (const auto& offer : receiver.Offers(C::Type))
-            if (offer.SEID == stored->ID)
-                mine << offer;
-        return mine;
-    };
+    const auto hits = [&] { return search.Hits(C::Type, stored->ID); };
     ASSERT_TRUE(qortest::WaitFor([&] { return hits().size() >= 2; }, 20000)) << "no hit of the new mask";
     for (const auto& offer : hits()) {
         EXPECT_GE(offer.Costs, 1000);
@@ -94,13 +80,13 @@ TYPED_TEST(HeavyMaskSearch, SavedAndEditedMaskIsStoredAndSearched)
 
     // Edited: a lower price cap in the database and in the engine.
     QPointer<typename C::Edit> edit = new typename C::Edit(context);
-    ReloadOnSave(*edit, *engine, C::Type);
+    search.ReloadOnSave(*edit, C::Type);
     edit->fEntry().Assign(stored.get());
     ASSERT_TRUE(OpenAndFill(*edit));
     TypeInto(*edit, QStringLiteral("pecboCostsTo"), QStringLiteral("40000"));
     edit->pcmdSaveClick();
     ASSERT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join(QLatin1Char('|')).toStdString();
-    const auto changed = StoredMask<C>(*home.DB, SearchName);
+    const auto changed = StoredMask<C>(*search.Home.DB, SearchName);
     ASSERT_TRUE(changed);
     EXPECT_EQ(changed->ID, stored->ID);
     EXPECT_EQ(changed->CostsTo, QStringLiteral("40000"));
@@ -109,7 +95,7 @@ TYPED_TEST(HeavyMaskSearch, SavedAndEditedMaskIsStoredAndSearched)
 
     // Passes already under way may still use the old copy.
     qortest::WaitFor([] { return false; }, 400);
-    receiver.Events.clear();
+    search.Receiver.Events.clear();
     ASSERT_TRUE(qortest::WaitFor([&] { return hits().size() >= 2; }, 20000)) << "no hit of the edited mask";
     for (const auto& offer : hits())
         EXPECT_LE(offer.Costs, 40000);

@@ -1,8 +1,7 @@
 // A car mask made in its window and changed in the edit window reaches the
 // database and the search engine: the stand-in's feed brings its hits.
 
-#include "EngineTestSupport.h"
-#include "MaskTestSupport.h"
+#include "MaskSearchSupport.h"
 #include "QOR.OSX.GUI.Forms.AdvancedFreeText.h"
 #include "QOR.OSX.GUI.Forms.Masks.KFZ.Edit.h"
 #include "QOR.OSX.GUI.Forms.Masks.KFZ.New.h"
@@ -17,7 +16,6 @@
 
 namespace {
 
-using namespace enginetest;
 using namespace masktest;
 
 const QString MaskName = QStringLiteral("Golf Polo Passat");
@@ -58,20 +56,13 @@ void FillNewMask(TMaskFrame& w)
 TEST(KFZMaskSearch, SavedAndEditedMaskIsStoredAndSearched)
 {
     TQuickMasks quick;
-    qortest::TStandIn standIn(false, FeedArguments(11, QStringLiteral("150,0.1,0.1,0.1,0.1,0.1,0.1,0.1"), 400));
-    ASSERT_TRUE(standIn.IsRunning());
-    TEngineHome home(standIn);
-    TTranslationHandling translation(TTranslationHandling::LanguageFile(QStringLiteral("Deutsch")));
-    TFuldaLookup geo;
-    TRecordingReceiver receiver;
-    TEngine engine(new TDataHandlingAll(*home.DB, &geo, AllMarketplaces(), 0, 0, false));
-    ShortenWaits(*engine);
-    engine->Start(smPKW);
-    const TMaskContext context{home.DB.get(), &translation, false};
+    TMaskSearch search(11, QStringLiteral("150,0.1,0.1,0.1,0.1,0.1,0.1,0.1"), smPKW);
+    ASSERT_TRUE(search.StandIn.IsRunning());
+    const TMaskContext context = search.Context();
 
     TRecordedMessages messages;
     QPointer<TKFZNewMask> window = new TKFZNewMask(context);
-    ReloadOnSave(*window, *engine, sePKW);
+    search.ReloadOnSave(*window, sePKW);
     ASSERT_TRUE(OpenAndFill(*window));
     FillNewMask(*window);
     window->ControlAs<QPushButton>(QStringLiteral("pcmdSave"))->click();
@@ -79,7 +70,7 @@ TEST(KFZMaskSearch, SavedAndEditedMaskIsStoredAndSearched)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
 
-    auto stored = StoredMask(*home.DB);
+    auto stored = StoredMask(*search.Home.DB);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->CarLabel, QStringLiteral("VW"));
     EXPECT_EQ(stored->Model, QStringLiteral("Golf;Passat;Polo"));  // in list order
@@ -97,27 +88,21 @@ TEST(KFZMaskSearch, SavedAndEditedMaskIsStoredAndSearched)
     EXPECT_EQ(stored->TextSearch, QStringLiteral("{\"count\":1,\"type\":0,\"cases\":[{\"field\":0,\"type\":0,\"value\":\"VW\"}]}"));
     EXPECT_TRUE(stored->IsActive);
 
-    const auto hits = [&] {
-        QList<TEvent::TOffer> mine;
-        for (const auto& offer : receiver.Offers(sePKW))
-            if (offer.SEID == stored->ID)
-                mine << offer;
-        return mine;
-    };
+    const auto hits = [&] { return search.Hits(sePKW, stored->ID); };
     ASSERT_TRUE(qortest::WaitFor([&] { return hits().size() >= 2; }, 20000)) << "no hit of the new mask";
     for (const auto& offer : hits())
         EXPECT_GE(offer.Costs, 1000);
 
     // Edited: a lower price cap in the database and in the engine.
     QPointer<TKFZEditMask> edit = new TKFZEditMask(context);
-    ReloadOnSave(*edit, *engine, sePKW);
+    search.ReloadOnSave(*edit, sePKW);
     edit->fEntry().Assign(stored.get());
     ASSERT_TRUE(OpenAndFill(*edit));
     qortest::WaitFor([] { return false; }, 30);  // the stored models are checked
     TypeInto(*edit, QStringLiteral("pecboCostsTo"), QStringLiteral("12500"));
     edit->pcmdSaveClick();
     ASSERT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join(QLatin1Char('|')).toStdString();
-    const auto changed = StoredMask(*home.DB);
+    const auto changed = StoredMask(*search.Home.DB);
     ASSERT_TRUE(changed);
     EXPECT_EQ(changed->ID, stored->ID);
     EXPECT_EQ(changed->CostsTo, QStringLiteral("12500"));
@@ -126,7 +111,7 @@ TEST(KFZMaskSearch, SavedAndEditedMaskIsStoredAndSearched)
 
     // Passes already under way may still use the old copy.
     qortest::WaitFor([] { return false; }, 400);
-    receiver.Events.clear();
+    search.Receiver.Events.clear();
     ASSERT_TRUE(qortest::WaitFor([&] { return hits().size() >= 2; }, 20000)) << "no hit of the edited mask";
     for (const auto& offer : hits())
         EXPECT_LE(offer.Costs, 12500);

@@ -1,7 +1,5 @@
 #include "MaskTestSupport.h"
 
-#include "QOR.Data.Handling.h"
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -110,23 +108,6 @@ void SetDate(TMaskFrame& AWindow, const QString& AName, const QDate& ADate)
     ASSERT_TRUE(date) << AName.toStdString();
     date->SetChecked(true);
     date->SetDate(ADate);
-}
-
-bool TFuldaLookup::GetLatLonFromPLZ(const QString& APostalcode, double& ALat, double& ALon)
-{
-    if (APostalcode != QLatin1String("36037"))
-        return false;
-    ALat = 50.5558;
-    ALon = 9.6808;
-    return true;
-}
-
-void ReloadOnSave(TMaskFrame& AWindow, TDataHandlingAll& AEngine, TSearchEntryType AShown)
-{
-    QObject::connect(&AWindow, &TQORMaskBaseForm::MaskSaved, &AWindow, [&AEngine, AShown](int AReloadType) {
-        const int type = AReloadType == -1 ? int(AShown) : AReloadType;
-        AEngine.UpdateSearchEntries(type == sePKW ? smPKW : smOther);
-    });
 }
 
 }  // namespace masktest

@@ -3,7 +3,6 @@
 // language file, windows opened with short waits, the answers to their
 // messages, and the user's ways of filling the controls.
 
-#include "QOR.Data.Properties.h"
 #include "QOR.Database.Base.h"
 #include "QOR.GUI.Masks.Frame.h"
 #include "QOR.GUI.Masks.Picker.h"
@@ -15,8 +14,6 @@
 #include <QStringList>
 
 #include <memory>
-
-class TDataHandlingAll;
 
 namespace masktest {
 
@@ -61,16 +58,5 @@ void PickRows(TMaskFrame& AWindow, const QString& AName, const QStringList& ARow
 void SetChecked(TMaskFrame& AWindow, const QString& AName, bool AChecked);
 // Ticks a first-registration field and sets its month.
 void SetDate(TMaskFrame& AWindow, const QString& AName, const QDate& ADate);
-
-// The centre of the search masks' radius (Fulda); 500 km around it cover
-// the stand-in's places.
-class TFuldaLookup : public TGeoLookup {
-public:
-    bool GetLatLonFromPLZ(const QString& APostalcode, double& ALat, double& ALon) override;
-};
-
-// What the main window does with a saved mask: the engine re-reads the
-// active masks of the class whose list changed (-1: the list AShown).
-void ReloadOnSave(TMaskFrame& AWindow, TDataHandlingAll& AEngine, TSearchEntryType AShown);
 
 }  // namespace masktest
