@@ -349,3 +349,26 @@ TYPED_TEST(HeavyMask, Screenshots)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace masktest;
+
+// Only the new tractor-unit window waits the longer time before it fills.
+TEST(HeavyMaskFill, TheNewTractorUnitWindowWaitsLonger)
+{
+    TQuickMasks quick;
+    TMaskFrame::Timing.SlowFillDelayMs = 60000;
+    TMaskHome home;
+    TTractorNewMask tractor(home.Context());
+    TTractorEditMask edit(home.Context());
+    TTruckBigNewMask truck(home.Context());
+    for (TMaskFrame* window : std::initializer_list<TMaskFrame*>{&tractor, &edit, &truck}) {
+        window->show();
+        window->DoInit();
+    }
+    ASSERT_TRUE(qortest::WaitFor([&] { return edit.lMain->isVisible() && truck.lMain->isVisible(); }, 5000));
+    EXPECT_FALSE(tractor.lMain->isVisible());
+}
+
+}  // namespace
