@@ -10,6 +10,10 @@
 #include "QOR.OSX.GUI.Forms.Masks.KFZ.New.h"
 #include "QOR.OSX.GUI.Forms.Masks.TruckSmall.Edit.h"
 #include "QOR.OSX.GUI.Forms.Masks.TruckSmall.New.h"
+#include "QOR.OSX.GUI.Forms.Masks.Tractor.Edit.h"
+#include "QOR.OSX.GUI.Forms.Masks.Tractor.New.h"
+#include "QOR.OSX.GUI.Forms.Masks.TruckBig.Edit.h"
+#include "QOR.OSX.GUI.Forms.Masks.TruckBig.New.h"
 #include "uDMMain.h"
 
 namespace {
@@ -40,6 +44,8 @@ const TMaskWindowKind* KindOf(TSearchEntryType AType)
         {seTruckSmall, &Make<TTruckSmallNewMask>, &Make<TTruckSmallEditMask>},
         {seCamper, &Make<TCamperNewMask>, &Make<TCamperEditMask>},
         {seBike, &Make<TBikeNewMask>, &Make<TBikeEditMask>},
+        {seTruckBig, &Make<TTruckBigNewMask>, &Make<TTruckBigEditMask>},
+        {seTractor, &Make<TTractorNewMask>, &Make<TTractorEditMask>},
     };
     for (const auto& kind : kinds)
         if (kind.Type == AType)

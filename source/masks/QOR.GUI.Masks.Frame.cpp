@@ -360,7 +360,8 @@ void TMaskFrame::DoInit()
 {
     // The filling waits on a timer of the window: a window closed before
     // it runs is never filled.
-    QTimer::singleShot(Timing.FillDelayMs, this, [this] {
+    const int delay = FMode == mmNew && FClass.SlowNewFill ? Timing.SlowFillDelayMs : Timing.FillDelayMs;
+    QTimer::singleShot(delay, this, [this] {
         TntFormShow();
         if (QWidget* name = Control(QStringLiteral("peName")))
             name->setFocus();

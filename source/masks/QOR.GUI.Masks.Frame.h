@@ -45,6 +45,8 @@ struct TMaskTiming {
     int FadeMs = 1000;        // the content fades in
     int RevealWaitMs = 500;   // then the busy indicator goes
     int ModelsDelayMs = 150;  // edit windows: stored models checked after the load
+    // FillDelayMs of the new windows of a class with TMaskClass::SlowNewFill
+    int SlowFillDelayMs = 500;
 };
 
 enum TMaskControlKind {
@@ -151,6 +153,8 @@ struct TMaskClass {
     std::function<void(TSearchEntry&)> AfterBuild;
     // The general group's share of the width; the right column has 3.
     int GeneralStretch = 5;
+    // The new window waits Timing.SlowFillDelayMs before it fills.
+    bool SlowNewFill = false;
 };
 
 // A first-registration field: a tick (bound set) and a month.

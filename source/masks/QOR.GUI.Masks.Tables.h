@@ -20,3 +20,5 @@ const TMaskClass& KFZMaskClass();
 const TMaskClass& TruckSmallMaskClass();
 const TMaskClass& CamperMaskClass();
 const TMaskClass& BikeMaskClass();
+const TMaskClass& TruckBigMaskClass();
+const TMaskClass& TractorMaskClass();

@@ -1,0 +1,57 @@
+#pragma once
+// The rows that the mask tables of the commercial vehicles (vans, trucks,
+// tractor units) share, in the order their windows show them.
+
+#include "QOR.GUI.Masks.Serial.h"
+
+namespace serialmask {
+
+// Everything but the class's rows of categories, fuels and axles (ABuild)
+// and its equipment boxes.
+template <class F>
+std::vector<TMaskControl> CommercialControls(std::vector<TMaskControl> ABuild, std::vector<TMaskControl> AFeatures)
+{
+    return Join({
+        Head<F>(),
+        Dates<F>(),
+        Kilometres<F>(),
+        {
+            // The weight bounds are neither compared nor part of the too-broad test.
+            Choice<F>("pecboTWFrom", "zGG von", &F::TotalWeightFrom, &R::ReadTWFrom),
+            Choice<F>("pecboTWTo", "zGG bis", &F::TotalWeightTo, &R::ReadTWTo, mfBeside),
+        },
+        std::move(ABuild),
+        // The long power texts need the width that the emission-class label leaves.
+        Stacked(Powers<F>()),
+        {
+            Choice<F>("pecboEmissionClass", "Schadstoffklasse", &F::EmissionClass, &R::ReadEmissonClass),
+            Choice<F>("pcboGear", "Getriebe", &F::Gear, &R::ReadGears, mfBroad | mfBeside),
+        },
+        Costs<F>(),
+        Trade<F>(),
+        std::move(AFeatures),
+        Misc<F>(),
+    });
+}
+
+// The window of vans and trucks, whose masks share their fields.
+template <class F>
+std::vector<TMaskControl> TruckControls()
+{
+    return CommercialControls<F>(
+        {
+            Choices<F>("txtBuild", "Kategorie", &F::Category, &R::ReadCategories),
+            Choices<F>("txtFuel", "Kraftstoff", &F::Fuel, &R::ReadFuel),
+            Choice<F>("pecboAxes", "Achsen", &F::Axes, &R::ReadAxes, mfBeside),
+        },
+        {
+            Feature<F>("pchkABS", "ABS", &F::HasABS),
+            Feature<F>("pchkAirCondition", "Klima", &F::HasAirCondition),
+            Feature<F>("pchkCrane", "Kran", &F::HasCrane),
+            Feature<F>("pchkLiftgate", "Ladebordwand", &F::HasLiftgate),
+            Feature<F>("pchkHitch", "AHK", &F::HasHitch),
+            Feature<F>("pchkAllWheel", "Allrad", &F::HasAllWheel),
+        });
+}
+
+}  // namespace serialmask

@@ -1,0 +1,374 @@
+// The truck and tractor-unit mask windows: the checks, the store of a new
+// mask, the load and rewrite of a stored one.
+
+#include "HeavyMaskClasses.h"
+#include "QOR.OSX.GUI.Forms.AdvancedFreeText.h"
+#include "Screenshot.h"
+#include "uDMMasks.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace masktest;
+using namespace heavymask;
+
+template <class C>
+class HeavyMask : public ::testing::Test {
+protected:
+    TQuickMasks Quick;
+    TMaskHome Home;
+
+    QString Range(int AField) const
+    {
+        return QString(Home.Translation.GetMSG(72))
+            .replace(QStringLiteral("%s"), QLatin1Char('\'') + Home.Translation.GetMSG(AField) + QLatin1Char('\''));
+    }
+};
+
+using THeavyClasses = ::testing::Types<TTruckClass, TTractorClass>;
+TYPED_TEST_SUITE(HeavyMask, THeavyClasses);
+
+TYPED_TEST(HeavyMask, ChecksRefuseInTheirOrder)
+{
+    using C = TypeParam;
+    using TSetup = std::function<void(TMaskFrame&)>;
+    const auto make = [](TMaskFrame& w) { SelectText(w, QStringLiteral("pecboCarLabel"), QStringLiteral("MAN")); };
+    const auto both = [](TSetup a, TSetup b) { return [a, b](TMaskFrame& w) { a(w); b(w); }; };
+    const auto type = [](const char* AName, const char* AText) {
+        return [=](TMaskFrame& w) { TypeInto(w, QString::fromUtf8(AName), QString::fromUtf8(AText)); };
+    };
+    const auto pick = [](const char* AName, const char* AText) {
+        return [=](TMaskFrame& w) { SelectText(w, QString::fromUtf8(AName), QString::fromUtf8(AText)); };
+    };
+    const auto rows = [](const char* AName, QStringList ARows) {
+        return [=](TMaskFrame& w) { PickRows(w, QString::fromUtf8(AName), ARows); };
+    };
+    const auto tick = [](QString AName) { return [=](TMaskFrame& w) { SetChecked(w, AName, true); }; };
+    const auto dates = [](QDate AFrom, QDate ATo) {
+        return [=](TMaskFrame& w) {
+            SetDate(w, QStringLiteral("pecboConstructionYearFrom"), AFrom);
+            SetDate(w, QStringLiteral("pecboConstructionYearTo"), ATo);
+        };
+    };
+    const auto kmReversed = both(type("pecboKilometerFrom", "50000"), type("pecboKilometerTo", "10000"));
+    const auto priceReversed = both(type("pecboCostsFrom", "5000"), type("pecboCostsTo", "3000"));
+    const auto powerReversed = both(type("pecboPowerFrom", "300"), type("pecboPowerTo", "150"));
+    const QDate day(2020, 5, 1);
+    struct TCase {
+        const char* What;
+        TSetup Setup;
+        QString Message;  // empty: every check passes
+    };
+    const TTranslationHandling& t = this->Home.Translation;
+    std::vector<TCase> cases = {
+        {"untouched", [](TMaskFrame&) {}, t.GetMSG(156)},
+        {"no make selected",
+         [](TMaskFrame& w) { w.ControlAs<QComboBox>(QStringLiteral("pecboCarLabel"))->setCurrentIndex(-1); },
+         t.GetMSG(69)},
+        // What plays no part in the too-broad test.
+        {"a model", type("pcboModel", "TGX"), t.GetMSG(156)},
+        {"axles", pick("pecboAxes", "3"), t.GetMSG(156)},
+        {"total weights", both(pick("pecboTWFrom", "40 t"), pick("pecboTWTo", "7.5 t")), t.GetMSG(156)},
+        {"an emission class", pick("pecboEmissionClass", "Euro 6"), t.GetMSG(156)},
+        {"a country", rows("txtCountries", {QStringLiteral("Polen")}), t.GetMSG(156)},
+        {"a feature", tick(C::BroadFeature()), t.GetMSG(156)},
+        {"VAT and negotiable", both(tick(QStringLiteral("pchkMwSt")), tick(QStringLiteral("pchkVB"))), t.GetMSG(156)},
+        {"the hit actions", both(tick(QStringLiteral("pchkDoDirectCall")), tick(QStringLiteral("pchkDoAppNotify"))),
+         t.GetMSG(156)},
+        // Each of these makes a search narrow enough.
+        {"a make", make, {}},
+        {"a category", rows("txtBuild", {C::Categories().first()}), {}},
+        {"a gearbox", pick("pcboGear", "Automatik"), {}},
+        {"a seller", pick("pecboOfferor", "Privat"), {}},
+        {"accident cars", pick("pecboShowCrashCars", "Nur Unfallfahrzeuge"), {}},
+        {"a kilometre bound", pick("pecboKilometerTo", "20000"), {}},
+        {"a power bound", type("pecboPowerFrom", "150"), {}},
+        {"a price bound", type("pecboCostsTo", "3000"), {}},
+        {"a free text", type("peTextSearch", "kran"), {}},
+        {"a ticked date", [](TMaskFrame& w) { SetDate(w, QStringLiteral("pecboConstructionYearTo"), QDate(2015, 1, 1)); },
+         {}},
+        {"radius without postal code", pick("pecboPostalRadius", "50 km"), t.GetMSG(70)},
+        {"postal code without radius", both(make, type("pePostalcode", "36037")), t.GetMSG(71)},
+        {"radius with postal code", both(pick("pecboPostalRadius", "50 km"), type("pePostalcode", "36037")), {}},
+        {"kilometres reversed", both(make, kmReversed), this->Range(73)},
+        {"kilometres equal", both(make, both(type("pecboKilometerFrom", "5000"), type("pecboKilometerTo", "5000"))), {}},
+        {"price reversed", both(make, priceReversed), this->Range(74)},
+        {"price open at one end", both(make, type("pecboCostsFrom", "5000")), {}},
+        {"dates equal", both(make, dates(day, day)), this->Range(75)},
+        {"dates reversed", both(make, dates(QDate(2018, 5, 1), QDate(2015, 3, 1))), this->Range(75)},
+        {"dates a day apart", both(make, dates(day, day.addDays(1))), {}},
+        {"power reversed", both(make, powerReversed), this->Range(76)},
+        {"weights reversed pass", both(make, both(pick("pecboTWFrom", "40 t"), pick("pecboTWTo", "7.5 t"))), {}},
+        {"radius before kilometres", both(pick("pecboPostalRadius", "50 km"), kmReversed), t.GetMSG(70)},
+        {"kilometres before price", both(make, both(kmReversed, priceReversed)), this->Range(73)},
+        {"price before dates", both(make, both(dates(day, day), priceReversed)), this->Range(74)},
+        {"dates before power", both(make, both(dates(day, day), powerReversed)), this->Range(75)},
+    };
+    if (C::HasFuel)
+        cases.push_back({"a fuel", rows("txtFuel", {QStringLiteral("Diesel")}), {}});
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        typename C::New window(this->Home.Context());
+        ASSERT_TRUE(OpenAndFill(window));
+        c.Setup(window);
+        EXPECT_EQ(window.CheckInput(), c.Message);
+    }
+    // A refusal shows its message, stores nothing and keeps the input.
+    TRecordedMessages messages;
+    typename C::New window(this->Home.Context());
+    ASSERT_TRUE(OpenAndFill(window));
+    TypeInto(window, QStringLiteral("peName"), QStringLiteral("Zu breit"));
+    TypeInto(window, QStringLiteral("pcboModel"), QStringLiteral("TGX"));
+    QSignalSpy saved(&window, &TQORMaskBaseForm::MaskSaved);
+    window.template ControlAs<QPushButton>(QStringLiteral("pcmdSave"))->click();
+    EXPECT_EQ(messages.Texts, QStringList{t.GetMSG(156)});
+    EXPECT_EQ(messages.Types, QList<TMsgDlgType>{TMsgDlgType::mtInformation});
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.template ControlAs<QLineEdit>(QStringLiteral("pcboModel"))->text(), QStringLiteral("TGX"));
+    EXPECT_EQ(saved.count(), 0);
+    EXPECT_FALSE(StoredMask<C>(*this->Home.DB, QStringLiteral("Zu breit")));
+}
+
+TYPED_TEST(HeavyMask, NewWindowOpensWithItsPresets)
+{
+    using C = TypeParam;
+    typename C::New window(this->Home.Context());
+    ASSERT_TRUE(OpenAndFill(window));
+    EXPECT_EQ(window.windowTitle(), C::NewCaption());
+    const auto text = [&](const char* AName) { return Shown(window, QString::fromUtf8(AName)); };
+    EXPECT_EQ(text("pecboCarLabel"), QStringLiteral("Alle"));
+    EXPECT_EQ(text("txtBuild"), QStringLiteral("[Beliebig]"));
+    EXPECT_EQ(text("txtCountries"), QStringLiteral("[Deutschland]"));
+    EXPECT_EQ(text("pecboAxes"), QStringLiteral("beliebig"));
+    EXPECT_EQ(text("pecboTWFrom"), QStringLiteral("beliebig"));
+    EXPECT_EQ(text("pecboConstructionYearFrom"), QStringLiteral("beliebig"));
+    EXPECT_EQ(window.Control(QStringLiteral("txtFuel")) != nullptr, C::HasFuel);
+    if (C::HasFuel) {
+        EXPECT_EQ(text("txtFuel"), QStringLiteral("[beliebig]"));
+    }
+
+    // Only a make chosen: every other list stores its first row.
+    SelectText(window, QStringLiteral("pecboCarLabel"), QStringLiteral("Volvo"));
+    TypeInto(window, QStringLiteral("peName"), QStringLiteral("Nur Volvo"));
+    window.pcmdSaveClick();
+    ASSERT_EQ(window.iResult, 1);
+    const auto stored = StoredMask<C>(*this->Home.DB, QStringLiteral("Nur Volvo"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->Country, QStringLiteral("Deutschland"));
+    EXPECT_EQ(stored->Category, QStringLiteral("Beliebig"));
+    EXPECT_EQ(stored->ConstructionYearFrom, QStringLiteral("beliebig"));
+    EXPECT_EQ(stored->ConstructionYearTo, QStringLiteral("beliebig"));
+    for (const QString& any : {stored->Axes, stored->TotalWeightFrom, stored->TotalWeightTo, stored->EmissionClass,
+                               stored->Gear, stored->PostalRadius, stored->CostsFrom, stored->KilometerTo})
+        EXPECT_EQ(any, QStringLiteral("beliebig"));
+    EXPECT_EQ(stored->Fuel, C::HasFuel ? QStringLiteral("beliebig") : QString());
+    EXPECT_TRUE(stored->IsActive);
+}
+
+TYPED_TEST(HeavyMask, NewMaskIsStoredAsFilled)
+{
+    using C = TypeParam;
+    typename C::New window(this->Home.Context());
+    ASSERT_TRUE(OpenAndFill(window));
+    QSignalSpy saved(&window, &TQORMaskBaseForm::MaskSaved);
+    FillEveryControl<C>(window);
+    TRecordedMessages messages;
+    window.template ControlAs<QPushButton>(QStringLiteral("pcmdSave"))->click();
+    ASSERT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(saved.count(), 1);
+    // The new mask reaches its own class's list, whichever list is shown.
+    EXPECT_EQ(saved.at(0).at(0).toInt(), int(C::Type));
+
+    const auto stored = StoredMask<C>(*this->Home.DB, FullName);
+    ASSERT_TRUE(stored);
+    typename C::Mask expected;
+    ExpectEveryControl<C>(expected);
+    expected.ID = stored->ID;
+    ExpectSameMask(*stored, expected);
+}
+
+TYPED_TEST(HeavyMask, EditWindowShowsEveryStoredValue)
+{
+    using C = TypeParam;
+    typename C::Mask full;
+    ExpectEveryControl<C>(full);
+    full.ConstructionYearFrom = QStringLiteral("2012");  // a bare year: January
+    full.IsActive = false;
+    const int id = StoreMask(*this->Home.DB, full);
+    ASSERT_GT(id, 0);
+    const auto stored = StoredMask<C>(*this->Home.DB, FullName);
+    ASSERT_TRUE(stored);
+
+    typename C::Edit window(this->Home.Context());
+    window.fEntry().Assign(stored.get());
+    ASSERT_TRUE(OpenAndFill(window));
+    EXPECT_EQ(window.windowTitle(), C::EditCaption());
+    for (const auto& [name, text] : ShownWhenFilled<C>()) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(Shown(window, name), text);
+    }
+    EXPECT_EQ(Shown(window, QStringLiteral("pecboConstructionYearFrom")), QStringLiteral("01/2012"));
+
+    // Saved unchanged: the same row, active, the year as its month.
+    QSignalSpy saved(&window, &TQORMaskBaseForm::MaskSaved);
+    window.pcmdSaveClick();
+    ASSERT_EQ(window.iResult, 1);
+    ASSERT_EQ(saved.count(), 1);
+    EXPECT_EQ(saved.at(0).at(0).toInt(), -1);
+    const auto rewritten = StoredMask<C>(*this->Home.DB, FullName);
+    ASSERT_TRUE(rewritten);
+    typename C::Mask expected;
+    expected.Assign(stored.get());
+    expected.ConstructionYearFrom = QStringLiteral("01/2012");
+    expected.IsActive = true;
+    ExpectSameMask(*rewritten, expected);
+    EXPECT_EQ(window.fEntry().ConstructionYearFrom, QStringLiteral("01/2012"));
+}
+
+TYPED_TEST(HeavyMask, EditWindowDropsWhatItsListsLack)
+{
+    using C = TypeParam;
+    typename C::Mask odd;
+    odd.SetName(QStringLiteral("Ungewöhnlich"));
+    odd.CarLabel = QStringLiteral("Tatra");
+    odd.Axes = QStringLiteral("7");
+    odd.Gear = QStringLiteral("Halbautomatik");
+    odd.Category = C::Categories().first() + QStringLiteral(";Unbekannt");
+    odd.Country = QStringLiteral("Atlantis");
+    odd.ConstructionYearFrom = QStringLiteral("irgendwann");
+    odd.ConstructionYearTo = QStringLiteral("beliebig");
+    odd.CostsTo = QStringLiteral("30000");
+    odd.TextSearch = AdvancedTextSearchJSON(0, {{0, 0, QStringLiteral("Kran")}});
+    const int id = StoreMask(*this->Home.DB, odd);
+    const auto stored = StoredMask<C>(*this->Home.DB, odd.Name());
+    ASSERT_TRUE(stored);
+
+    typename C::Edit window(this->Home.Context());
+    window.fEntry().Assign(stored.get());
+    ASSERT_TRUE(OpenAndFill(window));
+    EXPECT_EQ(Shown(window, QStringLiteral("pecboCarLabel")), QStringLiteral("Alle"));
+    EXPECT_EQ(Shown(window, QStringLiteral("pecboAxes")), QStringLiteral("beliebig"));
+    EXPECT_EQ(Shown(window, QStringLiteral("txtBuild")), QLatin1Char('[') + C::Categories().first() + QLatin1Char(']'));
+    EXPECT_EQ(Shown(window, QStringLiteral("txtCountries")), QStringLiteral("[Beliebig]"));
+    const QString thisMonth = QDate::currentDate().toString(QStringLiteral("MM/yyyy"));
+    EXPECT_EQ(Shown(window, QStringLiteral("pecboConstructionYearFrom")), thisMonth);
+    EXPECT_EQ(Shown(window, QStringLiteral("pecboConstructionYearTo")), QStringLiteral("beliebig"));
+    auto* text = window.template ControlAs<QLineEdit>(QStringLiteral("peTextSearch"));
+    EXPECT_TRUE(text->isReadOnly());
+    EXPECT_EQ(text->text(), QStringLiteral("Erweiterte Suche Aktiv!"));
+
+    window.pcmdSaveClick();
+    ASSERT_EQ(window.iResult, 1);
+    const auto rewritten = StoredMask<C>(*this->Home.DB, odd.Name());
+    ASSERT_TRUE(rewritten);
+    EXPECT_EQ(rewritten->ID, id);
+    EXPECT_EQ(rewritten->CarLabel, QStringLiteral("Alle"));
+    EXPECT_EQ(rewritten->Axes, QStringLiteral("beliebig"));
+    EXPECT_EQ(rewritten->Gear, QStringLiteral("beliebig"));
+    EXPECT_EQ(rewritten->Category, C::Categories().first());
+    EXPECT_EQ(rewritten->Country, QStringLiteral("Beliebig"));
+    EXPECT_EQ(rewritten->ConstructionYearFrom, thisMonth);
+    EXPECT_EQ(rewritten->TextSearch, odd.TextSearch);
+
+    // The clear button leaves the condition set: the mask stores no free text.
+    typename C::Edit again(this->Home.Context());
+    again.fEntry().Assign(rewritten.get());
+    ASSERT_TRUE(OpenAndFill(again));
+    again.ClearEditButton2Click();
+    EXPECT_FALSE(again.template ControlAs<QLineEdit>(QStringLiteral("peTextSearch"))->isReadOnly());
+    again.pcmdSaveClick();
+    ASSERT_EQ(again.iResult, 1);
+    EXPECT_TRUE(StoredMask<C>(*this->Home.DB, odd.Name())->TextSearch.isEmpty());
+}
+
+TYPED_TEST(HeavyMask, PatternsThatCannotBeUsedAreRefused)
+{
+    using C = TypeParam;
+    const std::pair<const char*, const char*> cases[] = {{"pcboModel", "REGEXP('tgx(')"}, {"peTextSearch", "kran(lbw"}};
+    for (const auto& [control, text] : cases) {
+        SCOPED_TRACE(text);
+        TRecordedMessages messages;
+        typename C::New window(this->Home.Context());
+        ASSERT_TRUE(OpenAndFill(window));
+        TypeInto(window, QStringLiteral("peName"), QStringLiteral("Muster"));
+        SelectText(window, QStringLiteral("pecboCarLabel"), QStringLiteral("MAN"));
+        TypeInto(window, QString::fromUtf8(control), QString::fromUtf8(text));
+        window.pcmdSaveClick();
+        ASSERT_EQ(messages.Texts.size(), 1);
+        EXPECT_TRUE(messages.Texts[0].startsWith(QStringLiteral("Der Suchfilter enthält ein Suchmuster")));
+        EXPECT_EQ(window.iResult, 0);
+        EXPECT_FALSE(StoredMask<C>(*this->Home.DB, QStringLiteral("Muster")));
+    }
+}
+
+TYPED_TEST(HeavyMask, FailedStoreShowsMessage77AndKeepsTheWindow)
+{
+    using C = TypeParam;
+    TRecordedMessages messages;
+    typename C::Edit window(TMaskContext{nullptr, &this->Home.Translation, false});
+    typename C::Mask mask;
+    ExpectEveryControl<C>(mask);
+    window.fEntry().Assign(&mask);
+    ASSERT_TRUE(OpenAndFill(window));
+    QSignalSpy saved(&window, &TQORMaskBaseForm::MaskSaved);
+    window.pcmdSaveClick();
+    EXPECT_EQ(messages.Texts, QStringList{this->Home.Translation.GetMSG(77)});
+    EXPECT_EQ(messages.Types, QList<TMsgDlgType>{TMsgDlgType::mtError});
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.iResult, 0);
+    EXPECT_EQ(saved.count(), 0);
+}
+
+TYPED_TEST(HeavyMask, Screenshots)
+{
+    using C = TypeParam;
+    typename C::Mask full;
+    ExpectEveryControl<C>(full);
+    for (const bool dark : {false, true}) {
+        qortest::SetDark(dark);
+        const QString suffix = dark ? QStringLiteral("_dark") : QString();
+        {
+            typename C::New window(this->Home.Context());
+            ASSERT_TRUE(OpenAndFill(window));
+            qortest::WaitFor([] { return false; }, 50);
+            qortest::Screenshot(window, C::ClassName() + QStringLiteral("NewMask") + suffix);
+        }
+        typename C::Edit window(this->Home.Context());
+        window.fEntry().Assign(&full);
+        ASSERT_TRUE(OpenAndFill(window));
+        qortest::WaitFor([] { return false; }, 50);
+        qortest::Screenshot(window, C::ClassName() + QStringLiteral("EditMask") + suffix);
+    }
+    qortest::SetDark(false);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace masktest;
+
+// Only the new tractor-unit window waits the longer time before it fills.
+TEST(HeavyMaskFill, TheNewTractorUnitWindowWaitsLonger)
+{
+    TQuickMasks quick;
+    TMaskFrame::Timing.SlowFillDelayMs = 60000;
+    TMaskHome home;
+    TTractorNewMask tractor(home.Context());
+    TTractorEditMask edit(home.Context());
+    TTruckBigNewMask truck(home.Context());
+    for (TMaskFrame* window : std::initializer_list<TMaskFrame*>{&tractor, &edit, &truck}) {
+        window->show();
+        window->DoInit();
+    }
+    ASSERT_TRUE(qortest::WaitFor([&] { return edit.lMain->isVisible() && truck.lMain->isVisible(); }, 5000));
+    EXPECT_FALSE(tractor.lMain->isVisible());
+}
+
+}  // namespace
