@@ -123,8 +123,10 @@ void TMain::ShowLoginSheet()
 
 bool TMain::ShowFirstStartWindow(bool AWithLocation, std::function<void(const TSelectPLZResult&)> ADone)
 {
-    // There is no first-start window yet: the login follows at once.
-    Q_UNUSED(AWithLocation);
-    Q_UNUSED(ADone);
-    return false;
+    // The window has no owner: its answer is dropped once this one is gone.
+    TSelectPLZ::DoSelect(AWithLocation, [self = QPointer<TMain>(this), done = std::move(ADone)](const TSelectPLZResult& R) {
+        if (self)
+            done(R);
+    }, FHub.CurrentProperties());
+    return true;
 }

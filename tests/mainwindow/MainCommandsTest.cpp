@@ -313,18 +313,6 @@ TEST_F(MainCommands, CallsWithoutANumberReloadThePageOfTheMarketplace)
     SetNumberReloadStarter({});
 }
 
-TEST_F(MainCommands, ToolWindowsThatDoNotExistYetSaySo)
-{
-    TQORDataList* cars = ShowCars(sePKW, 1);
-    cars->SetItemIndex(0);
-    const auto answers = Answer(QMessageBox::Ok);
-    for (const char* action : {"acVehiclesShowPosition", "acVehiclesRoute", "acVehiclesRailInfo", "acVehiclesDAT"})
-        Pick(cars, action);
-    ASSERT_EQ(Asked.size(), 4u);
-    for (const TAsked& asked : Asked)
-        EXPECT_TRUE(asked.Text.contains(QStringLiteral("nicht verfügbar")));
-}
-
 TEST_F(MainCommands, ThePurchaseConfirmationOpensAsASheetAndClosesItself)
 {
     TQORDataList* cars = ShowCars(sePKW, 1);

@@ -1,0 +1,102 @@
+// The offers' web windows from the main window's list commands: each opens
+// as the sheet with the selected offer's data and its page, one at a time,
+// and closing it gives the window back.
+
+#include "MainWindowFixture.h"
+#include "QOR.Data.Properties.h"
+#include "QOR.GUI.MessageDialog.h"
+#include "QOR.GUI.Presenter.h"
+#include "QOR.OSX.GUI.Forms.DAT.h"
+#include "QOR.OSX.GUI.Forms.RailInfo.h"
+#include "QOR.OSX.GUI.Forms.RouteFinder.h"
+#include "QOR.OSX.GUI.Forms.ViewLocation.h"
+#include "QOR.OSX.GUI.WebBrowser.h"
+#include "qordatalist_fmx.h"
+#include "qordatalist_items.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+
+namespace mainwindowtest {
+namespace {
+
+class SideWindows : public TMainWindowTest {
+protected:
+    void Pick(TQORDataList* AList, const char* AAction)
+    {
+        ASSERT_TRUE(AList->PopupMenu);
+        Main->UpdateActionStates();
+        for (QAction* action : AList->PopupMenu->actions())
+            if (action->objectName() == QLatin1String(AAction)) {
+                action->trigger();
+                return;
+            }
+        FAIL() << "no entry " << AAction;
+    }
+    template <class T>
+    T* Sheet() const
+    {
+        return dynamic_cast<T*>(Main->SheetStand->Frame());
+    }
+};
+
+TEST_F(SideWindows, TheListCommandsOpenTheWebWindowsAsSheets)
+{
+    LoggedIn();
+    TProperties& settings = Hub->CurrentProperties();
+    settings.Street = QStringLiteral("Hauptstraße 1");
+    settings.Postalcode = QStringLiteral("10115");
+    settings.City = QStringLiteral("Berlin");
+    settings.UserLat = 0;
+    settings.UserLon = 0;
+    QStringList asked;
+    TDialogService::TScopedAnswers answers([&](TMsgDlgType, const QString& AText, auto) {
+        asked << AText;
+        return QMessageBox::Ok;
+    });
+    Main->ClassButtonClick(maVehicles, sePKW);
+    TQORDataList* cars = Main->CarsLists[sePKW];
+    auto car = MakeCar(0);
+    car->Lat = 50.9413;
+    car->Lon = 6.9583;
+    cars->AddDataEntry(std::move(car), dmCars, true);
+    cars->SetItemIndex(0);
+
+    Pick(cars, "acVehiclesShowPosition");
+    auto* place = Sheet<TViewLocation>();
+    ASSERT_NE(place, nullptr);
+    EXPECT_EQ(place->fLocation.PLZ, QStringLiteral("50670"));
+    EXPECT_EQ(place->fLocation.City, QStringLiteral("Köln"));
+    EXPECT_TRUE(place->Browser->url().toString().endsWith(QStringLiteral("/maps/place/50.9413,%206.9583")))
+        << place->Browser->url().toString().toStdString();
+
+    Pick(cars, "acVehiclesRoute");
+    auto* route = Sheet<TRouteFinder>();
+    ASSERT_NE(route, nullptr);
+    EXPECT_EQ(route->fRoute.CityFrom, QStringLiteral("Berlin"));
+    EXPECT_EQ(route->fRoute.StreetFrom, QStringLiteral("Hauptstraße 1"));
+    EXPECT_TRUE(route->Browser->url().toString().endsWith(QStringLiteral("/maps/dir/10115+Berlin/50670%20K%C3%B6ln/")));
+
+    Pick(cars, "acVehiclesRailInfo");
+    auto* rail = Sheet<TRailInfo>();
+    ASSERT_NE(rail, nullptr);
+    EXPECT_EQ(rail->fCityFrom, QStringLiteral("Berlin"));
+    EXPECT_EQ(rail->fCityTo, QStringLiteral("Köln"));
+
+    Pick(cars, "acVehiclesDAT");
+    auto* valuation = Sheet<TDAT>();
+    ASSERT_NE(valuation, nullptr);
+    EXPECT_EQ(valuation->fEntry().IntID, QStringLiteral("car0"));
+    ASSERT_EQ(valuation->pdlData->RowCount(), 1);
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(';').toStdString();
+
+    // "Schließen" gives the window back.
+    const QPointer<TDAT> closing(valuation);
+    valuation->acMainClose->trigger();
+    ASSERT_TRUE(qortest::WaitFor([&] { return closing.isNull() && Main->SheetStand->Frame() == nullptr; }));
+    EXPECT_FALSE(Main->SheetStand->isVisible());
+}
+
+}  // namespace
+}  // namespace mainwindowtest
