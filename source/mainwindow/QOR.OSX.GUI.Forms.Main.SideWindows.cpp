@@ -10,11 +10,13 @@
 #include "uDMMain.h"
 
 #include <QEvent>
+#include <QPointer>
 #include <QToolBar>
 
 namespace {
 
-// Closes the sheet when the window in it closes itself.
+// Closes the sheet when the window in it closes itself; a window the
+// stand let go for the next one leaves that one alone.
 class TCloseWatch : public QObject {
 public:
     TCloseWatch(QWidget& AWindow, TMain& AMain) : QObject(&AWindow), FMain(AMain) { AWindow.installEventFilter(this); }
@@ -23,7 +25,10 @@ protected:
     bool eventFilter(QObject* AObject, QEvent* AEvent) override
     {
         if (AEvent->type() == QEvent::Hide && FMain.SheetStand->Frame() == AObject)
-            QMetaObject::invokeMethod(&FMain, [main = &FMain] { main->SheetClosed(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(&FMain, [main = &FMain, window = QPointer<QObject>(AObject)] {
+                if (main->SheetStand->Frame() == window.data())
+                    main->SheetClosed();
+            }, Qt::QueuedConnection);
         return QObject::eventFilter(AObject, AEvent);
     }
 

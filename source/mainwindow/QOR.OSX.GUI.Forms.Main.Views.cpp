@@ -123,10 +123,15 @@ void TMain::ShowLoginSheet()
 
 bool TMain::ShowFirstStartWindow(bool AWithLocation, std::function<void(const TSelectPLZResult&)> ADone)
 {
-    // The window has no owner: its answer is dropped once this one is gone.
-    TSelectPLZ::DoSelect(AWithLocation, [self = QPointer<TMain>(this), done = std::move(ADone)](const TSelectPLZResult& R) {
-        if (self)
-            done(R);
-    }, FHub.CurrentProperties());
+    // The window has no owner: it goes with this one, and its answer is
+    // dropped once this one is gone.
+    TSelectPLZ* window = TSelectPLZ::DoSelect(
+        AWithLocation,
+        [self = QPointer<TMain>(this), done = std::move(ADone)](const TSelectPLZResult& R) {
+            if (self)
+                done(R);
+        },
+        FHub.CurrentProperties());
+    connect(this, &QObject::destroyed, window, &QObject::deleteLater);
     return true;
 }

@@ -68,15 +68,15 @@ TEST_F(SideWindows, TheListCommandsOpenTheWebWindowsAsSheets)
     ASSERT_NE(place, nullptr);
     EXPECT_EQ(place->fLocation.PLZ, QStringLiteral("50670"));
     EXPECT_EQ(place->fLocation.City, QStringLiteral("Köln"));
-    EXPECT_TRUE(place->Browser->url().toString().endsWith(QStringLiteral("/maps/place/50.9413,%206.9583")))
-        << place->Browser->url().toString().toStdString();
+    EXPECT_TRUE(place->Browser->url().toString(QUrl::FullyEncoded).endsWith(QStringLiteral("/maps/place/50.9413,%206.9583")))
+        << place->Browser->url().toString(QUrl::FullyEncoded).toStdString();
 
     Pick(cars, "acVehiclesRoute");
     auto* route = Sheet<TRouteFinder>();
     ASSERT_NE(route, nullptr);
     EXPECT_EQ(route->fRoute.CityFrom, QStringLiteral("Berlin"));
     EXPECT_EQ(route->fRoute.StreetFrom, QStringLiteral("Hauptstraße 1"));
-    EXPECT_TRUE(route->Browser->url().toString().endsWith(QStringLiteral("/maps/dir/10115+Berlin/50670%20K%C3%B6ln/")));
+    EXPECT_TRUE(route->Browser->url().toString(QUrl::FullyEncoded).endsWith(QStringLiteral("/maps/dir/10115+Berlin/50670%20K%C3%B6ln/")));
 
     Pick(cars, "acVehiclesRailInfo");
     auto* rail = Sheet<TRailInfo>();
@@ -91,11 +91,17 @@ TEST_F(SideWindows, TheListCommandsOpenTheWebWindowsAsSheets)
     ASSERT_EQ(valuation->pdlData->RowCount(), 1);
     EXPECT_TRUE(asked.isEmpty()) << asked.join(';').toStdString();
 
+    // The windows it replaced leave it open.
+    QTest::qWait(100);
+    EXPECT_EQ(Sheet<TDAT>(), valuation);
+    EXPECT_TRUE(valuation->isVisible());
+
     // "Schließen" gives the window back.
     const QPointer<TDAT> closing(valuation);
     valuation->acMainClose->trigger();
-    ASSERT_TRUE(qortest::WaitFor([&] { return closing.isNull() && Main->SheetStand->Frame() == nullptr; }));
-    EXPECT_FALSE(Main->SheetStand->isVisible());
+    ASSERT_TRUE(qortest::WaitFor([&] { return Main->SheetStand->Frame() == nullptr && Main->SheetStand->isHidden(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closing.isNull());
 }
 
 }  // namespace
