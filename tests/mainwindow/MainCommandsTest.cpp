@@ -84,19 +84,6 @@ protected:
     }
 
     // Runs the entry of the list's context menu, as the user picks it.
-    void Pick(TQORDataList* AList, const char* AAction)
-    {
-        ASSERT_TRUE(AList->PopupMenu);
-        // As when the menu opens: the entries follow the list.
-        Main->UpdateActionStates();
-        for (QAction* action : AList->PopupMenu->actions())
-            if (action->objectName() == QLatin1String(AAction)) {
-                action->trigger();
-                return;
-            }
-        FAIL() << "no entry " << AAction;
-    }
-
     static void Key(TQORDataList* AList, int AKey, Qt::KeyboardModifiers AModifiers = Qt::NoModifier)
     {
         ASSERT_TRUE(AList->View());

@@ -10,24 +10,9 @@
 
 namespace {
 
-std::string Escaped(const std::string& AText)
-{
-    std::string out;
-    for (const char c : AText) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 std::string Page(const std::string& ATitle, const std::string& ABody)
 {
-    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + Escaped(ATitle)
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + EscapedHtml(ATitle)
            + "</title><style>body { font-family: sans-serif; margin: 24px; background: #eef2f5; color: #223; }"
              " h1 { font-size: 22px; } .box { background: #fff; border-radius: 6px; padding: 16px; }</style>"
              "</head><body>" + ABody + "</body></html>\n";
@@ -43,7 +28,7 @@ const char* const RailStart = R"HTML(<h1>Verbindung suchen</h1>
 void MapPage(const httplib::Request& ARequest, httplib::Response& AResponse)
 {
     // The path arrives decoded.
-    AResponse.set_content(Page("Karte", "<h1>Karte</h1><div class=\"box\" id=\"path\">" + Escaped(ARequest.path) + "</div>"),
+    AResponse.set_content(Page("Karte", "<h1>Karte</h1><div class=\"box\" id=\"path\">" + EscapedHtml(ARequest.path) + "</div>"),
                           "text/html; charset=utf-8");
 }
 
@@ -64,8 +49,8 @@ void RegisterToolPages(TStandInContext& AContext)
     server.Post("/buchung/verbindung", [&AContext](const httplib::Request& ARequest, httplib::Response& AResponse) {
         KeepRequest(AContext, "railsearch", ARequest.body);
         const std::string from = ARequest.get_param_value("von"), to = ARequest.get_param_value("nach");
-        AResponse.set_content(Page("Verbindungen", "<h1>Verbindungen</h1><div class=\"box\">Von " + Escaped(from)
-                                                       + " nach " + Escaped(to) + "</div>"),
+        AResponse.set_content(Page("Verbindungen", "<h1>Verbindungen</h1><div class=\"box\">Von " + EscapedHtml(from)
+                                                       + " nach " + EscapedHtml(to) + "</div>"),
                               "text/html; charset=utf-8");
     });
 }

@@ -23,17 +23,6 @@ namespace {
 
 class SideWindows : public TMainWindowTest {
 protected:
-    void Pick(TQORDataList* AList, const char* AAction)
-    {
-        ASSERT_TRUE(AList->PopupMenu);
-        Main->UpdateActionStates();
-        for (QAction* action : AList->PopupMenu->actions())
-            if (action->objectName() == QLatin1String(AAction)) {
-                action->trigger();
-                return;
-            }
-        FAIL() << "no entry " << AAction;
-    }
     template <class T>
     T* Sheet() const
     {
