@@ -54,6 +54,7 @@ struct TStartupSetup {
         TServerData server;
         server.Server = QStringLiteral("127.0.0.1:%1").arg(StandIn.Port());
         servers.SetServerData(server);
+        starttest::StoreReturningUser();
         TDBHandling db(true);
         Ready = starttest::StoreParked<TKFZDataEntry>(db, sePKW, ParkedPerClass)
                 && starttest::StoreParked<TTumbrilDataEntry>(db, seTumbril, ParkedPerClass)

@@ -11,6 +11,7 @@ public:
     void Stop() override { FSource->stopUpdates(); }
     double Latitude() const override { return Coordinate().latitude(); }
     double Longitude() const override { return Coordinate().longitude(); }
+    bool Authorized() const override { return FSource->error() != QGeoPositionInfoSource::AccessError; }
 
 private:
     QGeoCoordinate Coordinate() const

@@ -2,6 +2,8 @@
 // The device's location sensor, as the windows use it: start it, give it
 // time for a fix, read the position, stop it.
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 
@@ -13,6 +15,10 @@ public:
     // The last fix; 0 while none came.
     virtual double Latitude() const = 0;
     virtual double Longitude() const = 0;
+    // The postal code of the fix where the sensor tells it; empty otherwise.
+    virtual QString PostalCode() const { return QString(); }
+    // Whether the user lets the program use the location, read after Start.
+    virtual bool Authorized() const { return true; }
 };
 
 // The first location sensor of the system; nullptr when there is none.

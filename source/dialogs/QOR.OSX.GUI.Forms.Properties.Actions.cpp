@@ -14,27 +14,9 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QStandardPaths>
-
-namespace {
-
-// The first component of type "postal_code", results and components in order.
-QString PostalCode(const QString& AAnswer)
-{
-    const QJsonArray results = QJsonDocument::fromJson(AAnswer.toUtf8()).object().value(QStringLiteral("results")).toArray();
-    for (const QJsonValue& result : results)
-        for (const QJsonValue& component : result.toObject().value(QStringLiteral("address_components")).toArray())
-            if (component[QStringLiteral("types")][0].toString() == QLatin1String("postal_code"))
-                return component[QStringLiteral("long_name")].toString();
-    return QString();
-}
-
-}  // namespace
 
 void TfrProperties::sbGetLocationClick()
 {
@@ -69,7 +51,7 @@ void TfrProperties::tmrWaitForLocationTimer()
             TDialogService::MessageDlg(this, TMsgDlgType::mtWarning, QStringLiteral("Standort konnte nicht ermittelt werden."));
             return;
         }
-        const QString code = PostalCode(AData);
+        const QString code = GeoFirstPostalCode(AData);
         if (!code.isEmpty())
             findChild<QLineEdit*>(QStringLiteral("txtLocationPLZ"))->setText(code);
     };

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QWebEngineHistory>
+#include <QWebEngineProfile>
 
 #include <unistd.h>
 
@@ -49,16 +50,19 @@ QString ReadTemplate(const QString& AName)
 
 }  // namespace
 
-TQORWebPage::TQORWebPage(TWebBrowser* ABrowser) : QWebEnginePage(ABrowser), FBrowser(ABrowser) {}
+TQORWebPage::TQORWebPage(TWebBrowser* ABrowser, QWebEngineProfile* AProfile)
+    : QWebEnginePage(AProfile ? AProfile : QWebEngineProfile::defaultProfile(), ABrowser), FBrowser(ABrowser)
+{
+}
 
 bool TQORWebPage::acceptNavigationRequest(const QUrl& AUrl, NavigationType AType, bool AIsMainFrame)
 {
     return FBrowser->Navigate(AUrl, AType, AIsMainFrame);
 }
 
-TWebBrowser::TWebBrowser(QWidget* AParent) : QWebEngineView(AParent)
+TWebBrowser::TWebBrowser(QWidget* AParent, QWebEngineProfile* AProfile) : QWebEngineView(AParent)
 {
-    setPage(new TQORWebPage(this));
+    setPage(new TQORWebPage(this, AProfile));
     connect(this, &QWebEngineView::loadStarted, this, [this] {
         FLoading = true;
         Q_EMIT DidStartLoad();

@@ -17,7 +17,8 @@ class TWebBrowser;
 class TQORWebPage : public QWebEnginePage {
     Q_OBJECT
 public:
-    explicit TQORWebPage(TWebBrowser* ABrowser);
+    // AProfile nullptr: the default profile.
+    TQORWebPage(TWebBrowser* ABrowser, QWebEngineProfile* AProfile);
 
 protected:
     bool acceptNavigationRequest(const QUrl& AUrl, NavigationType AType, bool AIsMainFrame) override;
@@ -29,7 +30,8 @@ private:
 class TWebBrowser : public QWebEngineView {
     Q_OBJECT
 public:
-    explicit TWebBrowser(QWidget* AParent = nullptr);
+    // AProfile (not owned, outlives the browser) nullptr: the default profile.
+    explicit TWebBrowser(QWidget* AParent = nullptr, QWebEngineProfile* AProfile = nullptr);
 
     // Where program link addresses go; none: they do nothing.
     void SetBridge(TBrowserBridge* ABridge) { FBridge = ABridge; }

@@ -3,6 +3,7 @@
 #include "QOR.Defines.Data.Helper.h"
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.Hub.Services.h"
+#include "QOR.OSX.GUI.Forms.WebTool.h"
 #include "QOR.Platform.Clock.h"
 
 #include <QAction>
@@ -58,21 +59,6 @@ QFormLayout* Form()
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     return form;
-}
-
-// Flat buttons that stay readable on either tool-bar colour.
-QString PlainToolButtonStyle(bool ADark)
-{
-    return QStringLiteral(
-               "QToolButton { color: %1; background: transparent; border: none; border-radius: 4px;"
-               " padding: 4px 12px; }"
-               " QToolButton:hover { background: %2; }"
-               " QToolButton:pressed { background: %3; }"
-               " QToolButton:disabled { color: %4; }")
-        .arg(ADark ? QStringLiteral("#f2f2f2") : QStringLiteral("#1e1e1e"),
-             ADark ? QStringLiteral("rgba(255, 255, 255, 30)") : QStringLiteral("rgba(0, 0, 0, 26)"),
-             ADark ? QStringLiteral("rgba(255, 255, 255, 50)") : QStringLiteral("rgba(0, 0, 0, 46)"),
-             ADark ? QStringLiteral("#8c8a8a") : QStringLiteral("#7c7a7a"));
 }
 
 std::optional<QString> TextIf(const std::optional<QString>& AShape, const QLineEdit* AEdit)
@@ -206,9 +192,8 @@ QWidget* TReport::CreateSellerGroup()
 
 void TReport::SetDarkMode(bool ADark, const QString& AToolButtonStyle)
 {
-    tbMain->setStyleSheet(QStringLiteral("QToolBar { background: %1; border: none; padding: 3px; spacing: 4px; } ")
-                              .arg(ADark ? QStringLiteral("#494747") : QStringLiteral("#c4c2c2"))
-                          + (AToolButtonStyle.isEmpty() ? PlainToolButtonStyle(ADark) : AToolButtonStyle));
+    // The tool windows' bar; a given button style comes after and wins.
+    tbMain->setStyleSheet(WebToolBarStyle(ADark) + QLatin1Char(' ') + AToolButtonStyle);
 }
 
 void TReport::UM_INIT()

@@ -5,7 +5,7 @@
 // login window at once. The login window reports to the hub.
 
 #include "QOR.OSX.GUI.Forms.Login.h"
-
+#include "QOR.OSX.GUI.Forms.SelectPLZ.h"
 
 #include <functional>
 
@@ -25,13 +25,6 @@ enum TFirstShowRoad {
 
 // ACheckForNewInstall is asked only when the location is known.
 TFirstShowRoad FirstShowDecision(const TProperties& P, const std::function<bool()>& ACheckForNewInstall);
-
-// The first-start window's answer: the location the user confirmed.
-struct TSelectPLZResult {
-    bool Ok = false;
-    bool UserIsInDE = true;
-    QString UserZIP, UserLat, UserLon;  // coordinates as text, decimal comma
-};
 
 // Takes the answer of the window opened for ARoad into P (the caller then
 // writes the settings, shows the window and the login). AGeo may be

@@ -2,14 +2,21 @@
 
 #include "QOR.GUI.Forms.Report.h"
 #include "QOR.GUI.Presenter.h"
+#include "QOR.OSX.GUI.Forms.DAT.h"
+#include "QOR.OSX.GUI.Forms.RailInfo.h"
+#include "QOR.OSX.GUI.Forms.RouteFinder.h"
+#include "QOR.OSX.GUI.Forms.ViewLocation.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
 #include "uDMMain.h"
 
 #include <QEvent>
+#include <QPointer>
+#include <QToolBar>
 
 namespace {
 
-// Closes the sheet when the window in it closes itself.
+// Closes the sheet when the window in it closes itself; a window the
+// stand let go for the next one leaves that one alone.
 class TCloseWatch : public QObject {
 public:
     TCloseWatch(QWidget& AWindow, TMain& AMain) : QObject(&AWindow), FMain(AMain) { AWindow.installEventFilter(this); }
@@ -18,7 +25,10 @@ protected:
     bool eventFilter(QObject* AObject, QEvent* AEvent) override
     {
         if (AEvent->type() == QEvent::Hide && FMain.SheetStand->Frame() == AObject)
-            QMetaObject::invokeMethod(&FMain, [main = &FMain] { main->SheetClosed(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(&FMain, [main = &FMain, window = QPointer<QObject>(AObject)] {
+                if (main->SheetStand->Frame() == window.data())
+                    main->SheetClosed();
+            }, Qt::QueuedConnection);
         return QObject::eventFilter(AObject, AEvent);
     }
 
@@ -38,4 +48,42 @@ bool TMainSideWindows::ShowPurchaseConfirmation(const TDataEntry& AEntry)
     new TCloseWatch(*report, FMain);
     FMain.ShowSheet(report);
     return true;
+}
+
+bool TMainSideWindows::ShowWebWindow(TWebToolWindow* AWindow)
+{
+    FMain.PrepareSheet();
+    AWindow->SetDarkMode(FHub.IsDarkMode());
+    new TCloseWatch(*AWindow, FMain);
+    FMain.ShowSheet(AWindow);
+    AWindow->tbTop->setFocus();
+    AWindow->DoInit();
+    return true;
+}
+
+bool TMainSideWindows::ShowLocation(const TLocationEntry& ALocation)
+{
+    auto* window = new TViewLocation();
+    window->fLocation = ALocation;
+    return ShowWebWindow(window);
+}
+
+bool TMainSideWindows::ShowRouteFinder(const TRouteEntry& ARoute)
+{
+    auto* window = new TRouteFinder();
+    window->fRoute = ARoute;
+    return ShowWebWindow(window);
+}
+
+bool TMainSideWindows::ShowRailInfo(const QString& AFrom, const QString& ATo)
+{
+    auto* window = new TRailInfo();
+    window->fCityFrom = AFrom;
+    window->fCityTo = ATo;
+    return ShowWebWindow(window);
+}
+
+bool TMainSideWindows::ShowDATValuation(const TDataEntry& AEntry)
+{
+    return ShowWebWindow(new TDAT(AEntry, &FBitmaps, FHub.TranslationHandling()));
 }

@@ -1,20 +1,36 @@
 #pragma once
 // The tool windows the offers' commands open as sheets over the main
-// window; those not built yet stay with the defaults, which say so.
+// window: map place, route, rail connection, valuation and the purchase
+// confirmation.
 
 #include "QOR.OSX.GUI.Forms.Main.Commands.h"
+#include "datapainter_fmx.h"
 
 class TMain;
 class TDMMain;
+class TWebToolWindow;
 
 class TMainSideWindows : public TSideWindows {
 public:
-    TMainSideWindows(TMain& AMain, TDMMain& AHub) : FMain(AMain), FHub(AHub) {}
+    // ABitmaps: the main window's list icons and logos, for the valuation's row.
+    TMainSideWindows(TMain& AMain, TDMMain& AHub, const TQORBitmapContainer& ABitmaps)
+        : FMain(AMain), FHub(AHub), FBitmaps(ABitmaps)
+    {
+    }
 
+    bool ShowLocation(const TLocationEntry& ALocation) override;
+    bool ShowRouteFinder(const TRouteEntry& ARoute) override;
+    bool ShowRailInfo(const QString& AFrom, const QString& ATo) override;
+    // The window works on its own copy of the offer.
+    bool ShowDATValuation(const TDataEntry& AEntry) override;
     // The report works on its own copy of the offer.
     bool ShowPurchaseConfirmation(const TDataEntry& AEntry) override;
 
 private:
+    // Shows the window, its data filled in, as the sheet and opens its page.
+    bool ShowWebWindow(TWebToolWindow* AWindow);
+
     TMain& FMain;
     TDMMain& FHub;
+    const TQORBitmapContainer& FBitmaps;
 };

@@ -10,6 +10,7 @@
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.GUI.Presenter.h"
 #include "QOR.OSX.GUI.Forms.About.h"
+#include "QOR.OSX.GUI.Forms.GetLocation.h"
 #include "QOR.OSX.GUI.Forms.Properties.h"
 #include "QOR.OSX.GUI.Forms.RemoteSupport.h"
 #include "QOR.OSX.GUI.Forms.SystemInfo.h"
@@ -142,7 +143,12 @@ void TMain::acShowPropertiesExecute()
         return;
     BrowserToBlank();
     const int menuMode = FHub.CurrentProperties().MainMenuMode;
-    TfrProperties::Show(*texts, *settings, TPropertiesParts{}, this);
+    TPropertiesParts parts;
+    parts.Geocoding = std::make_shared<TQORGoogleMapsGeolocation>();
+    parts.AddressSearch = [texts, geocoding = parts.Geocoding](double& ALat, double& ALon) {
+        return TfrGetLocation::Search(texts, false, geocoding, TfrProperties::Current(), ALat, ALon);
+    };
+    TfrProperties::Show(*texts, *settings, std::move(parts), this);
     FHub.ReloadProperties();
     if (menuMode != FHub.CurrentProperties().MainMenuMode)
         FormResize();

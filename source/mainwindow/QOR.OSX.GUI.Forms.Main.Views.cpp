@@ -123,8 +123,15 @@ void TMain::ShowLoginSheet()
 
 bool TMain::ShowFirstStartWindow(bool AWithLocation, std::function<void(const TSelectPLZResult&)> ADone)
 {
-    // There is no first-start window yet: the login follows at once.
-    Q_UNUSED(AWithLocation);
-    Q_UNUSED(ADone);
-    return false;
+    // The window has no owner: it goes with this one, and its answer is
+    // dropped once this one is gone.
+    TSelectPLZ* window = TSelectPLZ::DoSelect(
+        AWithLocation,
+        [self = QPointer<TMain>(this), done = std::move(ADone)](const TSelectPLZResult& R) {
+            if (self)
+                done(R);
+        },
+        FHub.CurrentProperties());
+    connect(this, &QObject::destroyed, window, &QObject::deleteLater);
+    return true;
 }

@@ -78,7 +78,7 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     Commands = new TMainCommands(*this, FHub);
     FMaskWindows = std::make_unique<TMainMaskWindows>(*this, FHub);
     Commands->SetMaskWindows(FMaskWindows.get());
-    FSideWindows = std::make_unique<TMainSideWindows>(*this, FHub);
+    FSideWindows = std::make_unique<TMainSideWindows>(*this, FHub, FBitmaps);
     Commands->SetSideWindows(FSideWindows.get());
     FBrowser->WireLists();
 

@@ -5,6 +5,7 @@
 #include "QOR.Net.HTTP.h"
 #include "QOR.Platform.MainThread.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
@@ -135,4 +136,33 @@ void TQORGoogleMapsGeolocation::Run(const QString& AURL, bool ARedirects, int AD
                 callback(ok, data);
         });
     });
+}
+
+namespace {
+
+QJsonArray Results(const QString& AAnswer)
+{
+    return QJsonDocument::fromJson(AAnswer.toUtf8()).object().value(QStringLiteral("results")).toArray();
+}
+
+}  // namespace
+
+QList<TGeoAddress> GeoAddresses(const QString& AAnswer)
+{
+    QList<TGeoAddress> addresses;
+    for (const QJsonValue& result : Results(AAnswer)) {
+        const QJsonObject location = result[QStringLiteral("geometry")][QStringLiteral("location")].toObject();
+        addresses.append({result[QStringLiteral("formatted_address")].toString(),
+                          location.value(QStringLiteral("lat")).toDouble(), location.value(QStringLiteral("lng")).toDouble()});
+    }
+    return addresses;
+}
+
+QString GeoFirstPostalCode(const QString& AAnswer)
+{
+    for (const QJsonValue& result : Results(AAnswer))
+        for (const QJsonValue& component : result[QStringLiteral("address_components")].toArray())
+            if (component[QStringLiteral("types")][0].toString() == QLatin1String("postal_code"))
+                return component[QStringLiteral("long_name")].toString();
+    return QString();
 }

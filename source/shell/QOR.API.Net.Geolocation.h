@@ -6,6 +6,7 @@
 
 #include "QOR.Services.Config.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -47,3 +48,14 @@ private:
     std::shared_ptr<const TQORServiceConfig> FConfig;
     QThreadPool* FPool;
 };
+
+// What the windows read from an answer.
+struct TGeoAddress {
+    QString Address;  // "formatted_address"
+    double Lat = 0, Lon = 0;
+};
+// Every result, in order.
+QList<TGeoAddress> GeoAddresses(const QString& AAnswer);
+// The "long_name" of the first component whose first type is
+// "postal_code", results and components in order; empty without one.
+QString GeoFirstPostalCode(const QString& AAnswer);

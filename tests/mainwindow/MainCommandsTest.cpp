@@ -84,19 +84,6 @@ protected:
     }
 
     // Runs the entry of the list's context menu, as the user picks it.
-    void Pick(TQORDataList* AList, const char* AAction)
-    {
-        ASSERT_TRUE(AList->PopupMenu);
-        // As when the menu opens: the entries follow the list.
-        Main->UpdateActionStates();
-        for (QAction* action : AList->PopupMenu->actions())
-            if (action->objectName() == QLatin1String(AAction)) {
-                action->trigger();
-                return;
-            }
-        FAIL() << "no entry " << AAction;
-    }
-
     static void Key(TQORDataList* AList, int AKey, Qt::KeyboardModifiers AModifiers = Qt::NoModifier)
     {
         ASSERT_TRUE(AList->View());
@@ -313,18 +300,6 @@ TEST_F(MainCommands, CallsWithoutANumberReloadThePageOfTheMarketplace)
     SetNumberReloadStarter({});
 }
 
-TEST_F(MainCommands, ToolWindowsThatDoNotExistYetSaySo)
-{
-    TQORDataList* cars = ShowCars(sePKW, 1);
-    cars->SetItemIndex(0);
-    const auto answers = Answer(QMessageBox::Ok);
-    for (const char* action : {"acVehiclesShowPosition", "acVehiclesRoute", "acVehiclesRailInfo", "acVehiclesDAT"})
-        Pick(cars, action);
-    ASSERT_EQ(Asked.size(), 4u);
-    for (const TAsked& asked : Asked)
-        EXPECT_TRUE(asked.Text.contains(QStringLiteral("nicht verfügbar")));
-}
-
 TEST_F(MainCommands, ThePurchaseConfirmationOpensAsASheetAndClosesItself)
 {
     TQORDataList* cars = ShowCars(sePKW, 1);
@@ -363,6 +338,7 @@ TEST_F(MainCommands, MaskCommandsChangeTheDatabaseAndTheSearch)
     }
     Hub = std::make_unique<TDMMain>();
     Main = std::make_unique<TMain>(*Hub);
+    Main->OnFirstShow = nullptr;
     LoggedIn();
     TDBHandling& db = *Hub->DBHandling();
     for (const auto& [type, count] : {std::pair{sePKW, 2}, std::pair{seTumbril, 1}})

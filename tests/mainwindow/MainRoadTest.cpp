@@ -12,6 +12,7 @@
 #include "QOR.OSX.GUI.Forms.Main.h"
 #include "QOR.OSX.Running.h"
 #include "QOR.Services.Config.h"
+#include "QOR.Utils.Misc.h"
 #include "MainRoadFixtures.h"
 #include "StandIn.h"
 #include "StartupFixtures.h"
@@ -84,7 +85,7 @@ TEST_F(MainRoad, LogsInLoadsEverythingSearchesAndShutsDownWithinItsLimits)
     TDialogService::TScopedAnswers answers([](TMsgDlgType, const QString&, auto) { return QMessageBox::Yes; });
     TDMMain hub;
     hub.DataHandling()->Timing.StopPause = 0;
-    bool watchdogEnded = false, progressSeen = false, loggedIn = false, hiddenAtFirst = false;
+    bool watchdogEnded = false, progressSeen = false, loggedIn = false, hiddenAtFirst = false, firstStart = false;
     int parkedRows = -1, maskRows = -1;
     bool searching = false;
     QElapsedTimer shutdown;
@@ -97,7 +98,9 @@ TEST_F(MainRoad, LogsInLoadsEverythingSearchesAndShutsDownWithinItsLimits)
         QTimer::singleShot(100, &AWindow, [&] { hiddenAtFirst = !AWindow.isVisible(); });
         probe.setInterval(20);
         QObject::connect(&probe, &QTimer::timeout, &AWindow, [&] {
-            if (!loggedIn)
+            if (!firstStart)
+                firstStart = starttest::FinishFirstStart(QStringLiteral("50667"));
+            else if (!loggedIn)
                 loggedIn = starttest::TypeDemoLogin(AWindow);
             progressSeen = progressSeen || dynamic_cast<TInitStatus*>(AWindow.SheetStand->Frame()) != nullptr;
             TDataHandlingAll* engine = hub.DataHandling();
@@ -119,6 +122,7 @@ TEST_F(MainRoad, LogsInLoadsEverythingSearchesAndShutsDownWithinItsLimits)
 
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(hiddenAtFirst);
+    EXPECT_TRUE(firstStart);
     EXPECT_TRUE(loggedIn);
     EXPECT_TRUE(progressSeen);
     EXPECT_TRUE(searching);
@@ -131,6 +135,9 @@ TEST_F(MainRoad, LogsInLoadsEverythingSearchesAndShutsDownWithinItsLimits)
     TProperties stored;
     TPropertiesHandling().GetProperties(stored, true);
     EXPECT_NE(stored.LastBackup, 0);
+    // The first start's postal code, and this version is no longer new.
+    EXPECT_EQ(stored.UserZIP, QStringLiteral("50667"));
+    EXPECT_FALSE(TMiscUtils::CheckForNewInstall());
     // The log-out names the account's user as the account data gave it.
     EXPECT_FALSE(StandIn->Received(QStringLiteral("setloggedout")).isEmpty());
 }

@@ -3,9 +3,12 @@
 #include "QOR.Net.Server.Handling.h"
 #include "QOR.Platform.Format.h"
 #include "QOR.Services.Config.h"
+#include "qordatalist_fmx.h"
 #include "qorexpender.h"
 
+#include <QAction>
 #include <QCursor>
+#include <QMenu>
 #include <QTest>
 #include <QToolButton>
 
@@ -45,6 +48,19 @@ void TMainWindowTest::LoggedIn()
     QCursor::setPos(3000, 3000);
     Main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Main.get()));
+}
+
+void TMainWindowTest::Pick(TQORDataList* AList, const char* AAction)
+{
+    ASSERT_TRUE(AList->PopupMenu);
+    // As when the menu opens: the entries follow the list.
+    Main->UpdateActionStates();
+    for (QAction* action : AList->PopupMenu->actions())
+        if (action->objectName() == QLatin1String(AAction)) {
+            action->trigger();
+            return;
+        }
+    FAIL() << "no entry " << AAction;
 }
 
 std::unique_ptr<TKFZDataEntry> TMainWindowTest::MakeCar(int AIndex)

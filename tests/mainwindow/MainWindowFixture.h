@@ -24,6 +24,9 @@ protected:
     // Car number AIndex with a price, a place and a seller.
     static std::unique_ptr<TKFZDataEntry> MakeCar(int AIndex);
     static std::unique_ptr<TKFZSearchEntry> MakeMask(int AID, const QString& AName, bool AActive);
+    // Triggers the entry AAction of AList's context menu, as when the user
+    // picks it from the open menu.
+    void Pick(TQORDataList* AList, const char* AAction);
     // Clicks the expander's header as the user does.
     static void ClickHeader(TQORExpander* AExpander);
 

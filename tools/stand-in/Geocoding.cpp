@@ -4,6 +4,7 @@
 // result per place found, "ZERO_RESULTS", "INVALID_REQUEST" for a query it
 // cannot read, "REQUEST_DENIED" for a wrong key.
 //
+// Every request's address or position is kept as received "geocode-<n>".
 // The places are a few built-in ones. An address finds every place whose
 // postal code or city it names; a position finds the places within 50 km,
 // nearest first, and a position elsewhere in Germany a result that names
@@ -38,6 +39,7 @@ const std::vector<TPlace>& Places()
         {"Friedrich-Ebert-Straße 1", "14467", "Potsdam", "Deutschland", 52.3989, 13.0657},
         {"Domkloster 4", "50667", "Köln", "Deutschland", 50.9413, 6.9583},
         {"Marienplatz 1", "80331", "München", "Deutschland", 48.1374, 11.5755},
+        {"Zeil 1", "60313", "Frankfurt am Main", "Deutschland", 50.1234, 8.6789},
         {"Stephansplatz 1", "1010", "Wien", "Österreich", 48.2085, 16.3721},
     };
     return places;
@@ -131,6 +133,8 @@ void Geocode(const TStandInContext& AContext, const httplib::Request& ARequest, 
                                    {"status", "REQUEST_DENIED"}}.dump(), "application/json");
         return;
     }
+    KeepRequest(AContext, "geocode", ARequest.has_param("address") ? "address=" + ARequest.get_param_value("address")
+                                                                    : "latlng=" + ARequest.get_param_value("latlng"));
     json results;
     double lat = 0, lng = 0;
     if (ARequest.has_param("address") && !ARequest.get_param_value("address").empty())

@@ -32,21 +32,6 @@ const TListingRoute ListingRoutes[] = {
     {12, R"(/s-anzeige/[^/]+/(\d+)-216-\d+)"},
 };
 
-std::string Escaped(const std::string& AText)
-{
-    std::string text;
-    for (const char c : AText) {
-        switch (c) {
-        case '<': text += "&lt;"; break;
-        case '>': text += "&gt;"; break;
-        case '&': text += "&amp;"; break;
-        case '"': text += "&quot;"; break;
-        default: text += c;
-        }
-    }
-    return text;
-}
-
 std::string Value(const nlohmann::ordered_json& AItem, const char* AKey)
 {
     const auto found = AItem.find(AKey);
@@ -73,7 +58,7 @@ std::string Digits(const std::string& APhone)
 
 std::string Frame(const nlohmann::ordered_json& AItem, const std::string& ABody)
 {
-    const std::string title = Escaped(Value(AItem, "carlabel"));
+    const std::string title = EscapedHtml(Value(AItem, "carlabel"));
     return "<!DOCTYPE html>\n<html lang=\"de\"><head><meta charset=\"utf-8\"><title>" + title
            + "</title></head>\n<body>\n<h1>" + title + "</h1>\n" + ABody + "\n</body></html>\n";
 }
@@ -83,7 +68,7 @@ std::string Body(int AMarketplace, const nlohmann::ordered_json& AItem)
 {
     const std::string price = Value(AItem, "price");
     const std::vector<std::string> phones = Phones(AItem);
-    const std::string description = Escaped(Value(AItem, "address"));
+    const std::string description = EscapedHtml(Value(AItem, "address"));
     std::string body;
     switch (AMarketplace) {
     case 1:
@@ -177,4 +162,19 @@ void WriteListingHostMap(qor::TMemIniFile& AIni, const QString& AHost, int APort
 {
     for (const char* host : ListingHosts)
         AIni.WriteString(QStringLiteral("hostmap"), QString::fromLatin1(host), AHost + QLatin1Char(':') + QString::number(APort));
+}
+
+std::string EscapedHtml(const std::string& AText)
+{
+    std::string text;
+    for (const char c : AText) {
+        switch (c) {
+        case '<': text += "&lt;"; break;
+        case '>': text += "&gt;"; break;
+        case '&': text += "&amp;"; break;
+        case '"': text += "&quot;"; break;
+        default: text += c;
+        }
+    }
+    return text;
 }

@@ -11,6 +11,7 @@ void RegisterPairingPeer(TStandInContext& AContext);
 void RegisterProxy(TStandInContext& AContext);
 void RegisterRemoteDial(TStandInContext& AContext);
 void RegisterRemoteSupport(TStandInContext& AContext);
+void RegisterToolPages(TStandInContext& AContext);
 void RegisterVersionFile(TStandInContext& AContext);
 
 // One line per service.
@@ -28,6 +29,7 @@ const std::vector<TServiceRegistration>& StandInServices()
         RegisterProxy,
         RegisterRemoteDial,
         RegisterRemoteSupport,
+        RegisterToolPages,
         RegisterVersionFile,
     };
     return services;

@@ -45,6 +45,9 @@ void ServeDataFile(TStandInContext& AContext, const std::string& APath, const QS
 // Counts the connection a request came on (Diagnostics.cpp, "/connections").
 void NoteConnection(const httplib::Request& ARequest);
 
+// AText with "<", ">", "&" and '"' as HTML entities (ListingPages.cpp).
+std::string EscapedHtml(const std::string& AText);
+
 // Keeps a request's body as received/<AEndpoint>-<n>.json of the data
 // folder, n counting from 1 per endpoint, so that tests can read it back.
 void KeepRequest(const TStandInContext& AContext, const std::string& AEndpoint, const std::string& ABody);
