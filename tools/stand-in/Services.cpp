@@ -8,9 +8,11 @@ void RegisterListingFeed(TStandInContext& AContext);
 void RegisterNotifyServices(TStandInContext& AContext);
 void RegisterPartnerList(TStandInContext& AContext);
 void RegisterPairingPeer(TStandInContext& AContext);
+void RegisterPriceData(TStandInContext& AContext);
 void RegisterProxy(TStandInContext& AContext);
 void RegisterRemoteDial(TStandInContext& AContext);
 void RegisterRemoteSupport(TStandInContext& AContext);
+void RegisterTopOffers(TStandInContext& AContext);
 void RegisterVersionFile(TStandInContext& AContext);
 
 // One line per service.
@@ -25,9 +27,11 @@ const std::vector<TServiceRegistration>& StandInServices()
         RegisterNotifyServices,
         RegisterPartnerList,
         RegisterPairingPeer,
+        RegisterPriceData,
         RegisterProxy,
         RegisterRemoteDial,
         RegisterRemoteSupport,
+        RegisterTopOffers,
         RegisterVersionFile,
     };
     return services;
