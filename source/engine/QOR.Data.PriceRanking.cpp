@@ -132,8 +132,15 @@ void TQORPriceRanking::Finish(TOutcome AOutcome)
         FLastRun = now;
         PurgeTempVehicles();
     }
-    if (!FStopped && !FErrorStop) {
+    if (FStopped)
+        return;
+    if (!FErrorStop) {
         FTimer->SetInterval(PassIntervalMs);
+        FTimer->SetEnabled(true);
+    } else if (AOutcome == poNoAnswer) {
+        // A request that could not even be made during a pause keeps the
+        // pause; left alone, nothing would ever start a pass again.
+        FTimer->SetInterval(ErrorPauseMs);
         FTimer->SetEnabled(true);
     }
 }

@@ -1,6 +1,7 @@
 #include "QOR.Data.TOPOffers.Item.h"
 
 #include "QOR.Data.Convert.h"
+#include "QOR.Data.Parser.Answer.h"
 #include "QOR.Data.Parser.Base.h"
 #include "QOR.Data.Parser.Convert.h"
 #include "QOR.Defines.Data.KFZ.h"
@@ -14,26 +15,6 @@ namespace {
 
 constexpr TDateTime SixSeconds = 6.0 / 86400.0;
 constexpr double EarthRadiusKm = 6380;
-
-struct TFlagKey {
-    const char* Key;
-    bool TKFZDataFields::* Flag;
-};
-
-const TFlagKey FlagKeys[] = {
-    {"hasabs", &TKFZDataFields::HasABS},
-    {"hasesp", &TKFZDataFields::HasESP},
-    {"hasnavigation", &TKFZDataFields::HasNavigation},
-    {"haselectricwindowlift", &TKFZDataFields::HasElectricWindowLift},
-    {"hasaircondition", &TKFZDataFields::HasAirCondition},
-    {"hasaluminiumwheels", &TKFZDataFields::HasAluminiumWheels},
-    {"hassunroof", &TKFZDataFields::HasSunroof},
-    {"hasxenon", &TKFZDataFields::HasXenon},
-    {"hasleather", &TKFZDataFields::HasLeather},
-    {"hasallwheel", &TKFZDataFields::HasAllWheel},
-    {"hasepc", &TKFZDataFields::HasEPC},
-    {"hassportpackage", &TKFZDataFields::HasSportPackage},
-};
 
 // The marketplaces the top offers name; any other code is 1.
 TMarketPlaces TopOfferMarketplace(int APlatform)
@@ -119,8 +100,7 @@ bool ReadFeatures(const TOrderedJson& AItem, TKFZDataEntry& AEntry)
     AEntry.EmissionClass = FieldToInt(text("emissionclass"));
     AEntry.PreviousOwners = FieldToInt(text("previousowners"));
     AEntry.IsMwSt = FieldToBool(text("isvat"));
-    for (const TFlagKey& flag : FlagKeys)
-        AEntry.*flag.Flag = FieldToBool(text(flag.Key));
+    ReadCarFlags(AItem, AEntry);
     return true;
 }
 

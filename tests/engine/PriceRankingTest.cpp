@@ -120,6 +120,26 @@ TEST_F(PriceRanking, AFailedAnswerPausesFiveMinutesOnceThenTheTwentySecondPaceRe
     EXPECT_EQ(Requests(), 2);
 }
 
+TEST_F(PriceRanking, ARequestThatCannotBeMadeKeepsThePaceInForce)
+{
+    Answer("[]");
+    StandIn.SetFault(QStringLiteral("/data"), QStringLiteral("status:500:1"));
+    Ranking->SetEnabled(true);
+    Advance(10000);
+    ASSERT_TRUE(Ranking->ErrorStop());
+    const QString noService = StandIn.DataDir() + QStringLiteral("/no-services.ini");
+    qortest::WriteFile(noService, "[tls]\n");
+    {
+        qortest::TScopedEnv config("QOR_SERVICES_CONFIG", noService);
+        Advance(TQORPriceRanking::ErrorPauseMs);
+        EXPECT_TRUE(Ranking->Enabled()) << "the pause goes on";
+        EXPECT_EQ(Ranking->Timer().Interval(), TQORPriceRanking::ErrorPauseMs);
+    }
+    Advance(TQORPriceRanking::ErrorPauseMs);
+    EXPECT_EQ(Requests(), 1);
+    EXPECT_EQ(Ranking->Timer().Interval(), TQORPriceRanking::PassIntervalMs);
+}
+
 TEST_F(PriceRanking, AnUnreadableAnswerPausesAsAFailureDoes)
 {
     Answer("kein JSON");
@@ -176,6 +196,19 @@ TEST_F(PriceRanking, APriceThatIsNoGermanDecimalSkipsOnlyItsOwnElement)
         }
     }
     EXPECT_EQ(Hub.Rated.size(), qsizetype(std::size(cases))) << "every row is offered its price";
+}
+
+TEST_F(PriceRanking, WithNoMobileOnOffersOfMarketplaceOneStayOutOfTheTable)
+{
+    EXPECT_FALSE(Ranking->NoMobile);
+    Ranking->NoMobile = true;
+    Hub.Keep(41, Start, 1);
+    Hub.Keep(42, Start, 2);
+    Answer(R"([{"did":"41","avg_price":"9000"},{"did":"42","avg_price":"9000"}])");
+    Ranking->SetEnabled(true);
+    Advance(10000);
+    EXPECT_EQ(Hub.TableIDs(), QStringList{"car42"});
+    EXPECT_EQ(Hub.Rated.size(), 2) << "the rows are still rated";
 }
 
 TEST_F(PriceRanking, SwitchingOffDuringAPassStillDeliversButArmsNoFurtherPass)
