@@ -124,6 +124,7 @@ public:
     void SetScrollFixed(bool AValue);
     // Ranking id of each passenger-car offer to its IntID; null without presentation.
     const QHash<int, QString>* VehicleHash() const;
+    QHash<int, QString>* VehicleHash() { return HasPresentation() ? &FVehicleHash : nullptr; }
 
     // The custom-drawn presentation, nullptr in the other modes.
     TQORDataListView* View() const { return FQORView; }

@@ -75,3 +75,16 @@ void TMainHubList::ClearAll()
 {
     FList.ClearAll();
 }
+
+void TMainHubList::UpdatePriceRanking(int ARankedID, const QString& APrice)
+{
+    // Only the custom-drawn presentation notes ranking ids; the id goes
+    // whatever the row makes of the price.
+    QHash<int, QString>* ids = FList.VehicleHash();
+    if (!ids || !ids->contains(ARankedID))
+        return;
+    const QString intID = ids->take(ARankedID);
+    const int index = intID.isEmpty() ? -1 : FList.GetNodeByIntID(intID);
+    if (TQORDataEntry* row = index >= 0 ? FList.Items().Row(index) : nullptr)
+        row->UpdatePriceRanking(APrice);
+}

@@ -28,6 +28,7 @@ public:
     void SetVehiclePictureCacheLimit(int APictures) override;
     std::vector<TDataEntry*> AddOffers(std::vector<std::unique_ptr<TDataEntry>> AEntries) override;
     void ClearAll() override;
+    void UpdatePriceRanking(int ARankedID, const QString& APrice) override;
 
 private:
     TQORDataList& FList;

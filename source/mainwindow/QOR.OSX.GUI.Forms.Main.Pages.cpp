@@ -25,6 +25,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace mainwindow;
 
 namespace {
@@ -541,4 +543,22 @@ QWidget* TMain::BuildRankingPage(bool ATopOffers)
         pdlRankedCars = list;
     }
     return page;
+}
+
+// --- the ranking and top-offers tables (the pages take these over) -----------------
+
+void TMain::AddTableEntry(THubTable ATable, std::unique_ptr<TDataEntry> AEntry)
+{
+    auto& entries = FTableEntries.at(ATable);
+    entries.insert(entries.begin(), std::move(AEntry));
+}
+
+bool TMain::TableShowsOffer(THubTable ATable, const QString& AIntID)
+{
+    return std::ranges::any_of(FTableEntries.at(ATable), [&](const auto& AEntry) { return AEntry->IntID == AIntID; });
+}
+
+void TMain::RemoveTableEntries(THubTable ATable, const std::function<bool(const TDataEntry&)>& AExpired)
+{
+    std::erase_if(FTableEntries.at(ATable), [&](const auto& AEntry) { return AExpired(*AEntry); });
 }

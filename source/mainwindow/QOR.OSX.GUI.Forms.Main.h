@@ -127,6 +127,11 @@ public:
     void ShowNotice(const QString& AText, TAlphaColor AColor, int AAutoCloseMs) override;
     void AskOkCancel(const QString& AText, std::function<void(bool AOk)> ADone) override;
     void ShowWarning(const QString& AText) override;
+    // The pages "Bewertungen" and "Schnäppchen" take these over; until they
+    // do, the offers are only kept, newest first.
+    void AddTableEntry(THubTable ATable, std::unique_ptr<TDataEntry> AEntry) override;
+    bool TableShowsOffer(THubTable ATable, const QString& AIntID) override;
+    void RemoveTableEntries(THubTable ATable, const std::function<bool(const TDataEntry&)>& AExpired) override;
 
     // --- TTranslatedForm -----------------------------------------------------
     QString FormName() const override { return QStringLiteral("Main"); }
@@ -404,6 +409,7 @@ private:
     TQORBitmapContainer FBitmaps;
     std::array<std::unique_ptr<TMainHubList>, VehicleClassCount> FCarsHub, FParkingHub, FMasksHub;
     std::unique_ptr<TMainHubList> FParallelHub;
+    std::array<std::vector<std::unique_ptr<TDataEntry>>, 2> FTableEntries;  // until the pages take them
     std::unique_ptr<TTrayNotifier> FTrayNotifier;
     std::unique_ptr<TMainMaskWindows> FMaskWindows;  // the mask list's new and edit windows
     std::unique_ptr<TMainSideWindows> FSideWindows;  // the offers' tool windows  // shows notifications where the desktop has no service

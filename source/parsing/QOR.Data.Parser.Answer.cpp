@@ -42,6 +42,12 @@ constexpr TDateTime SixSeconds = 6000.0 / 86400000.0;
 
 } // namespace
 
+void ReadCarFlags(const TOrderedJson& AListing, TKFZDataFields& AFields)
+{
+    for (const TFlagKey& f : FlagKeys)
+        AFields.*f.Flag = FieldToBool(JsonMemberText(AListing, f.Key));
+}
+
 std::optional<TDateTime> AnswerDate(const TOrderedJson& AListing)
 {
     const auto it = AListing.find("date");
@@ -132,8 +138,7 @@ std::unique_ptr<TKFZDataEntry> TKFZParser::FillEntry(const TOrderedJson& L, TCon
     e->Gear = C.ConvertGearingType(text("gear"));
     e->IsCrashCar = text("usagestate") == QLatin1String("3");
     e->IsMwSt = FieldToBool(text("isvat"));
-    for (const TFlagKey& f : FlagKeys)
-        e.get()->*f.Flag = FieldToBool(text(f.Key));
+    ReadCarFlags(L, *e);
     e->Lat = FieldToCoordinate(text("lat"));
     e->Lon = FieldToCoordinate(text("lon"));
     e->Distance = DistanceFromUser(AUserLat, AUserLon, e->Lat, e->Lon);

@@ -39,3 +39,7 @@ private:
 // names a zone) or a day count; absent or null gives 0. Nothing when the
 // text is no date.
 std::optional<TDateTime> AnswerDate(const TOrderedJson& AListing);
+
+// The car's twelve equipment flags ("hasabs" ... "hassportpackage") of a
+// listing object; a missing key reads as set.
+void ReadCarFlags(const TOrderedJson& AListing, TKFZDataFields& AFields);

@@ -2,6 +2,8 @@
 
 #include "QOR.API.Plugins.h"
 #include "QOR.Data.Handling.h"
+#include "QOR.Data.PriceRanking.h"
+#include "QOR.Data.TOPOffers.h"
 #include "QOR.Database.Base.h"
 #include "QOR.Database.Geo.h"
 #include "QOR.GUI.Translation.h"
@@ -61,8 +63,15 @@ std::unique_ptr<THubLocationSensor> THubParts::LocationSensor()
     return std::make_unique<THubLocationSensor>();
 }
 
-std::unique_ptr<THubPart> THubParts::PriceRanking() { return Empty(); }
-std::unique_ptr<THubPart> THubParts::TOPOffers(double, double) { return Empty(); }
+std::unique_ptr<TQORPriceRanking> THubParts::PriceRanking(TPriceRankingHub& AHub)
+{
+    return std::make_unique<TQORPriceRanking>(AHub);
+}
+
+std::unique_ptr<TQORTOPOffers> THubParts::TOPOffers(TTOPOffersHub& AHub, QThreadPool* APool)
+{
+    return std::make_unique<TQORTOPOffers>(AHub, APool);
+}
 std::unique_ptr<TQORNotifyClient> THubParts::AppNotifyClient()
 {
     return std::make_unique<TQORNotifyClient>();

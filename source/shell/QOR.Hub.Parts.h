@@ -10,7 +10,12 @@
 
 #include <memory>
 
+class QThreadPool;
 class TDataHandlingAll;
+class TPriceRankingHub;
+class TQORPriceRanking;
+class TQORTOPOffers;
+class TTOPOffersHub;
 class THubSoundPlayer;
 class TNotificationCenter;
 class TDBHandling;
@@ -68,8 +73,9 @@ public:
     virtual std::unique_ptr<TQORBGWorker> BackgroundWorker();
     virtual std::unique_ptr<TPropertiesHandling> PropertiesHandling();
     virtual std::unique_ptr<THubLocationSensor> LocationSensor();
-    virtual std::unique_ptr<THubPart> PriceRanking();
-    virtual std::unique_ptr<THubPart> TOPOffers(double AUserLat, double AUserLon);
+    virtual std::unique_ptr<TQORPriceRanking> PriceRanking(TPriceRankingHub& AHub);
+    // APool runs the passes.
+    virtual std::unique_ptr<TQORTOPOffers> TOPOffers(TTOPOffersHub& AHub, QThreadPool* APool);
     // The cloud notification client; the queues of notification records
     // are the hub's own (steps "AppNotifyList" and "MailNotifyList").
     virtual std::unique_ptr<TQORNotifyClient> AppNotifyClient();

@@ -43,7 +43,16 @@ public:
     virtual std::vector<TDataEntry*> AddOffers(std::vector<std::unique_ptr<TDataEntry>> AEntries) = 0;
     // Removes every row (the one-off search list before new results).
     virtual void ClearAll() = 0;
+    // The row of the data service's listing ARankedID takes the average
+    // price APrice (German notation) and shows its rating; the id leaves
+    // the list's ranking ids either way, so a row is rated once. A list
+    // that keeps no ranking ids (the native table) does nothing.
+    virtual void UpdatePriceRanking(int ARankedID, const QString& APrice) = 0;
 };
+
+// The two tables the services fill: the price ranking ("Bewertungen") and
+// the top offers ("Schnäppchen").
+enum THubTable : std::uint8_t { htPriceRanking, htTopOffers };
 
 // The pages of the main window that the hub tells apart.
 enum THubPage : std::uint8_t {
@@ -111,6 +120,16 @@ public:
     // returns at once.
     virtual void AskOkCancel(const QString& AText, std::function<void(bool AOk)> ADone) = 0;
     virtual void ShowWarning(const QString& AText) = 0;
+
+    // --- the price-ranking and top-offers tables ----------------------------
+    // Puts the offer at the top of the table, which owns it from then on; a
+    // selected row below the first stays selected.
+    virtual void AddTableEntry(THubTable ATable, std::unique_ptr<TDataEntry> AEntry) = 0;
+    // Whether a row of the table shows an offer with this IntID.
+    virtual bool TableShowsOffer(THubTable ATable, const QString& AIntID) = 0;
+    // Removes, from the last row up, every row whose offer AExpired takes
+    // and frees its offer; the table is refreshed once.
+    virtual void RemoveTableEntries(THubTable ATable, const std::function<bool(const TDataEntry&)>& AExpired) = 0;
 
     // --- the idle handler ------------------------------------------------------
     // When the user last clicked in the window; invalid before the first click.

@@ -13,6 +13,7 @@
 #include "QOR.Hub.Links.h"
 #include "QOR.Platform.Clock.h"
 #include "QOR.Platform.Desktop.h"
+#include "QOR.Platform.Format.h"
 #include "QOR.Platform.MainThread.h"
 #include "QOR.OSX.System.Notifications.h"
 #include "QOR.Platform.Paths.h"
@@ -205,8 +206,7 @@ void TDMMain::Init()
     FParts->Created("PropertiesHandling");
     Step(FLocationSensor, FParts->LocationSensor(), "LocationSensor");
     InitLocationSensor();
-    Step(FPriceRanking, FParts->PriceRanking(), "PriceRanking");
-    Step(FTOPOffers, FParts->TOPOffers(FCurProperties.UserLat, FCurProperties.UserLon), "TOPOffers");
+    MakeRankingServices();
     Step(FAppNotifyClient, FParts->AppNotifyClient(), "AppNotifyClient");
     FAppNotifyList.clear();
     FParts->Created("AppNotifyList");
@@ -240,6 +240,16 @@ void TDMMain::Init()
         });
     };
     FParts->Created("UpdateHandler");
+}
+
+void TDMMain::MakeRankingServices()
+{
+    Step(FPriceRanking, FParts->PriceRanking(*this), "PriceRanking");
+    FPriceRanking->OnDoAutoDelete = [this](TQORPassService&, bool& AFinished) { PriceRankingDoAutoDelete(AFinished); };
+    Step(FTOPOffers, FParts->TOPOffers(*this, &FBGWorker->WorkerThread()), "TOPOffers");
+    // The position of the start; later moves do not reach the top offers.
+    FTOPOffers->SetUserPosition(FCurProperties.UserLat, FCurProperties.UserLon);
+    FTOPOffers->OnDoAutoDelete = [this](TQORPassService&, bool& AFinished) { TOPOffersDoAutoDelete(AFinished); };
 }
 
 void TDMMain::MakeNotifyTimers()
@@ -324,9 +334,13 @@ void TDMMain::StopParts()
         FNotifyTimers->StopTimers();
     for (THubPart* part : {static_cast<THubPart*>(FSystemEvents.get()), static_cast<THubPart*>(FVehicleCounterMenu.get()),
                            static_cast<THubPart*>(NotificationCenter1.get()), static_cast<THubPart*>(FLocationSensor.get()),
-                           FPriceRanking.get(), FTOPOffers.get(), FBrowserHistory.get()})
+                           FBrowserHistory.get()})
         if (part)
             qor::Guarded("stopping a service", [part] { part->Stop(); });
+    for (TQORPassService* service : {static_cast<TQORPassService*>(FPriceRanking.get()),
+                                     static_cast<TQORPassService*>(FTOPOffers.get())})
+        if (service)
+            service->Stop();
 }
 
 void TDMMain::BeginShutdown()
@@ -386,6 +400,7 @@ void TDMMain::ReleaseServices()
     FAppNotifyList.clear();
     FPriceRanking.reset();
     FTOPOffers.reset();
+    FTempVehicles.clear();
     FPictures.reset();
     FFileCache.reset();
     FBrowserHistory.reset();
@@ -756,6 +771,7 @@ bool TDMMain::AddNewOffers(TSearchEntryType AType, std::vector<TNewOffer> AOffer
     THubList* list = FView ? FView->CarsList(AType) : nullptr;
     if (list && !entries.empty()) {
         const std::vector<TDataEntry*> rowOffers = list->AddOffers(std::move(entries));
+        KeepForRanking(AType, rowOffers);
         for (size_t i = 0; i < fresh.size(); ++i)
             OfferReactions(AType, fresh[i], i < rowOffers.size() ? rowOffers[i] : nullptr);
     }
@@ -763,6 +779,15 @@ bool TDMMain::AddNewOffers(TSearchEntryType AType, std::vector<TNewOffer> AOffer
         return true;
     ListsFull(AOffers[size_t(overflow)]);
     return false;
+}
+
+void TDMMain::KeepForRanking(TSearchEntryType AType, const std::vector<TDataEntry*>& ARowOffers)
+{
+    if (AType != sePKW || !FPriceRanking || !FPriceRanking->SwitchedOn())
+        return;
+    for (const TDataEntry* offer : ARowOffers)
+        if (offer && !FTempVehicles.contains(offer->RankedID))
+            FTempVehicles.emplace(offer->RankedID, CopyDataEntry(*offer));
 }
 
 void TDMMain::ListsFull(const TNewOffer& AOffer)
@@ -1078,6 +1103,65 @@ void TDMMain::OnGetUserData(const TUserData& UserData, TDateTime ServerDate)
     FUserData = UserData;
     FServerDate = ServerDate;
     FRequestKey.SetAccountData(ServerDate, UserData.SharedSecret);
+    SwitchRankingServices();
+}
+
+// --- price ranking and top offers ---------------------------------------------------------
+
+void TDMMain::SwitchRankingServices()
+{
+    // A repeated account check leaves running services as they are.
+    if (FIsShuttingDown)
+        return;
+    if (FPriceRanking && !FPriceRanking->SwitchedOn())
+        FPriceRanking->SetEnabled(true);
+    if (FTOPOffers && FTOPOffers->SwitchedOn() != FCurProperties.EnableTOPOffers)
+        FTOPOffers->SetEnabled(FCurProperties.EnableTOPOffers);
+}
+
+void TDMMain::UpdatePriceRanking(int ARankedID, const QString& APrice)
+{
+    if (THubList* list = FView ? FView->CarsList(sePKW) : nullptr)
+        list->UpdatePriceRanking(ARankedID, APrice);
+}
+
+void TDMMain::AddRankingEntry(std::unique_ptr<TDataEntry> AEntry)
+{
+    if (FView && AEntry && !FIsShuttingDown)
+        FView->AddTableEntry(htPriceRanking, std::move(AEntry));
+}
+
+void TDMMain::AddTopOffersEntry(std::unique_ptr<TDataEntry> AEntry)
+{
+    if (FView && AEntry && !FIsShuttingDown)
+        FView->AddTableEntry(htTopOffers, std::move(AEntry));
+}
+
+bool TDMMain::TopOffersShows(const QString& AIntID)
+{
+    return FView && FView->TableShowsOffer(htTopOffers, AIntID);
+}
+
+void TDMMain::RemoveOldTableEntries(THubTable ATable, int AMinutes)
+{
+    if (!FView)
+        return;
+    const QDateTime now = qor::Now();
+    FView->RemoveTableEntries(ATable, [&](const TDataEntry& AEntry) {
+        return MinutesBetween(qor::FromDateTime(AEntry.Date), now) >= AMinutes;
+    });
+}
+
+void TDMMain::PriceRankingDoAutoDelete(bool& AFinished)
+{
+    AFinished = true;
+    qor::Guarded("ranking clean-up", [&] { RemoveOldTableEntries(htPriceRanking, RankingRowMinutes); });
+}
+
+void TDMMain::TOPOffersDoAutoDelete(bool& AFinished)
+{
+    AFinished = true;
+    qor::Guarded("top-offers clean-up", [&] { RemoveOldTableEntries(htTopOffers, TopOffersRowMinutes); });
 }
 
 void TDMMain::OnGetUpdateInfo(const QString& Version)

@@ -10,6 +10,8 @@
 #include "QOR.API.Plugins.h"
 #include "QOR.API.Telecommunication.QORRemote.h"
 #include "QOR.Data.Parser.Hub.h"
+#include "QOR.Data.PriceRanking.h"
+#include "QOR.Data.TOPOffers.h"
 #include "QOR.Data.Properties.h"
 #include "QOR.Data.Utils.Reload.h"
 #include "QOR.Defines.Searches.KFZ.h"
@@ -52,7 +54,9 @@ class TDMMain : public QObject,
                 public TServerHandlingEvents,
                 public TControlServerActions,
                 public TNumberReloadHub,
-                public TQORRemoteDialEvents {
+                public TQORRemoteDialEvents,
+                public TPriceRankingHub,
+                public TTOPOffersHub {
 public:
     // Makes and registers every service (see THubParts for the order).
     // Without AParts the program's own services are made. ADialogs answers
@@ -166,6 +170,25 @@ public:
     // Reports of parked offers since the idle handler last showed them.
     int ParkingDeleted = 0;
     int ParkingUpdated = 0;
+
+    // --- price ranking and top offers -----------------------------------------
+    // Both nullptr once the hub was released.
+    TQORPriceRanking* PriceRanking() const { return FPriceRanking.get(); }
+    TQORTOPOffers* TOPOffers() const { return FTOPOffers.get(); }
+    // Copies of the car offers the car list took while the ranking is on,
+    // by the data service's listing id.
+    TTempVehicles& TempVehicles() override { return FTempVehicles; }
+    void UpdatePriceRanking(int ARankedID, const QString& APrice) override;
+    // The offer goes to the top of the ranking or top-offers table.
+    void AddRankingEntry(std::unique_ptr<TDataEntry> AEntry) override;
+    void AddTopOffersEntry(std::unique_ptr<TDataEntry> AEntry) override;
+    bool TopOffersShows(const QString& AIntID) override;
+    // The services' clean-up: rows whose offer's date lies 60 (ranking)
+    // or 10 (top offers) whole minutes or more from now go.
+    void PriceRankingDoAutoDelete(bool& AFinished);
+    void TOPOffersDoAutoDelete(bool& AFinished);
+    static constexpr int RankingRowMinutes = 60;
+    static constexpr int TopOffersRowMinutes = 10;
 
     // --- alerts, toasts, notices ---------------------------------------------
     THubAlerts* Alerts() const { return FAlerts.get(); }
@@ -298,6 +321,10 @@ private:
     void Step(std::unique_ptr<T>& AField, std::unique_ptr<T> AValue, const char* AName);
     void StopParts();
     void MakeNotifyTimers();
+    void MakeRankingServices();
+    void SwitchRankingServices();
+    void KeepForRanking(TSearchEntryType AType, const std::vector<TDataEntry*>& ARowOffers);
+    void RemoveOldTableEntries(THubTable ATable, int AMinutes);
     void MakeSystemEvents();
     void JoinPools();
 
@@ -342,8 +369,9 @@ private:
     std::unique_ptr<TQORBGWorker> FBGWorker;
     std::unique_ptr<TPropertiesHandling> FPropertiesHandling;
     std::unique_ptr<THubLocationSensor> FLocationSensor;
-    std::unique_ptr<THubPart> FPriceRanking;
-    std::unique_ptr<THubPart> FTOPOffers;
+    std::unique_ptr<TQORPriceRanking> FPriceRanking;
+    std::unique_ptr<TQORTOPOffers> FTOPOffers;
+    TTempVehicles FTempVehicles;
     std::unique_ptr<TQORNotifyClient> FAppNotifyClient;
     TQORAppNotifyList FAppNotifyList;
     std::unique_ptr<TDBHandling> FDBHandling;

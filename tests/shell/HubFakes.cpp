@@ -31,6 +31,22 @@ TDataEntry* TFakeList::FindOffer(const QString& AIntID)
     return nullptr;
 }
 
+bool TFakeView::TableShowsOffer(THubTable ATable, const QString& AIntID)
+{
+    for (const auto& entry : Tables.at(ATable))
+        if (entry->IntID == AIntID)
+            return true;
+    return false;
+}
+
+void TFakeView::RemoveTableEntries(THubTable ATable, const std::function<bool(const TDataEntry&)>& AExpired)
+{
+    auto& rows = Tables.at(ATable);
+    for (auto row = rows.size(); row-- > 0;)
+        if (AExpired(*rows[row]))
+            rows.erase(rows.begin() + std::ptrdiff_t(row));
+}
+
 std::vector<TDataEntry*> TFakeList::OffersLastFirst()
 {
     std::vector<TDataEntry*> offers;

@@ -56,7 +56,12 @@ public:
         return added;
     }
     void ClearAll() override { Rows.clear(); }
+    void UpdatePriceRanking(int ARankedID, const QString& APrice) override
+    {
+        Rated << QString::number(ARankedID) + " " + APrice;
+    }
     int Insertions = 0;
+    QStringList Rated;  // "listing-id price"
 };
 
 class TFakeView : public THubView {
@@ -100,6 +105,14 @@ public:
     void ShowWarning(const QString& AText) override { Warnings << AText; }
     QDateTime UserActivity() const override { return Activity; }
     void BlankBrowsers(bool APause) override { Blanked << APause; }
+    void AddTableEntry(THubTable ATable, std::unique_ptr<TDataEntry> AEntry) override
+    {
+        Tables.at(ATable).insert(Tables.at(ATable).begin(), std::move(AEntry));
+    }
+    bool TableShowsOffer(THubTable ATable, const QString& AIntID) override;
+    void RemoveTableEntries(THubTable ATable, const std::function<bool(const TDataEntry&)>& AExpired) override;
+    // The ranking and top-offers tables, the top row first.
+    std::array<std::vector<std::unique_ptr<TDataEntry>>, 2> Tables;
 
     QStringList Started;
     int Closed = 0;

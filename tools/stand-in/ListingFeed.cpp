@@ -10,6 +10,7 @@
 
 #include "FeedGenerator.h"
 #include "ListingPages.h"
+#include "ServedCars.h"
 #include "StandIn.h"
 
 #include "QOR.Platform.Paths.h"
@@ -50,7 +51,8 @@ std::string PictureBase(const httplib::Request& ARequest)
     return (ARequest.ssl ? "https://" : "http://") + (host.empty() ? std::string("127.0.0.1") : host);
 }
 
-void AnswerFeed(const TFeedGenerator& AFeed, const httplib::Request& ARequest, httplib::Response& AResponse)
+void AnswerFeed(const TFeedGenerator& AFeed, TServedCars& AServed, const httplib::Request& ARequest,
+                httplib::Response& AResponse)
 {
     std::int64_t dt = 0;
     std::int64_t lid = 0;
@@ -78,8 +80,11 @@ void AnswerFeed(const TFeedGenerator& AFeed, const httplib::Request& ARequest, h
             continue;
         nlohmann::ordered_json item = AFeed.Item(vehicleClass, n, pictures);
         const int marketplace = std::stoi(item["platform"].get<std::string>());
-        if (marketplaces.isEmpty() || marketplace > LastNamedMarketplace || marketplaces.contains(marketplace))
-            items.push_back(std::move(item));
+        if (!marketplaces.isEmpty() && marketplace <= LastNamedMarketplace && !marketplaces.contains(marketplace))
+            continue;
+        items.push_back(std::move(item));
+        if (vehicleClass == 1)
+            AServed.Note(n);
     }
     nlohmann::ordered_json answer;
     answer["lid"] = std::to_string(last >= first ? AFeed.IdOf(last) : lid);
@@ -154,11 +159,14 @@ void RegisterListingFeed(TStandInContext& AContext)
     auto feed = std::make_shared<const TFeedGenerator>(
         options, TFeedSources::Load(options.CatalogueFile, options.GeoFolder), TFeedGenerator::TClock::now());
     RegisterListingPages(AContext, feed);
+    auto served = std::make_shared<TServedCars>();
+    AContext.Feed = feed;
+    AContext.ServedCars = served;
     // The account commands share the path "/"; the feed takes its command first.
-    AContext.PreRouting.push_back([feed](const httplib::Request& ARequest, httplib::Response& AResponse) {
+    AContext.PreRouting.push_back([feed, served](const httplib::Request& ARequest, httplib::Response& AResponse) {
         if (ARequest.path != "/" || ARequest.get_param_value("cmd") != "GETDATA")
             return false;
-        AnswerFeed(*feed, ARequest, AResponse);
+        AnswerFeed(*feed, *served, ARequest, AResponse);
         return true;
     });
     AContext.Server.Get(R"(/feed/pictures/(\d)/(\d+)\.(png|jpg))", [feed](const httplib::Request& ARequest, httplib::Response& AResponse) {

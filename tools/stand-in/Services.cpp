@@ -8,10 +8,12 @@ void RegisterListingFeed(TStandInContext& AContext);
 void RegisterNotifyServices(TStandInContext& AContext);
 void RegisterPartnerList(TStandInContext& AContext);
 void RegisterPairingPeer(TStandInContext& AContext);
+void RegisterPriceData(TStandInContext& AContext);
 void RegisterProxy(TStandInContext& AContext);
 void RegisterRemoteDial(TStandInContext& AContext);
 void RegisterRemoteSupport(TStandInContext& AContext);
 void RegisterToolPages(TStandInContext& AContext);
+void RegisterTopOffers(TStandInContext& AContext);
 void RegisterVersionFile(TStandInContext& AContext);
 
 // One line per service.
@@ -26,10 +28,12 @@ const std::vector<TServiceRegistration>& StandInServices()
         RegisterNotifyServices,
         RegisterPartnerList,
         RegisterPairingPeer,
+        RegisterPriceData,
         RegisterProxy,
         RegisterRemoteDial,
         RegisterRemoteSupport,
         RegisterToolPages,
+        RegisterTopOffers,
         RegisterVersionFile,
     };
     return services;

@@ -11,8 +11,12 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+class TFeedGenerator;
+class TServedCars;
 
 struct TStandInContext {
     httplib::Server& Server;
@@ -26,6 +30,9 @@ struct TStandInContext {
     // Run on the written service configuration after the hosts were set
     // (services on ports of their own write theirs).
     std::vector<std::function<void(qor::TMemIniFile& AIni)>> ConfigWriters;
+    // The listing feed and the car listings it served, once it is registered.
+    std::shared_ptr<const TFeedGenerator> Feed;
+    std::shared_ptr<TServedCars> ServedCars;
 };
 
 using TServiceRegistration = void (*)(TStandInContext& AContext);
@@ -39,6 +46,8 @@ void RegisterFaults(TStandInContext& AContext);
 // know switches of their own.
 std::string FaultFor(const TStandInContext& AContext, const httplib::Request& ARequest);
 
+// Answers with the file AName of the data folder; false without it.
+bool AnswerDataFile(const TStandInContext& AContext, const QString& AName, const char* AType, httplib::Response& AResponse);
 // Answers GET APath with the file AName of the data folder (404 without it).
 void ServeDataFile(TStandInContext& AContext, const std::string& APath, const QString& AName, const char* AType);
 

@@ -4,17 +4,23 @@
 
 #include <QFile>
 
+bool AnswerDataFile(const TStandInContext& AContext, const QString& AName, const char* AType, httplib::Response& AResponse)
+{
+    QFile file(AContext.DataDir + QLatin1Char('/') + AName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray body = file.readAll();
+    AResponse.set_content(body.constData(), size_t(body.size()), AType);
+    return true;
+}
+
 void ServeDataFile(TStandInContext& AContext, const std::string& APath, const QString& AName, const char* AType)
 {
     AContext.Server.Get(APath, [&AContext, AName, AType](const httplib::Request&, httplib::Response& AResponse) {
-        QFile file(AContext.DataDir + QLatin1Char('/') + AName);
-        if (!file.open(QIODevice::ReadOnly)) {
-            AResponse.status = 404;
-            AResponse.set_content("not found\n", "text/plain");
+        if (AnswerDataFile(AContext, AName, AType, AResponse))
             return;
-        }
-        const QByteArray body = file.readAll();
-        AResponse.set_content(body.constData(), size_t(body.size()), AType);
+        AResponse.status = 404;
+        AResponse.set_content("not found\n", "text/plain");
     });
 }
 

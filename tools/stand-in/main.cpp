@@ -125,7 +125,7 @@ int main(int argc, char* argv[])
         return 2;
     }
     KeepConnections(*server);
-    TStandInContext context{*server, config, Option(options, "--data", qor::ExecutableDir() + QStringLiteral("standin-data")), {}, options, {}};
+    TStandInContext context{*server, config, Option(options, "--data", qor::ExecutableDir() + QStringLiteral("standin-data")), {}, options, {}, {}, {}};
     RegisterFaults(context);
     for (TServiceRegistration registration : StandInServices())
         registration(context);
