@@ -584,7 +584,7 @@ QWidget* TMain::BuildRankingPage(bool ATopOffers)
     area->layout()->addWidget(group);
     auto* table = new TRankingTable(ATopOffers, group);
     table->setObjectName(QString::fromLatin1(ATopOffers ? "nstvTopOffers" : "nstvPriceRanking"));
-    table->Model().SetIcons(&bcntRankedCarsPlatforms);
+    table->SetIcons(&bcntRankedCarsPlatforms);
     static_cast<QVBoxLayout*>(group->layout())->addWidget(table, 1);
     TQORDataList* strip = MakeList(QString::fromLatin1(ATopOffers ? "pdlTopOffers" : "pdlRankedCars"), dmCars, sePKW,
                                    vmQOR, group);

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 
@@ -253,7 +254,7 @@ TRankingTable::TRankingTable(bool ATopOffers, QWidget* AParent) : QTableView(APa
     header->setHighlightSections(false);
     header->setMinimumSectionSize(30);
     for (int column = 0; column < RankingColumnCount; ++column)
-        header->resizeSection(column, RankingColumns[size_t(column)].Width);
+        FitColumn(column);
     connect(header, &QHeaderView::sectionResized, this, [header](int AColumn, int, int ASize) {
         if (ASize > RankingColumns[size_t(AColumn)].MaxWidth)
             header->resizeSection(AColumn, RankingColumns[size_t(AColumn)].MaxWidth);
@@ -267,6 +268,21 @@ TRankingTable::TRankingTable(bool ATopOffers, QWidget* AParent) : QTableView(APa
         if (OnDblClick)
             OnDblClick();
     });
+}
+
+void TRankingTable::FitColumn(int AColumn, const QString& AWidest)
+{
+    const TRankingColumn& column = RankingColumns[size_t(AColumn)];
+    const QFontMetrics metrics(horizontalHeader()->font());
+    const int text = std::max(metrics.horizontalAdvance(QString::fromUtf8(column.Title)),
+                              metrics.horizontalAdvance(AWidest));
+    horizontalHeader()->resizeSection(AColumn, std::clamp(text + 16, column.Width, column.MaxWidth));
+}
+
+void TRankingTable::SetIcons(const TQORBitmapContainer* AIcons)
+{
+    FModel.SetIcons(AIcons);
+    FitColumn(0, AIcons && !AIcons->isEmpty() ? QString() : QStringLiteral("AutoScout24.de"));
 }
 
 int TRankingTable::SelectedRow() const

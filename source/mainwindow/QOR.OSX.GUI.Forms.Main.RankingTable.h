@@ -85,6 +85,9 @@ public:
 
     TRankingTableModel& Model() { return FModel; }
     const TRankingTableModel& Model() const { return FModel; }
+    // The marketplace pictures (not owned); without any the first column
+    // makes room for the marketplaces' names.
+    void SetIcons(const TQORBitmapContainer* AIcons);
 
     // The hub's hand-over: the offer becomes the top row, the offer
     // selected before stays selected. False when the table refused it.
@@ -103,5 +106,8 @@ public:
     std::function<void()> OnDblClick;
 
 private:
+    // The column's width, at least its header's and at most its maximum.
+    void FitColumn(int AColumn, const QString& AWidest = QString());
+
     TRankingTableModel FModel;
 };
