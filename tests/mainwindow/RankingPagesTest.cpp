@@ -8,6 +8,7 @@
 #include "QOR.Database.Schema.h"
 #include "QOR.Defines.Data.Bike.h"
 #include "QOR.GUI.MessageDialog.h"
+#include "QOR.OSX.GUI.Forms.Main.Browser.h"
 #include "QOR.OSX.GUI.Forms.Main.Commands.h"
 #include "QOR.OSX.GUI.Forms.Main.RankingPages.h"
 #include "QOR.OSX.GUI.Forms.Main.RankingTable.h"
@@ -311,6 +312,58 @@ TEST_F(RankingPages, FiltersAreStoredAndHandedOn)
     Main->OnPriceRankingAutoDelete = [&](bool AOn) { autoDelete = AOn; };
     Main->swPRAutoDelete->setChecked(false);
     EXPECT_FALSE(autoDelete);
+}
+
+TEST_F(RankingPages, ASelectionShowsTheOfferBesideTheTable)
+{
+    Hub->OwnBrowser = true;
+    Hub->CurrentProperties().UseCachedBrowserView = false;
+    Main->resize(1650, 900);
+    ASSERT_TRUE(qortest::WaitFor([this] { return Main->width() == 1650; }, 2000));
+    Main->exPriceRankingClick();
+    TRankingTable& table = *Main->nstvPriceRanking;
+    const TDateTime second = 1.0 / 86400.0;
+    // Two Kleinanzeigen offers under one address, two young AutoScout24 ones.
+    const struct {
+        const char* IntID;
+        TMarketPlaces Market;
+        int AgeSeconds;
+        const char* Address;
+    } offers[] = {{"as120", 2, 120, "as/120"}, {"as119", 2, 119, "as/119"}, {"ka2", 12, 3600, "ka/1"},
+                  {"ka1", 12, 3600, "ka/1"}};
+    for (const auto& offer : offers) {
+        auto car = MakeCar(0);
+        car->IntID = QString::fromLatin1(offer.IntID);
+        car->fMarketplace = offer.Market;
+        car->Date = qor::NowDateTime() - offer.AgeSeconds * second;
+        car->SetURL(QStringLiteral("https://listing.example/") + QString::fromLatin1(offer.Address));
+        table.AddEntry(std::move(car));
+    }
+    const auto shown = [this] { return Main->Browser().Address(); };
+
+    table.SelectRow(0);
+    EXPECT_TRUE(shown().contains(QLatin1String("ka/1"))) << shown().toStdString();
+    EXPECT_EQ(Main->LastRankedCarsUrl, QStringLiteral("https://listing.example/ka/1"));
+    // The same address again leaves the browser; the strip takes the offer.
+    Main->Browser().ShowBlank();
+    const QString blank = shown();
+    table.SelectRow(1);
+    EXPECT_EQ(shown(), blank);
+    EXPECT_EQ(Main->pdlRankedCars->Items().Row(0)->fCarsData->IntID, QStringLiteral("ka2"));
+    // Under 120 seconds the rendered page, from 120 the listing.
+    table.SelectRow(2);
+    EXPECT_TRUE(qortest::WaitFor([&] { return shown() == QStringLiteral("detail:as119"); }, 5000))
+        << shown().toStdString();
+    table.SelectRow(3);
+    EXPECT_TRUE(shown().contains(QLatin1String("as/120"))) << shown().toStdString();
+
+    // A window without room for its browser fills only the strip.
+    Main->resize(1050, 900);
+    ASSERT_TRUE(qortest::WaitFor([this] { return Main->width() == 1050; }, 2000));
+    Main->Browser().ShowBlank();
+    table.SelectRow(0);
+    EXPECT_EQ(shown(), blank);
+    EXPECT_EQ(Main->pdlRankedCars->Items().Row(0)->fCarsData->IntID, QStringLiteral("ka1"));
 }
 
 class RankingPagesPictures : public RankingPages, public ::testing::WithParamInterface<bool> {};
