@@ -63,7 +63,6 @@ void TMainRankingPages::Wire(TRankingPage& APage)
 {
     TRankingPage* page = &APage;
     APage.Table->OnSelectionChanged = [this, page] { SelectionDidChange(*page); };
-    APage.Table->OnDblClick = [this, page] { OpenHP(*page); };
     connect(APage.OpenHP, &QAction::triggered, this, [this, page] { OpenHP(*page); });
     connect(APage.MakeCall, &QAction::triggered, this, [this, page] { MakeCall(*page); });
     connect(APage.Park, &QAction::triggered, this, [this, page] { Park(*page); });
@@ -75,7 +74,8 @@ void TMainRankingPages::Wire(TRankingPage& APage)
     // with the table's.
     const auto later = [this, page](void (TMainRankingPages::*ACommand)(TRankingPage&)) {
         return [this, page, ACommand](const TQORRowRef&) {
-            QTimer::singleShot(FMain.Commands->RowJobDelayMs, this, [this, page, ACommand] { (this->*ACommand)(*page); });
+            QTimer::singleShot(FMain.Commands->RowJobDelayMs, this,
+                               [this, page, ACommand] { (this->*ACommand)(*page); });
         };
     };
     TQORDataListEvents& events = APage.Strip->Events;

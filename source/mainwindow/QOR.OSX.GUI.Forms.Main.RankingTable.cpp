@@ -264,10 +264,6 @@ TRankingTable::TRankingTable(bool ATopOffers, QWidget* AParent) : QTableView(APa
         if (OnSelectionChanged)
             OnSelectionChanged();
     });
-    connect(this, &QAbstractItemView::doubleClicked, this, [this] {
-        if (OnDblClick)
-            OnDblClick();
-    });
 }
 
 void TRankingTable::FitColumn(int AColumn, const QString& AWidest)

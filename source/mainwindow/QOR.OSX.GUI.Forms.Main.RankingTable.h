@@ -103,7 +103,6 @@ public:
 
     // The selection moved to another offer (or to none).
     std::function<void()> OnSelectionChanged;
-    std::function<void()> OnDblClick;
 
 private:
     // The column's width, at least its header's and at most its maximum.
