@@ -62,7 +62,10 @@ TMainRankingPages::TMainRankingPages(TMain& AMain, TDMMain& AHub) : QObject(&AMa
 void TMainRankingPages::Wire(TRankingPage& APage)
 {
     TRankingPage* page = &APage;
-    APage.Table->OnSelectionChanged = [this, page] { SelectionDidChange(*page); };
+    APage.Table->OnSelectionChanged = [this, page] {
+        if (!FQuiet)
+            SelectionDidChange(*page);
+    };
     connect(APage.OpenHP, &QAction::triggered, this, [this, page] { OpenHP(*page); });
     connect(APage.MakeCall, &QAction::triggered, this, [this, page] { MakeCall(*page); });
     connect(APage.Park, &QAction::triggered, this, [this, page] { Park(*page); });
@@ -163,6 +166,8 @@ void TMainRankingPages::ParkAll(TRankingPage& APage)
         FMain.Commands->ShowWait(true);
     int failed = 0;
     target->BeginUpdate();
+    // The strip and the browser follow the selection once, at the end.
+    FQuiet = true;
     for (size_t n = 0; n < offers.size(); ++n) {
         if (n % 50 == 0)
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -175,7 +180,9 @@ void TMainRankingPages::ParkAll(TRankingPage& APage)
         else
             ++failed;
     }
+    FQuiet = false;
     target->EndUpdate();
+    SelectionDidChange(APage);
     if (wait)
         FMain.Commands->ShowWait(false);
     if (failed > 0)

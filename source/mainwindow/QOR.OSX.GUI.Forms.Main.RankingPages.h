@@ -61,4 +61,5 @@ private:
     TMain& FMain;
     TDMMain& FHub;
     std::array<TRankingPage, 2> FPages;
+    bool FQuiet = false;  // a run over many rows: the selection is followed at its end
 };

@@ -260,7 +260,9 @@ TRankingTable::TRankingTable(bool ATopOffers, QWidget* AParent) : QTableView(APa
             header->resizeSection(AColumn, RankingColumns[size_t(AColumn)].MaxWidth);
     });
     FModel.SetBaseFont(font());
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+    // The selection, not the current row: a click moves the current row
+    // before it selects.
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (OnSelectionChanged)
             OnSelectionChanged();
     });

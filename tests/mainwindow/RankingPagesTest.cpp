@@ -156,6 +156,7 @@ TEST(RankingTable, MarketplacePicturesByNameWithoutRegardToCase)
 
 TEST_F(RankingPages, ANewRowKeepsTheSelectedOfferSelected)
 {
+    Main->exPriceRankingClick();
     TRankingTable& table = *Main->nstvPriceRanking;
     Fill(table, 5);
     table.SelectRow(2);
@@ -169,6 +170,19 @@ TEST_F(RankingPages, ANewRowKeepsTheSelectedOfferSelected)
     const TDataEntry* shown = Main->pdlRankedCars->Items().Row(0)->fCarsData.get();
     EXPECT_EQ(shown->IntID, selected);
     EXPECT_NE(shown, table.SelectedOffer());
+
+    // A click selects as the user does; the strip follows.
+    const QPoint cell(table.columnViewportPosition(4) + 5, table.rowViewportPosition(1) + 5);
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, cell);
+    EXPECT_EQ(table.SelectedRow(), 1);
+    EXPECT_EQ(Main->pdlRankedCars->Items().Row(0)->fCarsData->IntID, IntIDAt(table, 1));
+    // Removing the selected row selects its successor, which the strip shows.
+    const QString successor = IntIDAt(table, 2);
+    Main->UpdateActionStates();
+    Main->acRankedCarsDelete->trigger();
+    ASSERT_NE(table.SelectedOffer(), nullptr);
+    EXPECT_EQ(table.SelectedOffer()->IntID, successor);
+    EXPECT_EQ(Main->pdlRankedCars->Items().Row(0)->fCarsData->IntID, successor);
 
     // Other classes do not enter; the top offers keep one row per IntID.
     EXPECT_FALSE(table.AddEntry(std::make_unique<TBikeDataEntry>()));
