@@ -7,6 +7,7 @@
 #include "QOR.Defines.Searches.KFZ.h"
 #include "QOR.GUI.Appearance.h"
 #include "QOR.GUI.MessageDialog.h"
+#include "QOR.OSX.GUI.Forms.Main.RankingTable.h"
 #include "QOR.Platform.Desktop.h"
 #include "Screenshot.h"
 #include "qorexpender.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
-#include "QOR.OSX.GUI.Forms.Main.RankingTable.h"
 #include <QTest>
 #include <QToolButton>
 
