@@ -182,9 +182,9 @@ void TMainBrowser::ShowDetailPage(const TBrowserPageOwner& AOwner, const QString
 QString* TMainBrowser::LastURL(THubPage APage)
 {
     switch (APage) {
-    case hpVehicles:
-    case hpPriceRanking:
-    case hpTopOffers: return &FHub.LastCarsUrl;
+    case hpVehicles: return &FHub.LastCarsUrl;
+    case hpPriceRanking: return &FMain.LastRankedCarsUrl;
+    case hpTopOffers: return &FMain.LastTopOffersUrl;
     case hpParkingPlace: return &FHub.LastParkingUrl;
     case hpParallelSearch: return &FHub.LastParallelSearchUrl;
     default: return nullptr;
@@ -277,8 +277,8 @@ void TMainBrowser::BuildBars()
     BuildBar(hpVehicles, FMain.pCarsRight, "Vehicles", true);
     BuildBar(hpParkingPlace, FMain.pParkingRight, "PP", true);
     BuildBar(hpParallelSearch, FMain.pParallelSearchRight, "PS", true);
-    BuildBar(hpPriceRanking, FMain.pPRVehiclesRight, "PR", false);
-    BuildBar(hpTopOffers, FMain.pTPVehiclesRight, "TP", false);
+    BuildBar(hpPriceRanking, FMain.pPRVehiclesRight, "PR", true);
+    BuildBar(hpTopOffers, FMain.pTPVehiclesRight, "TP", true);
     static constexpr std::array<std::pair<THubPage, const char*>, 5> indicators = {
         {{hpVehicles, "aniCarsBrowser"},
          {hpParkingPlace, "aniParkingBrowser"},
@@ -385,6 +385,8 @@ bool TMainBrowser::ShowsRenderedPage(const TDataEntry& AOffer, THubPage APage) c
         return true;
     if (APage == hpParallelSearch)
         return market == mpMobile || settings.UseCachedBrowserView || (market == mpAutoScout && IsYoung(AOffer));
+    if (APage == hpPriceRanking || APage == hpTopOffers)
+        return settings.UseCachedBrowserView || ((market == mpMobile || market == mpAutoScout) && IsYoung(AOffer));
     const bool priceChanged = AOffer.OldCosts > 0 && AOffer.OldCosts != AOffer.Costs;
     return (settings.UseCachedBrowserView
             && !(market == mpKleinanzeigen && settings.EnableAdvancedPhoneNumberRecognition))
@@ -398,8 +400,7 @@ void TMainBrowser::ShowOffer(TQORDataList* AList, const TQORRowRef& ARef, THubPa
         return;
     const TBrowserPageOwner owner{APage, AList->DataType(), offer->IntID};
     FDetailTasks.ReloadData(*offer, owner);
-    const int minWidth = APage == hpParkingPlace || APage == hpParallelSearch ? BrowserWindowWidth + 1
-                                                                              : BrowserWindowWidth;
+    const int minWidth = APage == hpVehicles ? BrowserWindowWidth : BrowserWindowWidth + 1;
     if (!FHub.OwnBrowser || FMain.width() < minWidth)
         return;
     const QString key = offer->URL();

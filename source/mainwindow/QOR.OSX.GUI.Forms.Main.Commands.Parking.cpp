@@ -75,7 +75,7 @@ void TMainCommands::ParkingTelephoneClick(const TQORRowRef& ARef)
     if (!ARef.Row->fCarsData->Telephone.isEmpty())
         FHub.MakeCarCall(*ARef.Row->fCarsData, !FMain.DisableAutoCallForOpenHP());
     else
-        ReloadForCall(*list, *ARef.Row, true);
+        ReloadForCall(*list, *ARef.Row, hpParkingPlace);
 }
 
 void TMainCommands::ParkingPlaceRemoveClick(const TQORRowRef& ARef)

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr TMarketPlaces mpMobile = 1, mpAutoScout = 2, mpKleinanzeigen = 12;
+constexpr TMarketPlaces mpMobile = 1, mpAutoScout = 2, mpWebMobil24 = 4, mpKleinanzeigen = 12;
 
 TDataEntry* SelectedOffer(TQORDataList* AList)
 {
@@ -81,11 +81,7 @@ void TMainCommands::acVehiclesParkExecute()
     TQORDataEntry* parked = Actions().ParkOffer(*offer, list->DataType(), *target);
     if (!parked)
         return;
-    // The parked copy fetches its picture for the parking list.
-    const QString& url = parked->fCarsData->PicURL;
-    if (url.size() > 10 && url.contains(QLatin1String("http")))
-        if (THubList* parking = FMain.ParkingList(list->DataType()))
-            parking->RequestPicture(parked->fCarsData->IntID, url);
+    FetchParkedPicture(*parked, list->DataType());
     list->Items().DoDelete(index);
     FMain.CarsListChange(list);
 }
@@ -149,10 +145,20 @@ void TMainCommands::VehiclesOnTelephoneClick(const TQORRowRef& ARef)
         if (offer.fMarketplace == mpMobile)
             return;
     }
-    ReloadForCall(*list, *ARef.Row, false);
+    ReloadForCall(*list, *ARef.Row, hpVehicles);
 }
 
-void TMainCommands::ReloadForCall(TQORDataList& AList, TQORDataEntry& ARow, bool AParking)
+void TMainCommands::FetchParkedPicture(const TQORDataEntry& AParked, TSearchEntryType AType)
+{
+    if (!AParked.fCarsData)
+        return;
+    const QString& url = AParked.fCarsData->PicURL;
+    if (url.size() > 10 && url.contains(QLatin1String("http")))
+        if (THubList* parking = FMain.ParkingList(AType))
+            parking->RequestPicture(AParked.fCarsData->IntID, url);
+}
+
+void TMainCommands::ReloadForCall(TQORDataList& AList, TQORDataEntry& ARow, THubPage APage)
 {
     TDataEntry& offer = *ARow.fCarsData;
     const TSearchEntryType type = AList.DataType();
@@ -165,15 +171,20 @@ void TMainCommands::ReloadForCall(TQORDataList& AList, TQORDataEntry& ARow, bool
         StartNumberReload(offer, TNumberReloadRequest{offer.fMarketplace == mpMobile ? rkMobile : rkAutoScout,
                                                       false, openHP, {}});
         break;
+    case mpWebMobil24:
+        // The one-off search's results read this marketplace's page too.
+        if (APage == hpParallelSearch)
+            StartNumberReload(offer, TNumberReloadRequest{rkWebMobil24, false, openHP, {}});
+        break;
     case mpKleinanzeigen:
         // The listing page in the browser delivers the number.
         if (type == sePKW || type == seCamper || type == seBike) {
             FHub.WaitForCall.Reset();
             FHub.WaitForCall.Init(&offer, int(type));
-            if (AParking)
+            if (APage == hpParkingPlace)
                 acParkingPlaceOpenHPExecute();
             else
-                FMain.Browser().ShowOffer(&AList, {&ARow, AList.Items().IndexOf(&ARow)}, hpVehicles);
+                FMain.Browser().ShowOffer(&AList, {&ARow, AList.Items().IndexOf(&ARow)}, APage);
         }
         break;
     default:

@@ -63,6 +63,7 @@ TMainCommands::TMainCommands(TMain& AMain, TDMMain& AHub) : QObject(&AMain), FMa
     WireVehicles();
     WireParking();
     WireMasks();
+    WireParallel();
 }
 
 TMainCommands::~TMainCommands() = default;

@@ -6,6 +6,7 @@
 // through TSideWindows and TMaskWindows, which say so until then.
 
 #include "QOR.Defines.h"
+#include "QOR.Hub.View.h"
 #include "QOR.OSX.GUI.Forms.Main.ParkActions.h"
 #include "qordatalist_events.h"
 
@@ -23,6 +24,7 @@ class TMain;
 class TQORDataEntry;
 class TQORDataList;
 class TSearchEntry;
+class TKFZSearchEntry;
 
 // The tool windows of an offer; each answers false while it does not exist.
 class TSideWindows {
@@ -43,9 +45,11 @@ public:
     // AMask is the caller's copy; a window that is shown already keeps what
     // it holds.
     virtual bool EditMask(TSearchEntryType, const TSearchEntry& /*AMask*/) { return false; }
+    // The one-off stock search's window, starting from AMask when given.
+    virtual bool ParallelSearch(const TKFZSearchEntry* /*AMask*/) { return false; }
 };
 
-class TMainCommands : public QObject, private TParkView {
+class TMainCommands : public QObject, public TParkView {
 public:
     TMainCommands(TMain& AMain, TDMMain& AHub);
     ~TMainCommands() override;
@@ -93,6 +97,35 @@ public:
     void ParkingPlaceDirectCallClick(const TQORRowRef& ARef);
     void ParkingPlaceEMailNotifyClick(const TQORRowRef& ARef);
 
+    // --- one-off search results ------------------------------------------------------
+    void acPSOpenHPExecute();
+    void acPSParkExecute();
+    void acPSNewSearchExecute();
+    void acPSEditSearchExecute();
+    void PSOnTelephoneClick(const TQORRowRef& ARef);
+    void PSOnParkClick(const TQORRowRef& ARef);
+    void PSSearchOnChange();
+    // The one-off search's mask window, from AMask when given.
+    void ShowParallelSearchMask(const TKFZSearchEntry* AMask);
+    // "In Bestandssuche suchen": the selected car mask into a new search.
+    void acMasksSearchInAssetSearchExecute();
+    void StartAssetSearchFromMask(const TKFZSearchEntry& AMask);
+
+    // Parking, storing and the dialogs of the commands, also for the pages
+    // that keep their own rows.
+    TParkActions Actions();
+    // The parked copy asks the parking list of its class for its picture.
+    void FetchParkedPicture(const TQORDataEntry& AParked, TSearchEntryType AType);
+    // The seller's call for an offer without a number, by its marketplace;
+    // APage's browser shows a Kleinanzeigen listing, whose page delivers it.
+    void ReloadForCall(TQORDataList& AList, TQORDataEntry& ARow, THubPage APage);
+    void NotAvailable(bool AShown);
+
+    // TParkView
+    int ParkedCount() const override;
+    void ShowWait(bool AShow) override;
+    void ReportFailure(const QString& AText) override;
+
 private:
     void WireVehicles();
     void WireParking();
@@ -103,12 +136,12 @@ private:
     TQORDataList* Masks() const;
     TQORDataList* ParkingOf(TSearchEntryType AType) const;
     QString Text(int ACode, const QString& AFallback) const;
-    TParkActions Actions();
+    void WireParallel();
+    // The one-off search's group waits for new results.
+    void ClearedResults();
     // Runs AJob on the main thread after the row delay, only while the row
     // is still in AList.
     void LaterOnRow(TQORDataList* AList, const TQORDataEntry* ARow, std::function<void(TQORDataList&)> AJob);
-    // The seller's call for an offer without a number, by its marketplace.
-    void ReloadForCall(TQORDataList& AList, TQORDataEntry& ARow, bool AParking);
     void ShowOfferInBrowser(TQORDataList& AList, TQORDataEntry& ARow);
     // The tool windows of the selected offer of AList.
     void ShowPosition(TQORDataList* AList);
@@ -117,15 +150,9 @@ private:
     void ShowDAT(TQORDataList* AList);
     void SendConfirmation(TQORDataList* AList);
     void Print(TQORDataList* AList);
-    void NotAvailable(bool AShown);
     void StoreMaskSwitch(TQORDataList& AList, const TQORDataEntry* ARow,
                          bool (*AStore)(TDBHandling&, TSearchEntryType, const TSearchEntry&));
     void MasksChanged(TSearchEntryType AType);
-
-    // TParkView
-    int ParkedCount() const override;
-    void ShowWait(bool AShow) override;
-    void ReportFailure(const QString& AText) override;
 
     TMain& FMain;
     TDMMain& FHub;

@@ -87,3 +87,9 @@ void TMainMaskWindows::Present(TQORMaskBaseForm* AWindow)
     FMain.ShowPopup(AWindow);
     AWindow->DoInit();
 }
+
+bool TMainMaskWindows::ShowKFZParallelSearch(const TKFZSearchEntry* /*AMask*/)
+{
+    // No stock-search window in this build: the caller says so.
+    return false;
+}

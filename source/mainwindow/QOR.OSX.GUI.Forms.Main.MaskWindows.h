@@ -14,6 +14,9 @@ public:
 
     bool NewMask(TSearchEntryType AType) override;
     bool EditMask(TSearchEntryType AType, const TSearchEntry& AMask) override;
+    // The stock-search window; it joins here once it exists.
+    bool ParallelSearch(const TKFZSearchEntry* AMask) override { return ShowKFZParallelSearch(AMask); }
+    bool ShowKFZParallelSearch(const TKFZSearchEntry* AMask);
 
 private:
     // Shows AWindow, which the new-mask window reports as 0 for the car

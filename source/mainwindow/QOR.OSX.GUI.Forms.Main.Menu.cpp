@@ -21,7 +21,9 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTableWidget>
+#include "QOR.OSX.GUI.Forms.Main.Commands.h"
+#include "QOR.OSX.GUI.Forms.Main.RankingPages.h"
+#include "QOR.OSX.GUI.Forms.Main.RankingTable.h"
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -324,21 +326,23 @@ void TMain::exParallelSearchClick()
     SetPage(tpParallelSearch);
     CloseExpanders(mtParallelSearch);
     ClearCachesForMenu(true);
-    // Without results the group waits for the search mask (it opens with
-    // the one-off search window).
-    pgrpParallelSearch->setEnabled(pdlParallSearchData->RowCount() > 0);
+    // Without results the group waits for the search mask, which opens.
+    const bool results = pdlParallSearchData->RowCount() > 0;
+    pgrpParallelSearch->setEnabled(results);
+    if (!results && Commands)
+        Commands->ShowParallelSearchMask(nullptr);
 }
 
 void TMain::exPriceRankingClick()
 {
-    SetPage(tpPriceRanking);
-    CloseExpanders(mtPriceRanking);
+    if (RankingPages)
+        RankingPages->MenuClick(RankingPages->Page(hpPriceRanking));
 }
 
 void TMain::exTopOffersClick()
 {
-    SetPage(tpTopOffers);
-    CloseExpanders(mtTopOffers);
+    if (RankingPages)
+        RankingPages->MenuClick(RankingPages->Page(hpTopOffers));
 }
 
 void TMain::OverviewClick()

@@ -1,6 +1,7 @@
 // The window's composition: toolbar, application menu, base layout with
 // the side menu and the pages, and the pages' lists.
 
+#include "QOR.OSX.GUI.Forms.Main.RankingTable.h"
 #include "QOR.OSX.GUI.Forms.Main.Tables.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
 #include "QOR.OSX.GUI.WebBrowser.h"
@@ -9,6 +10,7 @@
 #include "QOR.Utils.Misc.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
 #include <QHBoxLayout>
@@ -20,7 +22,6 @@
 #include <QPainter>
 #include <QStackedWidget>
 #include <QStatusBar>
-#include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -126,11 +127,30 @@ void TMain::BuildActions()
         NewAction(this, "acParkingPlaceSendConfirmation", QStringLiteral("Kaufbestätigung senden"));
     acMasksSearchInAssetSearch = NewAction(this, "acMasksSearchInAssetSearch", QStringLiteral("In Bestandssuche suchen"));
 
-    acPSOpenHP = NewAction(this, "acPSOpenHP", QStringLiteral("Inserat öffnen"));
+    acPSOpenHP = NewAction(this, "acPSOpenHP", QStringLiteral("Öffnen"));
     acPSMakeCall = NewAction(this, "acPSMakeCall", QStringLiteral("Anrufen"));
     acPSPark = NewAction(this, "acPSPark", QStringLiteral("Parken"));
-    acPSEditSearch = NewAction(this, "acPSEditSearch", QStringLiteral("Suche bearbeiten"));
+    acPSShowPosition = NewAction(this, "acPSShowPosition", QStringLiteral("Standort anzeigen"));
+    acPSRoute = NewAction(this, "acPSRoute", QStringLiteral("Route planen"));
+    acPSRailInfo = NewAction(this, "acPSRailInfo", QStringLiteral("Bahnverbindung anzeigen"));
+    acPSSendConfirmation = NewAction(this, "acPSSendConfirmation", QStringLiteral("Kaufbestätigung senden"));
+    acPSDAT = NewAction(this, "acPSDAT", QStringLiteral("DAT Gebrauchtfahrzeugwert"));
+    acPSPrint = NewAction(this, "acPSPrint", QStringLiteral("Drucken"));
     acPSExtras = NewAction(this, "acPSExtras", QStringLiteral("Extras"));
+    acPSNewSearch = NewAction(this, "acPSNewSearch", QStringLiteral("Neu"));
+    acPSEditSearch = NewAction(this, "acPSEditSearch", QStringLiteral("Bearbeiten"));
+
+    acRankedCarsOpenHP = NewAction(this, "acRankedCarsOpenHP", QStringLiteral("Öffnen"));
+    acRankedCarsMakeCall = NewAction(this, "acRankedCarsMakeCall", QStringLiteral("Anrufen"));
+    acRankedCarsPark = NewAction(this, "acRankedCarsPark", QStringLiteral("Parken"));
+    acRankedCarsDelete = NewAction(this, "acRankedCarsDelete", QStringLiteral("Löschen"));
+    acRankedCarsParkAll = NewAction(this, "acRankedCarsParkAll", QStringLiteral("Alle parken"));
+    acRankedCarsDeleteAll = NewAction(this, "acRankedCarsDeleteAll", QStringLiteral("Alle löschen"));
+    acTopOffersOpenHP = NewAction(this, "acTopOffersOpenHP", QStringLiteral("Öffnen"));
+    acTopOffersMakeCall = NewAction(this, "acTopOffersMakeCall", QStringLiteral("Anrufen"));
+    acTopOffersPark = NewAction(this, "acTopOffersPark", QStringLiteral("Parken"));
+    acTopOffersDelete = NewAction(this, "acTopOffersDelete", QStringLiteral("Löschen"));
+    acTopOffersDeleteAll = NewAction(this, "acTopOffersDeleteAll", QStringLiteral("Alle löschen"));
 }
 
 QIcon TMain::MakeToolIcon(const QString& AGlyph, bool AOn) const
@@ -210,6 +230,7 @@ void TMain::BuildPopups()
     popVehiclesExtras = menu("popVehiclesExtras", {acVehiclesSendConfirmation, acVehiclesDAT});
     popPPExtras = menu("popPPExtras", {acParkingPlaceSendConfirmation, acParkingPlaceDAT});
     popSearchMasksExtras = menu("popSearchMasksExtras", {acMasksSearchInAssetSearch});
+    popPSExtras = menu("popPSExtras", {acPSSendConfirmation, acPSDAT});
     popMasksNew = menu("popMasksNew", {});
     for (TSearchEntryType type : VehicleClasses)
         connect(popMasksNew->addAction(QString::fromUtf8(ClassNames[type].Caption)), &QAction::triggered, this,
@@ -220,6 +241,7 @@ void TMain::BuildPopups()
     const std::pair<QAction*, QMenu*> openers[] = {{acVehiclesExtras, popVehiclesExtras},
                                                    {acParkingPlaceExtras, popPPExtras},
                                                    {acMasksExtras, popSearchMasksExtras},
+                                                   {acPSExtras, popPSExtras},
                                                    {acMasksNew, popMasksNew}};
     for (const auto& [action, popup] : openers)
         connect(action, &QAction::triggered, this, [this, action, popup] {
@@ -467,17 +489,24 @@ QWidget* TMain::BuildParallelPage()
     auto* page = new QWidget(tcMain);
     auto* layout = Column(page);
     QHBoxLayout* bar = Row(layout);
-    lblParallelSearchCount = new QLabel(QStringLiteral("Fahrzeuge: 0"), page);
-    lblParallelSearchCount->setObjectName(QStringLiteral("lblParallelSearchCount"));
-    bar->addWidget(lblParallelSearchCount);
+    for (QAction* action : {acPSNewSearch, acPSEditSearch})
+        bar->addWidget(ActionButton(page, action));
+    sePSSearch = Named(new QLineEdit(page), "sePSSearch");
+    sePSSearch->setPlaceholderText(QStringLiteral("Suchen"));
+    sePSSearch->setClearButtonEnabled(true);
+    sePSSearch->setMinimumWidth(70);
+    sePSSearch->setMaximumWidth(130);
+    sePSSearch->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    bar->addWidget(sePSSearch, 1);
     bar->addStretch(1);
-    for (QAction* action : {acPSOpenHP, acPSMakeCall, acPSPark, acPSEditSearch, acPSExtras})
+    for (QAction* action : {acPSOpenHP, acPSMakeCall, acPSPark, acPSExtras})
         bar->addWidget(ActionButton(page, action));
     auto* body = new QHBoxLayout();
     body->setSpacing(0);
     layout->addLayout(body, 1);
     pgrpParallelSearch = Named(new QWidget(page), "pgrpParallelSearch");
     Column(pgrpParallelSearch);
+    pgrpParallelSearch->setMinimumWidth(MinGroupWidth - MenuWidth);
     body->addWidget(pgrpParallelSearch, 1);
     pParallelSearchRight = BrowserPanel(page, "pParallelSearchRight");
     body->addWidget(pParallelSearchRight);
@@ -485,63 +514,105 @@ QWidget* TMain::BuildParallelPage()
     pdlParallSearchData->SetShowDate(true);
     pdlParallSearchData->SetShowParking(true);
     pdlParallSearchData->SetShowTelephone(true);
+    lblParallelSearchCount = Named(new QLabel(QStringLiteral("Fahrzeuge: 0"), page), "lblParallelSearchCount");
+    lblParallelSearchCount->setContentsMargins(10, 4, 10, 4);
+    layout->addWidget(lblParallelSearchCount);
+    pgrpParallelSearch->setEnabled(false);
     return page;
 }
 
+// The price-ranking and the top-offers page: caption, commands (and the
+// top offers' filters), the table over the one-row strip of the selected
+// offer, the browser beside them, the footer.
 QWidget* TMain::BuildRankingPage(bool ATopOffers)
 {
     auto* page = new QWidget(tcMain);
     auto* layout = Column(page);
-    auto* area = Named(new QWidget(page), ATopOffers ? "lTPVehicles" : "lPRVehicles");
-    auto* areaLayout = Column(area);
-    layout->addWidget(area, 1);
+    auto* caption = new QLabel(ATopOffers ? QStringLiteral("Schnäppchen") : QStringLiteral("Bewertungen"), page);
+    caption->setObjectName(QString::fromLatin1(ATopOffers ? "lblTPCaption" : "lblPRCaption"));
+    caption->setContentsMargins(12, 8, 12, 2);
+    QFont bold = caption->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() + 2);
+    caption->setFont(bold);
+    layout->addWidget(caption);
+
+    QHBoxLayout* bar = Row(layout);
+    const std::vector<QAction*> commands =
+        ATopOffers ? std::vector<QAction*>{acTopOffersOpenHP, acTopOffersMakeCall, acTopOffersPark, acTopOffersDelete,
+                                           acTopOffersDeleteAll}
+                   : std::vector<QAction*>{acRankedCarsOpenHP, acRankedCarsMakeCall, acRankedCarsPark,
+                                           acRankedCarsDelete, acRankedCarsParkAll, acRankedCarsDeleteAll};
+    for (QAction* action : commands)
+        bar->addWidget(ActionButton(page, action));
+    bar->addStretch(1);
     if (ATopOffers) {
-        QHBoxLayout* bar = Row(areaLayout);
-        cboTPDistance = new QComboBox(area);
-        cboTPDistance->setObjectName(QStringLiteral("cboTPDistance"));
-        for (const char* km : {"20", "50", "100", "200", "250", "350", "450", "500"})
-            cboTPDistance->addItem(QString::fromLatin1(km) + QStringLiteral(" km"));
-        cboTPDistance->addItem(QStringLiteral("Bundesweit"));
-        cboTPOfferType = new QComboBox(area);
-        cboTPOfferType->setObjectName(QStringLiteral("cboTPOfferType"));
-        cboTPOfferType->addItems({QStringLiteral("Alle Anbieter"), QStringLiteral("Privat"), QStringLiteral("Händler")});
-        cboTPPrice = new QComboBox(area);
-        cboTPPrice->setObjectName(QStringLiteral("cboTPPrice"));
-        cboTPPrice->addItems({QStringLiteral("Alle Preise"), QStringLiteral("Sehr guter Preis"),
-                              QStringLiteral("Guter Preis")});
-        bar->addWidget(cboTPDistance);
-        bar->addWidget(cboTPOfferType);
-        bar->addWidget(cboTPPrice);
-        bar->addStretch(1);
+        auto combo = [page](const char* AName, const QStringList& AItems) {
+            auto* box = Named(new QComboBox(page), AName);
+            box->addItems(AItems);
+            box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+            return box;
+        };
+        cboTPDistance = combo("cboTPDistance", {QStringLiteral("20 km"), QStringLiteral("50 km"),
+                                                QStringLiteral("100 km"), QStringLiteral("200 km"),
+                                                QStringLiteral("250 km"), QStringLiteral("350 km"),
+                                                QStringLiteral("450 km"), QStringLiteral("500 km"),
+                                                QStringLiteral("über 500 km")});
+        cboTPDistance->setToolTip(QStringLiteral("Fahrzeuge im Umkreis von"));
+        cboTPOfferType = combo("cboTPOfferType", {QStringLiteral("Händler & Privat"), QStringLiteral("Nur Privat"),
+                                                  QStringLiteral("Nur Händler")});
+        cboTPPrice = combo("cboTPPrice", {QStringLiteral("Preis beliebig"), QStringLiteral("Bis 1.500 €"),
+                                          QStringLiteral("Bis 3.000 €"), QStringLiteral("Bis 5.000 €"),
+                                          QStringLiteral("Bis 8.000 €"), QStringLiteral("Bis 12.000 €"),
+                                          QStringLiteral("Bis 15.000 €"), QStringLiteral("Bis 20.000 €"),
+                                          QStringLiteral("Bis 30.000 €"), QStringLiteral("Über 30.000 €")});
+        for (QComboBox* box : {cboTPDistance, cboTPOfferType, cboTPPrice})
+            bar->addWidget(box);
+    } else {
+        bar->addWidget(Named(new QLabel(QStringLiteral("Autom. löschen"), page), "lblPRAutoDelete"));
+        swPRAutoDelete = Named(new QCheckBox(page), "swPRAutoDelete");
+        swPRAutoDelete->setChecked(true);
+        bar->addWidget(swPRAutoDelete);
     }
+
+    auto* body = new QHBoxLayout();
+    body->setSpacing(0);
+    layout->addLayout(body, 1);
+    auto* area = Named(new QWidget(page), ATopOffers ? "lTPVehicles" : "lPRVehicles");
+    Column(area);
+    body->addWidget(area, 1);
     auto* group = Named(new QWidget(area), ATopOffers ? "pTPgrpData" : "pPRgrpData");
     Column(group);
-    areaLayout->addWidget(group, 1);
-    auto* table = new QTableWidget(0, 5, group);
+    area->layout()->addWidget(group);
+    auto* table = new TRankingTable(ATopOffers, group);
     table->setObjectName(QString::fromLatin1(ATopOffers ? "nstvTopOffers" : "nstvPriceRanking"));
-    table->setHorizontalHeaderLabels({QStringLiteral("Datum"), QStringLiteral("Fahrzeug"), QStringLiteral("Preis"),
-                                      ATopOffers ? QStringLiteral("Ersparnis") : QStringLiteral("Bewertung"),
-                                      QStringLiteral("Ort")});
-    table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    table->verticalHeader()->hide();
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    group->layout()->addWidget(table);
-    auto* panel = BrowserPanel(area, ATopOffers ? "pTPVehiclesRight" : "pPRVehiclesRight");
-    areaLayout->addWidget(panel);
-    TQORDataList* list = MakeList(QString::fromLatin1(ATopOffers ? "pdlTopOffers" : "pdlRankedCars"), dmCars, sePKW,
-                                  vmQOR, group);
-    if (ATopOffers) {
-        lTPVehicles = area;
-        nstvTopOffers = table;
-        pTPVehiclesRight = panel;
-        pdlTopOffers = list;
-    } else {
-        lPRVehicles = area;
-        nstvPriceRanking = table;
-        pPRVehiclesRight = panel;
-        pdlRankedCars = list;
-    }
+    table->SetIcons(&bcntRankedCarsPlatforms);
+    static_cast<QVBoxLayout*>(group->layout())->addWidget(table, 1);
+    TQORDataList* strip = MakeList(QString::fromLatin1(ATopOffers ? "pdlTopOffers" : "pdlRankedCars"), dmCars, sePKW,
+                                   vmQOR, group);
+    strip->setFixedHeight(100);
+    strip->SetShowDate(true);
+    strip->SetShowParking(true);
+    strip->SetShowDelete(true);
+    strip->SetShowTelephone(true);
+    strip->show();
+    auto* panel = BrowserPanel(page, ATopOffers ? "pTPVehiclesRight" : "pPRVehiclesRight");
+    body->addWidget(panel);
+
+    const QString footer = QStringLiteral("Marktdaten von Drittanbietern. Alle Angaben ohne Gewähr.");
+    auto* note = Named(new QLabel(page), ATopOffers ? "lblTPFooter" : "lblPRFooter");
+    note->setTextFormat(Qt::RichText);
+    note->setText(ATopOffers ? footer
+                                   + QStringLiteral(" <i>(<b>Achtung:</b> Fahrzeuge werden nach 10 Minuten "
+                                                    "automatisch gelöscht.)</i>")
+                             : footer);
+    note->setContentsMargins(10, 4, 10, 4);
+    layout->addWidget(note);
+    (ATopOffers ? lTPVehicles : lPRVehicles) = area;
+    (ATopOffers ? nstvTopOffers : nstvPriceRanking) = table;
+    (ATopOffers ? pTPVehiclesRight : pPRVehiclesRight) = panel;
+    (ATopOffers ? pdlTopOffers : pdlRankedCars) = strip;
+    (ATopOffers ? lblTPFooter : lblPRFooter) = note;
     return page;
 }
 

@@ -99,15 +99,21 @@ bool TParkActions::Store(TDataEntry& AOffer, TSearchEntryType AType)
     return true;
 }
 
-TQORDataEntry* TParkActions::ParkOffer(TDataEntry& AOffer, TSearchEntryType AType, TQORDataList& ATarget)
+TQORDataEntry* TParkActions::ParkCopy(TDataEntry& AOffer, TSearchEntryType AType, TQORDataList& ATarget)
 {
-    if (!Store(AOffer, AType)) {
-        FView.ReportFailure(ParkFailed);
+    if (!Store(AOffer, AType))
         return nullptr;
-    }
     std::unique_ptr<TDataEntry> copy = CopyDataEntry(AOffer);
     copy->IsParked = true;
     return ATarget.AddDataEntry(std::move(copy), dmCars, true);
+}
+
+TQORDataEntry* TParkActions::ParkOffer(TDataEntry& AOffer, TSearchEntryType AType, TQORDataList& ATarget)
+{
+    TQORDataEntry* parked = ParkCopy(AOffer, AType, ATarget);
+    if (!parked)
+        FView.ReportFailure(ParkFailed);
+    return parked;
 }
 
 bool TParkActions::ParkAll(const QString& AQuestion, const QString& ALimitText, int AMaxParking,
@@ -132,13 +138,10 @@ bool TParkActions::ParkAll(const QString& AQuestion, const QString& ALimitText, 
             TQORDataEntry* row = items.Row(i);
             if (!row || !row->fCarsData)
                 continue;
-            if (!Store(*row->fCarsData, ASource.DataType())) {
+            if (!ParkCopy(*row->fCarsData, ASource.DataType(), ATarget)) {
                 ++failed;
                 continue;
             }
-            std::unique_ptr<TDataEntry> copy = CopyDataEntry(*row->fCarsData);
-            copy->IsParked = true;
-            ATarget.AddDataEntry(std::move(copy), dmCars, true);
             ASource.DoDeleteRow(i, false);
         }
     }

@@ -35,6 +35,8 @@ public:
     // puts a parked copy on top of ATarget. The copy's row; nullptr when the
     // database refused the offer, which is then reported and not moved.
     TQORDataEntry* ParkOffer(TDataEntry& AOffer, TSearchEntryType AType, TQORDataList& ATarget);
+    // The same without the report, for runs over many offers.
+    TQORDataEntry* ParkCopy(TDataEntry& AOffer, TSearchEntryType AType, TQORDataList& ATarget);
     // Asks AQuestion (default no); parks every row of ASource, the first
     // ending on top of ATarget, unless the parking place would hold
     // AMaxParking or more: then ALimitText and nothing is parked. Rows the

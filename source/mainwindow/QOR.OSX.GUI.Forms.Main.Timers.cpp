@@ -4,6 +4,7 @@
 
 #include "QOR.OSX.GUI.Forms.Main.Tables.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
+#include "QOR.OSX.GUI.Forms.Main.RankingPages.h"
 
 #include "QOR.Data.Handling.h"
 #include "QOR.Database.Base.h"
@@ -299,4 +300,6 @@ void TMain::UpdateActionStates()
     for (QAction* action : {acPSOpenHP, acPSMakeCall, acPSPark, acPSExtras})
         action->setEnabled(HasSelection(pdlParallSearchData));
     acPSEditSearch->setEnabled(HasRows(pdlParallSearchData));
+    if (RankingPages)
+        RankingPages->UpdateActions();
 }

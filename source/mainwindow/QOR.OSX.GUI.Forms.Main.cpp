@@ -4,6 +4,7 @@
 #include "QOR.OSX.GUI.Forms.Main.Browser.h"
 #include "QOR.OSX.GUI.Forms.Main.Tables.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
+#include "QOR.OSX.GUI.Forms.Main.RankingPages.h"
 #include "QOR.OSX.GUI.Forms.Main.Commands.h"
 #include "QOR.OSX.GUI.Forms.Main.MaskWindows.h"
 #include "QOR.OSX.GUI.Forms.Main.SideWindows.h"
@@ -80,6 +81,7 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     Commands->SetMaskWindows(FMaskWindows.get());
     FSideWindows = std::make_unique<TMainSideWindows>(*this, FHub, FBitmaps);
     Commands->SetSideWindows(FSideWindows.get());
+    RankingPages = new TMainRankingPages(*this, FHub);
     FBrowser->WireLists();
 
     // The desktop's caption and the side menu's logo in place of the

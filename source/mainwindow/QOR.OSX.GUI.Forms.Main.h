@@ -25,6 +25,7 @@
 #include <optional>
 
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -32,7 +33,6 @@ class QListWidget;
 class QListWidgetItem;
 class QMenu;
 class QStackedWidget;
-class QTableWidget;
 class QToolBar;
 class QToolButton;
 class TDMMain;
@@ -41,8 +41,10 @@ class TFramePresenter;
 class TMainBrowser;
 class TMainCommands;
 class TMainMaskWindows;
+class TMainRankingPages;
 class TMainSideWindows;
 class TQORExpander;
+class TRankingTable;
 
 // The side menu's expanders by their tag.
 enum TMenuTag : int {
@@ -84,9 +86,16 @@ public:
     std::function<void()> OnFirstShow;
     // An entry of the new-mask pop-up: the mask window of that class.
     std::function<void(TSearchEntryType AType)> OnNewMask;
+    // The ranking page's auto-delete switch changed (for the price ranking).
+    std::function<void(bool AOn)> OnPriceRankingAutoDelete;
+    // A top-offers filter was chosen: distance in km (9000 beyond 500), the
+    // sellers, the price class (for the top offers).
+    std::function<void(int ADistance, TOfferors AOfferors, int APriceType)> OnTopOffersFilters;
 
     // The commands of the lists, owned by the window.
     TMainCommands* Commands = nullptr;
+    // The commands of the price-ranking and the top-offers page.
+    TMainRankingPages* RankingPages = nullptr;
     // Set while a double click calls without the listing page.
     bool DisableAutoCallForOpenHP() const { return FDisableAutoCallForOpenHP; }
     // The count under the active list of the offers or the parking page.
@@ -266,7 +275,14 @@ public:
     QMenu *popVehiclesExtras = nullptr, *popPPExtras = nullptr, *popSearchMasksExtras = nullptr,
           *popMasksNew = nullptr;
     QAction *acPSOpenHP = nullptr, *acPSMakeCall = nullptr, *acPSPark = nullptr, *acPSExtras = nullptr,
-            *acPSEditSearch = nullptr;
+            *acPSEditSearch = nullptr, *acPSNewSearch = nullptr, *acPSShowPosition = nullptr, *acPSRoute = nullptr,
+            *acPSRailInfo = nullptr, *acPSSendConfirmation = nullptr, *acPSDAT = nullptr, *acPSPrint = nullptr;
+    QMenu* popPSExtras = nullptr;
+    // The commands of the price-ranking and the top-offers page.
+    QAction *acRankedCarsOpenHP = nullptr, *acRankedCarsMakeCall = nullptr, *acRankedCarsPark = nullptr,
+            *acRankedCarsDelete = nullptr, *acRankedCarsParkAll = nullptr, *acRankedCarsDeleteAll = nullptr;
+    QAction *acTopOffersOpenHP = nullptr, *acTopOffersMakeCall = nullptr, *acTopOffersPark = nullptr,
+            *acTopOffersDelete = nullptr, *acTopOffersDeleteAll = nullptr;
 
     QWidget* lBase = nullptr;
     QWidget* pMain = nullptr;
@@ -301,11 +317,18 @@ public:
             *pPRVehiclesRight = nullptr, *pTPVehiclesRight = nullptr;
     QToolButton *tbVehiclesListTypeQOR = nullptr, *tbVehiclesListTypeTable = nullptr,
                 *tbParkingListTypeQOR = nullptr, *tbParkingListTypeTable = nullptr;
-    QLineEdit *seVehiclesSearch = nullptr, *sePPSearch = nullptr;
+    QLineEdit *seVehiclesSearch = nullptr, *sePPSearch = nullptr, *sePSSearch = nullptr;
     QLabel *lblCarsCount = nullptr, *lblParkingCount = nullptr, *lblParallelSearchCount = nullptr;
     QWidget *lPRVehicles = nullptr, *lTPVehicles = nullptr;
-    QTableWidget *nstvPriceRanking = nullptr, *nstvTopOffers = nullptr;
+    // The two ranking tables; the hub hands them their rows.
+    TRankingTable *nstvPriceRanking = nullptr, *nstvTopOffers = nullptr;
     QComboBox *cboTPDistance = nullptr, *cboTPOfferType = nullptr, *cboTPPrice = nullptr;
+    QCheckBox* swPRAutoDelete = nullptr;
+    QLabel *lblPRFooter = nullptr, *lblTPFooter = nullptr;
+    // The marketplace pictures of the ranking tables, by name.
+    TQORBitmapContainer bcntRankedCarsPlatforms;
+    // The address each ranking page last showed in the browser.
+    QString LastRankedCarsUrl, LastTopOffersUrl;
 
     TFramePresenter *SheetStand = nullptr, *PopupStand = nullptr, *NotificationStand = nullptr, *fsToast = nullptr;
     QTimer tmrToast;

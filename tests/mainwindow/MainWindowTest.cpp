@@ -6,6 +6,8 @@
 
 #include "QOR.Defines.Searches.KFZ.h"
 #include "QOR.GUI.Appearance.h"
+#include "QOR.GUI.MessageDialog.h"
+#include "QOR.OSX.GUI.Forms.Main.RankingTable.h"
 #include "QOR.Platform.Desktop.h"
 #include "Screenshot.h"
 #include "qorexpender.h"
@@ -14,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
-#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -27,6 +28,10 @@ class MainWindow : public TMainWindowTest {};
 TEST_F(MainWindow, SideMenuReachesEveryPage)
 {
     LoggedIn();
+    // The empty stock search opens its window, which says it is missing.
+    const TDialogService::TScopedAnswers answers([](TMsgDlgType, const QString&, QMessageBox::StandardButtons) {
+        return QMessageBox::Ok;
+    });
     struct TCase {
         TQORExpander* TMain::*Expander;
         int Page;

@@ -1,0 +1,267 @@
+// The price-ranking and top-offers pages' commands. The tables own their
+// offers; the strip under each shows a copy of the selected one, and the
+// row buttons of the strip act on the table's selected row.
+
+#include "QOR.OSX.GUI.Forms.Main.RankingPages.h"
+
+#include "QOR.Data.Properties.h"
+#include "QOR.GUI.MessageDialog.h"
+#include "QOR.OSX.GUI.Forms.Main.Browser.h"
+#include "QOR.OSX.GUI.Forms.Main.Commands.h"
+#include "QOR.OSX.GUI.Forms.Main.RankingTable.h"
+#include "QOR.OSX.GUI.Forms.Main.h"
+#include "QOR.Platform.Format.h"
+#include "QOR.Utils.Misc.h"
+#include "qordatalist_fmx.h"
+#include "uDMMain.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QStackedWidget>
+#include <QTimer>
+
+namespace {
+
+constexpr TMarketPlaces mpMobile = 1;
+const QString TooManyParked = QStringLiteral("Sie haben zuviele geparkte Fahrzeuge.");
+const QString ParkAllFailed =
+    QStringLiteral("%1 Fahrzeuge konnten nicht geparkt werden, die Datenbank hat sie abgelehnt.");
+
+// The strip's row when it still shows AOffer.
+TQORDataEntry* StripRow(TQORDataList& AStrip, const TDataEntry& AOffer)
+{
+    TQORDataEntry* row = AStrip.Items().Row(0);
+    return row && row->fCarsData && row->fCarsData->IntID == AOffer.IntID ? row : nullptr;
+}
+
+}  // namespace
+
+TMainRankingPages::TMainRankingPages(TMain& AMain, TDMMain& AHub) : QObject(&AMain), FMain(AMain), FHub(AHub)
+{
+    setObjectName(QStringLiteral("RankingPages"));
+    TMain& m = FMain;
+    FPages[0] = {hpPriceRanking, tpPriceRanking, m.nstvPriceRanking, m.pdlRankedCars, &m.LastRankedCarsUrl,
+                 m.acRankedCarsOpenHP, m.acRankedCarsMakeCall, m.acRankedCarsPark, m.acRankedCarsDelete,
+                 m.acRankedCarsParkAll, m.acRankedCarsDeleteAll};
+    FPages[1] = {hpTopOffers, tpTopOffers, m.nstvTopOffers, m.pdlTopOffers, &m.LastTopOffersUrl,
+                 m.acTopOffersOpenHP, m.acTopOffersMakeCall, m.acTopOffersPark, m.acTopOffersDelete,
+                 nullptr, m.acTopOffersDeleteAll};
+    for (TRankingPage& page : FPages)
+        Wire(page);
+    connect(m.swPRAutoDelete, &QCheckBox::toggled, this, [this](bool AOn) {
+        if (FMain.OnPriceRankingAutoDelete)
+            FMain.OnPriceRankingAutoDelete(AOn);
+    });
+    for (QComboBox* choice : {m.cboTPDistance, m.cboTPOfferType, m.cboTPPrice})
+        connect(choice, &QComboBox::activated, this, [this, choice] { FilterChosen(choice); });
+    UpdateActions();
+}
+
+void TMainRankingPages::Wire(TRankingPage& APage)
+{
+    TRankingPage* page = &APage;
+    APage.Table->OnSelectionChanged = [this, page] {
+        if (!FQuiet)
+            SelectionDidChange(*page);
+    };
+    connect(APage.OpenHP, &QAction::triggered, this, [this, page] { OpenHP(*page); });
+    connect(APage.MakeCall, &QAction::triggered, this, [this, page] { MakeCall(*page); });
+    connect(APage.Park, &QAction::triggered, this, [this, page] { Park(*page); });
+    connect(APage.Delete, &QAction::triggered, this, [this, page] { Delete(*page); });
+    connect(APage.DeleteAll, &QAction::triggered, this, [this, page] { DeleteAll(*page); });
+    if (APage.ParkAll)
+        connect(APage.ParkAll, &QAction::triggered, this, [this, page] { ParkAll(*page); });
+    // The strip's buttons act once its click is over: the strip's row goes
+    // with the table's.
+    const auto later = [this, page](void (TMainRankingPages::*ACommand)(TRankingPage&)) {
+        return [this, page, ACommand](const TQORRowRef&) {
+            QTimer::singleShot(FMain.Commands->RowJobDelayMs, this,
+                               [this, page, ACommand] { (this->*ACommand)(*page); });
+        };
+    };
+    TQORDataListEvents& events = APage.Strip->Events;
+    events.OnParkClick = later(&TMainRankingPages::Park);
+    events.OnRemoveClick = later(&TMainRankingPages::Delete);
+    events.OnTelephoneClick = later(&TMainRankingPages::MakeCall);
+    events.OnShowMarketplaceClick = later(&TMainRankingPages::OpenHP);
+}
+
+void TMainRankingPages::SelectionDidChange(TRankingPage& APage)
+{
+    const TKFZDataEntry* offer = APage.Table->SelectedOffer();
+    APage.Strip->ClearAll();
+    if (!offer)
+        return;
+    auto copy = std::make_unique<TKFZDataEntry>();
+    copy->Assign(offer);
+    // The strip takes only offers with a database id or none yet.
+    copy->ID = std::max(copy->ID, 0);
+    TQORDataEntry* row = APage.Strip->AddDataEntry(std::move(copy), dmCars, true);
+    if (row && FMain.tcMain->currentIndex() == APage.MainPage)
+        FMain.Browser().ShowOffer(APage.Strip, {row, 0}, APage.Page);
+}
+
+void TMainRankingPages::OpenHP(TRankingPage& APage)
+{
+    if (const TKFZDataEntry* offer = APage.Table->SelectedOffer())
+        FHub.ShowCarDetails(*offer);
+}
+
+void TMainRankingPages::MakeCall(TRankingPage& APage)
+{
+    TKFZDataEntry* offer = APage.Table->SelectedOffer();
+    if (!offer)
+        return;
+    const bool openHP = !FMain.DisableAutoCallForOpenHP();
+    if (!offer->Telephone.isEmpty()) {
+        FHub.MakeCarCall(*offer, openHP);
+        return;
+    }
+    if (openHP)
+        OpenHP(APage);
+    if (offer->fMarketplace == mpMobile)
+        return;
+    // The reload works on the strip's copy, which shows the number it finds.
+    if (!StripRow(*APage.Strip, *offer))
+        SelectionDidChange(APage);
+    if (TQORDataEntry* row = StripRow(*APage.Strip, *offer))
+        FMain.Commands->ReloadForCall(*APage.Strip, *row, APage.Page);
+}
+
+void TMainRankingPages::Park(TRankingPage& APage)
+{
+    TKFZDataEntry* offer = APage.Table->SelectedOffer();
+    TQORDataList* target = FMain.ParkingLists[sePKW];
+    if (!offer)
+        return;
+    // A refused store is reported; the row stays and nothing is parked.
+    TQORDataEntry* parked = FMain.Commands->Actions().ParkOffer(*offer, sePKW, *target);
+    if (!parked)
+        return;
+    FMain.Commands->FetchParkedPicture(*parked, sePKW);
+    RemoveSelected(APage);
+    FMain.ShowCountLabel(maParkingPlace);
+}
+
+void TMainRankingPages::ParkAll(TRankingPage& APage)
+{
+    TRankingTableModel& rows = APage.Table->Model();
+    const int count = rows.RowCount();
+    if (count == 0)
+        return;
+    if (FHub.GetCurrentParkingCount() + count >= FHub.CurrentProperties().MaxCarsParking()) {
+        TDialogService::MessageDlg(&FMain, TMsgDlgType::mtWarning, TooManyParked, QMessageBox::Ok);
+        return;
+    }
+    // The offers by address: rows may arrive on top while events run.
+    std::vector<const TDataEntry*> offers;
+    for (int i = count - 1; i >= 0; --i)
+        offers.push_back(rows.Offer(i));
+    TQORDataList* target = FMain.ParkingLists[sePKW];
+    TParkActions actions = FMain.Commands->Actions();
+    const bool wait = count > 20;
+    if (wait)
+        FMain.Commands->ShowWait(true);
+    int failed = 0;
+    target->BeginUpdate();
+    // The strip and the browser follow the selection once, at the end.
+    FQuiet = true;
+    for (size_t n = 0; n < offers.size(); ++n) {
+        if (n % 50 == 0)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        const int row = rows.RowOf(offers[n]);
+        if (row < 0)
+            continue;
+        // A refused offer keeps its row; the others go.
+        if (actions.ParkCopy(*rows.Offer(row), sePKW, *target))
+            rows.RemoveRow(row);
+        else
+            ++failed;
+    }
+    FQuiet = false;
+    target->EndUpdate();
+    SelectionDidChange(APage);
+    if (wait)
+        FMain.Commands->ShowWait(false);
+    if (failed > 0)
+        FMain.Commands->ReportFailure(ParkAllFailed.arg(failed));
+    FMain.ShowCountLabel(maParkingPlace);
+}
+
+void TMainRankingPages::RemoveSelected(TRankingPage& APage)
+{
+    APage.Table->Model().RemoveRow(APage.Table->SelectedRow());
+}
+
+void TMainRankingPages::Delete(TRankingPage& APage)
+{
+    // The database is not touched: the table's offers are not stored.
+    RemoveSelected(APage);
+}
+
+void TMainRankingPages::DeleteAll(TRankingPage& APage)
+{
+    APage.Table->Model().ClearAll();
+    APage.Strip->ClearAll();
+}
+
+void TMainRankingPages::UpdateActions()
+{
+    for (TRankingPage& page : FPages) {
+        const bool selected = page.Table->SelectedRow() >= 0;
+        const bool rows = page.Table->RowCount() > 0;
+        for (QAction* action : {page.OpenHP, page.MakeCall, page.Park, page.Delete})
+            action->setEnabled(selected);
+        for (QAction* action : {page.ParkAll, page.DeleteAll})
+            if (action)
+                action->setEnabled(rows);
+    }
+}
+
+void TMainRankingPages::MenuClick(TRankingPage& APage)
+{
+    FMain.tcMain->setCurrentIndex(APage.MainPage);
+    FMain.CloseExpanders(APage.Page == hpTopOffers ? mtTopOffers : mtPriceRanking);
+    if (FHub.CurrentProperties().MaxCachedVehicles <= 30)
+        FHub.ClearCaches(false, true, false);
+    const QString key = QStringLiteral("V:") + APage.Strip->objectName();
+    TMainBrowser& browser = FMain.Browser();
+    if (browser.History().CanGoPrev(key))
+        browser.LoadURL(browser.History().GetGoPrev(key));
+    else
+        browser.ShowBlank();
+    FMain.ShowDrawer(false);
+}
+
+int TMainRankingPages::DistanceOfItem(int AIndex, const QString& AText)
+{
+    if (AIndex == 8)
+        return 9000;
+    return qor::StrToIntDef(TMiscUtils::ExtractRegEx(QStringLiteral("(\\d+)\\s"), AText), 100);
+}
+
+TOfferors TMainRankingPages::OfferorsOfItem(int AIndex)
+{
+    return AIndex == 1 ? ofPrivate : AIndex == 2 ? ofDealer : ofAll;
+}
+
+void TMainRankingPages::FilterChosen(QComboBox* AChoice)
+{
+    TMain& m = FMain;
+    TProperties& settings = FHub.CurrentProperties();
+    const int index = AChoice->currentIndex();
+    if (AChoice == m.cboTPDistance)
+        settings.TOPOffersDistance = DistanceOfItem(index, AChoice->currentText());
+    else if (AChoice == m.cboTPOfferType)
+        settings.TOPOffersType = index;
+    else
+        settings.TOPOffersPriceType = index;
+    if (TPropertiesHandling* handling = FHub.PropertiesHandling())
+        handling->SetProperties(&settings);
+    // The top offers take the values at their next request.
+    if (m.OnTopOffersFilters)
+        m.OnTopOffersFilters(settings.TOPOffersDistance, OfferorsOfItem(settings.TOPOffersType),
+                             settings.TOPOffersPriceType);
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The commands of the price-ranking and the top-offers page: the table's
+// selection into the strip and the browser, open, call, park, delete, park
+// all, delete all, and the top offers' filters. Both pages work alike; a
+// TRankingPage names the members of one.
+
+#include "QOR.Hub.View.h"
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+
+class QAction;
+class QComboBox;
+class TDataEntry;
+class TDMMain;
+class TMain;
+class TQORDataList;
+class TRankingTable;
+
+struct TRankingPage {
+    THubPage Page = hpPriceRanking;
+    int MainPage = 0;  // of tcMain
+    TRankingTable* Table = nullptr;
+    TQORDataList* Strip = nullptr;
+    QString* LastUrl = nullptr;
+    QAction *OpenHP = nullptr, *MakeCall = nullptr, *Park = nullptr, *Delete = nullptr, *ParkAll = nullptr,
+            *DeleteAll = nullptr;
+};
+
+class TMainRankingPages : public QObject {
+public:
+    TMainRankingPages(TMain& AMain, TDMMain& AHub);
+
+    // APage: hpPriceRanking or hpTopOffers.
+    TRankingPage& Page(THubPage APage) { return FPages[APage == hpTopOffers ? 1 : 0]; }
+
+    void SelectionDidChange(TRankingPage& APage);
+    void OpenHP(TRankingPage& APage);
+    void MakeCall(TRankingPage& APage);
+    void Park(TRankingPage& APage);
+    // The ranking page only: every row into the car parking place.
+    void ParkAll(TRankingPage& APage);
+    void Delete(TRankingPage& APage);
+    void DeleteAll(TRankingPage& APage);
+    void UpdateActions();
+    // The side-menu entry of a page: the page, its last address.
+    void MenuClick(TRankingPage& APage);
+    // A filter choice closed.
+    void FilterChosen(QComboBox* AChoice);
+    // The distance in km of an item of cboTPDistance (9000 for the last).
+    static int DistanceOfItem(int AIndex, const QString& AText);
+    static TOfferors OfferorsOfItem(int AIndex);
+
+private:
+    void Wire(TRankingPage& APage);
+    void RemoveSelected(TRankingPage& APage);
+    void ShowInBrowser(TRankingPage& APage);
+
+    TMain& FMain;
+    TDMMain& FHub;
+    std::array<TRankingPage, 2> FPages;
+    bool FQuiet = false;  // a run over many rows: the selection is followed at its end
+};

@@ -1,0 +1,203 @@
+// The one-off stock search's page: new and edited searches, the search
+// from a stored car mask, parking a result, and its picture.
+
+#include "MainWindowFixture.h"
+
+#include "QOR.Database.Base.h"
+#include "QOR.Database.Schema.h"
+#include "QOR.GUI.MessageDialog.h"
+#include "QOR.OSX.GUI.Forms.Main.Commands.h"
+#include "Screenshot.h"
+#include "qorexpender.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <optional>
+
+using namespace mainwindowtest;
+
+namespace {
+
+// Records the stock-search window's openings: the mask's name, or none.
+class TRecordedSearchWindow : public TMaskWindows {
+public:
+    bool ParallelSearch(const TKFZSearchEntry* AMask) override
+    {
+        Opened.push_back(AMask ? std::optional<QString>(AMask->Name()) : std::nullopt);
+        return true;
+    }
+    std::vector<std::optional<QString>> Opened;
+};
+
+class ParallelSearchPage : public TMainWindowTest {
+protected:
+    void SetUp() override
+    {
+        TMainWindowTest::SetUp();
+        LoggedIn();
+        Main->Commands->RowJobDelayMs = 5;
+        Main->Commands->SetMaskWindows(&Window);
+        Answers = std::make_unique<TDialogService::TScopedAnswers>(
+            [this](TMsgDlgType AType, const QString& AText, QMessageBox::StandardButtons AButtons) {
+                Asked.push_back({AType, AText});
+                return AButtons.testFlag(Reply) ? Reply : QMessageBox::Ok;
+            });
+    }
+    void TearDown() override
+    {
+        Answers.reset();
+        Main->Commands->SetMaskWindows(nullptr);
+        TMainWindowTest::TearDown();
+    }
+
+    // The hub hands over a search's results, as the search window does.
+    void Results(int ACount)
+    {
+        std::vector<std::unique_ptr<TKFZDataEntry>> cars;
+        std::vector<const TDataEntry*> entries;
+        for (int i = 0; i < ACount; ++i) {
+            cars.push_back(MakeCar(i));
+            entries.push_back(cars.back().get());
+        }
+        Hub->ShowAssetSearch(entries);
+    }
+    TQORDataList& List() { return *Main->pdlParallSearchData; }
+
+    struct TAsked {
+        TMsgDlgType Type;
+        QString Text;
+    };
+    TRecordedSearchWindow Window;
+    QMessageBox::StandardButton Reply = QMessageBox::Yes;
+    std::unique_ptr<TDialogService::TScopedAnswers> Answers;
+    std::vector<TAsked> Asked;
+};
+
+TEST_F(ParallelSearchPage, NewAsksBeforeItDropsTheResults)
+{
+    // Without results "Neu" does nothing.
+    Main->acPSNewSearch->trigger();
+    EXPECT_TRUE(Asked.empty());
+    EXPECT_TRUE(Window.Opened.empty());
+
+    Results(3);
+    EXPECT_TRUE(Main->pgrpParallelSearch->isEnabled());
+    Reply = QMessageBox::No;
+    Main->acPSNewSearch->trigger();
+    ASSERT_EQ(Asked.size(), 1u);
+    EXPECT_EQ(Asked[0].Type, TMsgDlgType::mtConfirmation);
+    EXPECT_EQ(Asked[0].Text, QStringLiteral("Suchergebnisse verwerfen?"));
+    EXPECT_EQ(List().RowCount(), 3);
+    EXPECT_TRUE(Window.Opened.empty());
+
+    Reply = QMessageBox::Yes;
+    Main->acPSNewSearch->trigger();
+    EXPECT_EQ(List().RowCount(), 0);
+    EXPECT_FALSE(Main->pgrpParallelSearch->isEnabled());
+    ASSERT_EQ(Window.Opened.size(), 1u);
+    EXPECT_EQ(Window.Opened[0], std::nullopt);
+}
+
+TEST_F(ParallelSearchPage, EditOpensTheLastSearchOnlyWithResults)
+{
+    Hub->LastParallelSearch().SetName(QStringLiteral("Golf Diesel"));
+    Main->UpdateActionStates();
+    EXPECT_FALSE(Main->acPSEditSearch->isEnabled());
+    Main->Commands->acPSEditSearchExecute();
+    Results(2);
+    Main->UpdateActionStates();
+    EXPECT_TRUE(Main->acPSEditSearch->isEnabled());
+    Main->acPSEditSearch->trigger();
+    ASSERT_EQ(Window.Opened.size(), 2u);
+    EXPECT_EQ(Window.Opened[0], std::nullopt);
+    EXPECT_EQ(Window.Opened[1], QStringLiteral("Golf Diesel"));
+}
+
+TEST_F(ParallelSearchPage, AStoredCarMaskStartsANewStockSearch)
+{
+    TQORDataList& masks = *Main->MasksLists[sePKW];
+    masks.AddSearchEntry(MakeMask(1, QStringLiteral("Golf bis 15.000 €"), true));
+    masks.AddSearchEntry(MakeMask(2, QStringLiteral("Kombi Diesel"), false));
+    // Another class's mask list is shown; the car masks' selection counts.
+    Main->ClassButtonClick(maSearchMasks, seBike);
+    Main->acMasksSearchInAssetSearch->trigger();
+    EXPECT_TRUE(Window.Opened.empty());
+    masks.SetItemIndex(1);
+
+    Results(2);
+    Reply = QMessageBox::No;
+    Main->acMasksSearchInAssetSearch->trigger();
+    ASSERT_EQ(Asked.size(), 1u);
+    EXPECT_EQ(Asked[0].Text, QStringLiteral("Aktuelle Suche verwerfen?"));
+    EXPECT_EQ(List().RowCount(), 2);
+    EXPECT_TRUE(Window.Opened.empty());
+
+    Reply = QMessageBox::Yes;
+    Main->acMasksSearchInAssetSearch->trigger();
+    EXPECT_EQ(Main->tcMain->currentIndex(), tpParallelSearch);
+    EXPECT_TRUE(Main->exParallelSearch->IsExpanded());
+    EXPECT_FALSE(Main->exSearchMasks->IsExpanded());
+    EXPECT_EQ(List().RowCount(), 0);
+    EXPECT_FALSE(Main->pgrpParallelSearch->isEnabled());
+    EXPECT_EQ(Hub->LastParallelSearch().Name(), QStringLiteral("Kombi Diesel"));
+    ASSERT_EQ(Window.Opened.size(), 1u);
+    EXPECT_EQ(Window.Opened[0], QStringLiteral("Kombi Diesel"));
+}
+
+TEST_F(ParallelSearchPage, ParkingAResultKeepsItsRow)
+{
+    Results(3);
+    List().SetItemIndex(1);
+    Main->UpdateActionStates();
+    ASSERT_TRUE(Main->acPSPark->isEnabled());
+    Main->acPSPark->trigger();
+    Main->acPSPark->trigger();
+    EXPECT_EQ(List().RowCount(), 3);
+    TQORDataList& parking = *Main->ParkingLists[sePKW];
+    ASSERT_EQ(parking.RowCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(parking.Items().Row(i)->fCarsData->IntID, QStringLiteral("car1"));
+        EXPECT_TRUE(parking.Items().Row(i)->fCarsData->IsParked);
+    }
+    TObjectList<TKFZDataEntry> stored;
+    Hub->DBHandling()->GetParkingEntries(stored, -1, QString(), QString());
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0]->IntID, QStringLiteral("car1"));
+
+    // The row's park button does the same; a refused store parks nothing.
+    Hub->DBHandling()->DB->Query(
+        QStringLiteral(R"(CREATE TRIGGER "refuse" BEFORE INSERT ON "%1" BEGIN SELECT RAISE(ABORT, 'voll'); END;)")
+            .arg(OfferTable(sePKW)));
+    List().Events.OnParkClick({List().Items().Row(2), 2});
+    ASSERT_TRUE(qortest::WaitFor([this] { return !Asked.empty(); }, 3000));
+    EXPECT_EQ(Asked[0].Type, TMsgDlgType::mtError);
+    EXPECT_EQ(parking.RowCount(), 2);
+    EXPECT_EQ(List().RowCount(), 3);
+}
+
+class ParallelSearchPicture : public ParallelSearchPage, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ParallelSearchPicture, ResultsOfAStockSearch)
+{
+    Hub->SetDarkMode(GetParam());
+    Main->UpdateTheme(true);
+    Main->resize(1460, 650);
+    ASSERT_TRUE(qortest::WaitFor([this] { return Main->width() == 1460; }, 2000));
+    Results(4);
+    Main->exParallelSearchClick();
+    List().SetItemIndex(0);
+    QTest::qWait(60);
+    const QImage shot = qortest::Screenshot(
+        *Main, QStringLiteral("parallelsearch") + (GetParam() ? QStringLiteral("_dark") : QStringLiteral("_light")));
+    EXPECT_EQ(Main->lblParallelSearchCount->text(), QStringLiteral("Fahrzeuge: 4"));
+    const QRect cards(List().mapTo(Main.get(), QPoint(0, 0)), QSize(List().width(), 200));
+    EXPECT_GT(qortest::ColourCount(shot, cards), 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, ParallelSearchPicture, ::testing::Bool(),
+                         [](const auto& AInfo) { return AInfo.param ? "Dark" : "Light"; });
+
+}  // namespace
