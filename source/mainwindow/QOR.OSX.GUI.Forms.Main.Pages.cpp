@@ -616,20 +616,24 @@ QWidget* TMain::BuildRankingPage(bool ATopOffers)
     return page;
 }
 
-// --- the ranking and top-offers tables (the pages take these over) -----------------
+// --- the ranking and top-offers tables, filled by the hub's services ----------------
+
+TRankingTable* TMain::HubTable(THubTable ATable) const
+{
+    return ATable == htTopOffers ? nstvTopOffers : nstvPriceRanking;
+}
 
 void TMain::AddTableEntry(THubTable ATable, std::unique_ptr<TDataEntry> AEntry)
 {
-    auto& entries = FTableEntries.at(ATable);
-    entries.insert(entries.begin(), std::move(AEntry));
+    HubTable(ATable)->AddEntry(std::move(AEntry));
 }
 
 bool TMain::TableShowsOffer(THubTable ATable, const QString& AIntID)
 {
-    return std::ranges::any_of(FTableEntries.at(ATable), [&](const auto& AEntry) { return AEntry->IntID == AIntID; });
+    return HubTable(ATable)->Model().Contains(AIntID);
 }
 
 void TMain::RemoveTableEntries(THubTable ATable, const std::function<bool(const TDataEntry&)>& AExpired)
 {
-    std::erase_if(FTableEntries.at(ATable), [&](const auto& AEntry) { return AExpired(*AEntry); });
+    HubTable(ATable)->Model().RemoveIf(AExpired);
 }

@@ -129,11 +129,16 @@ bool TRankingTableModel::Contains(const QString& AIntID) const
 
 int TRankingTableModel::RemoveOlderThan(int AMinutes, TDateTime ANow)
 {
+    return RemoveIf([&](const TDataEntry& AOffer) { return WholeMinutesBetween(AOffer.Date, ANow) >= AMinutes; });
+}
+
+int TRankingTableModel::RemoveIf(const std::function<bool(const TDataEntry&)>& AExpired)
+{
     int removed = 0;
     // From the last row up, one removal per row keeps the selection on the
     // offers that stay.
     for (int i = RowCount() - 1; i >= 0; --i)
-        if (WholeMinutesBetween(FRows[size_t(i)]->Date, ANow) >= AMinutes) {
+        if (AExpired(*FRows[size_t(i)])) {
             RemoveRow(i);
             ++removed;
         }

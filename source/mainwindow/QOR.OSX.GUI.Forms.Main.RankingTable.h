@@ -57,6 +57,8 @@ public:
     // Removes the rows whose offer's date lies AMinutes whole minutes or
     // more before ANow; answers how many went.
     int RemoveOlderThan(int AMinutes, TDateTime ANow);
+    // Removes the rows whose offer AExpired names, from the last row up.
+    int RemoveIf(const std::function<bool(const TDataEntry&)>& AExpired);
     std::unique_ptr<TKFZDataEntry> TakeRow(int ARow);
     void RemoveRow(int ARow) { TakeRow(ARow); }
     void ClearAll();

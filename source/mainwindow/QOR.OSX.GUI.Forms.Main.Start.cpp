@@ -4,6 +4,7 @@
 #include "QOR.OSX.GUI.Forms.Main.Tables.h"
 #include "QOR.OSX.GUI.Forms.Main.Browser.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
+#include "QOR.OSX.GUI.Forms.Main.RankingPages.h"
 
 #include "QOR.Data.Handling.h"
 #include "QOR.Database.Base.h"
@@ -98,6 +99,10 @@ void TMain::DoInitCreate(const QString& AUsername, const QString& APassword)
     cboTPDistance->setCurrentIndex(TopOffersDistanceToIndex(settings.TOPOffersDistance));
     cboTPOfferType->setCurrentIndex(settings.TOPOffersType);
     cboTPPrice->setCurrentIndex(settings.TOPOffersPriceType);
+    // The top offers search with the choices the page shows.
+    if (OnTopOffersFilters)
+        OnTopOffersFilters(settings.TOPOffersDistance, TMainRankingPages::OfferorsOfItem(settings.TOPOffersType),
+                           settings.TOPOffersPriceType);
     QTimer::singleShot(StartDelayMs, this, [this] { DoInit(); });
     fAlreadyShowed = true;
 }

@@ -10,6 +10,8 @@
 #include "QOR.OSX.GUI.Forms.Main.SideWindows.h"
 
 #include "QOR.Data.Handling.h"
+#include "QOR.Data.PriceRanking.h"
+#include "QOR.Data.TOPOffers.h"
 #include "QOR.GUI.Appearance.h"
 #include "QOR.Database.Base.h"
 #include "QOR.GUI.MessageDialog.h"
@@ -120,6 +122,17 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     UpdateActionStates();
     OnAfterResize = [this] { FHub.UMAFTER_RESIZE(width(), !pCarsRight->isHidden()); };
     OnMessageCenterClear = [this] { FHub.ClearMessageCenter(); };
+    OnPriceRankingAutoDelete = [this](bool AOn) {
+        if (TQORPriceRanking* ranking = FHub.PriceRanking())
+            ranking->AutoDelete = AOn;
+    };
+    OnTopOffersFilters = [this](int ADistance, TOfferors AOfferors, int APriceType) {
+        if (TQORTOPOffers* offers = FHub.TOPOffers()) {
+            offers->SetDistance(ADistance);
+            offers->SetOfferorType(AOfferors);
+            offers->SetPriceRangeType(APriceType);
+        }
+    };
     FTrayNotifier = std::make_unique<TTrayNotifier>(windowIcon());
     SetFallbackNotifier(FTrayNotifier.get());
     FHub.SetView(this);

@@ -141,6 +141,7 @@ public:
     void AddTableEntry(THubTable ATable, std::unique_ptr<TDataEntry> AEntry) override;
     bool TableShowsOffer(THubTable ATable, const QString& AIntID) override;
     void RemoveTableEntries(THubTable ATable, const std::function<bool(const TDataEntry&)>& AExpired) override;
+    TRankingTable* HubTable(THubTable ATable) const;
 
     // --- TTranslatedForm -----------------------------------------------------
     QString FormName() const override { return QStringLiteral("Main"); }
@@ -432,7 +433,6 @@ private:
     TQORBitmapContainer FBitmaps;
     std::array<std::unique_ptr<TMainHubList>, VehicleClassCount> FCarsHub, FParkingHub, FMasksHub;
     std::unique_ptr<TMainHubList> FParallelHub;
-    std::array<std::vector<std::unique_ptr<TDataEntry>>, 2> FTableEntries;  // until the pages take them
     std::unique_ptr<TTrayNotifier> FTrayNotifier;
     std::unique_ptr<TMainMaskWindows> FMaskWindows;  // the mask list's new and edit windows
     std::unique_ptr<TMainSideWindows> FSideWindows;  // the offers' tool windows  // shows notifications where the desktop has no service

@@ -220,6 +220,27 @@ TEST_F(RankingPages, RowsGoAtSixtyAndTenWholeMinutes)
     }
 }
 
+TEST_F(RankingPages, TheHubsServicesFillAndEmptyThePages)
+{
+    Hub->AddRankingEntry(RankedCar(MakeCar(1), 1));
+    Hub->AddTopOffersEntry(MakeCar(2));
+    Hub->AddTopOffersEntry(MakeCar(3));
+    EXPECT_EQ(Main->nstvPriceRanking->RowCount(), 1);
+    ASSERT_EQ(Main->nstvTopOffers->RowCount(), 2);
+    EXPECT_EQ(IntIDAt(*Main->nstvTopOffers, 0), QStringLiteral("car3"));
+    EXPECT_TRUE(Hub->TopOffersShows(QStringLiteral("car2")));
+    EXPECT_FALSE(Hub->TopOffersShows(QStringLiteral("car1")));
+
+    // The top offers' clean-up takes only their own old rows.
+    Main->nstvTopOffers->Model().Offer(0)->Date = qor::NowDateTime() - 9.0 / 1440.0;
+    Main->nstvTopOffers->Model().Offer(1)->Date = qor::NowDateTime() - 11.0 / 1440.0;
+    bool finished = false;
+    Hub->TOPOffersDoAutoDelete(finished);
+    ASSERT_EQ(Main->nstvTopOffers->RowCount(), 1);
+    EXPECT_EQ(IntIDAt(*Main->nstvTopOffers, 0), QStringLiteral("car3"));
+    EXPECT_EQ(Main->nstvPriceRanking->RowCount(), 1);
+}
+
 TEST_F(RankingPages, ParkingARowMovesAParkedCopyIntoTheParkingPlace)
 {
     Main->exPriceRankingClick();
