@@ -1,10 +1,19 @@
 #include "QOR.Parking.MobileBrowserCheck.Page.h"
 
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineScript>
 
 TQORParkingWebPage::TQORParkingWebPage(QObject* AParent) : QWebEnginePage(AParent)
 {
     setVisible(false);
+    // The engine starts a main-frame load of the report link without asking
+    // the navigation policy; the load then fails, as the scheme is no
+    // page. Loads of frames are not reported here.
+    connect(this, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& AInfo) {
+        const QString url = AInfo.url().toString(QUrl::FullyEncoded);
+        if (AInfo.status() == QWebEngineLoadingInfo::LoadStartedStatus && IsReportLink(url))
+            Report(url);
+    });
     connect(this, &QWebEnginePage::loadFinished, this, [this](bool AOk) {
         // The blank page between two checks is no load of a listing.
         if (FBlanking || !FChecker)
@@ -14,6 +23,15 @@ TQORParkingWebPage::TQORParkingWebPage(QObject* AParent) : QWebEnginePage(AParen
         else
             FChecker->BrowserDidFailLoad();
     });
+}
+
+void TQORParkingWebPage::Report(const QString& AURL)
+{
+    // Each report once, whichever way the engine announces it.
+    if (AURL == FLastReport || !FChecker)
+        return;
+    FLastReport = AURL;
+    FChecker->BrowserShouldStartLoad(AURL, true);
 }
 
 void TQORParkingWebPage::Stop()
@@ -35,6 +53,7 @@ bool TQORParkingWebPage::RunScript(const QString& AScript)
 {
     // In a world of its own, so that the page's scripts cannot read the
     // nonce or replace what the check script calls.
+    FLastReport.clear();
     runJavaScript(AScript, QWebEngineScript::ApplicationWorld);
     return true;
 }
@@ -43,8 +62,9 @@ bool TQORParkingWebPage::acceptNavigationRequest(const QUrl& AUrl, NavigationTyp
 {
     const QString url = AUrl.toString(QUrl::FullyEncoded);
     if (IsReportLink(url)) {
-        if (FChecker)
-            FChecker->BrowserShouldStartLoad(url, AIsMainFrame);
+        // A frame's link is no report, whatever it says.
+        if (AIsMainFrame)
+            Report(url);
         return false;
     }
     if (AIsMainFrame)
@@ -54,6 +74,5 @@ bool TQORParkingWebPage::acceptNavigationRequest(const QUrl& AUrl, NavigationTyp
 
 TQORParkingBrowserCheck::TQORParkingBrowserCheck() : FChecker(FPage)
 {
-    FPage.setVisible(false);
     FPage.SetChecker(&FChecker);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The hidden web page of the parked-offer check: a web-engine page without
-// a window, 1200 x 900, that hands its loads and the addresses it is about
-// to load to the checker. Report links are never loaded.
+// a window that hands its loads and the report links of its main frame to
+// the checker. Report links are never loaded.
 
 #include "QOR.Parking.MobileBrowserCheck.h"
 
@@ -20,8 +20,11 @@ protected:
     bool acceptNavigationRequest(const QUrl& AUrl, NavigationType AType, bool AIsMainFrame) override;
 
 private:
+    void Report(const QString& AURL);
+
     TQORMobileParkingBrowserChecker* FChecker = nullptr;
     bool FBlanking = false;
+    QString FLastReport;
 };
 
 // The checker with its page, as the main window keeps them.

@@ -11,7 +11,8 @@
 // {"result":true}.
 //
 // Check pages: GET /fahrzeuge/details.html?id=<name> answers
-// parkcheck/<name>.html of the data folder when there is one (available,
+// parkcheck/<name>.html of the data folder, else of the stand-in's own
+// answers (standin-data beside it: available,
 // deleted, block, consent, empty, late, forged-frame, whose advertisement
 // frame is /parkcheck-ad-frame.html); other ids go on to the listing pages.
 //
@@ -20,6 +21,8 @@
 // marketplaces 2 and 12, the price the way they write it.
 
 #include "StandIn.h"
+
+#include "QOR.Platform.Paths.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -98,6 +101,19 @@ bool PlainName(const std::string& AName)
     return true;
 }
 
+// A page of the data folder, else of the stand-in's own answers beside it.
+bool ServeFixture(const TStandInContext& AContext, const QString& AName, httplib::Response& AResponse)
+{
+    for (const QString& dir : {AContext.DataDir, qor::ExecutableDir() + QStringLiteral("standin-data")}) {
+        QFile file(dir + QLatin1Char('/') + AName);
+        if (file.open(QIODevice::ReadOnly)) {
+            AResponse.set_content(file.readAll().toStdString(), "text/html; charset=utf-8");
+            return true;
+        }
+    }
+    return false;
+}
+
 // Before the listing pages, which own the same path.
 bool CheckPage(const TStandInContext& AContext, const httplib::Request& ARequest, httplib::Response& AResponse)
 {
@@ -106,11 +122,8 @@ bool CheckPage(const TStandInContext& AContext, const httplib::Request& ARequest
     const std::string name = ARequest.get_param_value("id");
     if (!PlainName(name))
         return false;
-    QFile file(AContext.DataDir + QStringLiteral("/parkcheck/") + QString::fromStdString(name) + QStringLiteral(".html"));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    AResponse.set_content(file.readAll().toStdString(), "text/html; charset=utf-8");
-    return true;
+    return ServeFixture(AContext, QStringLiteral("parkcheck/") + QString::fromStdString(name) + QStringLiteral(".html"),
+                        AResponse);
 }
 
 std::string PricePart(const std::string& AMarketplace, const std::string& APrice)
@@ -144,6 +157,9 @@ void RegisterParkingService(TStandInContext& AContext)
     AContext.PreRouting.push_back([&AContext](const httplib::Request& ARequest, httplib::Response& AResponse) {
         return CheckPage(AContext, ARequest, AResponse);
     });
-    ServeDataFile(AContext, "/parkcheck-ad-frame.html", QStringLiteral("parkcheck-ad-frame.html"), "text/html; charset=utf-8");
+    AContext.Server.Get("/parkcheck-ad-frame.html", [&AContext](const httplib::Request&, httplib::Response& AResponse) {
+        if (!ServeFixture(AContext, QStringLiteral("parkcheck-ad-frame.html"), AResponse))
+            AResponse.status = 404;
+    });
     AContext.Server.Get("/recheck-page", RecheckPage);
 }

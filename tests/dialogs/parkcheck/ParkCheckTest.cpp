@@ -1,7 +1,6 @@
 // The hidden page check in the web engine against the stand-in's fixture
 // pages, served under the marketplace's desktop host: the engine's host
-// rules send that host to the stand-in, which the main below starts before
-// the engine.
+// rules (set up by the main below) send that host to the stand-in.
 
 #include "QOR.Defines.Data.KFZ.h"
 #include "QOR.OSX.GUI.WebBrowser.h"
@@ -14,6 +13,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QWebEngineCertificateError>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 
 namespace {
 
@@ -29,6 +35,12 @@ struct TOutcome {
 TOutcome Check(const QString& AFixture)
 {
     TQORParkingBrowserCheck check;
+    // The stand-in's certificate is made for the test run; the engine is
+    // told to take it for the desktop host only.
+    QObject::connect(&check.Page(), &QWebEnginePage::certificateError, [](QWebEngineCertificateError AError) {
+        if (AError.url().host() == QLatin1String("suchen.mobile.de"))
+            AError.acceptCertificate();
+    });
     TQORMobileParkingBrowserChecker& checker = check.Checker();
     // The page's own scripts get their time; the retry comes sooner.
     checker.ExtractMs = 700;
@@ -69,7 +81,7 @@ TEST_P(ParkCheckPages, Decide)
     EXPECT_EQ(outcome.Results, 1);
     EXPECT_EQ(outcome.Status, c.Status);
     EXPECT_EQ(outcome.Price, c.Price);
-    EXPECT_EQ(outcome.Reason, QString::fromLatin1(c.Reason));
+    EXPECT_EQ(outcome.Reason.toStdString(), c.Reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -99,21 +111,37 @@ TEST(ParkCheckPage, AMissingPageEndsTheCheck)
 
 }  // namespace
 
+// A free loopback port for the stand-in, known before the engine starts.
+int FreePort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    int port = 0;
+    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0
+        && getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    if (fd >= 0)
+        close(fd);
+    return port;
+}
+
 int main(int argc, char** argv)
 {
+    // The engine reads its switches once, when its first page is made: the
+    // desktop host goes to the stand-in.
+    const int port = FreePort();
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")
+                                              + " --host-resolver-rules=\"MAP suchen.mobile.de 127.0.0.1:"
+                                              + QByteArray::number(port) + "\"");
     TWebBrowser::PrepareWebEngine();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    // The stand-in first: its port goes into the engine's switches, which
-    // the engine reads once, when its first page is made. Its certificate
-    // is the test run's own, so the engine is told to take it.
-    GStandIn = new qortest::TStandIn(true);
+    GStandIn = new qortest::TStandIn(true, {QStringLiteral("--port"), QString::number(port)});
     TQORServiceConfig::Reload();
-    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --ignore-certificate-errors"
-                             + " --host-resolver-rules=\"MAP suchen.mobile.de 127.0.0.1:"
-                             + QByteArray::number(GStandIn->Port()) + "\"";
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
-    const int result = RUN_ALL_TESTS();
+    const int result = GStandIn->Port() == port ? RUN_ALL_TESTS() : 1;
     delete GStandIn;
     return result;
 }
