@@ -10,6 +10,7 @@
 #include "qordatalist_fmx.h"
 #include "uDMMain.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QThreadPool>
 
@@ -305,50 +306,60 @@ std::vector<TParkingCheckResult> TMainParkingWatch::ReadCheckAnswer(const QStrin
     return results;
 }
 
+// The parked cars by source id ("<code>_<listing id>"), each id worked out
+// once per answer: equal listing ids of two marketplaces are two offers.
+QHash<QString, std::vector<int>> TMainParkingWatch::ParkedBySrcID() const
+{
+    QHash<QString, std::vector<int>> index;
+    TQORDataList* list = FMain.ParkingLists[sePKW];
+    if (!list)
+        return index;
+    TQORDataListItems& items = list->Items();
+    for (int i = items.Count() - 1; i >= 0; --i)
+        if (const TQORDataEntry* row = items.Row(i); row && row->fCarsData) {
+            const QString id = row->fCarsData->GetPlatformIntID();
+            if (!id.isEmpty())
+                index[QString::number(row->fCarsData->fMarketplace) + QLatin1Char('_') + id].push_back(row->fCarsData->ID);
+        }
+    return index;
+}
+
 void TMainParkingWatch::ApplyCheckResults(const std::vector<TParkingCheckResult>& AResults)
 {
+    const QHash<QString, std::vector<int>> parked = ParkedBySrcID();
+    // One look at the clock per answer: each costs a look at the zone file.
+    const TDateTime now = Now();
     for (const TParkingCheckResult& result : AResults) {
-        const qsizetype underscore = result.SrcID.indexOf(QLatin1Char('_'));
-        if (result.Pending || underscore <= 0)
+        const auto found = parked.constFind(result.SrcID);
+        if (result.Pending || found == parked.constEnd())
             continue;
-        bool ok = false;
-        const int marketplace = result.SrcID.left(underscore).toInt(&ok);
-        if (ok)
-            ApplyResult(result, TMarketPlaces(marketplace), result.SrcID.mid(underscore + 1));
+        for (const int id : *found)
+            ApplyResult(result, {sePKW, id}, now);
     }
 }
 
-// Matches marketplace and id: equal ids of two marketplaces are two offers.
-void TMainParkingWatch::ApplyResult(const TParkingCheckResult& AResult, TMarketPlaces AMarketplace, const QString& AID)
+void TMainParkingWatch::ApplyResult(const TParkingCheckResult& AResult, const TParkedRef& ARef, TDateTime ANow)
 {
-    TQORDataList* list = FMain.ParkingLists[sePKW];
-    if (!list || AID.isEmpty())
+    TDataEntry* offer = FRows->ParkedOffer(ARef);
+    if (!offer)
         return;
-    std::vector<TParkedRef> refs;
-    for (const TDataEntry* offer : TDMMain::DataListFindNodesBySrcId(FMain.ParkingList(sePKW), AID))
-        if (offer->fMarketplace == AMarketplace)
-            refs.push_back({sePKW, offer->ID});
-    for (const TParkedRef& ref : refs) {
-        TDataEntry* offer = FRows->ParkedOffer(ref);
-        if (!offer)
-            continue;
-        const bool changed = UpdateParkedPrice(*offer, ref, AResult.Price, true);
-        const bool removedNow = AMarketplace != 1 && AResult.IsDeleted && !offer->IsDeleted;
-        if (AMarketplace == 1 && !changed)
-            continue;
-        if (AMarketplace != 1)
-            offer->IsDeleted = AResult.IsDeleted;
-        offer->LastUpdate = Now();
-        FRows->ParkedRowChanged(ref, changed);
-        // Only news is announced: a new price, or a removal just found.
-        if (changed || removedNow)
-            FRows->ParkedReport(*offer, changed ? 2 : 1);
-        FRows->StoreParked(*offer);
-    }
+    const bool mobile = offer->fMarketplace == 1;
+    const bool changed = UpdateParkedPrice(*offer, ARef, AResult.Price, true, ANow);
+    if (mobile && !changed)
+        return;
+    const bool removedNow = !mobile && AResult.IsDeleted && !offer->IsDeleted;
+    if (!mobile)
+        offer->IsDeleted = AResult.IsDeleted;
+    offer->LastUpdate = ANow;
+    FRows->ParkedRowChanged(ARef, changed);
+    // Only news is announced: a new price, or a removal just found.
+    if (changed || removedNow)
+        FRows->ParkedReport(*offer, changed ? 2 : 1);
+    FRows->StoreParked(*offer);
 }
 
 bool TMainParkingWatch::UpdateParkedPrice(TDataEntry& AOffer, const TParkedRef& ARef, double ANewPrice,
-                                          bool AServiceResult)
+                                          bool AServiceResult, TDateTime ANow)
 {
     if (ANewPrice <= 0 || SamePrice(ANewPrice, AOffer.Costs))
         return false;
@@ -357,7 +368,7 @@ bool TMainParkingWatch::UpdateParkedPrice(TDataEntry& AOffer, const TParkedRef& 
         && AOffer.OldCosts > AOffer.Costs)
         return false;
     const double old = AOffer.Costs;
-    AOffer.PriceHistory.Add(old, Now());
+    AOffer.PriceHistory.Add(old, ANow);
     AOffer.OldCosts = old;
     AOffer.Costs = ANewPrice;
     FRows->ParkedRowChanged(ARef, true);
@@ -378,7 +389,7 @@ void TMainParkingWatch::MobileParkingBrowserCheckResult(const TParkedRef& AEntry
     if (AStatus == mpbcsAvailable) {
         if (wasRemoved && AAllowReactivate)
             offer->IsDeleted = false;
-        const bool changed = UpdateParkedPrice(*offer, AEntry, APrice, false);
+        const bool changed = UpdateParkedPrice(*offer, AEntry, APrice, false, offer->LastUpdate);
         FRows->ParkedRowChanged(AEntry, changed);
         if (changed) {
             QueueMobileParkingBrowserUpdate(*offer, AEntry.Class, offer->Costs, QStringLiteral("available"), false);

@@ -13,6 +13,7 @@
 #include "QOR.Net.Parking.Update.API.h"
 #include "QOR.Parking.MobileBrowserCheck.h"
 
+#include <QHash>
 #include <QObject>
 #include <QTimer>
 
@@ -64,7 +65,9 @@ public:
     static std::vector<TParkingCheckResult> ReadCheckAnswer(const QString& AAnswer);
     void ApplyCheckResults(const std::vector<TParkingCheckResult>& AResults);
     // New price of a parked offer; false when it changes nothing.
-    bool UpdateParkedPrice(TDataEntry& AOffer, const TParkedRef& ARef, double ANewPrice, bool AServiceResult);
+    // ANow is the time of the history's point.
+    bool UpdateParkedPrice(TDataEntry& AOffer, const TParkedRef& ARef, double ANewPrice, bool AServiceResult,
+                           TDateTime ANow);
 
     // --- the queue of the hidden check's results -------------------------------------
     void QueueMobileParkingBrowserUpdate(const TDataEntry& AOffer, TSearchEntryType AClass, double APrice,
@@ -106,7 +109,8 @@ private:
     void CheckOtherClasses(bool ADoReCheckDeleted);
     void RecheckPassengerCars(bool ADoReCheckDeleted);
     void StartBulkCheck(std::vector<TQORParkingUpdateVehicle> AVehicles, bool ADoReCheckDeleted);
-    void ApplyResult(const TParkingCheckResult& AResult, TMarketPlaces AMarketplace, const QString& AID);
+    QHash<QString, std::vector<int>> ParkedBySrcID() const;
+    void ApplyResult(const TParkingCheckResult& AResult, const TParkedRef& ARef, TDateTime ANow);
     void SendMobileParkingBrowserUpdates(const std::vector<TQORParkingBrowserUpdate>& ACopy);
     void FinishMobileParkingBrowserFlush(const std::vector<TQORParkingBrowserUpdate>& ACopy, bool AOk);
     void DeleteOldStep(TSearchEntryType AClass, std::vector<int> AIDs, std::size_t AFrom);

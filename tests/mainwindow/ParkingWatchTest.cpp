@@ -108,9 +108,9 @@ TEST_F(ParkingWatch, BulkAnswerChangesOnlyTheRowsOfItsMarketplace)
 TEST_F(ParkingWatch, PricesWithinACentAreTheSame)
 {
     TDataEntry* car = Park(1, 2, "12345678", 10000);
-    EXPECT_FALSE(Watch->UpdateParkedPrice(*car, {sePKW, 1}, 9999.995, true));
-    EXPECT_FALSE(Watch->UpdateParkedPrice(*car, {sePKW, 1}, 0, true));
-    EXPECT_TRUE(Watch->UpdateParkedPrice(*car, {sePKW, 1}, 9500, true));
+    EXPECT_FALSE(Watch->UpdateParkedPrice(*car, {sePKW, 1}, 9999.995, true, qor::ToDateTime(ClockNow)));
+    EXPECT_FALSE(Watch->UpdateParkedPrice(*car, {sePKW, 1}, 0, true, qor::ToDateTime(ClockNow)));
+    EXPECT_TRUE(Watch->UpdateParkedPrice(*car, {sePKW, 1}, 9500, true, qor::ToDateTime(ClockNow)));
     EXPECT_EQ(car->OldCosts, 10000);
     ASSERT_EQ(car->PriceHistory.Count(), 1);
     EXPECT_EQ(car->PriceHistory.Items(0).Price, 10000);
@@ -121,9 +121,9 @@ TEST_F(ParkingWatch, PricesWithinACentAreTheSame)
 TEST_F(ParkingWatch, ServiceRepeatingTheOldMobilePriceIsIgnored)
 {
     TDataEntry* car = Park(1, 1, "123456789", 10000);
-    ASSERT_TRUE(Watch->UpdateParkedPrice(*car, {sePKW, 1}, 9500, false));
-    EXPECT_FALSE(Watch->UpdateParkedPrice(*car, {sePKW, 1}, 10000, true));
-    EXPECT_TRUE(Watch->UpdateParkedPrice(*car, {sePKW, 1}, 10000, false));
+    ASSERT_TRUE(Watch->UpdateParkedPrice(*car, {sePKW, 1}, 9500, false, qor::ToDateTime(ClockNow)));
+    EXPECT_FALSE(Watch->UpdateParkedPrice(*car, {sePKW, 1}, 10000, true, qor::ToDateTime(ClockNow)));
+    EXPECT_TRUE(Watch->UpdateParkedPrice(*car, {sePKW, 1}, 10000, false, qor::ToDateTime(ClockNow)));
 }
 
 TEST_F(ParkingWatch, HiddenCheckResultsAreQueued)
