@@ -115,10 +115,10 @@ void TMainParkingWatch::acParkingPlaceDeleteOldExecute()
     list->SetSearchText(QString());
     list->UpdateFiltered();
     std::vector<int> ids;
-    TQORDataListItems& items = list->Items();
-    for (int i = items.Count() - 1; i >= 0; --i)
-        if (const TQORDataEntry* row = items.Row(i); row && row->fCarsData && row->fCarsData->IsDeleted)
-            ids.push_back(row->fCarsData->ID);
+    ForEachParkedOffer(list, [&ids](const TDataEntry& AOffer) {
+        if (AOffer.IsDeleted)
+            ids.push_back(AOffer.ID);
+    });
     DeleteOldStep(type, std::move(ids), 0);
 }
 

@@ -10,6 +10,8 @@
 #include "qordatalist_fmx.h"
 #include "uDMMain.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
 #include <QThreadPool>
@@ -24,6 +26,7 @@ constexpr qint64 ThrottleMs = 3600000;
 constexpr int FlushAtRecords = 25;
 constexpr int BulkMaxItems = 200;
 constexpr int BulkMaxBytes = 61440;
+constexpr int ShutdownFlushWaitMs = 10000;
 
 TDateTime Now()
 {
@@ -65,6 +68,16 @@ void RunInPool(TDMMain& AHub, std::function<void()> AWork)
 }
 
 }  // namespace
+
+void ForEachParkedOffer(TQORDataList* AList, const std::function<void(TDataEntry&)>& AVisit)
+{
+    if (!AList)
+        return;
+    TQORDataListItems& items = AList->Items();
+    for (int i = items.Count() - 1; i >= 0; --i)
+        if (TQORDataEntry* row = items.Row(i); row && row->fCarsData)
+            AVisit(*row->fCarsData);
+}
 
 TQORDataEntry* FindParkedRow(TQORDataList& AList, int AID, int* AIndex)
 {
@@ -178,24 +191,18 @@ void TMainParkingWatch::CheckParkingEntries(bool ADoReCheckDeleted, bool AMobile
 void TMainParkingWatch::CheckOtherClasses(bool ADoReCheckDeleted)
 {
     for (TSearchEntryType type : VehicleClasses) {
-        TQORDataList* list = type == sePKW ? nullptr : FMain.ParkingLists[type];
-        if (!list)
+        if (type == sePKW)
             continue;
-        TQORDataListItems& items = list->Items();
-        for (int i = items.Count() - 1; i >= 0; --i) {
-            const TQORDataEntry* row = items.Row(i);
-            const TDataEntry* offer = row ? row->fCarsData.get() : nullptr;
-            if (!offer)
-                continue;
-            const bool mobile = offer->fMarketplace == 1;
-            if ((!mobile && !ADoReCheckDeleted && Resting(*offer)) || !OldEnough(*offer))
-                continue;
-            const TParkedRef ref{type, offer->ID};
+        ForEachParkedOffer(FMain.ParkingLists[type], [&](const TDataEntry& AOffer) {
+            const bool mobile = AOffer.fMarketplace == 1;
+            if ((!mobile && !ADoReCheckDeleted && Resting(AOffer)) || !OldEnough(AOffer))
+                return;
+            const TParkedRef ref{type, AOffer.ID};
             if (mobile)
-                CheckMobileParkingEntry(*offer, ref, ADoReCheckDeleted);
-            else if (!offer->IsDeleted || ADoReCheckDeleted)
+                CheckMobileParkingEntry(AOffer, ref, ADoReCheckDeleted);
+            else if (!AOffer.IsDeleted || ADoReCheckDeleted)
                 AsyncDoThreadUpdate(ref);
-        }
+        });
     }
 }
 
@@ -220,24 +227,17 @@ void TMainParkingWatch::AsyncDoThreadUpdate(const TParkedRef& ARef)
 std::vector<TQORParkingUpdateVehicle> TMainParkingWatch::CollectVehicles(bool ADoReCheckDeleted)
 {
     std::vector<TQORParkingUpdateVehicle> vehicles;
-    TQORDataList* list = FMain.ParkingLists[sePKW];
-    if (!list)
-        return vehicles;
-    TQORDataListItems& items = list->Items();
-    vehicles.reserve(std::size_t(items.Count()));
-    for (int i = items.Count() - 1; i >= 0; --i) {
-        const TQORDataEntry* row = items.Row(i);
-        const TDataEntry* offer = row ? row->fCarsData.get() : nullptr;
-        if (!offer || !OldEnough(*offer))
-            continue;
-        if (offer->fMarketplace == 1)
-            CheckMobileParkingEntry(*offer, {sePKW, offer->ID}, ADoReCheckDeleted);
-        if (!ADoReCheckDeleted && Resting(*offer))
-            continue;
-        const QString id = SrcID(*offer);
+    ForEachParkedOffer(FMain.ParkingLists[sePKW], [&](const TDataEntry& AOffer) {
+        if (!OldEnough(AOffer))
+            return;
+        if (AOffer.fMarketplace == 1)
+            CheckMobileParkingEntry(AOffer, {sePKW, AOffer.ID}, ADoReCheckDeleted);
+        if (!ADoReCheckDeleted && Resting(AOffer))
+            return;
+        const QString id = SrcID(AOffer);
         if (!id.isEmpty())
-            vehicles.push_back({id, offer->Costs, ServiceTimestamp(offer->LastUpdate > 0 ? offer->LastUpdate : offer->Date)});
-    }
+            vehicles.push_back({id, AOffer.Costs, ServiceTimestamp(AOffer.LastUpdate > 0 ? AOffer.LastUpdate : AOffer.Date)});
+    });
     return vehicles;
 }
 
@@ -268,18 +268,12 @@ void TMainParkingWatch::StartBulkCheck(std::vector<TQORParkingUpdateVehicle> AVe
 
 void TMainParkingWatch::RecheckPassengerCars(bool ADoReCheckDeleted)
 {
-    TQORDataList* list = FMain.ParkingLists[sePKW];
-    if (!list)
-        return;
-    TQORDataListItems& items = list->Items();
-    for (int i = items.Count() - 1; i >= 0; --i) {
-        const TQORDataEntry* row = items.Row(i);
-        const TDataEntry* offer = row ? row->fCarsData.get() : nullptr;
-        if (!offer || (!ADoReCheckDeleted && Resting(*offer)) || !OldEnough(*offer) || offer->fMarketplace == 1)
-            continue;
-        if (!offer->IsDeleted || ADoReCheckDeleted)
-            AsyncDoThreadUpdate({sePKW, offer->ID});
-    }
+    ForEachParkedOffer(FMain.ParkingLists[sePKW], [&](const TDataEntry& AOffer) {
+        if ((!ADoReCheckDeleted && Resting(AOffer)) || !OldEnough(AOffer) || AOffer.fMarketplace == 1)
+            return;
+        if (!AOffer.IsDeleted || ADoReCheckDeleted)
+            AsyncDoThreadUpdate({sePKW, AOffer.ID});
+    });
 }
 
 // --- the bulk answer -----------------------------------------------------------------------
@@ -311,16 +305,11 @@ std::vector<TParkingCheckResult> TMainParkingWatch::ReadCheckAnswer(const QStrin
 QHash<QString, std::vector<int>> TMainParkingWatch::ParkedBySrcID() const
 {
     QHash<QString, std::vector<int>> index;
-    TQORDataList* list = FMain.ParkingLists[sePKW];
-    if (!list)
-        return index;
-    TQORDataListItems& items = list->Items();
-    for (int i = items.Count() - 1; i >= 0; --i)
-        if (const TQORDataEntry* row = items.Row(i); row && row->fCarsData) {
-            const QString id = row->fCarsData->GetPlatformIntID();
-            if (!id.isEmpty())
-                index[QString::number(row->fCarsData->fMarketplace) + QLatin1Char('_') + id].push_back(row->fCarsData->ID);
-        }
+    ForEachParkedOffer(FMain.ParkingLists[sePKW], [&](const TDataEntry& AOffer) {
+        const QString id = AOffer.GetPlatformIntID();
+        if (!id.isEmpty())
+            index[QString::number(AOffer.fMarketplace) + QLatin1Char('_') + id].push_back(AOffer.ID);
+    });
     return index;
 }
 
@@ -452,34 +441,27 @@ void TMainParkingWatch::FlushMobileParkingBrowserAPIUpdates(bool AAsync)
         FMobileParkingBrowserUpdateFlushing = true;
         FMobileParkingBrowserUpdateTimer.stop();
     }
+    const QString user = FHub.UserData().Name;
     if (!AAsync || !ParkingPool(FHub)) {
-        SendMobileParkingBrowserUpdates(copy);
+        FinishMobileParkingBrowserFlush(copy, SendMobileParkingBrowserUpdates(copy, user));
         return;
     }
     const QPointer<QObject> guard(this);
-    const QString user = FHub.UserData().Name;
     RunInPool(FHub, [guard, self = this, user, copy] {
-        bool ok = true;
-        const TQORParkingUpdateAPI api;
-        for (const QString& body : BuildUpdateVehiclesRequest(copy, BulkMaxItems, BulkMaxBytes))
-            if (!api.ExecuteUpdate(body, user).Ok) {
-                ok = false;
-                break;
-            }
+        const bool ok = SendMobileParkingBrowserUpdates(copy, user);
         qor::QueueMainThread(guard, [self, copy, ok] { self->FinishMobileParkingBrowserFlush(copy, ok); });
     });
 }
 
-void TMainParkingWatch::SendMobileParkingBrowserUpdates(const std::vector<TQORParkingBrowserUpdate>& ACopy)
+// Any body that fails fails the whole send; the answers say nothing more.
+bool TMainParkingWatch::SendMobileParkingBrowserUpdates(const std::vector<TQORParkingBrowserUpdate>& ACopy,
+                                                        const QString& AUser)
 {
-    bool ok = true;
     const TQORParkingUpdateAPI api;
     for (const QString& body : BuildUpdateVehiclesRequest(ACopy, BulkMaxItems, BulkMaxBytes))
-        if (!api.ExecuteUpdate(body, FHub.UserData().Name).Ok) {
-            ok = false;
-            break;
-        }
-    FinishMobileParkingBrowserFlush(ACopy, ok);
+        if (!api.ExecuteUpdate(body, AUser).Ok)
+            return false;
+    return true;
 }
 
 // A failed send keeps its records, after those queued meanwhile.
@@ -498,5 +480,11 @@ void TMainParkingWatch::Shutdown()
     if (FBrowserCheck)
         FBrowserCheck->Checker().Clear();
     FMobileParkingBrowserUpdateTimer.stop();
+    // A send under way first ends (its records may come back), then the
+    // queue goes out on this thread.
+    QElapsedTimer waited;
+    waited.start();
+    while (Flushing() && waited.elapsed() < ShutdownFlushWaitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     FlushMobileParkingBrowserAPIUpdates(false);
 }

@@ -111,7 +111,8 @@ private:
     void StartBulkCheck(std::vector<TQORParkingUpdateVehicle> AVehicles, bool ADoReCheckDeleted);
     QHash<QString, std::vector<int>> ParkedBySrcID() const;
     void ApplyResult(const TParkingCheckResult& AResult, const TParkedRef& ARef, TDateTime ANow);
-    void SendMobileParkingBrowserUpdates(const std::vector<TQORParkingBrowserUpdate>& ACopy);
+    static bool SendMobileParkingBrowserUpdates(const std::vector<TQORParkingBrowserUpdate>& ACopy,
+                                                const QString& AUser);
     void FinishMobileParkingBrowserFlush(const std::vector<TQORParkingBrowserUpdate>& ACopy, bool AOk);
     void DeleteOldStep(TSearchEntryType AClass, std::vector<int> AIDs, std::size_t AFrom);
     TQORDataList* ActiveParking(TSearchEntryType* AClass = nullptr) const;
@@ -131,3 +132,5 @@ private:
 
 // The parked row of an offer in the parking list of its class.
 TQORDataEntry* FindParkedRow(TQORDataList& AList, int AID, int* AIndex = nullptr);
+// The offers of AList's rows, the last row first; nothing without a list.
+void ForEachParkedOffer(TQORDataList* AList, const std::function<void(TDataEntry&)>& AVisit);
