@@ -155,7 +155,7 @@ TEST(ParkedRecheckAddress, AutoScoutResultsPageMeansRemoved)
 // The offer goes while its page is being fetched: the check finds no row
 // and touches nothing. A build of its own with the address sanitizer shows
 // that nothing freed is read:
-//   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+//   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug
 //     -DCMAKE_CXX_FLAGS=-fsanitize=address -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address
 //   cmake --build build-asan -j 3 --target shell_tests qor_standin
 TEST(ParkedRecheckLifetime, OfferDeletedDuringTheCheck)
