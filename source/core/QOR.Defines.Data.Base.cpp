@@ -5,6 +5,7 @@
 #include "StrUtilsEx.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTime>
 
@@ -20,9 +21,16 @@ const QString AutoScoutMobileHost = QStringLiteral("m.autoscout24.de");
 const QString KleinanzeigenHost = QStringLiteral("www.kleinanzeigen.de");
 const QString RedirectHost = QStringLiteral("go.brenholt.de");
 
+// The patterns are the few literals of this file: each is compiled once
+// per thread, not at every call (the parking checks read ids of hundreds
+// of offers in one step).
 QRegularExpressionMatch FirstMatch(const QString& APattern, const QString& AText)
 {
-    return QRegularExpression(APattern).match(AText);
+    thread_local QHash<QString, QRegularExpression> compiled;
+    auto found = compiled.find(APattern);
+    if (found == compiled.end())
+        found = compiled.insert(APattern, QRegularExpression(APattern));
+    return found->match(AText);
 }
 
 // Replaces the first occurrence only, case-sensitively.

@@ -5,6 +5,7 @@
 #include "QOR.OSX.GUI.Forms.Main.Tables.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
 #include "QOR.OSX.GUI.Forms.Main.RankingPages.h"
+#include "QOR.OSX.GUI.Forms.Main.ParkingWatch.h"
 
 #include "QOR.Data.Handling.h"
 #include "QOR.Database.Base.h"
@@ -59,6 +60,8 @@ void TMain::tmrUserCheckTimer()
     }
     server->GetUserData(login.Username, login.Password);
     FHub.DoGeolocation();
+    if (ParkingWatch)
+        ParkingWatch->CheckParkingEntries(false, false);
 }
 
 void TMain::tmrLoggedTimer()
@@ -296,6 +299,8 @@ void TMain::UpdateActionStates()
     acParkingPlaceDAT->setEnabled(parking && parking->DataType() == sePKW);
     acParkingPlaceSendConfirmation->setEnabled(HasSelection(parking));
     acParkingPlaceRefresh->setEnabled(LastParkingCheck + 60000 <= Tick());
+    if (ParkingWatch)
+        ParkingWatch->UpdateActionStates();
 
     for (QAction* action : {acPSOpenHP, acPSMakeCall, acPSPark, acPSExtras})
         action->setEnabled(HasSelection(pdlParallSearchData));

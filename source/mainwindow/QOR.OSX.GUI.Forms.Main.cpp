@@ -5,6 +5,7 @@
 #include "QOR.OSX.GUI.Forms.Main.Tables.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
 #include "QOR.OSX.GUI.Forms.Main.RankingPages.h"
+#include "QOR.OSX.GUI.Forms.Main.ParkingWatch.h"
 #include "QOR.OSX.GUI.Forms.Main.Commands.h"
 #include "QOR.OSX.GUI.Forms.Main.MaskWindows.h"
 #include "QOR.OSX.GUI.Forms.Main.SideWindows.h"
@@ -79,6 +80,7 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     MakeHubLists();
     WireListEvents();
     Commands = new TMainCommands(*this, FHub);
+    ParkingWatch = new TMainParkingWatch(*this, FHub, UseWebEngine);
     FMaskWindows = std::make_unique<TMainMaskWindows>(*this, FHub);
     Commands->SetMaskWindows(FMaskWindows.get());
     FSideWindows = std::make_unique<TMainSideWindows>(*this, FHub, FBitmaps);
@@ -345,6 +347,8 @@ void TMain::FormDestroy()
     if (FDestroyed)
         return;
     FDestroyed = true;
+    if (ParkingWatch)
+        ParkingWatch->Shutdown();
     tmrUserCheck.stop();
     tmrLogged.stop();
     tmrActionStates.stop();

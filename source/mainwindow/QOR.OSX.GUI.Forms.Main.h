@@ -40,6 +40,7 @@ class TAppearance;
 class TFramePresenter;
 class TMainBrowser;
 class TMainCommands;
+class TMainParkingWatch;
 class TMainMaskWindows;
 class TMainRankingPages;
 class TMainSideWindows;
@@ -96,6 +97,8 @@ public:
     TMainCommands* Commands = nullptr;
     // The commands of the price-ranking and the top-offers page.
     TMainRankingPages* RankingPages = nullptr;
+    // The checks of the parked offers, owned by the window.
+    TMainParkingWatch* ParkingWatch = nullptr;
     // Set while a double click calls without the listing page.
     bool DisableAutoCallForOpenHP() const { return FDisableAutoCallForOpenHP; }
     // The count under the active list of the offers or the parking page.

@@ -6,6 +6,7 @@ void RegisterForeignPage(TStandInContext& AContext);
 void RegisterGeocoding(TStandInContext& AContext);
 void RegisterListingFeed(TStandInContext& AContext);
 void RegisterNotifyServices(TStandInContext& AContext);
+void RegisterParkingService(TStandInContext& AContext);
 void RegisterPartnerList(TStandInContext& AContext);
 void RegisterPairingPeer(TStandInContext& AContext);
 void RegisterPriceData(TStandInContext& AContext);
@@ -26,6 +27,7 @@ const std::vector<TServiceRegistration>& StandInServices()
         RegisterGeocoding,
         RegisterListingFeed,
         RegisterNotifyServices,
+        RegisterParkingService,
         RegisterPartnerList,
         RegisterPairingPeer,
         RegisterPriceData,

@@ -1,0 +1,136 @@
+#pragma once
+// The watch over the parked offers: which parked offer is checked how (the
+// passenger cars of three marketplaces in bulk at the parked-offer data
+// service, marketplace 1 in the hidden page check, all others by the
+// re-check of their listing page), what the answers change, the queue of
+// hidden-check results reported to the service, and the parking commands
+// that work on the watched state.
+//
+// Work in flight holds parked offers by id and class only; every result
+// finds its row again on the main thread and skips a row that went.
+
+#include "QOR.Data.UpdateHandling.h"
+#include "QOR.Net.Parking.Update.API.h"
+#include "QOR.Parking.MobileBrowserCheck.h"
+
+#include <QHash>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class QAction;
+class QMenu;
+class TDMMain;
+class TMain;
+class TQORDataEntry;
+class TQORDataList;
+class TQORParkingBrowserCheck;
+
+// One element of a "/check-vehicles" answer.
+struct TParkingCheckResult {
+    QString SrcID;
+    double Price = 0;
+    bool IsDeleted = false;
+    bool Pending = false;
+};
+
+class TMainParkingWatch : public QObject {
+public:
+    // AWithBrowser: the hidden page check runs in the web engine.
+    TMainParkingWatch(TMain& AMain, TDMMain& AHub, bool AWithBrowser);
+    ~TMainParkingWatch() override;
+
+    // The monotonic clock in ms of the hourly throttle; tests replace it.
+    std::function<qint64()> Ticks;
+
+    // ADoReCheckDeleted also checks offers marked removed and ignores the
+    // two-hour rest; AMobileManualOverride ignores the hourly throttle.
+    void CheckParkingEntries(bool ADoReCheckDeleted, bool AMobileManualOverride);
+    // A result of the hidden page check.
+    void MobileParkingBrowserCheckResult(const TParkedRef& AEntry, TQORMobileParkingBrowserCheckStatus AStatus,
+                                         double APrice, bool AAllowReactivate);
+    // Sends the queued results; without AAsync on the caller's thread.
+    void FlushMobileParkingBrowserAPIUpdates(bool AAsync);
+    // At the window's end: the queue is sent before the window goes.
+    void Shutdown();
+
+    // --- the steps of the bulk check ------------------------------------------------
+    // The parked passenger cars to ask the service about.
+    std::vector<TQORParkingUpdateVehicle> CollectVehicles(bool ADoReCheckDeleted);
+    // The elements of an answer that opens a "results" object; none else.
+    static std::vector<TParkingCheckResult> ReadCheckAnswer(const QString& AAnswer);
+    void ApplyCheckResults(const std::vector<TParkingCheckResult>& AResults);
+    // New price of a parked offer; false when it changes nothing.
+    // ANow is the time of the history's point.
+    bool UpdateParkedPrice(TDataEntry& AOffer, const TParkedRef& ARef, double ANewPrice, bool AServiceResult,
+                           TDateTime ANow);
+
+    // --- the queue of the hidden check's results -------------------------------------
+    void QueueMobileParkingBrowserUpdate(const TDataEntry& AOffer, TSearchEntryType AClass, double APrice,
+                                         const QString& AStatus, bool AIsDeleted);
+    std::vector<TQORParkingBrowserUpdate> QueuedUpdates() const;
+    bool Flushing() const;
+    QTimer FMobileParkingBrowserUpdateTimer;
+    static constexpr int UpdateQueueWaitMs = 300000;
+
+    // --- parking commands -------------------------------------------------------------
+    QAction *acParkingPlaceDeleteOld = nullptr, *acParkingPlaceReloadImage = nullptr,
+            *acParkingPlaceShowPriceHistory = nullptr;
+    QMenu* popPPRefresh = nullptr;
+    void acParkingPlaceDeleteOldExecute();
+    void acParkingPlaceReloadImageExecute();
+    void acParkingPlaceShowPriceHistoryExecute();
+    void UpdateActionStates();
+    // The two entries of the refresh pop-up.
+    void RefreshClick(bool AReCheckDeleted);
+
+    // The checker of the hidden page check; nullptr without the web engine.
+    TQORMobileParkingBrowserChecker* Checker() const;
+    std::shared_ptr<TParkedRows> Rows() const { return FRows; }
+    // Runs one re-check of a parked offer in the parking-place pool.
+    void AsyncDoThreadUpdate(const TParkedRef& ARef);
+
+    // "Unix seconds" as the service expects them: the local date and time
+    // read as if they were UTC.
+    static qint64 ServiceTimestamp(TDateTime ALocal);
+    // "<code>_<listing id>" for marketplaces 1, 2 and 12; empty otherwise
+    // and when the listing id is too short to be one.
+    static QString SrcID(const TDataEntry& AOffer);
+
+private:
+    class TRows;
+
+    void BuildCommands();
+    void CheckMobileParkingEntry(const TDataEntry& AOffer, const TParkedRef& ARef, bool ADoReCheckDeleted);
+    void CheckOtherClasses(bool ADoReCheckDeleted);
+    void RecheckPassengerCars(bool ADoReCheckDeleted);
+    void StartBulkCheck(std::vector<TQORParkingUpdateVehicle> AVehicles, bool ADoReCheckDeleted);
+    QHash<QString, std::vector<int>> ParkedBySrcID() const;
+    void ApplyResult(const TParkingCheckResult& AResult, const TParkedRef& ARef, TDateTime ANow);
+    static bool SendMobileParkingBrowserUpdates(const std::vector<TQORParkingBrowserUpdate>& ACopy,
+                                                const QString& AUser);
+    void FinishMobileParkingBrowserFlush(const std::vector<TQORParkingBrowserUpdate>& ACopy, bool AOk);
+    void DeleteOldStep(TSearchEntryType AClass, std::vector<int> AIDs, std::size_t AFrom);
+    TQORDataList* ActiveParking(TSearchEntryType* AClass = nullptr) const;
+    QString Text(int ACode, const QString& AFallback) const;
+
+    TMain& FMain;
+    TDMMain& FHub;
+    std::shared_ptr<TParkedRows> FRows;
+    std::unique_ptr<TQORParkingBrowserCheck> FBrowserCheck;
+    bool FHasChecked = false;
+    qint64 FLastCheck = 0;
+
+    mutable std::mutex FMobileParkingBrowserUpdateLock;
+    std::vector<TQORParkingBrowserUpdate> FMobileParkingBrowserUpdateQueue;
+    bool FMobileParkingBrowserUpdateFlushing = false;
+};
+
+// The parked row of an offer in the parking list of its class.
+TQORDataEntry* FindParkedRow(TQORDataList& AList, int AID, int* AIndex = nullptr);
+// The offers of AList's rows, the last row first; nothing without a list.
+void ForEachParkedOffer(TQORDataList* AList, const std::function<void(TDataEntry&)>& AVisit);
