@@ -78,37 +78,17 @@ protected:
     TMaskHome Home;
     TRecordedMessages Messages;  // a failed save must not wait for a click
 
-    QString Range(int AField) const
-    {
-        return QString(Home.Translation.GetMSG(72))
-            .replace(QStringLiteral("%s"), QLatin1Char('\'') + Home.Translation.GetMSG(AField) + QLatin1Char('\''));
-    }
+    QString Range(int AField) const { return RangeMessage(Home.Translation, AField); }
 };
 
 TEST_F(TowedMask, ChecksRefuseInTheirOrder)
 {
-    using TSetup = std::function<void(TMaskFrame&)>;
-    const auto all = [](std::vector<TSetup> ASteps) {
-        return [ASteps](TMaskFrame& w) {
-            for (const TSetup& s : ASteps)
-                s(w);
-        };
-    };
-    const auto type = [](const char* AName, const char* AText) {
-        return [=](TMaskFrame& w) { TypeInto(w, QString::fromUtf8(AName), QString::fromUtf8(AText)); };
-    };
-    const auto pick = [](const char* AName, const char* AText) {
-        return [=](TMaskFrame& w) { SelectText(w, QString::fromUtf8(AName), QString::fromUtf8(AText)); };
-    };
-    const auto tick = [](const char* AName) {
-        return [=](TMaskFrame& w) { SetChecked(w, QString::fromUtf8(AName), true); };
-    };
-    const auto dates = [](QDate AFrom, QDate ATo) {
-        return [=](TMaskFrame& w) {
-            SetDate(w, QStringLiteral("pecboConstructionYearFrom"), AFrom);
-            SetDate(w, QStringLiteral("pecboConstructionYearTo"), ATo);
-        };
-    };
+    using TSetup = TMaskStep;
+    const auto all = &AllSteps;
+    const auto type = &TypeStep;
+    const auto pick = &SelectStep;
+    const auto tick = &TickStep;
+    const auto dates = &DatesStep;
     const TSetup make = [](TMaskFrame& w) {
         auto* makes = w.ControlAs<QComboBox>(QStringLiteral("pecboCarLabel"));
         ASSERT_GT(makes->count(), 1);
