@@ -8,12 +8,16 @@
 #include "QOR.OSX.GUI.Forms.Masks.Camper.New.h"
 #include "QOR.OSX.GUI.Forms.Masks.KFZ.Edit.h"
 #include "QOR.OSX.GUI.Forms.Masks.KFZ.New.h"
+#include "QOR.OSX.GUI.Forms.Masks.Trailer.Edit.h"
+#include "QOR.OSX.GUI.Forms.Masks.Trailer.New.h"
 #include "QOR.OSX.GUI.Forms.Masks.TruckSmall.Edit.h"
 #include "QOR.OSX.GUI.Forms.Masks.TruckSmall.New.h"
 #include "QOR.OSX.GUI.Forms.Masks.Tractor.Edit.h"
 #include "QOR.OSX.GUI.Forms.Masks.Tractor.New.h"
 #include "QOR.OSX.GUI.Forms.Masks.TruckBig.Edit.h"
 #include "QOR.OSX.GUI.Forms.Masks.TruckBig.New.h"
+#include "QOR.OSX.GUI.Forms.Masks.Tumbril.Edit.h"
+#include "QOR.OSX.GUI.Forms.Masks.Tumbril.New.h"
 #include "uDMMain.h"
 
 namespace {
@@ -41,6 +45,8 @@ const TMaskWindowKind* KindOf(TSearchEntryType AType)
     // A class without a row has no windows yet.
     static const TMaskWindowKind kinds[] = {
         {sePKW, &Make<TKFZNewMask>, &Make<TKFZEditMask>},
+        {seTumbril, &Make<TTumbrilNewMask>, &Make<TTumbrilEditMask>},
+        {seTrailer, &Make<TTrailerNewMask>, &Make<TTrailerEditMask>},
         {seTruckSmall, &Make<TTruckSmallNewMask>, &Make<TTruckSmallEditMask>},
         {seCamper, &Make<TCamperNewMask>, &Make<TCamperEditMask>},
         {seBike, &Make<TBikeNewMask>, &Make<TBikeEditMask>},

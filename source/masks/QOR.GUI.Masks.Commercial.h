@@ -15,11 +15,7 @@ std::vector<TMaskControl> CommercialControls(std::vector<TMaskControl> ABuild, s
         Head<F>(),
         Dates<F>(),
         Kilometres<F>(),
-        {
-            // The weight bounds are neither compared nor part of the too-broad test.
-            Choice<F>("pecboTWFrom", "zGG von", &F::TotalWeightFrom, &R::ReadTWFrom),
-            Choice<F>("pecboTWTo", "zGG bis", &F::TotalWeightTo, &R::ReadTWTo, mfBeside),
-        },
+        Weights<F>(),
         std::move(ABuild),
         // The long power texts need the width that the emission-class label leaves.
         Stacked(Powers<F>()),

@@ -82,6 +82,13 @@ void LoadDate(TMaskDateEdit& AEdit, const QString& AValue)
     AEdit.SetChecked(true);
 }
 
+// Only control characters pass: typed text never reaches the field, while
+// backspace, delete and the shortcuts still act.
+bool TypesNothing(QChar AKeyChar)
+{
+    return AKeyChar.unicode() < 32 || AKeyChar.unicode() == 127;
+}
+
 } // namespace
 
 TMaskBinding NameField()
@@ -193,6 +200,8 @@ QWidget* TMaskFrame::BuildControl(const TMaskControl& AControl, QWidget* AParent
         auto* combo = new QComboBox(AParent);
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
+        // Completing from the rows would turn a typed 300 into 3000.
+        combo->setCompleter(nullptr);
         w = combo;
         break;
     }
@@ -218,6 +227,8 @@ QWidget* TMaskFrame::BuildControl(const TMaskControl& AControl, QWidget* AParent
         TDMMasks::AttachNumberOnly(w);
     if (AControl.Flags & mfCheckKey)
         TDMMasks::AttachCheckKeyPress(w);
+    if (AControl.Flags & mfNoTyping)
+        TDMMasks::AttachKeyFilter(w, &TypesNothing);
     if (AControl.Flags & mfPower)
         TDMMasks::AttachPowerField(qobject_cast<QComboBox*>(w));
     FControls[AControl.Name] = w;
@@ -370,7 +381,7 @@ void TMaskFrame::DoInit()
 
 void TMaskFrame::FillControl(const TMaskControl& AControl)
 {
-    if (!AControl.Read)
+    if (!AControl.Read || (FMode == mmEdit && (AControl.Flags & mfReadInNew)))
         return;
     QStringList rows;
     AControl.Read(*fSearchesHandling, rows, FClass.Type);
@@ -611,6 +622,8 @@ QString TMaskFrame::CheckInput() const
         return Msg(71);
     if (radius != Beliebig && postalCode.isEmpty())
         return Msg(70);
+    if (FMode == mmNew && FClass.NewRangesOnlyWithoutRadius && radius != Beliebig)
+        return QString();
     const auto reversed = [this](const QString& AFrom, const QString& ATo) {
         const QString from = ControlAs<QComboBox>(AFrom)->currentText();
         const QString to = ControlAs<QComboBox>(ATo)->currentText();

@@ -74,6 +74,8 @@ enum TMaskFlag : unsigned {
     mfBeside = 1u << 6,      // shares the row of the control before it
     mfClear = 1u << 7,       // edit with a clear button
     mfClearInNew = 1u << 8,  // the same in the new window only
+    mfNoTyping = 1u << 9,    // typed characters are dropped; editing keys act
+    mfReadInNew = 1u << 10,  // catalogue rows in the new window; the edit window keeps FixedRows
 };
 
 // Type-erased access to one member of a mask. Rows maps the rows of a
@@ -155,6 +157,8 @@ struct TMaskClass {
     int GeneralStretch = 5;
     // The new window waits Timing.SlowFillDelayMs before it fills.
     bool SlowNewFill = false;
+    // New window: the range checks run only while the radius is "beliebig".
+    bool NewRangesOnlyWithoutRadius = false;
 };
 
 // A first-registration field: a tick (bound set) and a month.

@@ -82,6 +82,17 @@ std::vector<TMaskControl> Costs()
                      "Preis bis", &T::CostsTo, &R::ReadCostsTo);
 }
 
+// The permitted total weight: neither compared nor part of the too-broad
+// test.
+template <class T>
+std::vector<TMaskControl> Weights()
+{
+    return {
+        {"pecboTWFrom", "zGG von", mcCombo, mgGeneral, Field<T>(&T::TotalWeightFrom), Reader(&R::ReadTWFrom)},
+        {"pecboTWTo", "zGG bis", mcCombo, mgGeneral, Field<T>(&T::TotalWeightTo), Reader(&R::ReadTWTo), mfBeside},
+    };
+}
+
 // VAT, negotiable price, seller and accident cars.
 template <class T>
 std::vector<TMaskControl> Trade()

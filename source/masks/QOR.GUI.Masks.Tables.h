@@ -22,3 +22,5 @@ const TMaskClass& CamperMaskClass();
 const TMaskClass& BikeMaskClass();
 const TMaskClass& TruckBigMaskClass();
 const TMaskClass& TractorMaskClass();
+const TMaskClass& TumbrilMaskClass();
+const TMaskClass& TrailerMaskClass();

@@ -480,6 +480,12 @@ TEST_F(MainCommands, TheCarMaskWindowsOpenOverTheWindow)
     ASSERT_NE(caravanEdit, nullptr);
     EXPECT_EQ(caravanEdit->fEntry().ID, 43);
     Main->CloseStandSheets();
+    for (const auto& [type, name] : {std::pair{seTumbril, "TumbrilNewMask"}, std::pair{seTrailer, "TrailerNewMask"}}) {
+        Main->popMasksNew->actions().at(type)->trigger();
+        ASSERT_NE(Main->PopupStand->Frame(), nullptr);
+        EXPECT_EQ(Main->PopupStand->Frame()->objectName(), QString::fromUtf8(name));
+        Main->CloseStandSheets();
+    }
     EXPECT_TRUE(Asked.empty());
 }
 

@@ -24,11 +24,7 @@ protected:
     TQuickMasks Quick;
     TMaskHome Home;
 
-    QString Range(int AField) const
-    {
-        return QString(Home.Translation.GetMSG(72))
-            .replace(QStringLiteral("%s"), QLatin1Char('\'') + Home.Translation.GetMSG(AField) + QLatin1Char('\''));
-    }
+    QString Range(int AField) const { return RangeMessage(Home.Translation, AField); }
 };
 
 using THeavyClasses = ::testing::Types<TTruckClass, TTractorClass>;
@@ -40,22 +36,13 @@ TYPED_TEST(HeavyMask, ChecksRefuseInTheirOrder)
     using TSetup = std::function<void(TMaskFrame&)>;
     const auto make = [](TMaskFrame& w) { SelectText(w, QStringLiteral("pecboCarLabel"), QStringLiteral("MAN")); };
     const auto both = [](TSetup a, TSetup b) { return [a, b](TMaskFrame& w) { a(w); b(w); }; };
-    const auto type = [](const char* AName, const char* AText) {
-        return [=](TMaskFrame& w) { TypeInto(w, QString::fromUtf8(AName), QString::fromUtf8(AText)); };
-    };
-    const auto pick = [](const char* AName, const char* AText) {
-        return [=](TMaskFrame& w) { SelectText(w, QString::fromUtf8(AName), QString::fromUtf8(AText)); };
-    };
+    const auto type = &TypeStep;
+    const auto pick = &SelectStep;
     const auto rows = [](const char* AName, QStringList ARows) {
         return [=](TMaskFrame& w) { PickRows(w, QString::fromUtf8(AName), ARows); };
     };
     const auto tick = [](QString AName) { return [=](TMaskFrame& w) { SetChecked(w, AName, true); }; };
-    const auto dates = [](QDate AFrom, QDate ATo) {
-        return [=](TMaskFrame& w) {
-            SetDate(w, QStringLiteral("pecboConstructionYearFrom"), AFrom);
-            SetDate(w, QStringLiteral("pecboConstructionYearTo"), ATo);
-        };
-    };
+    const auto dates = &DatesStep;
     const auto kmReversed = both(type("pecboKilometerFrom", "50000"), type("pecboKilometerTo", "10000"));
     const auto priceReversed = both(type("pecboCostsFrom", "5000"), type("pecboCostsTo", "3000"));
     const auto powerReversed = both(type("pecboPowerFrom", "300"), type("pecboPowerTo", "150"));

@@ -28,11 +28,7 @@ protected:
     TQuickMasks Quick;
     TMaskHome Home;
 
-    QString Range(int AField) const
-    {
-        return QString(Home.Translation.GetMSG(72))
-            .replace(QStringLiteral("%s"), QLatin1Char('\'') + Home.Translation.GetMSG(AField) + QLatin1Char('\''));
-    }
+    QString Range(int AField) const { return RangeMessage(Home.Translation, AField); }
 
     std::vector<std::unique_ptr<TKFZSearchEntry>> Stored(const QString& AName)
     {
@@ -77,18 +73,9 @@ TEST_F(KFZMask, ChecksRefuseInTheirOrder)
     using TSetup = std::function<void(TMaskFrame&)>;
     const auto make = [](TMaskFrame& w) { SelectText(w, QStringLiteral("pecboCarLabel"), QStringLiteral("VW")); };
     const auto both = [](TSetup a, TSetup b) { return [a, b](TMaskFrame& w) { a(w); b(w); }; };
-    const auto type = [](const char* AName, const char* AText) {
-        return [=](TMaskFrame& w) { TypeInto(w, QString::fromUtf8(AName), QString::fromUtf8(AText)); };
-    };
-    const auto pick = [](const char* AName, const char* AText) {
-        return [=](TMaskFrame& w) { SelectText(w, QString::fromUtf8(AName), QString::fromUtf8(AText)); };
-    };
-    const auto dates = [](QDate AFrom, QDate ATo) {
-        return [=](TMaskFrame& w) {
-            SetDate(w, QStringLiteral("pecboConstructionYearFrom"), AFrom);
-            SetDate(w, QStringLiteral("pecboConstructionYearTo"), ATo);
-        };
-    };
+    const auto type = &TypeStep;
+    const auto pick = &SelectStep;
+    const auto dates = &DatesStep;
     const QDate day(2020, 5, 1);
     struct TCase {
         const char* What;

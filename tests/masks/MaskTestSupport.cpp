@@ -110,4 +110,41 @@ void SetDate(TMaskFrame& AWindow, const QString& AName, const QDate& ADate)
     date->SetDate(ADate);
 }
 
+TMaskStep AllSteps(std::vector<TMaskStep> ASteps)
+{
+    return [ASteps](TMaskFrame& w) {
+        for (const TMaskStep& step : ASteps)
+            step(w);
+    };
+}
+
+TMaskStep TypeStep(const char* AName, const char* AText)
+{
+    return [=](TMaskFrame& w) { TypeInto(w, QString::fromUtf8(AName), QString::fromUtf8(AText)); };
+}
+
+TMaskStep SelectStep(const char* AName, const char* AText)
+{
+    return [=](TMaskFrame& w) { SelectText(w, QString::fromUtf8(AName), QString::fromUtf8(AText)); };
+}
+
+TMaskStep TickStep(const char* AName)
+{
+    return [=](TMaskFrame& w) { SetChecked(w, QString::fromUtf8(AName), true); };
+}
+
+TMaskStep DatesStep(QDate AFrom, QDate ATo)
+{
+    return [=](TMaskFrame& w) {
+        SetDate(w, QStringLiteral("pecboConstructionYearFrom"), AFrom);
+        SetDate(w, QStringLiteral("pecboConstructionYearTo"), ATo);
+    };
+}
+
+QString RangeMessage(const TTranslationHandling& ATranslation, int AField)
+{
+    return QString(ATranslation.GetMSG(72))
+        .replace(QStringLiteral("%s"), QLatin1Char('\'') + ATranslation.GetMSG(AField) + QLatin1Char('\''));
+}
+
 }  // namespace masktest

@@ -13,7 +13,9 @@
 #include <QComboBox>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace masktest {
 
@@ -58,5 +60,17 @@ void PickRows(TMaskFrame& AWindow, const QString& AName, const QStringList& ARow
 void SetChecked(TMaskFrame& AWindow, const QString& AName, bool AChecked);
 // Ticks a first-registration field and sets its month.
 void SetDate(TMaskFrame& AWindow, const QString& AName, const QDate& ADate);
+
+// Steps of the check tables, each what a user does in the window.
+using TMaskStep = std::function<void(TMaskFrame&)>;
+TMaskStep AllSteps(std::vector<TMaskStep> ASteps);
+TMaskStep TypeStep(const char* AName, const char* AText);
+TMaskStep SelectStep(const char* AName, const char* AText);
+TMaskStep TickStep(const char* AName);
+// Both first-registration fields ticked with these months.
+TMaskStep DatesStep(QDate AFrom, QDate ATo);
+
+// Message 72 naming the field of message AField, as a reversed range shows it.
+QString RangeMessage(const TTranslationHandling& ATranslation, int AField);
 
 }  // namespace masktest

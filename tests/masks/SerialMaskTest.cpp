@@ -249,22 +249,11 @@ TEST(SerialMaskChecks, RefuseInTheirOrder)
     TQuickMasks quick;
     TMaskHome home;
     const TTranslationHandling& t = home.Translation;
-    const auto range = [&t](int AField) {
-        return QString(t.GetMSG(72)).replace(S("%s"), QLatin1Char('\'') + t.GetMSG(AField) + QLatin1Char('\''));
-    };
-    using TSetup = std::function<void(TMaskFrame&)>;
-    const auto all = [](std::vector<TSetup> ASteps) {
-        return [ASteps](TMaskFrame& w) {
-            for (const TSetup& step : ASteps)
-                step(w);
-        };
-    };
-    const auto type = [](const char* AName, const char* AText) {
-        return [=](TMaskFrame& w) { TypeInto(w, S(AName), S(AText)); };
-    };
-    const auto pick = [](const char* AName, const char* AText) {
-        return [=](TMaskFrame& w) { SelectText(w, S(AName), S(AText)); };
-    };
+    const auto range = [&t](int AField) { return RangeMessage(t, AField); };
+    using TSetup = TMaskStep;
+    const auto all = &AllSteps;
+    const auto type = &TypeStep;
+    const auto pick = &SelectStep;
     const auto rows = [](const char* AName, const char* AText) {
         return [=](TMaskFrame& w) { PickRows(w, S(AName), {S(AText)}); };
     };
@@ -272,13 +261,8 @@ TEST(SerialMaskChecks, RefuseInTheirOrder)
     const auto firstRow = [](const char* AName) {
         return [=](TMaskFrame& w) { PickRows(w, S(AName), {w.ControlAs<TMaskPicker>(S(AName))->Rows().at(1)}); };
     };
-    const auto tick = [](const char* AName) { return [=](TMaskFrame& w) { SetChecked(w, S(AName), true); }; };
-    const auto dates = [](QDate AFrom, QDate ATo) {
-        return [=](TMaskFrame& w) {
-            SetDate(w, S("pecboConstructionYearFrom"), AFrom);
-            SetDate(w, S("pecboConstructionYearTo"), ATo);
-        };
-    };
+    const auto tick = &TickStep;
+    const auto dates = &DatesStep;
     const TSetup make = [](TMaskFrame& w) {
         SelectText(w, S("pecboCarLabel"), w.ControlAs<QComboBox>(S("pecboCarLabel"))->itemText(1));
     };

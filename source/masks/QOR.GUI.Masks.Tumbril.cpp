@@ -1,0 +1,17 @@
+#include "QOR.Defines.Searches.Tumbril.h"
+#include "QOR.GUI.Masks.Towed.h"
+
+using namespace serialmask;
+
+const TMaskClass& TumbrilMaskClass()
+{
+    using F = TTumbrilSearchEntry;
+    static const TMaskClass table = TowedClass<F>(
+        seTumbril, "QOR - Neue Suchmaske (Anhänger)", "QOR - Suchmaske bearbeiten (Anhänger)",
+        TowedControls<F>(
+            // Shown and handed on with the mask, but its table keeps no axle count.
+            {Choice<F>("pecboAxes", "Achsen", &F::Axes, &R::ReadAxes, mfBeside)},
+            {Feature<F>("pchkCrane", "Kran", &F::HasCrane), Feature<F>("pchkLiftgate", "Ladebordwand", &F::HasLiftgate)},
+            Misc<F>()));
+    return table;
+}

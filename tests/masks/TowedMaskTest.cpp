@@ -1,0 +1,395 @@
+// The towed-trailer and semi-trailer mask windows: their checks, the model
+// field that takes no typing, the load of a stored mask and its store.
+
+#include "MaskTestSupport.h"
+#include "QOR.OSX.GUI.Forms.AdvancedFreeText.h"
+#include "QOR.OSX.GUI.Forms.Masks.Trailer.Edit.h"
+#include "QOR.OSX.GUI.Forms.Masks.Trailer.New.h"
+#include "QOR.OSX.GUI.Forms.Masks.Tumbril.Edit.h"
+#include "QOR.OSX.GUI.Forms.Masks.Tumbril.New.h"
+#include "Screenshot.h"
+#include "SerialMaskClasses.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace masktest;
+
+const QString Any = QStringLiteral("beliebig");
+
+// A mask as the new window stores it when only the make is chosen.
+template <class F>
+void SetNeutral(F& AMask, const QString& AMake)
+{
+    AMask.CarLabel = AMake;
+    AMask.Category = QStringLiteral("Beliebig");
+    AMask.CostsFrom = AMask.CostsTo = AMask.ConstructionYearFrom = AMask.ConstructionYearTo = Any;
+    AMask.TotalWeightFrom = AMask.TotalWeightTo = AMask.PostalRadius = Any;
+    AMask.Country = QStringLiteral("Deutschland");
+}
+
+// A window of either class in either mode; an edit window gets a neutral
+// stored mask of make "Alle".
+std::unique_ptr<TMaskFrame> OpenWindow(TSearchEntryType AType, TMaskFrame::TMode AMode, const TMaskContext& AContext)
+{
+    std::unique_ptr<TMaskFrame> w;
+    if (AType == seTumbril && AMode == TMaskFrame::mmNew)
+        w = std::make_unique<TTumbrilNewMask>(AContext);
+    else if (AType == seTrailer && AMode == TMaskFrame::mmNew)
+        w = std::make_unique<TTrailerNewMask>(AContext);
+    else if (AType == seTumbril) {
+        auto edit = std::make_unique<TTumbrilEditMask>(AContext);
+        SetNeutral(edit->fEntry(), QStringLiteral("Alle"));
+        w = std::move(edit);
+    } else {
+        auto edit = std::make_unique<TTrailerEditMask>(AContext);
+        SetNeutral(edit->fEntry(), QStringLiteral("Alle"));
+        w = std::move(edit);
+    }
+    return OpenAndFill(*w) ? std::move(w) : nullptr;
+}
+
+// What a control shows, in one text.
+QString Shown(TMaskFrame& AWindow, const QString& AName)
+{
+    QWidget* w = AWindow.Control(AName);
+    if (auto* date = dynamic_cast<TMaskDateEdit*>(w))
+        return date->IsChecked() ? date->Date().toString(QStringLiteral("dd.MM.yyyy")) : QStringLiteral("-");
+    if (auto* box = qobject_cast<QCheckBox*>(w))
+        return box->isChecked() ? QStringLiteral("ja") : QStringLiteral("nein");
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        return edit->text();
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        return AName == QLatin1String("pcsVehicleColor") ? QString::number(combo->currentData().toUInt(), 16)
+                                                         : combo->currentText();
+    return QStringLiteral("?");
+}
+
+class TowedMask : public ::testing::Test {
+protected:
+    TQuickMasks Quick;
+    TMaskHome Home;
+    TRecordedMessages Messages;  // a failed save must not wait for a click
+
+    QString Range(int AField) const { return RangeMessage(Home.Translation, AField); }
+};
+
+TEST_F(TowedMask, ChecksRefuseInTheirOrder)
+{
+    using TSetup = TMaskStep;
+    const auto all = &AllSteps;
+    const auto type = &TypeStep;
+    const auto pick = &SelectStep;
+    const auto tick = &TickStep;
+    const auto dates = &DatesStep;
+    const TSetup make = [](TMaskFrame& w) {
+        auto* makes = w.ControlAs<QComboBox>(QStringLiteral("pecboCarLabel"));
+        ASSERT_GT(makes->count(), 1);
+        makes->setCurrentIndex(1);
+    };
+    const TSetup radius = all({pick("pecboPostalRadius", "50 km"), type("pePostalcode", "36037")});
+    const TSetup pricesReversed = all({type("pecboCostsFrom", "5000"), type("pecboCostsTo", "1000")});
+    const QDate day(2018, 5, 1);
+    const TTranslationHandling& t = Home.Translation;
+    const QString pass;
+    struct TCase {
+        const char* What;
+        TSetup Setup;
+        QString New, Edit;  // the message of each window; empty: every check passes
+        bool TumbrilOnly = false;
+    };
+    const std::vector<TCase> cases = {
+        {"untouched", [](TMaskFrame&) {}, t.GetMSG(156), t.GetMSG(156)},
+        {"no make selected",
+         [](TMaskFrame& w) { w.ControlAs<QComboBox>(QStringLiteral("pecboCarLabel"))->setCurrentIndex(-1); },
+         t.GetMSG(69), t.GetMSG(69)},
+        {"only ABS", tick("pchkABS"), t.GetMSG(156), t.GetMSG(156)},
+        {"only VAT and negotiable", all({tick("pchkMwSt"), tick("pchkVB")}), t.GetMSG(156), t.GetMSG(156)},
+        {"only a crane", tick("pchkCrane"), t.GetMSG(156), t.GetMSG(156), true},
+        {"only a tail lift", tick("pchkLiftgate"), t.GetMSG(156), t.GetMSG(156), true},
+        {"only an axle count", pick("pecboAxes", "2"), t.GetMSG(156), t.GetMSG(156), true},
+        {"only a total weight", pick("pecboTWFrom", "2 t"), t.GetMSG(156), t.GetMSG(156)},
+        {"only a country", [](TMaskFrame& w) { PickRows(w, QStringLiteral("txtCountries"), {QStringLiteral("Polen")}); },
+         t.GetMSG(156), t.GetMSG(156)},
+        {"a category",
+         [](TMaskFrame& w) {
+             QListWidget* list = w.ControlAs<TMaskPicker>(QStringLiteral("txtBuild"))->List();
+             ASSERT_GT(list->count(), 1);
+             PickRows(w, QStringLiteral("txtBuild"), {list->item(1)->text()});
+         },
+         pass, pass},
+        {"a dealer", pick("pecboOfferor", "Händler"), pass, pass},
+        {"no accident cars", pick("pecboShowCrashCars", "Unfallfahrzeuge nicht anzeigen"), pass, pass},
+        {"a free text", type("peTextSearch", "kipper"), pass, pass},
+        {"a ticked date", [day](TMaskFrame& w) { SetDate(w, QStringLiteral("pecboConstructionYearFrom"), day); }, pass,
+         pass},
+        {"a price", type("pecboCostsTo", "3000"), pass, pass},
+        {"radius without postal code", pick("pecboPostalRadius", "50 km"), t.GetMSG(70), t.GetMSG(70)},
+        {"postal code without radius", all({make, type("pePostalcode", "36037")}), t.GetMSG(71), t.GetMSG(71)},
+        {"radius with postal code", radius, pass, pass},
+        {"prices reversed", all({make, pricesReversed}), Range(74), Range(74)},
+        {"prices equal", all({make, type("pecboCostsFrom", "3000"), type("pecboCostsTo", "3000")}), pass, pass},
+        {"dates equal", all({make, dates(day, day)}), Range(75), Range(75)},
+        {"dates reversed", all({make, dates(day, QDate(2015, 3, 1))}), Range(75), Range(75)},
+        {"dates a day apart", all({make, dates(day, day.addDays(1))}), pass, pass},
+        // The new window checks the ranges only without a radius.
+        {"prices reversed around a place", all({radius, pricesReversed}), pass, Range(74)},
+        {"dates reversed around a place", all({radius, dates(day, QDate(2015, 3, 1))}), pass, Range(75)},
+        {"total weights reversed", all({make, pick("pecboTWFrom", "5 t"), pick("pecboTWTo", "2 t")}), pass, pass},
+        {"radius before prices", all({pick("pecboPostalRadius", "50 km"), pricesReversed}), t.GetMSG(70),
+         t.GetMSG(70)},
+        {"prices before dates", all({make, dates(day, day), pricesReversed}), Range(74), Range(74)},
+    };
+    for (const TSearchEntryType type : {seTumbril, seTrailer})
+        for (const TMaskFrame::TMode mode : {TMaskFrame::mmNew, TMaskFrame::mmEdit})
+            for (const TCase& c : cases) {
+                if (c.TumbrilOnly && type != seTumbril)
+                    continue;
+                SCOPED_TRACE(std::string(c.What) + (type == seTumbril ? " / towed" : " / semi")
+                             + (mode == TMaskFrame::mmNew ? " / new" : " / edit"));
+                const auto window = OpenWindow(type, mode, Home.Context());
+                ASSERT_TRUE(window);
+                c.Setup(*window);
+                EXPECT_EQ(window->CheckInput(), mode == TMaskFrame::mmNew ? c.New : c.Edit);
+            }
+}
+
+TEST_F(TowedMask, TheTrailersHaveTheirOwnControls)
+{
+    TTumbrilNewMask towed(Home.Context());
+    TTrailerNewMask semi(Home.Context());
+    ASSERT_TRUE(OpenAndFill(towed));
+    ASSERT_TRUE(OpenAndFill(semi));
+    EXPECT_EQ(towed.windowTitle(), QString::fromUtf8("QOR - Neue Suchmaske (Anhänger)"));
+    EXPECT_EQ(semi.windowTitle(), QStringLiteral("QOR - Neue Suchmaske (Auflieger)"));
+    for (const char* name : {"pecboAxes", "pchkCrane", "pchkLiftgate"}) {
+        EXPECT_TRUE(towed.Control(QString::fromUtf8(name))) << name;
+        EXPECT_FALSE(semi.Control(QString::fromUtf8(name))) << name;
+    }
+    for (TMaskFrame* w : {static_cast<TMaskFrame*>(&towed), static_cast<TMaskFrame*>(&semi)}) {
+        EXPECT_EQ(Shown(*w, QStringLiteral("pecboCarLabel")), QStringLiteral("Alle"));
+        EXPECT_EQ(Shown(*w, QStringLiteral("txtBuild")), QStringLiteral("[Beliebig]"));
+        EXPECT_EQ(Shown(*w, QStringLiteral("txtCountries")), QStringLiteral("[Deutschland]"));
+        EXPECT_EQ(Shown(*w, QStringLiteral("pecboTWFrom")), Any);
+        EXPECT_EQ(Shown(*w, QStringLiteral("pecboCostsTo")), Any);
+        EXPECT_EQ(Shown(*w, QStringLiteral("pecboConstructionYearTo")), QStringLiteral("-"));
+        EXPECT_TRUE(w->ControlAs<QLineEdit>(QStringLiteral("pePostalcode"))->isClearButtonEnabled());
+    }
+    EXPECT_EQ(towed.ControlAs<QComboBox>(QStringLiteral("pecboAxes"))->itemText(0), Any);
+    // The semi-trailer's countries are the catalogue's.
+    QStringList countries;
+    TDBSearchesHandling().ReadCountries(countries, seTrailer);
+    EXPECT_EQ(semi.ControlAs<TMaskPicker>(QStringLiteral("txtCountries"))->Rows(), countries);
+}
+
+TEST_F(TowedMask, TheModelFieldTakesNoTyping)
+{
+    TTumbrilSearchEntry stored;
+    SetNeutral(stored, QStringLiteral("Humbaur"));
+    stored.Model = QStringLiteral("HA 2000");
+    ASSERT_TRUE(Home.DB->AddSearchEntry(stored, stored.ID));
+    TTumbrilEditMask window(Home.Context());
+    window.fEntry().Assign(&stored);
+    ASSERT_TRUE(OpenAndFill(window));
+    auto* model = window.ControlAs<QLineEdit>(QStringLiteral("pcboModel"));
+    EXPECT_EQ(model->text(), QStringLiteral("HA 2000"));
+    model->setFocus();
+    model->end(false);
+    QTest::keyClicks(model, QStringLiteral("xyz 1"));
+    EXPECT_EQ(model->text(), QStringLiteral("HA 2000"));
+    QTest::keyClick(model, Qt::Key_Backspace);
+    EXPECT_EQ(model->text(), QStringLiteral("HA 200"));
+    auto* clear = model->findChild<QToolButton*>();
+    ASSERT_TRUE(clear);
+    clear->click();
+    EXPECT_TRUE(model->text().isEmpty());
+    window.pcmdSaveClick();
+    EXPECT_EQ(Messages.Texts, QStringList());
+    EXPECT_TRUE(window.fEntry().Model.isEmpty());
+}
+
+// Stores AMask, opens it in the edit window W, compares what the controls
+// show and saves it unchanged; returns the row read back.
+template <class W, class F>
+std::unique_ptr<F> ShownAndSavedUnchanged(TMaskHome& AHome, F& AMask, const std::map<QString, QString>& AShown)
+{
+    int id = 0;
+    EXPECT_TRUE(AHome.DB->AddSearchEntry(AMask, id));
+    AMask.ID = id;
+    TObjectList<F> stored;
+    AHome.DB->GetSearchEntries(stored, false);
+    EXPECT_EQ(stored.size(), 1u);
+    if (stored.size() != 1)
+        return nullptr;
+    W window(AHome.Context());
+    window.fEntry().Assign(stored[0].get());
+    // A stored axle count never reaches the window from the database.
+    if constexpr (std::is_same_v<F, TTumbrilSearchEntry>)
+        window.fEntry().Axes = AMask.Axes;
+    EXPECT_TRUE(OpenAndFill(window));
+    for (const auto& [name, shown] : AShown)
+        EXPECT_EQ(Shown(window, name), shown) << name.toStdString();
+    window.pcmdSaveClick();
+    EXPECT_EQ(window.iResult, 1);
+    TObjectList<F> saved;
+    AHome.DB->GetSearchEntries(saved, false);
+    EXPECT_EQ(saved.size(), 1u);
+    return saved.empty() ? nullptr : std::move(saved[0]);
+}
+
+std::map<QString, QString> SharedShown()
+{
+    return {
+        {QStringLiteral("peName"), QStringLiteral("Alles gesetzt")},
+        {QStringLiteral("pcboModel"), QStringLiteral("Profi")},
+        {QStringLiteral("pecboCostsFrom"), QStringLiteral("500")},
+        {QStringLiteral("pecboCostsTo"), QStringLiteral("9000")},
+        {QStringLiteral("pecboTWTo"), QStringLiteral("3.5 t")},
+        {QStringLiteral("pchkMwSt"), QStringLiteral("ja")},
+        {QStringLiteral("pchkVB"), QStringLiteral("ja")},
+        {QStringLiteral("pchkABS"), QStringLiteral("ja")},
+        {QStringLiteral("pecboPostalRadius"), QStringLiteral("100 km")},
+        {QStringLiteral("pePostalcode"), QStringLiteral("36037")},
+        {QStringLiteral("txtCountries"), QString::fromUtf8("[Österreich, Polen]")},
+        {QStringLiteral("pchkDoHighlightVehicles"), QStringLiteral("ja")},
+        {QStringLiteral("pcsVehicleColor"), QStringLiteral("aafe0404")},
+        {QStringLiteral("pchkDoDirectCall"), QStringLiteral("ja")},
+        {QStringLiteral("pchkDoEMailNotify"), QStringLiteral("ja")},
+        {QStringLiteral("pchkDoAppNotify"), QStringLiteral("ja")},
+    };
+}
+
+template <class F>
+void FillShared(F& AMask)
+{
+    AMask.SetName(QStringLiteral("Alles gesetzt"));
+    AMask.Model = QStringLiteral("Profi");
+    AMask.CostsFrom = QStringLiteral("500");
+    AMask.CostsTo = QStringLiteral("9000");
+    AMask.TotalWeightFrom = QStringLiteral("1 t");
+    AMask.TotalWeightTo = QStringLiteral("3.5 t");
+    AMask.IsMwSt = AMask.IsVB = AMask.HasABS = true;
+    AMask.PostalRadius = QStringLiteral("100 km");
+    AMask.PostalCode = QStringLiteral("36037");
+    AMask.Country = QString::fromUtf8("Österreich;Polen");
+    AMask.HighlightVehicles = AMask.DoDirectCall = AMask.DoEmailNotify = AMask.DoAppNotify = true;
+    AMask.HighlightColor = 0xAAFE0404;
+    AMask.IsActive = false;  // saving activates it
+}
+
+TEST_F(TowedMask, TowedTrailerEditShowsAndKeepsEveryStoredValue)
+{
+    TTumbrilSearchEntry mask;
+    FillShared(mask);
+    mask.CarLabel = QStringLiteral("Humbaur");
+    mask.Category = QStringLiteral("Koffer;Pritsche");
+    mask.Axes = QStringLiteral("2");
+    mask.ConstructionYearFrom = QStringLiteral("03/2012");
+    mask.ConstructionYearTo = QStringLiteral("05/2018");
+    mask.Offeror = ofPrivate;
+    mask.CrashCars = ccOnlyShow;
+    mask.HasCrane = mask.HasLiftgate = true;
+    mask.TextSearch = AdvancedTextSearchJSON(0, {{0, 0, QStringLiteral("Plane")}});
+    auto shown = SharedShown();
+    shown.insert({{QStringLiteral("pecboCarLabel"), QStringLiteral("Humbaur")},
+                  {QStringLiteral("txtBuild"), QStringLiteral("[Koffer, Pritsche]")},
+                  {QStringLiteral("pecboAxes"), QStringLiteral("2")},
+                  {QStringLiteral("pecboConstructionYearFrom"), QStringLiteral("01.03.2012")},
+                  {QStringLiteral("pecboConstructionYearTo"), QStringLiteral("01.05.2018")},
+                  {QStringLiteral("pecboTWFrom"), QStringLiteral("1 t")},
+                  {QStringLiteral("pecboOfferor"), QStringLiteral("Privat")},
+                  {QStringLiteral("pecboShowCrashCars"), QStringLiteral("Nur Unfallfahrzeuge")},
+                  {QStringLiteral("pchkCrane"), QStringLiteral("ja")},
+                  {QStringLiteral("pchkLiftgate"), QStringLiteral("ja")},
+                  {QStringLiteral("peTextSearch"), QStringLiteral("Erweiterte Suche Aktiv!")}});
+    const auto saved = ShownAndSavedUnchanged<TTumbrilEditMask>(Home, mask, shown);
+    ASSERT_TRUE(saved);
+    mask.IsActive = true;
+    mask.Axes.clear();  // the towed-trailer table has no axle column
+    EXPECT_TRUE(SameMask(*saved, mask));
+}
+
+TEST_F(TowedMask, SemiTrailerEditShowsAndKeepsEveryStoredValue)
+{
+    TTrailerSearchEntry mask;
+    FillShared(mask);
+    mask.CarLabel = QStringLiteral("Krone");
+    mask.Category = QStringLiteral("Kipper");
+    mask.ConstructionYearFrom = QStringLiteral("2015");  // a bare year is 1 January
+    mask.ConstructionYearTo = Any;
+    mask.Offeror = ofDealer;
+    mask.CrashCars = ccDontShow;
+    mask.TextSearch = QStringLiteral("kühl");
+    auto shown = SharedShown();
+    shown.insert({{QStringLiteral("pecboCarLabel"), QStringLiteral("Krone")},
+                  {QStringLiteral("txtBuild"), QStringLiteral("[Kipper]")},
+                  {QStringLiteral("pecboConstructionYearFrom"), QStringLiteral("01.01.2015")},
+                  {QStringLiteral("pecboConstructionYearTo"), QStringLiteral("-")},
+                  {QStringLiteral("pecboTWFrom"), QStringLiteral("1 t")},
+                  {QStringLiteral("pecboOfferor"), QString::fromUtf8("Händler")},
+                  {QStringLiteral("pecboShowCrashCars"), QStringLiteral("Unfallfahrzeuge nicht anzeigen")},
+                  {QStringLiteral("peTextSearch"), QString::fromUtf8("kühl")}});
+    const auto saved = ShownAndSavedUnchanged<TTrailerEditMask>(Home, mask, shown);
+    ASSERT_TRUE(saved);
+    mask.IsActive = true;
+    mask.ConstructionYearFrom = QStringLiteral("01/2015");
+    EXPECT_TRUE(SameMask(*saved, mask));
+}
+
+TEST_F(TowedMask, StoredValuesOutsideTheListsFallBack)
+{
+    TTrailerEditMask window(Home.Context());
+    SetNeutral(window.fEntry(), QStringLiteral("Unbekannt"));
+    window.fEntry().Category = QStringLiteral("Raumschiff");
+    window.fEntry().Country = QStringLiteral("Atlantis");
+    window.fEntry().TotalWeightFrom = QStringLiteral("99 t");
+    window.fEntry().ConstructionYearFrom = QStringLiteral("irgendwann");
+    ASSERT_TRUE(OpenAndFill(window));
+    EXPECT_EQ(Shown(window, QStringLiteral("pecboCarLabel")), QStringLiteral("Alle"));
+    EXPECT_EQ(Shown(window, QStringLiteral("txtBuild")), QStringLiteral("[Beliebig]"));
+    EXPECT_EQ(Shown(window, QStringLiteral("txtCountries")), QStringLiteral("[Beliebig]"));
+    EXPECT_EQ(Shown(window, QStringLiteral("pecboTWFrom")), Any);
+    EXPECT_EQ(Shown(window, QStringLiteral("pecboConstructionYearFrom")),
+              QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+}
+
+TEST_F(TowedMask, Screenshots)
+{
+    TTumbrilSearchEntry towed;
+    SetNeutral(towed, QStringLiteral("Humbaur"));
+    FillShared(towed);
+    towed.Category = QStringLiteral("Koffer;Pritsche");
+    towed.TextSearch = QStringLiteral("Plane");
+    TTrailerSearchEntry semi;
+    SetNeutral(semi, QStringLiteral("Krone"));
+    FillShared(semi);
+    semi.ConstructionYearFrom = QStringLiteral("04/2016");
+    for (const bool dark : {false, true}) {
+        qortest::SetDark(dark);
+        const QString suffix = dark ? QStringLiteral("_dark") : QString();
+        std::vector<std::pair<std::unique_ptr<TMaskFrame>, QString>> windows;
+        windows.emplace_back(std::make_unique<TTumbrilNewMask>(Home.Context()), QStringLiteral("TumbrilNewMask"));
+        windows.emplace_back(std::make_unique<TTrailerNewMask>(Home.Context()), QStringLiteral("TrailerNewMask"));
+        auto towedEdit = std::make_unique<TTumbrilEditMask>(Home.Context());
+        towedEdit->fEntry().Assign(&towed);
+        windows.emplace_back(std::move(towedEdit), QStringLiteral("TumbrilEditMask"));
+        auto semiEdit = std::make_unique<TTrailerEditMask>(Home.Context());
+        semiEdit->fEntry().Assign(&semi);
+        windows.emplace_back(std::move(semiEdit), QStringLiteral("TrailerEditMask"));
+        for (auto& [window, name] : windows) {
+            ASSERT_TRUE(OpenAndFill(*window));
+            qortest::WaitFor([] { return false; }, 50);
+            qortest::Screenshot(*window, name + suffix);
+        }
+    }
+    qortest::SetDark(false);
+}
+
+}  // namespace
