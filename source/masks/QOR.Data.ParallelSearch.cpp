@@ -273,6 +273,9 @@ void TQORAssetSearchHandling::Terminate()
     FTerminated = true;
     fEntries = nullptr;
     FinishCallback = nullptr;
+    std::lock_guard lock(FLock);
+    if (FHTTP)
+        FHTTP->Abort();
 }
 
 bool TQORAssetSearchHandling::WaitFor(int AMs)
@@ -317,10 +320,20 @@ QString TQORAssetSearchHandling::MakeRequest(const QByteArray& ABody)
     http.SetMimeType(QStringLiteral("application/json; charset=utf-8"));
     http.SetUserAgent(fUserAgent);
     ApplyProxySettings(http, fProxySettings);
-    // Closing the window or a new search ends the transfer.
-    http.FClient.OnReceive = [this](qint64) { return !FTerminated; };
     SetRequestBody(http, ABody);
-    if (!http.HTTPMethod(QStringLiteral("POST"), SearchURL(), false) || !http.HasResponse())
+    {
+        // Closing the window or a new search ends the transfer.
+        std::lock_guard lock(FLock);
+        if (FTerminated)
+            return QString();
+        FHTTP = &http;
+    }
+    const bool sent = http.HTTPMethod(QStringLiteral("POST"), SearchURL(), false);
+    {
+        std::lock_guard lock(FLock);
+        FHTTP = nullptr;
+    }
+    if (!sent || !http.HasResponse())
         return QString();
     if (http.ResultCode() != 200)
         return QString();

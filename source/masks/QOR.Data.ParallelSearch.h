@@ -78,6 +78,7 @@ private:
 
     std::atomic<bool> FTerminated{false};
     std::mutex FLock;
+    class TQORHTTP* FHTTP = nullptr;  // the running request, under FLock
     std::condition_variable FEndedSignal;
     bool FEnded = false;
 };

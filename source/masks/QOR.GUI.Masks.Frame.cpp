@@ -505,6 +505,7 @@ void TMaskFrame::LoadControl(const TMaskControl& AControl, const QVariant& AValu
     }
     case mcComboEdit:
         static_cast<QComboBox*>(w)->setEditText(AValue.toString());
+        static_cast<QComboBox*>(w)->lineEdit()->setCursorPosition(0);
         break;
     case mcModels:
         break;  // after the make's models, by the timer

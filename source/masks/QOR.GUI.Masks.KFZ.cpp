@@ -130,12 +130,20 @@ std::vector<TMaskControl> KFZParallelControls()
             c.Flags |= mfNoSave;
         else if (c.Name == QLatin1String("pchkIsMetallic"))
             c.Flags &= ~unsigned(mfNoSave);
+        else if (c.Name == QLatin1String("txtColor"))
+            c.Flags &= ~unsigned(mfBeside);  // its row partner is gone
+        const QString name = c.Name;
         controls.push_back(std::move(c));
+        // Age and order take the places of the missing controls.
+        if (name == QLatin1String("txtColor"))
+            controls.push_back({"pcboDaysOld", "Alter der Anzeige", mcCombo, mgGeneral, Field<F>(&F::DaysOld), {},
+                                mfNoLoad | mfBeside,
+                                {"beliebig", "seit 1 Tag", "seit 2 Tagen", "seit 3 Tagen", "seit 7 Tagen",
+                                 "seit 14 Tagen", "seit 30 Tagen"}});
+        else if (name == QLatin1String("pecboOfferor"))
+            controls.push_back({"pcboSortFilter", "Sortierung", mcCombo, mgGeneral, {}, {}, mfBeside,
+                                {"Preis", "Datum"}, 1});
     }
-    const QStringList days = {"beliebig", "seit 1 Tag", "seit 2 Tagen", "seit 3 Tagen",
-                              "seit 7 Tagen", "seit 14 Tagen", "seit 30 Tagen"};
-    controls.push_back({"pcboDaysOld", "Alter der Anzeige", mcCombo, mgMisc, Field<F>(&F::DaysOld), {}, mfNoLoad, days});
-    controls.push_back({"pcboSortFilter", "Sortierung", mcCombo, mgMisc, {}, {}, 0, {"Preis", "Datum"}, 1});
     return controls;
 }
 

@@ -45,6 +45,10 @@ void TKFZParallelSearch::BuildPages()
     auto* scroll = findChild<QScrollArea*>(QStringLiteral("sbMain"));
     outer->removeWidget(scroll);
     outer->removeWidget(pButtons);
+    // The window is lower than the car mask's: tighter edges keep the
+    // groups in view.
+    scroll->widget()->layout()->setContentsMargins(8, 4, 4, 0);
+    pButtons->layout()->setContentsMargins(10, 4, 18, 8);
     tcMain = new QStackedWidget(this);
     tcMain->setObjectName(QStringLiteral("tcMain"));
     tiMask = new QWidget(tcMain);

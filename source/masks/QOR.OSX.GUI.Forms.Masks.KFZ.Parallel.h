@@ -51,6 +51,8 @@ public:
     bool FDoLoadSearch() const { return FLoadEntry; }
     // A search is running.
     bool fStarted = false;
+    // The running (or last) search; empty after the window withdrew.
+    std::shared_ptr<TQORAssetSearchHandling> Search() const { return fParallellSearchHandling; }
 
     void pcmdSaveClick() override;
     QString CheckInput() const override;
