@@ -2,6 +2,7 @@
 // and the found offers in the one-off search list.
 
 #include "MainWindowFixture.h"
+#include "QOR.GUI.MessageDialog.h"
 #include "QOR.GUI.Presenter.h"
 #include "QOR.OSX.GUI.Forms.Masks.KFZ.Parallel.h"
 
@@ -39,19 +40,31 @@ protected:
         }
         return window;
     }
+
+    // A refused check must not wait for a click.
+    QStringList Messages;
+    TDialogService::TScopedAnswers Answers{[this](TMsgDlgType, const QString& AText, QMessageBox::StandardButtons) {
+        Messages << AText;
+        return QMessageBox::Ok;
+    }};
 };
 
 TEST_F(MainParallelSearch, FoundOffersFillTheOneOffSearchList)
 {
     LoggedIn();
+    // A stored car mask as the mask windows write it.
     TKFZSearchEntry stored;
     stored.CarLabel = QStringLiteral("Opel");
     stored.Model = QStringLiteral("Astra");
-    stored.PostalRadius = QStringLiteral("beliebig");
+    for (QString* any : {&stored.ConstructionYearFrom, &stored.ConstructionYearTo, &stored.KilometerFrom,
+                         &stored.KilometerTo, &stored.PowerFrom, &stored.PowerTo, &stored.CostsFrom,
+                         &stored.CostsTo, &stored.Gear, &stored.PostalRadius})
+        *any = QStringLiteral("beliebig");
     TKFZParallelSearch* window = OpenWindow(&stored);
     ASSERT_TRUE(window);
     EXPECT_EQ(window->ControlAs<QComboBox>(QStringLiteral("pecboCarLabel"))->currentText(), QStringLiteral("Opel"));
     window->pcmdSaveClick();
+    ASSERT_TRUE(window->fStarted) << Messages.join(QLatin1Char('\n')).toStdString();
     ASSERT_TRUE(qortest::WaitFor([&] { return !window->fStarted; }, 10000));
     ASSERT_TRUE(window->tmrDoClose.isActive());
     EXPECT_EQ(window->tmrDoClose.interval(), 2500);
@@ -71,6 +84,7 @@ TEST_F(MainParallelSearch, ClosingTheSheetsWithdrawsARunningSearch)
     TKFZParallelSearch* window = OpenWindow(nullptr);
     ASSERT_TRUE(window);
     window->pcmdSaveClick();
+    ASSERT_TRUE(window->fStarted);
     const auto search = window->Search();
     ASSERT_TRUE(search);
     Main->CloseStandSheets();
