@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.GUI.Presenter.h"
+#include "QOR.OSX.GUI.Forms.Main.Commands.h"
 #include "QOR.OSX.GUI.Forms.Masks.KFZ.Parallel.h"
 
 #include <QComboBox>
