@@ -464,6 +464,8 @@ TEST_F(ParallelSearch, Screenshots)
         const QString suffix = dark ? QStringLiteral("_dark") : QString();
         qortest::Screenshot(window, QStringLiteral("KFZParallelSearch") + suffix);
         window.pcmdSaveClick();
+        // The answer is handed over only once the event loop runs.
+        qortest::Screenshot(window, QStringLiteral("KFZParallelSearch_Searching") + suffix);
         ASSERT_TRUE(qortest::WaitFor([&] { return !window.fStarted; }, 10000));
         ++Sent;
         qortest::Screenshot(window, QStringLiteral("KFZParallelSearch_Progress") + suffix);
