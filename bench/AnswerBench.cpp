@@ -1,7 +1,12 @@
 // The parsers of whole answers: a one-off search answer of 5,000 car
 // listings and a text of 5,000 car line records read into offers, beside
-// the bare JSON parse of the same answer.
+// the bare JSON parse of the same answer; and the one-off search's own
+// work on that answer: parsing and marking the known offers against a car
+// table of 200,000 seen markers, then the copies handed to the window on
+// the main thread.
 
+#include "BenchDatabase.h"
+#include "QOR.Data.ParallelSearch.h"
 #include "QOR.Data.Parser.Answer.h"
 
 #include <benchmark/benchmark.h>
@@ -80,8 +85,49 @@ void BM_LineRecords(benchmark::State& AState)
     }
 }
 
+// Every tenth listing is known to the database.
+QString MakeKnownAnswer()
+{
+    nlohmann::ordered_json listings = nlohmann::ordered_json::parse(MakeAnswer().toStdString());
+    for (size_t i = 0; i < listings.size(); i += 10)
+        listings[i]["intid"] = "stored-" + std::to_string(i * 37);
+    return QString::fromStdString(listings.dump());
+}
+
+void BM_ParseAndMark(benchmark::State& AState)
+{
+    const qorbench::TDatabaseCopy copy;
+    const QString answer = MakeKnownAnswer();
+    TDBHandling db(false);
+    for (auto _ : AState) {
+        TKFZParser parser(false);
+        TObjectList<TKFZDataEntry> offers;
+        parser.ParseJSON(answer, offers, 50, 10, -1, false);
+        TQORAssetSearchHandling::MarkKnown(offers, db, {});
+        if (offers.size() != size_t(Listings) || !offers[0]->IsParked || offers[1]->IsParked)
+            AState.SkipWithError("marks lost");
+    }
+}
+
+void BM_HandOver(benchmark::State& AState)
+{
+    TKFZParser parser(false);
+    TObjectList<TKFZDataEntry> offers;
+    parser.ParseJSON(MakeAnswer(), offers, 50, 10, -1, false);
+    for (auto _ : AState) {
+        TObjectList<TKFZDataEntry> window;
+        TQORAssetSearchHandling::CopyEntries(offers, window);
+        benchmark::DoNotOptimize(window.data());
+        AState.PauseTiming();
+        window.clear();
+        AState.ResumeTiming();
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_ParseAndMark)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HandOver)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchAnswer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LineRecords)->Unit(benchmark::kMillisecond);

@@ -4,13 +4,9 @@
 // SQLite limit: the same two statements on the C API, prepared once, one
 // transaction per feed answer.
 
-#include "QOR.Database.Base.h"
-#include "QOR.Utils.Misc.h"
+#include "BenchDatabase.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
@@ -20,41 +16,8 @@
 
 namespace {
 
-constexpr int StoredMarkers = 200000;
-
-// A qor.pdb whose car table holds StoredMarkers markers, made once; every
-// benchmark works on a copy of its own.
-const QString& TemplateDatabase()
-{
-    static QTemporaryDir home;
-    static const QString file = [] {
-        qputenv("QOR_DATA_HOME", home.path().toUtf8());
-        qputenv("QOR_CREDENTIAL_STORE", "memory");
-        TDBHandling gateway(true);
-        TLiteTransaction transaction(*gateway.DB);
-        int id = 0;
-        for (int i = 0; i < StoredMarkers; ++i)
-            gateway.AddIntID(QStringLiteral("stored-%1").arg(i), id, sePKW);
-        return gateway.DBPath();
-    }();
-    return file;
-}
-
-// A fresh copy of the template as the program folder's qor.pdb.
-class TDatabaseCopy {
-public:
-    TDatabaseCopy()
-    {
-        const QString source = TemplateDatabase();
-        qputenv("QOR_DATA_HOME", FHome.path().toUtf8());
-        Path = TMiscUtils::GetQORDBFile();
-        QFile::copy(source, Path);
-    }
-    QString Path;
-
-private:
-    QTemporaryDir FHome;
-};
+using qorbench::StoredMarkers;
+using qorbench::TDatabaseCopy;
 
 // Every second listing of an answer was seen before, as when the feed
 // repeats itself; the others are new.

@@ -15,6 +15,11 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -50,6 +55,7 @@ QString PrepareURL(const QString& AURL)
 struct TBodySink {
     QByteArray* Body;
     const TQORHTTPRequest* Request;
+    const std::atomic<bool>* Aborted;
 };
 
 size_t AppendBody(char* AData, size_t ASize, size_t ACount, void* ATarget)
@@ -65,7 +71,9 @@ size_t AppendBody(char* AData, size_t ASize, size_t ACount, void* ATarget)
 int ReportProgress(void* ASink, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
     const auto* sink = static_cast<TBodySink*>(ASink);
-    return sink->Request->OnReceive(sink->Body->size()) ? 0 : 1;
+    if (*sink->Aborted)
+        return 1;
+    return !sink->Request->OnReceive || sink->Request->OnReceive(sink->Body->size()) ? 0 : 1;
 }
 
 size_t ReadDocument(char* AData, size_t ASize, size_t ACount, void* ASource)
@@ -201,6 +209,32 @@ struct TQORHTTPSecureBridge::TEngine {
     curl_slist* HeaderList = nullptr;
     curl_slist* HostMap = nullptr;
     std::shared_ptr<TQORTrust> Trust;
+    // The sockets the handle has open, so that Abort can wake a request
+    // that waits for its answer.
+    std::atomic<bool> Aborted{false};
+    std::mutex SocketLock;
+    std::vector<curl_socket_t> Sockets;
+    static int NoteSocket(void* AEngine, curl_socket_t ASocket, curlsocktype)
+    {
+        auto* engine = static_cast<TEngine*>(AEngine);
+        std::lock_guard lock(engine->SocketLock);
+        engine->Sockets.push_back(ASocket);
+        return CURL_SOCKOPT_OK;
+    }
+    static int CloseSocket(void* AEngine, curl_socket_t ASocket)
+    {
+        auto* engine = static_cast<TEngine*>(AEngine);
+        std::lock_guard lock(engine->SocketLock);
+        std::erase(engine->Sockets, ASocket);
+        return ::close(ASocket);
+    }
+    void Abort()
+    {
+        Aborted = true;
+        std::lock_guard lock(SocketLock);
+        for (const curl_socket_t socket : Sockets)
+            ::shutdown(socket, SHUT_RDWR);
+    }
     ~TEngine()
     {
         curl_slist_free_all(HeaderList);
@@ -281,6 +315,11 @@ TQORHTTPSecureBridge::TQORHTTPSecureBridge(void*) : FHeaders(this), FEngine(std:
 
 TQORHTTPSecureBridge::~TQORHTTPSecureBridge() = default;
 
+void TQORHTTPSecureBridge::Abort()
+{
+    FEngine->Abort();
+}
+
 void TQORHTTPSecureBridge::SetDoRedirect(bool AValue)
 {
     FDoRedirect = AValue;
@@ -335,8 +374,14 @@ bool TQORHTTPSecureBridge::Perform(const QString& AMethod, const QString& AURL, 
     CURL* curl = FEngine->Handle;
     if (!curl)
         return false;
+    if (FEngine->Aborted)
+        return true;  // no answer
     // Keeps the handle's connections and TLS sessions.
     curl_easy_reset(curl);
+    curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, TEngine::NoteSocket);
+    curl_easy_setopt(curl, CURLOPT_SOCKOPTDATA, FEngine.get());
+    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, TEngine::CloseSocket);
+    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, FEngine.get());
     FEngine->SetHostMap(*config);
     const QByteArray url = AURL.toUtf8();
     const QByteArray agent = FClient.UserAgent.toUtf8();
@@ -411,14 +456,12 @@ bool TQORHTTPSecureBridge::Perform(const QString& AMethod, const QString& AURL, 
     FEngine->SetHeaders(lines);
 
     auto response = std::make_unique<TQORHTTPResponse>();
-    TBodySink sink{&response->Body, &FClient};
+    TBodySink sink{&response->Body, &FClient, &FEngine->Aborted};
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-    if (FClient.OnReceive) {
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, ReportProgress);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &sink);
-    }
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, ReportProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &sink);
     TQORHTTPResponse head;
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, CollectHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &head);

@@ -72,6 +72,9 @@ public:
     // lines, each ended by a line feed, as UTF-8; without it, Document.
     bool HTTPMethod(const QString& Method, const QString& URL, bool DoClear,
                     const QStringList* APostData = nullptr);
+    // Any thread: ends the running request at once, without an answer, and
+    // every later one of this client.
+    void Abort();
     QString GetText(QStringConverter::Encoding AEncoding, bool AFromRStream);
     void ReInitClient();
     void ResetRedirects() {}

@@ -8,6 +8,7 @@
 #include "QOR.OSX.GUI.Forms.Masks.Camper.New.h"
 #include "QOR.OSX.GUI.Forms.Masks.KFZ.Edit.h"
 #include "QOR.OSX.GUI.Forms.Masks.KFZ.New.h"
+#include "QOR.OSX.GUI.Forms.Masks.KFZ.Parallel.h"
 #include "QOR.OSX.GUI.Forms.Masks.Trailer.Edit.h"
 #include "QOR.OSX.GUI.Forms.Masks.Trailer.New.h"
 #include "QOR.OSX.GUI.Forms.Masks.TruckSmall.Edit.h"
@@ -81,6 +82,21 @@ bool TMainMaskWindows::EditMask(TSearchEntryType AType, const TSearchEntry& AMas
     return true;
 }
 
+bool TMainMaskWindows::ShowKFZParallelSearch(const TKFZSearchEntry* ASearch)
+{
+    const TProperties& settings = FHub.CurrentProperties();
+    auto* window = new TKFZParallelSearch({Context(FHub), settings.UserLat, settings.UserLon});
+    if (ASearch)
+        window->LoadSearch(*ASearch);
+    QObject::connect(window, &TKFZParallelSearch::SearchFound, &FMain,
+                     [hub = &FHub](const TKFZSearchEntry& AFound, const std::vector<const TDataEntry*>& AEntries) {
+                         hub->LastParallelSearch().Assign(&AFound);
+                         hub->ShowAssetSearch(AEntries);
+                     });
+    Present(window);
+    return true;
+}
+
 void TMainMaskWindows::Present(TQORMaskBaseForm* AWindow)
 {
     QObject::connect(AWindow, &TQORMaskBaseForm::MaskSaved, &FMain,
@@ -92,10 +108,4 @@ void TMainMaskWindows::Present(TQORMaskBaseForm* AWindow)
     FMain.PrepareSheet();
     FMain.ShowPopup(AWindow);
     AWindow->DoInit();
-}
-
-bool TMainMaskWindows::ShowKFZParallelSearch(const TKFZSearchEntry* /*AMask*/)
-{
-    // No stock-search window in this build: the caller says so.
-    return false;
 }

@@ -125,10 +125,11 @@ TMaskFrame::TMaskFrame(const TMaskClass& AClass, TMode AMode, const TMaskContext
 {
     setObjectName(AMode == mmNew ? QStringLiteral("MaskNew") : QStringLiteral("MaskEdit"));
     setWindowTitle(AMode == mmNew ? AClass.NewCaption : AClass.EditCaption);
-    if (AMode == mmNew)
+    if (AMode != mmEdit)
         setFixedSize(AClass.Size);
     else
         resize(AClass.Size);
+    FLoadEntry = AMode == mmEdit;
     BuildForm();
     TntFormCreate();
 }
@@ -172,7 +173,7 @@ QWidget* TMaskFrame::BuildControl(const TMaskControl& AControl, QWidget* AParent
     case mcEdit:
     case mcTextSearch: {
         auto* edit = new QLineEdit(AParent);
-        edit->setClearButtonEnabled((AControl.Flags & mfClear) || (FMode == mmNew && (AControl.Flags & mfClearInNew)));
+        edit->setClearButtonEnabled((AControl.Flags & mfClear) || (FMode != mmEdit && (AControl.Flags & mfClearInNew)));
         w = edit;
         break;
     }
@@ -187,15 +188,19 @@ QWidget* TMaskFrame::BuildControl(const TMaskControl& AControl, QWidget* AParent
         const QString list = QStringLiteral("lb") + AControl.Name.mid(AControl.Name.startsWith(QLatin1String("pcbo")) ? 4 : 3);
         auto* picker = new TMaskPicker(AControl.Name, list, AControl.PopupSize, AParent);
         picker->CloseRules = AControl.Kind == mcPicker;
-        picker->FallbackRow = FMode == mmNew ? AControl.PresetRow : 0;
+        picker->FallbackRow = FMode != mmEdit ? AControl.PresetRow : 0;
         if (!AControl.FixedRows.isEmpty())
             picker->SetRows(AControl.FixedRows);
         w = picker;
         break;
     }
-    case mcCombo:
-        w = new QComboBox(AParent);
+    case mcCombo: {
+        auto* combo = new QComboBox(AParent);
+        combo->addItems(AControl.FixedRows);
+        combo->setCurrentIndex(AControl.FixedRows.isEmpty() ? -1 : AControl.PresetRow);
+        w = combo;
         break;
+    }
     case mcComboEdit: {
         auto* combo = new QComboBox(AParent);
         combo->setEditable(true);
@@ -340,7 +345,9 @@ void TMaskFrame::BuildForm()
     connect(save, &QPushButton::clicked, this, [this] { pcmdSaveClick(); });
     connect(abort, &QPushButton::clicked, this, [this] { pcmdAbortClick(); });
 
-    FTextSearch = ControlAs<QLineEdit>(QStringLiteral("peTextSearch"));
+    for (const TMaskControl& c : FClass.Controls)
+        if (c.Kind == mcTextSearch)
+            FTextSearch = ControlAs<QLineEdit>(c.Name);
     if (FTextSearch) {
         QAction* clear = FTextSearch->addAction(style()->standardIcon(QStyle::SP_LineEditClearButton),
                                                 QLineEdit::TrailingPosition);
@@ -387,7 +394,7 @@ void TMaskFrame::FillControl(const TMaskControl& AControl)
     AControl.Read(*fSearchesHandling, rows, FClass.Type);
     if (auto* picker = ControlAs<TMaskPicker>(AControl.Name)) {
         picker->SetRows(rows);
-        if (FMode == mmNew) {
+        if (FMode != mmEdit) {
             picker->SetChecked(AControl.PresetRow, true);
             picker->WriteText();
         }
@@ -415,12 +422,12 @@ void TMaskFrame::TntFormShow()
     for (const TMaskControl& c : FClass.Controls)
         FillControl(c);
     for (const TMaskControl& c : FClass.Controls)
-        if (FMode == mmNew && c.Kind == mcPicker && !c.FixedRows.isEmpty()) {
+        if (FMode != mmEdit && c.Kind == mcPicker && !c.FixedRows.isEmpty()) {
             auto* picker = ControlAs<TMaskPicker>(c.Name);
             picker->SetChecked(c.PresetRow, true);
             picker->WriteText();
         }
-    if (FMode == mmEdit)
+    if (FLoadEntry)
         LoadEntry();
 }
 
@@ -461,7 +468,7 @@ void TMaskFrame::pecboCarlabelClick()
 void TMaskFrame::LoadEntry()
 {
     for (const TMaskControl& c : FClass.Controls)
-        if (c.Member)
+        if (c.Member && !(c.Flags & mfNoLoad))
             LoadControl(c, c.Member.Get(*fEntry));
     if (FClass.AfterLoad)
         FClass.AfterLoad(*this, *fEntry);
@@ -498,6 +505,7 @@ void TMaskFrame::LoadControl(const TMaskControl& AControl, const QVariant& AValu
     }
     case mcComboEdit:
         static_cast<QComboBox*>(w)->setEditText(AValue.toString());
+        static_cast<QComboBox*>(w)->lineEdit()->setCursorPosition(0);
         break;
     case mcModels:
         break;  // after the make's models, by the timer
@@ -608,8 +616,7 @@ QString TMaskFrame::CheckInput() const
     if (make.isEmpty())
         return Msg(69);
     const QString radius = TDMMasks::ComboText(ControlAs<QComboBox>(QStringLiteral("pecboPostalRadius")));
-    const QString postalCode = ControlAs<QLineEdit>(QStringLiteral("pePostalcode"))->text();
-    bool broad = make == QLatin1String("Alle") && FTextSearch->text().isEmpty() && radius == Beliebig;
+    bool broad = make == QLatin1String("Alle") && (!FTextSearch || FTextSearch->text().isEmpty()) && radius == Beliebig;
     for (const TMaskControl& c : FClass.Controls) {
         if (c.Kind == mcDate)
             broad &= !ControlAs<TMaskDateEdit>(c.Name)->IsChecked();
@@ -618,6 +625,13 @@ QString TMaskFrame::CheckInput() const
     }
     if (broad)
         return Msg(156);
+    return CheckRanges();
+}
+
+QString TMaskFrame::CheckRanges() const
+{
+    const QString radius = TDMMasks::ComboText(ControlAs<QComboBox>(QStringLiteral("pecboPostalRadius")));
+    const QString postalCode = ControlAs<QLineEdit>(QStringLiteral("pePostalcode"))->text();
     if (radius == Beliebig && !postalCode.isEmpty())
         return Msg(71);
     if (radius != Beliebig && postalCode.isEmpty())
@@ -686,13 +700,18 @@ std::unique_ptr<TSearchEntry> TMaskFrame::BuildEntry() const
 {
     auto entry = FClass.MakeEntry();
     entry->ID = FMode == mmEdit ? fEntry->ID : 0;
+    FillEntry(*entry);
+    return entry;
+}
+
+void TMaskFrame::FillEntry(TSearchEntry& AEntry) const
+{
     for (const TMaskControl& c : FClass.Controls)
         if (c.Member && !(c.Flags & mfNoSave))
-            c.Member.Set(*entry, ControlValue(c));
-    entry->IsActive = true;
+            c.Member.Set(AEntry, ControlValue(c));
+    AEntry.IsActive = true;
     if (FClass.AfterBuild)
-        FClass.AfterBuild(*entry);
-    return entry;
+        FClass.AfterBuild(AEntry);
 }
 
 void TMaskFrame::Inform(const QString& AText, bool AError)

@@ -76,6 +76,7 @@ enum TMaskFlag : unsigned {
     mfClearInNew = 1u << 8,  // the same in the new window only
     mfNoTyping = 1u << 9,    // typed characters are dropped; editing keys act
     mfReadInNew = 1u << 10,  // catalogue rows in the new window; the edit window keeps FixedRows
+    mfNoLoad = 1u << 11,     // keeps its preset when a mask is loaded
 };
 
 // Type-erased access to one member of a mask. Rows maps the rows of a
@@ -124,7 +125,7 @@ struct TMaskControl {
     TMaskBinding Member;       // none: not loaded or saved
     TCatalogueReader Read;     // none: no catalogue rows
     unsigned Flags;
-    QStringList FixedRows;     // rows of a picker that come from no catalogue
+    QStringList FixedRows;     // rows of a picker or combo box that come from no catalogue
     int PresetRow;             // new window: picker row checked at the start and the fallback
     QSize PopupSize;
 };
@@ -191,7 +192,9 @@ Q_SIGNALS:
 
 class TMaskFrame : public TQORMaskBaseForm {
 public:
-    enum TMode { mmNew, mmEdit };
+    // mmSearch: a one-off search definition, with the new window's presets
+    // unless a definition is loaded.
+    enum TMode { mmNew, mmEdit, mmSearch };
 
     TMaskFrame(const TMaskClass& AClass, TMode AMode, const TMaskContext& AContext, QWidget* AParent = nullptr);
     ~TMaskFrame() override;
@@ -210,13 +213,13 @@ public:
     W* ControlAs(const QString& AName) const { return dynamic_cast<W*>(Control(AName)); }
 
     void TntFormShow();
-    void pcmdSaveClick();
+    virtual void pcmdSaveClick();
     void pcmdAbortClick();
     void EllipsesEditButton1Click();
     void ClearEditButton2Click();
     void pecboCarlabelClick();
     // The first failing check's message; empty when every check passes.
-    QString CheckInput() const;
+    virtual QString CheckInput() const;
 
     QWidget* lMain;
     QWidget* pButtons;
@@ -225,6 +228,15 @@ public:
 protected:
     void closeEvent(QCloseEvent* AEvent) override;
     void resizeEvent(QResizeEvent* AEvent) override;
+    // The checks from the radius on, shared by every window.
+    QString CheckRanges() const;
+    // Writes the controls into AEntry; fields without a control keep theirs.
+    void FillEntry(TSearchEntry& AEntry) const;
+    void HideAndClose();
+    QString Msg(int ACode) const;
+    void Inform(const QString& AText, bool AError);
+    // Whether the filling loads Entry() into the controls.
+    bool FLoadEntry = false;
 
 private:
     void TntFormCreate();
@@ -238,12 +250,9 @@ private:
     std::unique_ptr<TSearchEntry> BuildEntry() const;
     void StoreEntry(const TSearchEntry& AEntry);
     void Reveal();
-    void HideAndClose();
     void SetAdvancedActive(bool AActive);
     bool IsAtAny(const TMaskControl& AControl) const;
-    QString Msg(int ACode) const;
     QString RangeMsg(int AField) const;
-    void Inform(const QString& AText, bool AError);
 
     const TMaskClass& FClass;
     TMode FMode;

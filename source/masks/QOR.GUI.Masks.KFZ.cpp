@@ -103,6 +103,50 @@ std::vector<TMaskControl> KFZControls()
     };
 }
 
+// The one-off search's window: the car mask without its name, options and
+// climatisation list, with the air conditioning box, the age and the order.
+std::vector<TMaskControl> KFZParallelControls()
+{
+    using R = TDBSearchesHandling;
+    static const QStringList absent = {"peName", "pecboClimatisation", "pchkDoHighlightVehicles", "pcsVehicleColor",
+                                       "pchkDoDirectCall", "pchkDoEMailNotify", "pchkDoAppNotify"};
+    std::vector<TMaskControl> controls;
+    for (TMaskControl& c : KFZControls()) {
+        if (absent.contains(c.Name))
+            continue;
+        if (c.Name == QLatin1String("pecboCarLabel"))
+            c.Read = [](R& h, QStringList& l, TSearchEntryType t) {
+                h.ReadCarlabels(l, t, true);
+                if (!l.isEmpty())
+                    l.removeFirst();  // a stock search names its make
+            };
+        else if (c.Name == QLatin1String("peTextSearch"))
+            c = {c.Name, c.Caption, mcEdit, mgMisc, c.Member, {}, mfCheckKey | mfClear};
+        else if (c.Name == QLatin1String("txtCountries"))
+            c = {c.Name, c.Caption, mcPicker, mgMisc, c.Member, Reader(&R::ReadCountries), 0, {}, 1};
+        else if (c.Name == QLatin1String("pchkAirCondition"))
+            c = {c.Name, c.Caption, mcCheck, mgSpecial, Field<F>(&F::HasAirCondition)};
+        else if (c.Name == QLatin1String("pecboEmissionClass"))
+            c.Flags |= mfNoSave;
+        else if (c.Name == QLatin1String("pchkIsMetallic"))
+            c.Flags &= ~unsigned(mfNoSave);
+        else if (c.Name == QLatin1String("txtColor"))
+            c.Flags &= ~unsigned(mfBeside);  // its row partner is gone
+        const QString name = c.Name;
+        controls.push_back(std::move(c));
+        // Age and order take the places of the missing controls.
+        if (name == QLatin1String("txtColor"))
+            controls.push_back({"pcboDaysOld", "Alter der Anzeige", mcCombo, mgGeneral, Field<F>(&F::DaysOld), {},
+                                mfNoLoad | mfBeside,
+                                {"beliebig", "seit 1 Tag", "seit 2 Tagen", "seit 3 Tagen", "seit 7 Tagen",
+                                 "seit 14 Tagen", "seit 30 Tagen"}});
+        else if (name == QLatin1String("pecboOfferor"))
+            controls.push_back({"pcboSortFilter", "Sortierung", mcCombo, mgGeneral, {}, {}, mfBeside,
+                                {"Preis", "Datum"}, 1});
+    }
+    return controls;
+}
+
 } // namespace
 
 const QStringList& MaskCountries()
@@ -134,6 +178,25 @@ const TMaskClass& KFZMaskClass()
         &KFZPatternError,
         &KFZAfterLoad,
         [](TSearchEntry& e) { static_cast<F&>(e).HasAirCondition = false; },
+    };
+    return table;
+}
+
+const TMaskClass& KFZParallelMaskClass()
+{
+    static const TMaskClass table{
+        sePKW,
+        QStringLiteral("QOR Plus - Suche definieren"),
+        QStringLiteral("QOR Plus - Suche definieren"),
+        QSize(784, 470),
+        KFZParallelControls(),
+        KFZMaskClass().RangesBeforePrice,
+        KFZMaskClass().RangesAfterPrice,
+        [] { return std::make_unique<F>(); },
+        {},
+        {},
+        {},
+        {},
     };
     return table;
 }

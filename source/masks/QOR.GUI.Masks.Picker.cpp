@@ -114,6 +114,7 @@ void TMaskPicker::WriteText()
         checked = QStringList{FList->item(FallbackRow)->text()};
     }
     setText(QLatin1Char('[') + checked.join(QLatin1String(", ")) + QLatin1Char(']'));
+    setCursorPosition(0);  // a long choice shows its beginning
 }
 
 void TMaskPicker::OpenPopup()

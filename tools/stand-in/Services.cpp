@@ -1,5 +1,6 @@
 #include "StandIn.h"
 
+void RegisterAssetSearch(TStandInContext& AContext);
 void RegisterDataService(TStandInContext& AContext);
 void RegisterDiagnostics(TStandInContext& AContext);
 void RegisterForeignPage(TStandInContext& AContext);
@@ -21,6 +22,7 @@ void RegisterVersionFile(TStandInContext& AContext);
 const std::vector<TServiceRegistration>& StandInServices()
 {
     static const std::vector<TServiceRegistration> services = {
+        RegisterAssetSearch,
         RegisterDataService,
         RegisterDiagnostics,
         RegisterForeignPage,

@@ -1,0 +1,100 @@
+// The main window's one-off stock search: its window over the main window,
+// and the found offers in the one-off search list.
+
+#include "MainWindowFixture.h"
+#include "QOR.GUI.MessageDialog.h"
+#include "QOR.GUI.Presenter.h"
+#include "QOR.OSX.GUI.Forms.Main.Commands.h"
+#include "QOR.OSX.GUI.Forms.Masks.KFZ.Parallel.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+
+namespace {
+
+using mainwindowtest::TMainWindowTest;
+
+class MainParallelSearch : public TMainWindowTest {
+protected:
+    void SetUp() override
+    {
+        TMainWindowTest::SetUp();
+        TMaskFrame::Timing = {0, 0, 0, 0};
+        TKFZParallelSearch::Timing = {0, 2500, 0};
+    }
+    void TearDown() override
+    {
+        TMaskFrame::Timing = {};
+        TKFZParallelSearch::Timing = {};
+        TMainWindowTest::TearDown();
+    }
+
+    TKFZParallelSearch* OpenWindow(const TKFZSearchEntry* ASearch)
+    {
+        Main->Commands->ShowParallelSearchMask(ASearch);
+        auto* window = dynamic_cast<TKFZParallelSearch*>(Main->PopupStand->Frame());
+        EXPECT_TRUE(window);
+        if (window) {
+            EXPECT_TRUE(qortest::WaitFor([&] { return window->lMain->isVisible(); }));
+        }
+        return window;
+    }
+
+    // A refused check must not wait for a click.
+    QStringList Messages;
+    TDialogService::TScopedAnswers Answers{[this](TMsgDlgType, const QString& AText, QMessageBox::StandardButtons) {
+        Messages << AText;
+        return QMessageBox::Ok;
+    }};
+};
+
+TEST_F(MainParallelSearch, FoundOffersFillTheOneOffSearchList)
+{
+    LoggedIn();
+    // A stored car mask as the mask windows write it.
+    TKFZSearchEntry stored;
+    stored.CarLabel = QStringLiteral("Opel");
+    stored.Model = QStringLiteral("Astra");
+    for (QString* any : {&stored.ConstructionYearFrom, &stored.ConstructionYearTo, &stored.KilometerFrom,
+                         &stored.KilometerTo, &stored.PowerFrom, &stored.PowerTo, &stored.CostsFrom,
+                         &stored.CostsTo, &stored.Gear, &stored.PostalRadius})
+        *any = QStringLiteral("beliebig");
+    TKFZParallelSearch* window = OpenWindow(&stored);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->ControlAs<QComboBox>(QStringLiteral("pecboCarLabel"))->currentText(), QStringLiteral("Opel"));
+    window->pcmdSaveClick();
+    ASSERT_TRUE(window->fStarted) << Messages.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(qortest::WaitFor([&] { return !window->fStarted; }, 10000));
+    ASSERT_TRUE(window->tmrDoClose.isActive());
+    EXPECT_EQ(window->tmrDoClose.interval(), 2500);
+    EXPECT_EQ(Main->pdlParallSearchData->RowCount(), 0);
+    window->tmrDoCloseTimer();  // as its timer does 2500 ms later
+    EXPECT_EQ(Main->pdlParallSearchData->RowCount(), 12);
+    EXPECT_EQ(Main->lblParallelSearchCount->text(), QStringLiteral("Fahrzeuge: 12"));
+    EXPECT_EQ(Hub->LastParallelSearch().CarLabel, QStringLiteral("Opel"));
+    EXPECT_EQ(Hub->LastParallelSearch().Model, QStringLiteral("Astra"));
+    EXPECT_EQ(Main->PopupStand->Frame(), nullptr);
+}
+
+TEST_F(MainParallelSearch, ClosingTheSheetsWithdrawsARunningSearch)
+{
+    StandIn->SetFault(QStringLiteral("/search"), QStringLiteral("slow:3000"));
+    LoggedIn();
+    TKFZParallelSearch* window = OpenWindow(nullptr);
+    ASSERT_TRUE(window);
+    window->pcmdSaveClick();
+    ASSERT_TRUE(window->fStarted);
+    const auto search = window->Search();
+    ASSERT_TRUE(search);
+    Main->CloseStandSheets();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(search->Terminated());
+    EXPECT_TRUE(search->WaitFor(5000));
+    qortest::WaitFor([] { return false; }, 50);
+    EXPECT_EQ(Main->pdlParallSearchData->RowCount(), 0);
+    StandIn->SetFault(QStringLiteral("/search"), QString());
+}
+
+}  // namespace
