@@ -8,6 +8,7 @@
 //    is stored).
 // Goal: no step over 16 ms.
 
+#include "WindowBenchMain.h"
 #include "QOR.Database.Base.h"
 #include "QOR.Defines.Data.KFZ.h"
 #include "QOR.Net.Parking.Update.API.h"
@@ -130,15 +131,5 @@ BENCHMARK(BM_Apply)->Arg(200)->Arg(50)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QOR_RESOURCES"))
-        qputenv("QOR_RESOURCES", (QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath() + "/resources").toLocal8Bit());
-    qputenv("QOR_CREDENTIAL_STORE", "memory");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    GSetup.reset();
-    return 0;
+    return RunWindowBenchmarks(argc, argv, [] { GSetup.reset(); });
 }

@@ -19,6 +19,8 @@
 // sequence benchmark's main window is a recording stand-in with real
 // result lists.
 
+#include "QOR.OSX.GUI.WebBrowser.h"
+#include "WindowBenchMain.h"
 #include "QOR.Data.Handling.h"
 #include "EngineMasks.h"
 #include "QOR.Data.Properties.h"
@@ -172,14 +174,7 @@ BENCHMARK(BM_ProgramStartToFirstPoll)->Iterations(3)->Unit(benchmark::kMilliseco
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QOR_RESOURCES"))
-        qputenv("QOR_RESOURCES", (QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath() + "/resources").toLocal8Bit());
-    qputenv("QOR_CREDENTIAL_STORE", "memory");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // The window's browser starts the web engine, as in the program.
+    TWebBrowser::PrepareWebEngine();
+    return RunWindowBenchmarks(argc, argv);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The main of the benchmarks that draw windows: offscreen, with the Fusion
 // style and one font, so that figures of two runs compare; the resources
-// beside the program unless QOR_RESOURCES names others.
+// beside the program unless QOR_RESOURCES names others; passwords kept in
+// memory only. AAtEnd runs while the application still stands (windows that
+// must go before it).
 
 #include <benchmark/benchmark.h>
 
@@ -10,17 +12,23 @@
 #include <QFont>
 #include <QStyleFactory>
 
-inline int RunWindowBenchmarks(int argc, char** argv)
+#include <functional>
+
+inline int RunWindowBenchmarks(int argc, char** argv, const std::function<void()>& AAtEnd = {})
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("QOR_RESOURCES"))
         qputenv("QOR_RESOURCES", (QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath() + "/resources").toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("QOR_CREDENTIAL_STORE"))
+        qputenv("QOR_CREDENTIAL_STORE", "memory");
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans")));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (AAtEnd)
+        AAtEnd();
     return 0;
 }
