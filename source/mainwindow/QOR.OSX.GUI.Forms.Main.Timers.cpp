@@ -42,6 +42,19 @@ bool HasRows(const TQORDataList* AList)
     return AList && AList->RowCount() > 0;
 }
 
+// What the settings window asks of the program, answered by the hub.
+class THubPropertiesHost : public TPropertiesHost {
+public:
+    explicit THubPropertiesHost(TDMMain& AHub) : FHub(AHub) {}
+    QString UniqueID() const override { return FHub.CurrentProperties().UniqueID; }
+    QString UserName() const override { return FHub.UserData().Name; }
+    void ReloadProperties() override { FHub.ReloadProperties(); }
+    bool HasNotificationCenter() const override { return FHub.HasNotificationCenter(); }
+
+private:
+    TDMMain& FHub;
+};
+
 }  // namespace
 
 // --- timers ------------------------------------------------------------------------
@@ -147,7 +160,9 @@ void TMain::acShowPropertiesExecute()
         return;
     BrowserToBlank();
     const int menuMode = FHub.CurrentProperties().MainMenuMode;
+    THubPropertiesHost host(FHub);
     TPropertiesParts parts;
+    parts.Host = &host;
     parts.Geocoding = std::make_shared<TQORGoogleMapsGeolocation>();
     parts.AddressSearch = [texts, geocoding = parts.Geocoding](double& ALat, double& ALon) {
         return TfrGetLocation::Search(texts, false, geocoding, TfrProperties::Current(), ALat, ALon);

@@ -254,6 +254,7 @@ public:
     QTimer tmrReCheckLogin;
 
     const TUserData& UserData() const { return FUserData; }
+    bool HasNotificationCenter() const { return NotificationCenter1 != nullptr; }
     TDateTime ServerDate() const { return FServerDate; }
     QString DataHash() { return FRequestKey.DataHash(); }
 

@@ -8,11 +8,14 @@
 #include "QOR.GUI.Appearance.h"
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.OSX.GUI.Forms.Main.RankingTable.h"
+#include "QOR.OSX.GUI.Forms.Properties.h"
 #include "QOR.Platform.Desktop.h"
 #include "Screenshot.h"
 #include "qorexpender.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -148,6 +151,26 @@ TEST_F(MainWindow, CountLabelFollowsOnlyTheActiveOffersList)
     Main->pdlRankedCars->AddDataEntries(std::move(ranked), dmCars);
     Main->CarsListChange(Main->pdlRankedCars);
     EXPECT_EQ(Main->lblCarsCount->text(), QStringLiteral("3 Fahrzeuge"));
+}
+
+TEST_F(MainWindow, SettingsWindowKnowsTheAccountAndTheNotificationCentre)
+{
+    LoggedIn();
+    Hub->CurrentProperties().UniqueID = QStringLiteral("LINK-4711");
+    QString code;
+    bool notificationsOffered = false;
+    QTimer::singleShot(0, [&] {
+        TfrProperties* window = TfrProperties::Current();
+        ASSERT_NE(window, nullptr);
+        code = window->findChild<QLabel*>(QStringLiteral("httxtUniqueID"))->text();
+        notificationsOffered = window->findChild<QCheckBox*>(QStringLiteral("pchkShowNotifications"))->isEnabled();
+        window->reject();
+    });
+    Main->acShowPropertiesExecute();
+    EXPECT_TRUE(code.endsWith(QStringLiteral("LINK-4711"))) << code.toStdString();
+    // Without the hub's notification centre saving would switch notifications off.
+    EXPECT_EQ(notificationsOffered, Hub->HasNotificationCenter());
+    EXPECT_TRUE(Hub->HasNotificationCenter());
 }
 
 TEST_F(MainWindow, BadgesMarkClassesWithUnseenResults)
