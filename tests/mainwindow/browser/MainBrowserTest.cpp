@@ -67,6 +67,8 @@ TEST_F(MainBrowserTest, ACarRowShowsItsDetailPageBesideTheList)
 
     const int index = list->GetNodeByIntID(QStringLiteral("car1"));
     ASSERT_GE(index, 0);
+    // A click selects the row, then the list reports it.
+    list->SetItemIndex(index);
     list->Events.OnClick({list->Items().Row(index), index});
     ASSERT_TRUE(WaitUntil([this] { return Web->IsOwnPage() && Web->PageOwner().IntID == QLatin1String("car1"); }));
     ASSERT_TRUE(WaitUntil([this] {
