@@ -169,6 +169,18 @@ QString TDataPainter::ResourcePath(const QString& AName)
     return TMiscUtils::GetResourcesDir() + AName;
 }
 
+const TQORBitmapContainer& CheckBitmaps()
+{
+    static const TQORBitmapContainer bitmaps = [] {
+        TQORBitmapContainer b;
+        for (const char* name : {"checked", "unchecked", "grayed"})
+            b.insert(QString::fromLatin1(name),
+                     QPixmap(TMiscUtils::GetResourcesDir() + QString::fromLatin1(name) + QStringLiteral(".png")));
+        return b;
+    }();
+    return bitmaps;
+}
+
 QPixmap TDataPainter::GetImage(const QString& AFile)
 {
     auto it = FImagePreloader.constFind(AFile);

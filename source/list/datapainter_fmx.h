@@ -20,6 +20,8 @@ class QPainter;
 
 // Named pictures the windows hand to a list ("checked", "unchecked", "grayed").
 using TQORBitmapContainer = QHash<QString, QPixmap>;
+// The check-box pictures of the resources, read once.
+const TQORBitmapContainer& CheckBitmaps();
 
 // What the painter reads of the list view that shows the row.
 struct TQORPainterView {

@@ -41,15 +41,6 @@ const QString DamagedDatabase = QStringLiteral(
     "Ihre Datenbank ist beschädigt.\nBitte kontaktieren Sie den Telefonischen Support.\n\nWenn Sie diesen Fehler "
     "ignorieren könnte es sein,\ndass einzelne Programmfunktionen nicht mehr korrekt funktionieren.");
 
-TQORBitmapContainer CheckBitmaps()
-{
-    TQORBitmapContainer bitmaps;
-    for (const char* name : {"checked", "unchecked", "grayed"})
-        bitmaps.insert(QString::fromLatin1(name),
-                       QPixmap(TMiscUtils::GetResourcesDir() + QString::fromLatin1(name) + QStringLiteral(".png")));
-    return bitmaps;
-}
-
 }  // namespace
 
 TMain::TMain(TDMMain& AHub, QWidget* AParent)

@@ -50,18 +50,6 @@ std::unique_ptr<TKFZSearchEntry> MakeMask(int AID, const QString& AName)
     return mask;
 }
 
-const TQORBitmapContainer& CheckBitmaps()
-{
-    static const TQORBitmapContainer bitmaps = [] {
-        TQORBitmapContainer b;
-        for (const char* name : {"checked", "unchecked", "grayed"})
-            b.insert(QString::fromLatin1(name),
-                     QPixmap(TMiscUtils::GetResourcesDir() + QString::fromLatin1(name) + QStringLiteral(".png")));
-        return b;
-    }();
-    return bitmaps;
-}
-
 namespace {
 
 std::unique_ptr<TQORDataList> MakeList(TViewMode AMode, int AWidth, int AHeight)

@@ -16,7 +16,7 @@ std::unique_ptr<TKFZDataEntry> MakeCar(int AIndex);
 std::unique_ptr<TKFZSearchEntry> MakeMask(int AID, const QString& AName);
 
 // The check-box pictures of the resources folder, as the windows hand them over.
-const TQORBitmapContainer& CheckBitmaps();
+using ::CheckBitmaps;
 
 // A car list of the custom-drawn presentation at a fixed size, shown.
 std::unique_ptr<TQORDataList> MakeCarList(int AWidth = 1000, int AHeight = 600);

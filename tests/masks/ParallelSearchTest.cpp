@@ -4,6 +4,7 @@
 
 #include "MaskTestSupport.h"
 #include "QOR.Data.ParallelSearch.h"
+#include "QOR.Database.Geo.h"
 #include "QOR.OSX.GUI.Forms.Masks.KFZ.Parallel.h"
 #include "QOR.Threads.Data.h"
 #include "Screenshot.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -183,6 +185,9 @@ TEST_F(ParallelSearch, DefinitionsBecomeTheKeptBodies)
 
 TEST_F(ParallelSearch, APositionIsSentWithDecimalPoints)
 {
+    // The position comes from the postal-code coordinates.
+    if (!QFile::exists(TGeoHandling::FileName()))
+        GTEST_SKIP() << "built without geo.db";
     auto definition = Definition();
     definition->PostalCode = QStringLiteral("10115");
     definition->PostalRadius = QStringLiteral("50 km");

@@ -4,6 +4,7 @@
 
 #include "BrowserScript.h"
 #include "QOR.Defines.Data.KFZ.h"
+#include "QOR.GUI.Translation.h"
 #include "QOR.OSX.GUI.Forms.DAT.h"
 #include "QOR.OSX.GUI.Forms.RailInfo.h"
 #include "QOR.OSX.GUI.Forms.RouteFinder.h"
@@ -137,7 +138,8 @@ TEST_F(WebToolWindows, TheValuationShowsItsOwnCopyOfTheOfferInBothAppearances)
     for (const bool dark : {false, true}) {
         qortest::SetDark(dark);
         const auto car = Car();
-        TDAT window(*car, nullptr, nullptr);
+        const TTranslationHandling texts{TTranslationHandling::LanguageFile(QStringLiteral("Deutsch"))};
+        TDAT window(*car, &CheckBitmaps(), &texts);
         car->CarLabel = QStringLiteral("geändert");
         window.SetDarkMode(dark);
         Show(window);
