@@ -1,18 +1,20 @@
 #include "QOR.Defines.h"
 
+#include "QOR.Defines.Data.Base.h"
+
 const TFormatSettings GermanFormatSettings = TFormatSettings::Create(QStringLiteral("de-DE"));
 const TFormatSettings EnglishFormatSettings = TFormatSettings::Create(QStringLiteral("en-US"));
 
-void TWaitForCall::Init(TDataEntry* AEntry, int AVType)
+void TWaitForCall::Init(const TDataEntry& AEntry, int AVType)
 {
-    FDataEntry = AEntry;
+    FIntID = AEntry.IntID;
     FVType = AVType;
     FTimeStamp = qor::NowDateTime();
 }
 
 void TWaitForCall::Reset()
 {
-    FDataEntry = nullptr;
+    FIntID.clear();
     FVType = 0;
     FTimeStamp = 0;
 }

@@ -163,13 +163,14 @@ private:
     int FData, FADT;
 };
 
-// The offer whose seller is to be called once its number shows up.
+// The offer whose seller is to be called once its number shows up, by its
+// IntID: the row may go while the page loads.
 struct TWaitForCall {
-    TDataEntry* FDataEntry = nullptr;  // not owned
+    QString FIntID;
     int FVType = 0;
     TDateTime FTimeStamp = 0;
 
-    void Init(TDataEntry* AEntry, int AVType);
+    void Init(const TDataEntry& AEntry, int AVType);
     void Reset();
 };
 

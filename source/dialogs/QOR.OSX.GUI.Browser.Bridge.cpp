@@ -111,7 +111,7 @@ void TBrowserBridge::StoreNumber(const QString& ANumber, const TBrowserPageOwner
     target->Telephone.SetText(phone);
     FActions.UpdatePhone(AOwner, phone);
     TWaitForCall& wait = FActions.WaitForCall();
-    if (!wait.FDataEntry || wait.FDataEntry->IntID != target->IntID)
+    if (wait.FIntID.isEmpty() || wait.FIntID != target->IntID)
         return;
     const double seconds = (qor::ToDateTime(qor::Now()) - wait.FTimeStamp) * 86400.0;
     if (qint64(seconds + 1e-6) >= WaitForCallSeconds)

@@ -180,7 +180,7 @@ void TMainCommands::ReloadForCall(TQORDataList& AList, TQORDataEntry& ARow, THub
         // The listing page in the browser delivers the number.
         if (type == sePKW || type == seCamper || type == seBike) {
             FHub.WaitForCall.Reset();
-            FHub.WaitForCall.Init(&offer, int(type));
+            FHub.WaitForCall.Init(offer, int(type));
             if (APage == hpParkingPlace)
                 acParkingPlaceOpenHPExecute();
             else

@@ -1,3 +1,4 @@
+#include "QOR.Defines.Data.Base.h"
 #include "QOR.Defines.h"
 #include "QOR.Platform.Clock.h"
 
@@ -30,13 +31,14 @@ TEST(Defines, WaitForCallInitAndReset)
     auto clock = std::make_shared<qor::TFixedClock>(QDateTime(QDate(2024, 5, 1), QTime(10, 0)));
     qor::SetClock(clock);
     TWaitForCall wait;
-    auto* entry = reinterpret_cast<TDataEntry*>(&wait);  // any address: the record never dereferences it
+    TDataEntry entry;
+    entry.IntID = QStringLiteral("42-7");
     wait.Init(entry, 3);
-    EXPECT_EQ(wait.FDataEntry, entry);
+    EXPECT_EQ(wait.FIntID, QStringLiteral("42-7"));
     EXPECT_EQ(wait.FVType, 3);
     EXPECT_EQ(wait.FTimeStamp, qor::EncodeDateTime(2024, 5, 1, 10));
     wait.Reset();
-    EXPECT_EQ(wait.FDataEntry, nullptr);
+    EXPECT_TRUE(wait.FIntID.isEmpty());
     EXPECT_EQ(wait.FVType, 0);
     EXPECT_EQ(wait.FTimeStamp, 0);
     qor::SetClock(nullptr);

@@ -136,18 +136,28 @@ TEST_F(BridgeTest, StoresARevealedNumberOnTheOfferWhosePageRevealedIt)
 TEST_F(BridgeTest, CallsAWaitingOfferWithinSeventySeconds)
 {
     TKFZDataEntry& a = FActions.Add("A");
-    FActions.Wait.FDataEntry = &a;
+    FActions.Wait.FIntID = a.IntID;
     FActions.Wait.FTimeStamp = qor::ToDateTime(qor::Now());
     FClock->AdvanceSecs(70);
     FBridge.BrowserShouldStartLoad("doapp-nloaded:0171222", VehiclesA);
     EXPECT_EQ(FActions.Log, QStringList{"phone A 49171222"});
-    EXPECT_EQ(FActions.Wait.FDataEntry, &a);
+    EXPECT_EQ(FActions.Wait.FIntID, QStringLiteral("A"));
 
     FActions.Log.clear();
     FClock->AdvanceSecs(-1);
     FBridge.BrowserShouldStartLoad("doapp-nloaded:0171222", {hpParkingPlace, seTrailer, "A"});
     EXPECT_EQ(FActions.Log, (QStringList{"phone A 49171222", "call A 49171222 open"}));
-    EXPECT_EQ(FActions.Wait.FDataEntry, nullptr);
+    EXPECT_TRUE(FActions.Wait.FIntID.isEmpty());
+}
+
+TEST_F(BridgeTest, AWaitingOfferThatWentCallsNoOtherOne)
+{
+    FActions.Wait.Init(FActions.Add("A"), int(sePKW));
+    FActions.Add("B");
+    FActions.Offers.erase("A");
+    FBridge.BrowserShouldStartLoad("doapp-nloaded:0171222", {hpVehicles, sePKW, "B"});
+    EXPECT_EQ(FActions.Log, QStringList{"phone B 49171222"});
+    EXPECT_EQ(FActions.Wait.FIntID, QStringLiteral("A"));
 }
 
 TEST_F(BridgeTest, CallsTheOfferAndKeepsItsNumber)

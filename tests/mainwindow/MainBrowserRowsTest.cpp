@@ -125,7 +125,7 @@ TEST_F(MainBrowserRows, ACallWithoutNumberShowsTheKleinanzeigenListingThatDelive
     Main->UpdateActionStates();
     // The call without opening the listing outside the program.
     Main->RunDblClickAction(2, {Main->acVehiclesOpenHP, Main->acVehiclesPark, Main->acVehiclesMakeCall});
-    EXPECT_EQ(Hub->WaitForCall.FDataEntry, row.Row->fCarsData.get());
+    EXPECT_EQ(Hub->WaitForCall.FIntID, row.Row->fCarsData->IntID);
     EXPECT_EQ(Shown(), Hub->GetURL(*row.Row->fCarsData, row.Row->fCarsData->URL(), false));
 }
 

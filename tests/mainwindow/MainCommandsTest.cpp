@@ -288,8 +288,7 @@ TEST_F(MainCommands, CallsWithoutANumberReloadThePageOfTheMarketplace)
     Pick(parking, "acParkingPlaceMakeCall");
     EXPECT_EQ(reloads.size(), 2u);
     EXPECT_EQ(Hub->WaitForCall.FVType, int(seBike));
-    ASSERT_TRUE(Hub->WaitForCall.FDataEntry);
-    EXPECT_EQ(Hub->WaitForCall.FDataEntry->IntID, QStringLiteral("7-2"));
+    EXPECT_EQ(Hub->WaitForCall.FIntID, QStringLiteral("7-2"));
 
     // The double click's call without the listing page asks the reload not to open it.
     parking->SetItemIndex(1);
