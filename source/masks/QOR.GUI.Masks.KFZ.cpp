@@ -132,6 +132,8 @@ std::vector<TMaskControl> KFZParallelControls()
             c.Flags &= ~unsigned(mfNoSave);
         else if (c.Name == QLatin1String("txtColor"))
             c.Flags &= ~unsigned(mfBeside);  // its row partner is gone
+        else if (c.Name == QLatin1String("pcboGear") || c.Name == QLatin1String("pecboPowerTo"))
+            c.Flags &= ~unsigned(mfBeside);  // long values want a row's width beside two feature columns
         const QString name = c.Name;
         controls.push_back(std::move(c));
         // Age and order take the places of the missing controls.
