@@ -13,15 +13,6 @@ int TMainHubList::RowCount() const
     return FList.RowCount();
 }
 
-TDataEntry* TMainHubList::FindOffer(const QString& AIntID)
-{
-    TQORDataListItems& items = FList.Items();
-    for (int i = items.Count() - 1; i >= 0; --i)
-        if (TQORDataEntry* row = items.Row(i); row && row->fCarsData && row->fCarsData->IntID == AIntID)
-            return row->fCarsData.get();
-    return nullptr;
-}
-
 std::vector<TDataEntry*> TMainHubList::OffersLastFirst()
 {
     std::vector<TDataEntry*> offers;

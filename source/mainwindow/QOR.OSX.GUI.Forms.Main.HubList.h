@@ -19,7 +19,6 @@ public:
     TQORDataListType ListType() const { return FType; }
 
     int RowCount() const override;
-    TDataEntry* FindOffer(const QString& AIntID) override;
     std::vector<TDataEntry*> OffersLastFirst() override;
     void UpdatePicture(const QString& AIntID) override;
     void RequestPicture(const QString& AIntID, const QString& AURL) override;

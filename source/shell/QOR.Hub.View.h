@@ -22,9 +22,6 @@ public:
     virtual ~THubList() = default;
 
     virtual int RowCount() const = 0;
-    // The offer of the row whose offer id is AIntID, searched from the last
-    // row; nullptr when there is none (the row was removed meanwhile).
-    virtual TDataEntry* FindOffer(const QString& AIntID) = 0;
     // The offers of all rows, the last row first.
     virtual std::vector<TDataEntry*> OffersLastFirst() = 0;
     // The picture of the row's offer changed: draw it again.

@@ -38,7 +38,8 @@ public:
     TDataEntry& Add(const QString& AIntID, const QString& APicURL = QString());
 
     int RowCount() const override { return int(Rows.size()); }
-    TDataEntry* FindOffer(const QString& AIntID) override;
+    // The row's offer, searched from the last row.
+    TDataEntry* FindOffer(const QString& AIntID);
     std::vector<TDataEntry*> OffersLastFirst() override;
     void UpdatePicture(const QString& AIntID) override { Redrawn << AIntID; }
     void RequestPicture(const QString& AIntID, const QString& AURL) override { Requested << AIntID + " " + AURL; }
