@@ -10,6 +10,7 @@
 #include <QPalette>
 #include <QSet>
 #include <QStyle>
+#include <QTest>
 #include <QWidget>
 
 #include <qpa/qplatformnativeinterface.h>
@@ -49,8 +50,11 @@ bool SetScreenSize(int AWidth, int AHeight)
     screens.replace(0, first);
     config.insert(QStringLiteral("screens"), screens);
     set(config, native);
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen && screen->geometry().size() == QSize(AWidth, AHeight);
+    // The screen hears of its new size through the event queue.
+    return QTest::qWaitFor([&] {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        return screen && screen->geometry().size() == QSize(AWidth, AHeight);
+    }, 2000);
 }
 
 QString ScreenshotDir()

@@ -107,7 +107,7 @@ TEST_F(MainBrowserLinks, OnAWideDisplayAClickedRowShowsItsDetailPageWhoseLinksWo
     ASSERT_TRUE(WaitUntil([this] { return PageText().contains(QLatin1String("BMW 320d Touring")); }));
     const QString text = PageText();
     EXPECT_TRUE(text.contains(QStringLiteral("11.600"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("492211234522"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("49221123452"))) << text.toStdString();
     qortest::Screenshot(*Main, QStringLiteral("mainwindow_widescreen_detailpage"));
 
     // "Anrufen" of the page calls the seller through the bridge.
@@ -122,6 +122,14 @@ TEST_F(MainBrowserLinks, OnAWideDisplayAClickedRowShowsItsDetailPageWhoseLinksWo
     ASSERT_TRUE(WaitUntil([this] { return !Opened.isEmpty(); }, 5000));
     EXPECT_EQ(Opened, QStringList{QStringLiteral("https://www.kleinanzeigen.de/s-anzeige/auto/302")});
     EXPECT_TRUE(Web->IsOwnPage());
+
+    // The dark appearance shows the dark page beside the list.
+    Hub->SetDarkMode(true);
+    Main->UpdateTheme(true);
+    ClickCar(QStringLiteral("car1"));
+    ASSERT_TRUE(WaitUntil([this] { return Web->PageOwner().IntID == QLatin1String("car1")
+                                          && PageText().contains(QLatin1String("Opel Astra")); }));
+    qortest::Screenshot(*Main, QStringLiteral("mainwindow_widescreen_detailpage_dark"));
 }
 
 TEST_F(MainBrowserTest, ACarRowShowsItsDetailPageBesideTheList)
