@@ -14,6 +14,7 @@
 #include "QOR.Platform.Process.h"
 
 #include <QTest>
+#include <QToolButton>
 
 namespace mainwindowtest {
 namespace {
@@ -130,6 +131,30 @@ TEST_F(MainBrowserLinks, OnAWideDisplayAClickedRowShowsItsDetailPageWhoseLinksWo
     ASSERT_TRUE(WaitUntil([this] { return Web->PageOwner().IntID == QLatin1String("car1")
                                           && PageText().contains(QLatin1String("Opel Astra")); }));
     qortest::Screenshot(*Main, QStringLiteral("mainwindow_widescreen_detailpage_dark"));
+}
+
+TEST_F(MainBrowserTest, WithOnlyThePicturePressedTheViewerShowsTheLargePicture)
+{
+    Wide();
+    ClickHeader(Main->exVehicles);
+    auto* onlyPicture = Main->findChild<QToolButton*>(QStringLiteral("cmdCarsBrowserOnlyPic"));
+    ASSERT_NE(onlyPicture, nullptr);
+    QTest::mouseClick(onlyPicture, Qt::LeftButton);
+    std::vector<std::unique_ptr<TDataEntry>> cars;
+    cars.push_back(MakeCar(1));  // a mobile.de offer
+    cars.back()->SetURL(QStringLiteral("https://suchen.mobile.de/fahrzeuge/details.html?id=401"));
+    cars.back()->PicURL = StandIn->BaseURL() + QStringLiteral("/feed/pictures/mo-640/1.png");
+    Main->CarsList(sePKW)->AddOffers(std::move(cars));
+    ClickCar(QStringLiteral("car1"));
+    const QString large = StandIn->BaseURL() + QStringLiteral("/feed/pictures/mo-1600/1.png");
+    ASSERT_TRUE(WaitUntil([&] {
+        return Web->IsOwnPage()
+               && Evaluate(*Web, QStringLiteral("(function(){var i=document.querySelector('.view img');"
+                                                "return i ? i.getAttribute('src') : '';})()"))
+                          .toString()
+                      == large;
+    }));
+    qortest::Screenshot(*Main, QStringLiteral("mainwindow_widescreen_onlypicture"));
 }
 
 TEST_F(MainBrowserTest, ACarRowShowsItsDetailPageBesideTheList)
