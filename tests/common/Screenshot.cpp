@@ -31,8 +31,11 @@ bool Near(QRgb A, QRgb B, int ATolerance)
 
 bool SetScreenSize(int AWidth, int AHeight)
 {
-    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-        return false;
+    // A real display is what it is: it serves when it has that width.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        return screen && screen->geometry().width() == AWidth;
+    }
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
     using TGet = QJsonObject (*)(QPlatformNativeInterface*);
     using TSet = void (*)(const QJsonObject&, QPlatformNativeInterface*);

@@ -19,7 +19,8 @@ QImage Screenshot(QWidget& AWidget, const QString& AName);
 void SetDark(bool ADark);
 
 // Makes the offscreen platform's one screen AWidth x AHeight, as a wide
-// display would be; false on another platform (the screen stays).
+// display would be. On another platform the screen stays: true when it is
+// AWidth wide.
 bool SetScreenSize(int AWidth, int AHeight);
 
 // The folder the screenshots go to (created on first use).
