@@ -2,6 +2,7 @@
 
 #include "QOR.Data.Properties.h"
 #include "QOR.Defines.Data.Base.h"
+#include "QOR.Defines.Data.DetailPage.h"
 #include "QOR.Hub.Guard.h"
 #include "QOR.Hub.View.h"
 #include "QOR.Platform.MainThread.h"
@@ -111,8 +112,8 @@ bool THubPictures::DownloadFor(QObject* AContext, THubList* AList, const QString
     if (!AContext || !AList || !IsPictureAddress(URL))
         return false;
     const QString key = QStringLiteral("list:%1:%2").arg(quintptr(AList)).arg(AIntID);
-    // The list lives as long as its context, which the hand-over needs.
-    // The hand-over may come after this object is gone; the shared part says so.
+    // AList lives as long as AContext; this object may be gone by the
+    // hand-over, which the shared part tells.
     const std::shared_ptr<TShared> shared = FShared;
     return StartDownload(key, AContext, idtCars, pdltUnknown, AIntID, URL, false,
                          [shared, AList](TQORImgDataType, TQORDataListType, const QByteArray& AData,
@@ -128,16 +129,14 @@ bool THubPictures::DownloadFor(QObject* AContext, THubList* AList, const QString
 
 bool THubPictures::IsPictureAddress(const QString& AURL)
 {
-    return AURL.size() >= MinPictureURLLength
-           && (AURL.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
-               || AURL.startsWith(QLatin1String("https://"), Qt::CaseInsensitive));
+    return AURL.size() >= MinPictureURLLength && IsWebAddress(AURL);
 }
 
 bool THubPictures::StartDownload(const QString& AKey, QObject* AContext, TQORImgDataType ADataType,
                                  TQORDataListType AListType, const QString& AIntID, const QString& AURL,
                                  bool AAddToCache, TReady AReady)
 {
-    const QString key = AKey;
+    const QString& key = AKey;
     const std::shared_ptr<TShared> shared = FShared;
     {
         std::lock_guard lock(shared->Lock);
