@@ -2,6 +2,10 @@
 
 #include <QProcess>
 
+#include <cerrno>
+#include <csignal>
+#include <sys/types.h>
+
 #include <mutex>
 
 namespace qor {
@@ -41,14 +45,29 @@ int RunProgramExitCode(const QString& AProgram, const QStringList& AArguments)
 
 bool StartProgram(const QString& AProgram, const QStringList& AArguments)
 {
+    return StartProgram(AProgram, AArguments, nullptr);
+}
+
+bool StartProgram(const QString& AProgram, const QStringList& AArguments, qint64* APid)
+{
     TProgramStarter starter;
     {
         std::lock_guard guard(StarterLock());
         starter = Starter();
     }
-    if (starter)
-        return starter(AProgram, AArguments);
-    return QProcess::startDetached(AProgram, AArguments);
+    qint64 pid = 0;
+    const bool started = starter ? starter(AProgram, AArguments) : QProcess::startDetached(AProgram, AArguments, QString(), &pid);
+    if (APid)
+        *APid = started ? pid : 0;
+    return started;
+}
+
+bool IsProcessRunning(qint64 APid)
+{
+    if (APid <= 0)
+        return false;
+    // EPERM: it runs, under another user.
+    return ::kill(pid_t(APid), 0) == 0 || errno == EPERM;
 }
 
 bool OpenWithSystem(const QString& ATarget)
