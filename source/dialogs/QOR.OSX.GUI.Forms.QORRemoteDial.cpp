@@ -64,6 +64,18 @@ bool IsEntryOf(const QListWidgetItem& AItem, const TQORDialManagerInfo& AManager
            && AItem.data(PortRole).toInt() == AManager.Port && AItem.data(IdRole).toString() == AManager.ManagerIdentifier;
 }
 
+// What the phone's answer to the discovery tells of its profile. The host is
+// the address the answer came from, not one the phone names: later calls go
+// to the phone the user paired, nowhere else.
+TQORRemoteDialProfile ProfileOf(const TQORDialManagerInfo& AManager)
+{
+    TQORRemoteDialProfile profile;
+    profile.Host = AManager.Address;
+    profile.Port = AManager.ManagerText.contains(QORPrefix) ? QStringLiteral("40400") : QStringLiteral("40500");
+    profile.PhoneName = PhoneNameOf(AManager.ManagerText);
+    return profile;
+}
+
 bool IsDark(const QWidget& AWidget)
 {
     if (HubServices())
@@ -284,11 +296,8 @@ void TQORRemoteDial::lbAvailibleQORRemoteDialsDblClick()
         if (manager != managers.end()) {
             if (FDiscovery->PairManager(*manager)) {
                 FPicked = *manager;
-                TQORRemoteDialProfile profile;
-                profile.Host = FPicked.Address;
-                profile.Port = FPicked.ManagerText.contains(QORPrefix) ? QStringLiteral("40400") : QStringLiteral("40500");
-                profile.PhoneName = PhoneNameOf(FPicked.ManagerText);
-                // The user compares the code with the phone's request before confirming there.
+                const TQORRemoteDialProfile profile = ProfileOf(FPicked);
+                // The user enters this code on the phone to confirm there.
                 OpenSheet(&profile, true)->SetCheckCode(FDiscovery->CheckCode());
                 FAwaitingPhone = true;
             } else {
@@ -343,17 +352,12 @@ void TQORRemoteDial::RequestConnectionCode()
     if (!FAwaitingPhone || !Sheet() || FRemoteProfiles.isEmpty())
         return;
     const TQORDialProfileInfo& phone = FRemoteProfiles.first();
-    TQORRemoteDialProfile profile;
-    // The address the phone answered from, not one it names: later calls
-    // go to the phone the user paired, nowhere else.
-    profile.Host = FPicked.Address;
+    TQORRemoteDialProfile profile = ProfileOf(FPicked);
     profile.ConnectionCode = FDiscovery->ReadResource(phone, QStringLiteral("AppCode"));
     if (!IsDialHostValid(profile.Host)) {
         PairingLost();
         return;
     }
-    profile.Port = FPicked.ManagerText.contains(QORPrefix) ? QStringLiteral("40400") : QStringLiteral("40500");
-    profile.PhoneName = PhoneNameOf(FPicked.ManagerText);
     Sheet()->InitFrame(&profile, true);
     FDiscovery->SendString(phone, QStringLiteral("getconcode"), QStringLiteral("GetConCode"));
 }
