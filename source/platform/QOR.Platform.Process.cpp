@@ -1,5 +1,6 @@
 #include "QOR.Platform.Process.h"
 
+#include <QFile>
 #include <QProcess>
 
 #include <cerrno>
@@ -67,7 +68,19 @@ bool IsProcessRunning(qint64 APid)
     if (APid <= 0)
         return false;
     // EPERM: it runs, under another user.
-    return ::kill(pid_t(APid), 0) == 0 || errno == EPERM;
+    if (::kill(pid_t(APid), 0) != 0 && errno != EPERM)
+        return false;
+#ifdef Q_OS_LINUX
+    // An ended process that nobody has reaped yet still answers the signal.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(APid));
+    if (stat.open(QIODevice::ReadOnly)) {
+        const QByteArray line = stat.readAll();
+        const qsizetype end = line.lastIndexOf(')');
+        if (end >= 0 && end + 2 < line.size() && (line[end + 2] == 'Z' || line[end + 2] == 'X'))
+            return false;
+    }
+#endif
+    return true;
 }
 
 bool OpenWithSystem(const QString& ATarget)
