@@ -197,6 +197,9 @@ QWidget* TFormLogin::BuildLoginArea()
     grid->addLayout(buttons, 6, 0, 1, 2);
     grid->setRowStretch(7, 1);
     grid->setColumnStretch(1, 1);
+    peUserName->setAccessibleName(QStringLiteral("Benutzername"));
+    pePassword->setAccessibleName(QStringLiteral("Passwort"));
+    pcboLanguage->setAccessibleName(QStringLiteral("Sprache"));
     setTabOrder(peUserName, pePassword);
 
     connect(peUserName, &QLineEdit::textChanged, this, [this] { DataChanged(); });

@@ -162,6 +162,18 @@ bool TParkActions::RemoveOffer(const TDataEntry& AOffer)
     });
 }
 
+bool TParkActions::StoreComment(const TDataEntry& AOffer)
+{
+    if (!FDB)
+        return false;
+    return VisitOffer(AOffer, [&](const auto& AEntry) {
+        if constexpr (TStoredOffer<std::decay_t<decltype(AEntry)>>)
+            return FDB->UpdateDataEntryComment(AEntry);
+        else
+            return false;
+    });
+}
+
 void TParkActions::DeleteOne(TQORDataList& AList, int AIndex, bool AFromDatabase, bool ARemovePicture)
 {
     const TQORDataEntry* row = AList.Items().Row(AIndex);

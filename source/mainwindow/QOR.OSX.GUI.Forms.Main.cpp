@@ -7,6 +7,7 @@
 #include "QOR.OSX.GUI.Forms.Main.RankingPages.h"
 #include "QOR.OSX.GUI.Forms.Main.ParkingWatch.h"
 #include "QOR.OSX.GUI.Forms.Main.Commands.h"
+#include "QOR.OSX.GUI.Forms.Main.FormStates.h"
 #include "QOR.OSX.GUI.Forms.Main.MaskWindows.h"
 #include "QOR.OSX.GUI.Forms.Main.SideWindows.h"
 
@@ -58,6 +59,7 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     setWindowTitle(QStringLiteral("QOR Plus"));
     resize(1000, 650);
     setMinimumSize(850, 600);
+    SaveFormStates(this, QStringLiteral("TMain"));
     FFirstCheck = true;
     BuildActions();
     BuildToolbar();
@@ -108,10 +110,7 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     connect(&tmrLogged, &QTimer::timeout, this, [this] { tmrLoggedTimer(); });
     tmrUserCheck.start();
     tmrLogged.start();
-    // The command states follow the lists while the program is idle.
-    tmrActionStates.setInterval(250);
-    connect(&tmrActionStates, &QTimer::timeout, this, [this] { UpdateActionStates(); });
-    tmrActionStates.start();
+    FollowActionStates();
     UpdateActionStates();
     OnAfterResize = [this] { FHub.UMAFTER_RESIZE(width(), !pCarsRight->isHidden()); };
     OnMessageCenterClear = [this] { FHub.ClearMessageCenter(); };
@@ -149,6 +148,11 @@ void TMain::AnswerDamagedDatabase()
 
 TMain::~TMain()
 {
+    // The lists go after this body: their last changes must not reach the
+    // half-destroyed window.
+    for (QObject* source : FActionStateSources)
+        if (source)
+            source->disconnect(this);
     FormDestroy();
     if (FallbackNotifier() == FTrayNotifier.get())
         SetFallbackNotifier(nullptr);
@@ -224,14 +228,24 @@ std::vector<TTranslatedDataList*> TMain::DataLists()
 
 // --- window events ------------------------------------------------------------------
 
+void TMain::setVisible(bool AVisible)
+{
+    // The first show request goes to the first-start road before the frame
+    // is mapped; the road shows the window when it is ready. Hiding it from
+    // within the show would still map an empty frame behind the first-start
+    // window.
+    if (AVisible && FFirstCheck && OnFirstShow) {
+        FFirstCheck = false;
+        OnFirstShow();
+        return;
+    }
+    QMainWindow::setVisible(AVisible);
+}
+
 void TMain::showEvent(QShowEvent* AEvent)
 {
     QMainWindow::showEvent(AEvent);
-    if (FFirstCheck) {
-        FFirstCheck = false;
-        if (OnFirstShow)
-            OnFirstShow();
-    }
+    FFirstCheck = false;
     ntMain->update();
 }
 
@@ -281,6 +295,20 @@ bool TMain::eventFilter(QObject* AObject, QEvent* AEvent)
     if (AObject == lBase && AEvent->type() == QEvent::Resize) {
         lLogin->setGeometry(lBase->rect());
         PlaceMessageCenter();
+    }
+    // While the login covers the pages, Tab stays in the login: the side
+    // menu and the pages under the cover take no focus.
+    if (AObject == lLogin && (AEvent->type() == QEvent::ShowToParent || AEvent->type() == QEvent::HideToParent))
+        pMain->setEnabled(AEvent->type() == QEvent::HideToParent);
+    if (AEvent->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(AEvent)->key();
+        if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)
+            for (TMenuArea area : {maVehicles, maParkingPlace, maSearchMasks})
+                for (TSearchEntryType type : VehicleClasses)
+                    if (AObject == ClassLabels[area][type]) {
+                        ClassButtonClick(area, type);
+                        return true;
+                    }
     }
     if (AEvent->type() == QEvent::MouseButtonRelease) {
         LastUserActivity = qor::Now();
@@ -342,6 +370,6 @@ void TMain::FormDestroy()
         ParkingWatch->Shutdown();
     tmrUserCheck.stop();
     tmrLogged.stop();
-    tmrActionStates.stop();
+    tmrRefreshState.stop();
     tmrToast.stop();
 }
