@@ -250,7 +250,6 @@ QWidget* TMain::BuildClassRows(TMenuArea AArea, TQORExpander* AExpander)
         // Reached by Tab and chosen with Space or Return, like a button.
         label->setFocusPolicy(Qt::TabFocus);
         label->setAccessibleName(QString::fromUtf8(ClassNames[type].Caption));
-        label->setStyleSheet(QStringLiteral("QLabel:focus { text-decoration: underline; }"));
         TGUIUtils::SetTag(label, type);
         rowLayout->addWidget(label);
         if (AArea == maVehicles) {

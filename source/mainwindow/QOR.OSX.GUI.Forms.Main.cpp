@@ -300,16 +300,27 @@ bool TMain::eventFilter(QObject* AObject, QEvent* AEvent)
     // menu and the pages under the cover take no focus.
     if (AObject == lLogin && (AEvent->type() == QEvent::ShowToParent || AEvent->type() == QEvent::HideToParent))
         pMain->setEnabled(AEvent->type() == QEvent::HideToParent);
-    if (AEvent->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(AEvent)->key();
-        if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)
-            for (TMenuArea area : {maVehicles, maParkingPlace, maSearchMasks})
-                for (TSearchEntryType type : VehicleClasses)
-                    if (AObject == ClassLabels[area][type]) {
-                        ClassButtonClick(area, type);
-                        return true;
-                    }
-    }
+    // The class rows by keys: Space or Return chooses, the focused one is
+    // underlined (a style sheet would drop the menu's colours).
+    const QEvent::Type type = AEvent->type();
+    if (type == QEvent::KeyPress || type == QEvent::FocusIn || type == QEvent::FocusOut)
+        for (TMenuArea area : {maVehicles, maParkingPlace, maSearchMasks})
+            for (TSearchEntryType vehicle : VehicleClasses) {
+                QLabel* label = ClassLabels[area][vehicle];
+                if (AObject != label)
+                    continue;
+                if (type != QEvent::KeyPress) {
+                    QFont font = label->font();
+                    font.setUnderline(type == QEvent::FocusIn);
+                    label->setFont(font);
+                    return false;
+                }
+                const int key = static_cast<QKeyEvent*>(AEvent)->key();
+                if (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter)
+                    return false;
+                ClassButtonClick(area, vehicle);
+                return true;
+            }
     if (AEvent->type() == QEvent::MouseButtonRelease) {
         LastUserActivity = qor::Now();
         for (TMenuArea area : {maVehicles, maParkingPlace, maSearchMasks})
