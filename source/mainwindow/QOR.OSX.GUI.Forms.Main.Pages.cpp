@@ -249,9 +249,9 @@ void TMain::BuildToolbar()
     ntMain->addAction(acShowHelp);
     ntMain->addAction(acShowAbout);
     addToolBar(Qt::TopToolBarArea, ntMain);
-    // Keys belong to the lists; the toolbar is for the mouse.
+    // Reached by Tab; a click leaves the keys with the list.
     for (QToolButton* button : ntMain->findChildren<QToolButton*>())
-        button->setFocusPolicy(Qt::NoFocus);
+        button->setFocusPolicy(Qt::TabFocus);
 }
 
 void TMain::BuildPopups()

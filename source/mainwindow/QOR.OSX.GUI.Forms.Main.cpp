@@ -297,9 +297,14 @@ bool TMain::eventFilter(QObject* AObject, QEvent* AEvent)
         PlaceMessageCenter();
     }
     // While the login covers the pages, Tab stays in the login: the side
-    // menu and the pages under the cover take no focus.
-    if (AObject == lLogin && (AEvent->type() == QEvent::ShowToParent || AEvent->type() == QEvent::HideToParent))
-        pMain->setEnabled(AEvent->type() == QEvent::HideToParent);
+    // menu and the pages under the cover take no focus, the toolbar only
+    // the mouse's clicks.
+    if (AObject == lLogin && (AEvent->type() == QEvent::ShowToParent || AEvent->type() == QEvent::HideToParent)) {
+        const bool covered = AEvent->type() == QEvent::ShowToParent;
+        pMain->setEnabled(!covered);
+        for (QToolButton* button : ntMain->findChildren<QToolButton*>())
+            button->setFocusPolicy(covered ? Qt::NoFocus : Qt::TabFocus);
+    }
     // The class rows by keys: Space or Return chooses, the focused one is
     // underlined (a style sheet would drop the menu's colours).
     const QEvent::Type type = AEvent->type();

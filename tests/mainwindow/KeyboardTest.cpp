@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 namespace mainwindowtest {
 namespace {
@@ -130,12 +131,19 @@ TEST_F(Keyboard, TabStaysInTheLoginAndWalksTheSideMenu)
     ASSERT_NE(login, nullptr);
     auto* user = login->findChild<QLineEdit*>(QStringLiteral("peUserName"));
     user->setFocus();
+    QTest::keyClicks(user, QStringLiteral("demo"));
+    QTest::keyClicks(login->findChild<QLineEdit*>(QStringLiteral("pePassword")), QStringLiteral("demo"));
+    QStringList order;
     for (int i = 0; i < 12; ++i) {
         Type(Qt::Key_Tab);
         QWidget* focus = QApplication::focusWidget();
         ASSERT_TRUE(focus && login->isAncestorOf(focus))
             << "Tab " << i + 1 << " left the login for " << (focus ? focus->objectName().toStdString() : "nothing");
+        order << focus->objectName();
     }
+    // Every control, in the order of the sheet, the language last.
+    EXPECT_EQ(order.mid(0, 7).join(' ').toStdString(),
+              "pePassword pchkSavePassword pcmdLogin pcmdProperties pcmdClose pcboLanguage peUserName");
     EXPECT_EQ(Unnamed(login), QStringList());
 
     // After the login the side menu's rows are reached by Tab and chosen
@@ -153,6 +161,18 @@ TEST_F(Keyboard, TabStaysInTheLoginAndWalksTheSideMenu)
     Type(Qt::Key_Space);
     EXPECT_EQ(Main->ParkingLists[seBike]->isVisible(), true);
     EXPECT_EQ(Hub->ParkingActiveListToIndex(Hub->ParkingActiveList), int(seBike));
+
+    // The toolbar's switches are in the round too.
+    QWidget* sounds = Main->ntMain->widgetForAction(Main->acSounds);
+    reached = false;
+    for (int i = 0; i < 80 && !reached; ++i) {
+        Type(Qt::Key_Tab);
+        reached = QApplication::focusWidget() == sounds;
+    }
+    ASSERT_TRUE(reached) << "Tab does not reach the toolbar";
+    const bool before = Hub->EnableSounds;
+    Type(Qt::Key_Space);
+    EXPECT_NE(Hub->EnableSounds, before);
 }
 
 TEST_F(Keyboard, EveryInputOfTheWindowHasAName)
