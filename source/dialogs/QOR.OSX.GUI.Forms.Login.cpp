@@ -164,7 +164,7 @@ QWidget* TFormLogin::BuildLoginArea()
     lblLanuage = Header(QStringLiteral("lblLanuage"), QStringLiteral("Sprache"), area);
     pcboLanguage = new QComboBox(area);
     pcboLanguage->setObjectName(QStringLiteral("pcboLanguage"));
-    pcboLanguage->setFocusPolicy(Qt::StrongFocus);
+    pcboLanguage->setFocusPolicy(Qt::ClickFocus);
     grid->addWidget(lblLanuage, 0, 0);
     grid->addWidget(pcboLanguage, 0, 1);
 
@@ -200,13 +200,12 @@ QWidget* TFormLogin::BuildLoginArea()
     peUserName->setAccessibleName(QStringLiteral("Benutzername"));
     pePassword->setAccessibleName(QStringLiteral("Passwort"));
     pcboLanguage->setAccessibleName(QStringLiteral("Sprache"));
-    // The login's own order; the language, rarely changed, comes last.
+    // The login's own order; the language choice is no tab stop.
     setTabOrder(peUserName, pePassword);
     setTabOrder(pePassword, pchkSavePassword);
     setTabOrder(pchkSavePassword, pcmdLogin);
     setTabOrder(pcmdLogin, pcmdProperties);
     setTabOrder(pcmdProperties, pcmdClose);
-    setTabOrder(pcmdClose, pcboLanguage);
 
     connect(peUserName, &QLineEdit::textChanged, this, [this] { DataChanged(); });
     connect(pePassword, &QLineEdit::textChanged, this, [this] { DataChanged(); });

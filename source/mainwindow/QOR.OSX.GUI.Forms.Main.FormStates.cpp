@@ -91,8 +91,10 @@ QRect FitFrameOnScreens(const QRect& AFrame, const QList<QRect>& AScreens)
     // Inside where it fits; a frame larger than the screen keeps its size
     // and shows its top left corner.
     QRect moved = AFrame;
-    moved.moveLeft(std::clamp(AFrame.left(), target->left(), std::max(target->left(), target->right() + 1 - AFrame.width())));
-    moved.moveTop(std::clamp(AFrame.top(), target->top(), std::max(target->top(), target->bottom() + 1 - AFrame.height())));
+    const int right = std::max(target->left(), target->right() + 1 - AFrame.width());
+    const int bottom = std::max(target->top(), target->bottom() + 1 - AFrame.height());
+    moved.moveLeft(std::clamp(AFrame.left(), target->left(), right));
+    moved.moveTop(std::clamp(AFrame.top(), target->top(), bottom));
     return moved;
 }
 
@@ -101,9 +103,8 @@ bool ReadFormFrame(const QString& AName, TFormFrame& AFrame)
     const qor::TMemIniFile ini(FramesFile());
     if (!ini.SectionExists(AName))
         return false;
-    const QRect geometry(ini.ReadInteger(AName, QStringLiteral("left"), 0), ini.ReadInteger(AName, QStringLiteral("top"), 0),
-                         ini.ReadInteger(AName, QStringLiteral("width"), 0),
-                         ini.ReadInteger(AName, QStringLiteral("height"), 0));
+    auto value = [&ini, &AName](const char* AKey) { return ini.ReadInteger(AName, QString::fromLatin1(AKey), 0); };
+    const QRect geometry(value("left"), value("top"), value("width"), value("height"));
     // A damaged or hand-edited entry is ignored rather than shown.
     if (geometry.width() < 100 || geometry.height() < 100 || geometry.width() > 100000 || geometry.height() > 100000)
         return false;

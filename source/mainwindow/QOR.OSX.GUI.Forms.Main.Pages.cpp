@@ -460,7 +460,8 @@ QWidget* TMain::BuildListPage(const TListPageParts& AParts, QToolButton*& AQOR, 
 
 QWidget* TMain::BuildVehiclesPage()
 {
-    QWidget* page = BuildListPage({"Vehicles", "seVehiclesSearch", "Fahrzeuge durchsuchen", "pgrpCars", "pCarsRight", "lblCarsCount",
+    QWidget* page = BuildListPage({"Vehicles", "seVehiclesSearch", "Fahrzeuge durchsuchen", "pgrpCars", "pCarsRight",
+                                   "lblCarsCount",
                                    {acVehiclesOpenHP, acVehiclesMakeCall, acVehiclesPark, acVehiclesDelete,
                                     acVehiclesParkAll, acVehiclesDeleteAll, acVehiclesExtras}},
                                   tbVehiclesListTypeQOR, tbVehiclesListTypeTable, seVehiclesSearch, pgrpCars,
@@ -489,7 +490,8 @@ QWidget* TMain::BuildAuctionsPage()
 
 QWidget* TMain::BuildParkingPage()
 {
-    QWidget* page = BuildListPage({"Parking", "sePPSearch", "Parkplatz durchsuchen", "pgrpParkingPlace", "pParkingRight", "lblParkingCount",
+    QWidget* page = BuildListPage({"Parking", "sePPSearch", "Parkplatz durchsuchen", "pgrpParkingPlace",
+                                   "pParkingRight", "lblParkingCount",
                                    {acParkingPlaceOpenHP, acParkingPlaceMakeCall, acParkingPlaceDelete,
                                     acParkingPlaceDeleteAll, acParkingPlaceRefresh, acParkingPlaceExtras}},
                                   tbParkingListTypeQOR, tbParkingListTypeTable, sePPSearch, pgrpParkingPlace,

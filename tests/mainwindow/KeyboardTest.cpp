@@ -141,9 +141,10 @@ TEST_F(Keyboard, TabStaysInTheLoginAndWalksTheSideMenu)
             << "Tab " << i + 1 << " left the login for " << (focus ? focus->objectName().toStdString() : "nothing");
         order << focus->objectName();
     }
-    // Every control, in the order of the sheet, the language last.
-    EXPECT_EQ(order.mid(0, 7).join(' ').toStdString(),
-              "pePassword pchkSavePassword pcmdLogin pcmdProperties pcmdClose pcboLanguage peUserName");
+    // Every control in the order of the sheet (the language choice is taken
+    // by the mouse only).
+    EXPECT_EQ(order.mid(0, 6).join(' ').toStdString(),
+              "pePassword pchkSavePassword pcmdLogin pcmdProperties pcmdClose peUserName");
     EXPECT_EQ(Unnamed(login), QStringList());
 
     // After the login the side menu's rows are reached by Tab and chosen

@@ -292,7 +292,8 @@ TEST_F(MainCommands, AParkedRowCommentsAndPrintsFromItsButtons)
     ASSERT_NE(memo, nullptr);
     QTest::keyClicks(memo, QStringLiteral("Rueckruf ab 17 Uhr"));
     QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    EXPECT_EQ(parking->Items().Row(0)->fCarsData->Comments.join(QLatin1Char('|')), QStringLiteral("Rueckruf ab 17 Uhr"));
+    EXPECT_EQ(parking->Items().Row(0)->fCarsData->Comments.join(QLatin1Char('|')),
+              QStringLiteral("Rueckruf ab 17 Uhr"));
     TObjectList<TKFZDataEntry> stored;
     Hub->DBHandling()->GetParkingEntries(stored, -1, QString(), QString());
     ASSERT_EQ(stored.size(), 1u);
