@@ -141,6 +141,11 @@ public:
     void RowPictureChanged(TQORDataEntry& ARow) override;
     QPixmap ResourceImage(const QString& AFile) override;
 
+Q_SIGNALS:
+    // The selected row changed, in whichever presentation; rows added or
+    // removed are told by Items().
+    void SelectionChanged();
+
 private:
     struct TSwitches {
         bool ShowDate = false, ShowParking = false, ShowDelete = false, ShowTelephone = false, ShowComment = false,

@@ -109,6 +109,8 @@ TQORPainterView TQORDataListView::PainterView() const
     view.ShowDelete = ShowDelete;
     view.ShowParking = ShowParking;
     view.ShowTelephone = ShowTelephone;
+    view.ShowComment = ShowComment;
+    view.ShowPrint = ShowPrint;
     view.BitmapContainer = BitmapContainer;
     view.Scale = devicePixelRatioF();
     return view;
@@ -277,6 +279,10 @@ void TQORDataListView::HandleRowClick(const QModelIndex& AIndex, const QString& 
         button(FEvents.OnParkClick);
     } else if (AHitID == QLatin1String("BtnDelete") && FEvents.OnRemoveClick) {
         button(FEvents.OnRemoveClick);
+    } else if (AHitID == QLatin1String("BtnComment") && FEvents.OnCommentClick) {
+        button(FEvents.OnCommentClick);
+    } else if (AHitID == QLatin1String("BtnPrint") && FEvents.OnPrintClick) {
+        button(FEvents.OnPrintClick);
     } else if (AHitID.endsWith(QLatin1String("Enable"))) {
         ToggleSwitch(*row, AHitID);
     } else if (AHitID == QLatin1String("BtnPriceHistory")) {

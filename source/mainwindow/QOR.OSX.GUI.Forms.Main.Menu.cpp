@@ -164,6 +164,7 @@ void TMain::BuildSideMenu()
         expander->setFixedHeight(CollapsedHeight);
         // Captions start at the left like the class rows below them.
         if (auto* header = expander->findChild<QToolButton*>()) {
+            header->setFocusPolicy(Qt::TabFocus);
             QFont bold = header->font();
             bold.setBold(true);
             header->setFont(bold);
@@ -246,6 +247,9 @@ QWidget* TMain::BuildClassRows(TMenuArea AArea, TQORExpander* AExpander)
         label->setObjectName(QStringLiteral("lblButton") + area + key);
         label->setContentsMargins(30, 0, 0, 0);
         label->setCursor(Qt::PointingHandCursor);
+        // Reached by Tab and chosen with Space or Return, like a button.
+        label->setFocusPolicy(Qt::TabFocus);
+        label->setAccessibleName(QString::fromUtf8(ClassNames[type].Caption));
         TGUIUtils::SetTag(label, type);
         rowLayout->addWidget(label);
         if (AArea == maVehicles) {
