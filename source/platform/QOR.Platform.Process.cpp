@@ -1,6 +1,12 @@
 #include "QOR.Platform.Process.h"
 
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QThread>
+#include <QUrl>
 
 #include <mutex>
 
@@ -53,6 +59,17 @@ bool StartProgram(const QString& AProgram, const QStringList& AArguments)
 
 bool OpenWithSystem(const QString& ATarget)
 {
+    bool replaced = false;
+    {
+        std::lock_guard guard(StarterLock());
+        replaced = bool(Starter());
+    }
+    // The desktop's own way (its portal where there is one) needs the
+    // window system; a replaced starter keeps seeing the opener program.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!replaced && qobject_cast<const QGuiApplication*>(app) && QThread::currentThread() == app->thread())
+        return QDesktopServices::openUrl(QDir::isAbsolutePath(ATarget) ? QUrl::fromLocalFile(ATarget)
+                                                                         : QUrl(ATarget));
 #ifdef Q_OS_MACOS
     return StartProgram(QStringLiteral("open"), {ATarget});
 #else

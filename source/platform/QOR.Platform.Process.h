@@ -21,7 +21,8 @@ int RunProgramExitCode(const QString& AProgram, const QStringList& AArguments);
 // be started.
 bool StartProgram(const QString& AProgram, const QStringList& AArguments);
 
-// Hands ATarget (an address or a path) to the desktop's default handler.
+// Hands ATarget (an address or a path) to the desktop's default handler,
+// through QDesktopServices on the main thread of a program with windows.
 bool OpenWithSystem(const QString& ATarget);
 
 // Tests replace how StartProgram and OpenWithSystem start programs;

@@ -108,7 +108,9 @@ QString THubAlerts::NotificationName(const TDataEntry& AEntry)
 
 QString THubAlerts::AlertLabel(const QString& ALabel)
 {
-    return ALabel.size() >= LabelCutFrom ? ALabel.left(LabelKeeps) + QStringLiteral("...") : ALabel;
+    // The label opens the notification's title, which is one line.
+    const QString label = NotificationTitleText(ALabel);
+    return label.size() >= LabelCutFrom ? label.left(LabelKeeps) + QStringLiteral("...") : label;
 }
 
 QString THubAlerts::AlertText(const TDataEntry& AEntry)

@@ -100,6 +100,9 @@ public:
     // The one-off search group: enabled, with "Fahrzeuge: <count>".
     virtual void SetParallelSearchCount(int ACount) = 0;
     virtual void ShowOverview() = 0;
+    // Brings the window up with the offer's row selected (the user clicked
+    // its desktop notification); nothing when no list shows it any more.
+    virtual void ShowOffer(TSearchEntryType, const QString&) {}
     virtual void ApplyResizeLayout(const THubResizeLayout& ALayout) = 0;
 
     // --- toasts, message centre, in-window notices, questions ---------------
