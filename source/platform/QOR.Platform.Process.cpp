@@ -67,9 +67,11 @@ bool OpenWithSystem(const QString& ATarget)
     // The desktop's own way (its portal where there is one) needs the
     // window system; a replaced starter keeps seeing the opener program.
     const QCoreApplication* app = QCoreApplication::instance();
-    if (!replaced && qobject_cast<const QGuiApplication*>(app) && QThread::currentThread() == app->thread())
-        return QDesktopServices::openUrl(QDir::isAbsolutePath(ATarget) ? QUrl::fromLocalFile(ATarget)
-                                                                         : QUrl(ATarget));
+    // Window systems without those services (offscreen, minimal) fall back
+    // to the opener program.
+    if (!replaced && qobject_cast<const QGuiApplication*>(app) && QThread::currentThread() == app->thread()
+        && QDesktopServices::openUrl(QDir::isAbsolutePath(ATarget) ? QUrl::fromLocalFile(ATarget) : QUrl(ATarget)))
+        return true;
 #ifdef Q_OS_MACOS
     return StartProgram(QStringLiteral("open"), {ATarget});
 #else

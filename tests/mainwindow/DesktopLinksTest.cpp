@@ -94,6 +94,23 @@ TEST_F(DesktopLinks, ReturnOpensTheListingOnlyAsAWebPage)
     EXPECT_EQ(Urls.Opened, QStringList{QStringLiteral("https://listing.example/golf")});
 }
 
+// In the desktop session: the desktop's own handler of tel: links (the
+// session's recorder) gets the address.
+TEST_F(DesktopLinks, TheDesktopsHandlerGetsTheTelAddress)
+{
+    const QString log = qEnvironmentVariable("QOR_DESKTOP_URL_LOG");
+    if (log.isEmpty())
+        GTEST_SKIP() << "not in the desktop session";
+    for (const QString& scheme : TUrlRecorder::Schemes())
+        QDesktopServices::unsetUrlHandler(scheme);
+    TQORDataList* list = ShowCar(QStringLiteral(" 40 2855396"), QStringLiteral("about:blank"));
+    QTest::keyClick(list->View(), Qt::Key_Space);
+    EXPECT_TRUE(qortest::WaitFor(
+        [&] { return QString::fromUtf8(qortest::ReadFile(log)).split(QLatin1Char('\n')).contains(QStringLiteral("tel:+49402855396")); },
+        10000))
+        << qortest::ReadFile(log).toStdString();
+}
+
 TEST_F(DesktopLinks, AClickedNotificationBringsUpItsOffer)
 {
     Main->ClassButtonClick(maVehicles, seBike);

@@ -9,6 +9,8 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
 #include <QStandardPaths>
 #include <QVariantMap>
 
@@ -139,6 +141,32 @@ TEST(DesktopNotifications, TheProgramsIconEntryAndDefaultAction)
 }
 
 using hubtest::TPrivateBus;
+
+// In the desktop session: its notification daemon gets the listing's title
+// as one line, the body escaped where it announces body markup and as it
+// stands where it does not, with the program's entry.
+TEST(DesktopNotifications, TheSessionsDaemonGetsPlainText)
+{
+    const QString log = qEnvironmentVariable("QOR_DESKTOP_NOTIFY_LOG");
+    if (log.isEmpty())
+        GTEST_SKIP() << "not in the desktop session";
+    const QDBusReply<QStringList> capabilities = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("GetCapabilities")));
+    ASSERT_TRUE(capabilities.isValid());
+    const bool markup = capabilities.value().contains(QStringLiteral("body-markup"));
+    TDBusNotifier notifier;
+    int failed = 0;
+    notifier.Present(QStringLiteral("0=session"), QStringLiteral("Golf\n<a href=\"https://evil.example\">Link</a>"),
+                     QStringLiteral("<b>2019</b>, 10.000 km"), [&] { ++failed; });
+    const QByteArray body = markup ? "string \"&lt;b&gt;2019&lt;/b&gt;, 10.000 km\"" : "string \"<b>2019</b>, 10.000 km\"";
+    EXPECT_TRUE(qortest::WaitFor([&] { return qortest::ReadFile(log).contains(body); }, 10000))
+        << "markup " << markup << ": " << qortest::ReadFile(log).toStdString();
+    const QByteArray record = qortest::ReadFile(log);
+    EXPECT_TRUE(record.contains("string \"Golf <a href=\"https://evil.example\">Link</a>\"")) << record.toStdString();
+    EXPECT_TRUE(record.contains("string \"com.brenholt.qorplus\"")) << record.toStdString();
+    EXPECT_EQ(failed, 0);
+}
 
 TEST(DesktopNotifications, TheServiceShowsReplacesAndWithdraws)
 {
