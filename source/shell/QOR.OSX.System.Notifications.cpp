@@ -5,11 +5,11 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QFileInfo>
-#include <QUrl>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QFileInfo>
+#include <QUrl>
 #include <QVariantMap>
 
 #include <atomic>
@@ -201,7 +201,7 @@ TNotificationCenter::~TNotificationCenter() = default;
 
 void TNotificationCenter::PresentNotification(const QString& AName, const QString& ABody)
 {
-    const QString title = ABody.section(QLatin1Char('\n'), 0, 0);
+    const QString title = NotificationTitleText(ABody.section(QLatin1Char('\n'), 0, 0));
     const QString text = ABody.section(QLatin1Char('\n'), 1);
     auto fallback = [AName, title, text] {
         if (TUserNotifier* tray = FallbackNotifier())

@@ -197,11 +197,10 @@ void TDMMain::Init()
     FAlerts->Center = NotificationCenter1.get();
     if (NotificationCenter1)
         NotificationCenter1->OnActivated = [this](const QString& AName) {
-            // The name is the class index, "=" and the offer's id.
-            bool ok = false;
-            const int type = AName.section(QLatin1Char('='), 0, 0).toInt(&ok);
-            if (FView && !FIsShuttingDown && ok && type >= 0 && type < VehicleClassCount)
-                FView->ShowOffer(TSearchEntryType(type), AName.section(QLatin1Char('='), 1));
+            TSearchEntryType type = sePKW;
+            QString id;
+            if (FView && !FIsShuttingDown && THubAlerts::OfferOfNotification(AName, type, id))
+                FView->ShowOffer(type, id);
         };
     FAlerts->Sounds = FSoundPlayer.get();
     FAlerts->View = FView;

@@ -342,6 +342,10 @@ TEST_F(NewOffers, TheNumberChoice)
     EXPECT_EQ(ChooseCallNumber(landlines, 1), landlines[0]);
     EXPECT_EQ(ChooseCallNumber(mixed, 7), mixed[0]);
     EXPECT_EQ(ChooseCallNumber({}, 0), QString());
+    // The feed's numbers, their "+49" cut off.
+    const QStringList cut = {QStringLiteral(" 40 2855396"), QStringLiteral(" 171 1234567")};
+    EXPECT_EQ(ChooseCallNumber(cut, 1), cut[1]);
+    EXPECT_EQ(ChooseCallNumber({cut[1], cut[0]}, 0), cut[0]);
 }
 
 struct TDirectCase {
