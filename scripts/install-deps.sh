@@ -9,7 +9,7 @@ packages=(
   qt6-multimedia-dev qt6-positioning-dev qtkeychain-qt6-dev libgl-dev
   libsqlite3-dev sqlite3 libcurl4-openssl-dev libssl-dev
   libsimdjson-dev nlohmann-json3-dev zlib1g-dev libqrencode-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev locales openssl
+  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libarchive-dev locales openssl
   fonts-dejavu-core fonts-liberation2 poppler-utils unzip xvfb xdotool
 )
 
