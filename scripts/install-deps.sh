@@ -11,6 +11,9 @@ packages=(
   libsimdjson-dev nlohmann-json3-dev zlib1g-dev libqrencode-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libarchive-dev locales openssl
   fonts-dejavu-core fonts-liberation2 poppler-utils unzip xvfb xdotool
+  # The desktop session of the walk and the demo (scripts/desktop-session.sh).
+  dbus openbox x11-utils gnome-keyring libsecret-tools dunst
+  pulseaudio pulseaudio-utils sox xdg-utils
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "datapainter_fmx.h"
 
+#include "QOR.Defines.Data.DetailPage.h"
 #include "QOR.Defines.Data.Helper.h"
 #include "QOR.Platform.Format.h"
 #include "QOR.Utils.Misc.h"
@@ -509,7 +510,8 @@ bool TDataPainter::DrawVehiclePicture(QPainter& ACanvas, TQORDataListViewItem& A
     QPixmap B;
     bool result = false;
     if (!offer || offer->PicURL.isEmpty() || !offer->HasPicture()) {
-        if (!offer || offer->PicURL.isEmpty()) {
+        // An address no download takes (javascript:, file:) never brings a picture.
+        if (!offer || !IsWebAddress(offer->PicURL)) {
             B = NoPicturePlaceholder(DL);
         } else {
             B = FPictures.LoadingPlaceholder(AMode == pdtDark);

@@ -411,8 +411,10 @@ void TMain::tcMainChange()
     for (TQORDataList* list : CarsLists)
         list->hide();
     if (page == tpVehicles) {
-        if (TQORDataList* active = FActiveLists[maVehicles])
+        if (TQORDataList* active = FActiveLists[maVehicles]) {
             active->show();
+            FBrowser->ShowListHistory(*active);
+        }
     }
     for (TQORDataList* list : ParkingLists)
         list->hide();
@@ -482,7 +484,7 @@ void TMain::ClassButtonClick(TMenuArea AArea, TSearchEntryType AType)
         (AArea == maVehicles ? tbVehiclesListTypeQOR : tbParkingListTypeQOR)->setChecked(custom);
         (AArea == maVehicles ? tbVehiclesListTypeTable : tbParkingListTypeTable)->setChecked(!custom);
         (AArea == maVehicles ? seVehiclesSearch : sePPSearch)->setVisible(custom);
-        BrowserToBlank();
+        FBrowser->ShowListHistory(*list);
     }
     if (AArea == maVehicles) {
         if (TVehicleCounterMenu* counters = FHub.VehicleCounterMenu())

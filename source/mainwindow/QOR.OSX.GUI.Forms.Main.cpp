@@ -193,7 +193,8 @@ void TMain::MakeHubLists()
             *ParkingLists[type], TQORDataListType(int(pdltParkingPKW) + int(type)), request(idtParking));
         FMasksHub[type] = std::make_unique<TMainHubList>(*MasksLists[type], pdltUnknown, nullptr);
     }
-    FParallelHub = std::make_unique<TMainHubList>(*pdlParallSearchData, pdltUnknown, request(idtParallel));
+    // The one-off search finds passenger cars only.
+    FParallelHub = std::make_unique<TMainHubList>(*pdlParallSearchData, pdltCarsPKW, request(idtParallel));
 }
 
 THubList* TMain::CarsList(TSearchEntryType AType)

@@ -132,6 +132,8 @@ public:
     void SetParallelSearchCount(int ACount) override;
     void ShowOverview() override;
     void ApplyResizeLayout(const THubResizeLayout& ALayout) override;
+    int ScreenWidth() const override;
+    int WindowWidth() const override { return width(); }
     void ShowToastFrame(const QString& ACaption, const QString& AMSG, TToastType AType, int ADurationMs,
                         double AFontSize) override;
     void MessageCenterChanged(const std::vector<THubMessage>& AEntries) override;
