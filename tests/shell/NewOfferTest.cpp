@@ -291,6 +291,15 @@ TEST_F(NewOffers, ToastsAndTheMessageCentre)
     EXPECT_TRUE(View.Messages.empty());
 }
 
+TEST_F(NewOffers, TheMessageCentreDatesInGerman)
+{
+    qor::SetClock(std::make_shared<qor::TFixedClock>(QDateTime(QDate(2026, 12, 19), QTime(18, 40))));
+    Hub->ShowToast(QStringLiteral("Keine Verbindung"), QStringLiteral("Netz weg"), ttWarning, 8000, 12);
+    qor::SetClock(nullptr);
+    ASSERT_EQ(View.Messages.size(), 1u);
+    EXPECT_EQ(View.Messages.front().Text, QStringLiteral("19. Dez. 2026 18:40 - Keine Verbindung"));
+}
+
 TEST_F(NewOffers, AnInWindowNoticeWaitsForTheEventAndGivesWay)
 {
     View.Page = hpTopOffers;
