@@ -392,6 +392,8 @@ void TBaseResultThreadAll::Report(const QString& AFault)
     else
         qWarning().noquote() << "listing feed" << dt << "fails:" << AFault;
     FFault = AFault;
+    if (OnFeedState)
+        OnFeedState(this, AFault);
 }
 
 void TBaseResultThreadAll::RenewHTTP()

@@ -24,6 +24,7 @@
 #include "QOR.Utils.Update.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QThreadPool>
 
@@ -38,6 +39,9 @@ std::atomic<TDMMain*> GHub{nullptr};
 constexpr int LocationWaitMs = 5000;
 constexpr int IPv6CheckMinutes = 10;
 constexpr int MinGeoUpdateKm = 2;
+// A feed that keeps failing is told like a lost connection (8000 ms toast).
+constexpr int FeedToastMs = 8000;
+constexpr double FeedToastFontSize = 12;
 constexpr int PoolPollMs = 25;
 constexpr int RemoteCallWaitMs = 8000;
 constexpr int ReCheckLoginDelayMs = 10000;
@@ -224,6 +228,17 @@ void TDMMain::Init()
     FParts->Created("MailNotifyList");
     Step(FGeoHandling, FParts->GeoHandling(), "GeoHandling");
     Step(FDataHandling, FParts->DataHandling(*FDBHandling, FGeoHandling.get(), FCurProperties), "DataHandling");
+    FFeedWatch = std::make_unique<THubFeedWatch>([this](const QString& ACaption, const QString& AMSG, TToastType AType) {
+        ShowToast(ACaption, AMSG, AType, FeedToastMs, FeedToastFontSize);
+    });
+    if (FDataHandling)
+        FDataHandling->OnFeedState = [watch = QPointer<THubFeedWatch>(FFeedWatch.get())](TSearchEntryType AType,
+                                                                                      const QString& AFault) {
+            qor::QueueMainThread(QPointer<QObject>(watch.data()), [watch, AType, AFault] {
+                if (watch)
+                    watch->FeedState(AType, AFault);
+            });
+        };
     Step(FFileCache, FParts->FileCache(), "FileCache");
     FPictures = std::make_unique<THubPictures>(FBGWorker->WorkerThread(), *FFileCache, FCurProperties);
     FPictures->IsDarkMode = FIsDarkMode;
@@ -329,6 +344,8 @@ void TDMMain::SetView(THubView* AView)
 void TDMMain::StopParts()
 {
     tmrWaitForLocation.stop();
+    if (FFeedWatch)
+        FFeedWatch->Stop();
     tmrReCheckLogin.stop();
     if (FNotifyTimers)
         FNotifyTimers->StopTimers();
@@ -573,6 +590,15 @@ void TDMMain::InitLocationSensor()
         return;
     if (FCurProperties.EnableAutomaticGeolocation != FLocationSensor->IsActive())
         FLocationSensor->SetActive(FCurProperties.EnableAutomaticGeolocation);
+}
+
+void TDMMain::SetLocationSensor(std::unique_ptr<THubLocationSensor> ASensor)
+{
+    tmrWaitForLocation.stop();
+    if (FLocationSensor && FLocationSensor->IsActive())
+        FLocationSensor->SetActive(false);
+    FLocationSensor = std::move(ASensor);
+    InitLocationSensor();
 }
 
 void TDMMain::DoGeolocation()

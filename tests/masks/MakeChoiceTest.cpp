@@ -66,6 +66,21 @@ protected:
     TQuickMasks Quick;
     TMaskHome Home;
 
+    // The edit window of a stored mask on AMake and AModel, open once the
+    // stored model is checked.
+    void OpenStored(TKFZEditMask& AWindow, const QString& AMake, const QString& AModel)
+    {
+        TKFZSearchEntry stored;
+        stored.ID = 7;
+        stored.CarLabel = AMake;
+        stored.Model = AModel;
+        AWindow.fEntry().Assign(&stored);
+        ASSERT_TRUE(OpenAndFill(AWindow));
+        const QString checked = QLatin1Char('[') + AModel + QLatin1Char(']');
+        ASSERT_TRUE(qortest::WaitFor(
+            [&] { return AWindow.ControlAs<TMaskPicker>(QStringLiteral("pcboModel"))->text() == checked; }, 2000));
+    }
+
     // Audi, then BMW, each by a click on its entry: each time the models are the make's own.
     void ExpectModelsFollowClicks(TMaskFrame& AWindow)
     {
@@ -89,16 +104,8 @@ TEST_F(MakeChoice, AClickedMakeBringsItsModelsInTheNewWindow)
 
 TEST_F(MakeChoice, AClickedMakeBringsItsModelsInTheEditWindow)
 {
-    TKFZSearchEntry stored;
-    stored.ID = 7;
-    stored.CarLabel = QStringLiteral("VW");
-    stored.Model = QStringLiteral("Golf");
     TKFZEditMask window(Home.Context());
-    window.fEntry().Assign(&stored);
-    ASSERT_TRUE(OpenAndFill(window));
-    ASSERT_TRUE(qortest::WaitFor(
-        [&] { return window.ControlAs<TMaskPicker>(QStringLiteral("pcboModel"))->text() == QStringLiteral("[Golf]"); },
-        2000));
+    OpenStored(window, QStringLiteral("VW"), QStringLiteral("Golf"));
     EXPECT_EQ(ModelRows(window), CatalogueModels(QStringLiteral("VW")).join(QLatin1Char('|')));
     ExpectModelsFollowClicks(window);
 }
@@ -120,17 +127,9 @@ TEST_F(MakeChoice, AMakeWrittenTwoWaysIsOneEntry)
     ClickMake(fresh, QStringLiteral("Citroen"));
     EXPECT_TRUE(ModelRows(fresh).split(QLatin1Char('|')).contains(QStringLiteral("C5 X")));
 
-    TKFZSearchEntry stored;
-    stored.ID = 9;
-    stored.CarLabel = QStringLiteral("Citroën");
-    stored.Model = QStringLiteral("C5 X");
     TKFZEditMask window(Home.Context());
-    window.fEntry().Assign(&stored);
-    ASSERT_TRUE(OpenAndFill(window));
+    OpenStored(window, QStringLiteral("Citroën"), QStringLiteral("C5 X"));
     EXPECT_EQ(Make(window)->currentText(), QStringLiteral("Citroen"));
-    EXPECT_TRUE(qortest::WaitFor(
-        [&] { return window.ControlAs<TMaskPicker>(QStringLiteral("pcboModel"))->text() == QStringLiteral("[C5 X]"); },
-        2000));
 }
 
 TEST_F(MakeChoice, KeysAndTypingOnTheClosedListBringTheModels)

@@ -169,14 +169,18 @@ TEST(KFZFilterTest, Distance)
     });
 }
 
+// A mask on the make AMake with the model names AModels.
+TMaskChange MakeAndModels(const char* AMake, const char* AModels)
+{
+    return [=](TKFZSearchEntry& m) {
+        m.CarLabel = QString::fromUtf8(AMake);
+        m.Model = QString::fromUtf8(AModels);
+    };
+}
+
 TEST(KFZFilterTest, Models)
 {
-    const auto model = [](const char* AMake, const char* AModels) {
-        return [=](TKFZSearchEntry& m) {
-            m.CarLabel = QString::fromUtf8(AMake);
-            m.Model = QString::fromUtf8(AModels);
-        };
-    };
+    const auto model = MakeAndModels;
     RunCases({
         {"second name", model("VW", "Golf;Polo"), {{"carlabel", "VW Polo 1.2"}}, true},
         {"digit follows", model("VW", "Golf"), {{"carlabel", "VW Golf7 GTI"}}, true},
@@ -208,12 +212,7 @@ TEST(KFZFilterTest, Models)
 // a mask on it finds listings under either spelling.
 TEST(KFZFilterTest, AMakeWrittenTwoWays)
 {
-    const auto model = [](const char* AMake, const char* AModels) {
-        return [=](TKFZSearchEntry& m) {
-            m.CarLabel = QString::fromUtf8(AMake);
-            m.Model = QString::fromUtf8(AModels);
-        };
-    };
+    const auto model = MakeAndModels;
     RunCases({
         {"other spelling", model("Citroen", "Alle"), {{"manufacturer", "Citroën"}, {"carlabel", "Citroën C4"}}, true},
         {"own spelling", model("Citroen", "Alle"), {{"manufacturer", "Citroen"}, {"carlabel", "Citroen C4"}}, true},
