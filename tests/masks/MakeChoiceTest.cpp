@@ -42,10 +42,14 @@ void ClickMake(TMaskFrame& AWindow, const QString& AText)
     QTest::mouseClick(combo, Qt::LeftButton, {}, combo->rect().center());
     QAbstractItemView* view = combo->view();
     ASSERT_TRUE(qortest::WaitFor([&] { return view->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
     const QModelIndex index = view->model()->index(row, combo->modelColumn(), view->rootIndex());
     view->scrollTo(index);
     const QPoint at = view->visualRect(index).center();
-    // The list takes a release only once the mouse moved over it.
+    // The list takes a release only once the mouse has moved away from
+    // where the box was pressed: along the entry's row first.
+    const int aside = at.x() < view->viewport()->width() / 2 ? 20 : -20;
+    QTest::mouseMove(view->viewport(), at + QPoint(aside, 0));
     QTest::mouseMove(view->viewport(), at);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
     ASSERT_TRUE(qortest::WaitFor([&] { return !view->isVisible(); }, 2000));
