@@ -48,6 +48,7 @@ public:
             FSensor.reset();
             return;
         }
+        FToldNoFix = false;
         FSensor = FFactory ? FFactory() : nullptr;
         if (!FSensor)
             qWarning("automatic location: no positioning service on this machine, no position is found");
@@ -62,8 +63,14 @@ public:
     }
     void StopFix() override
     {
-        if (FSensor && FRunning)
+        if (FSensor && FRunning) {
+            // A service that is there but finds nothing is told once too.
+            if (!FToldNoFix && FSensor->Latitude() == 0 && FSensor->Longitude() == 0) {
+                FToldNoFix = true;
+                qWarning("automatic location: the positioning service found no position");
+            }
             FSensor->Stop();
+        }
         FRunning = false;
     }
     double Latitude() const override { return FSensor ? FSensor->Latitude() : 0; }
@@ -74,6 +81,7 @@ private:
     std::unique_ptr<TLocationSensor> FSensor;
     bool FActive = false;
     bool FRunning = false;
+    bool FToldNoFix = false;
 };
 
 }  // namespace

@@ -15,14 +15,15 @@ namespace {
 
 class TFakeSensor : public TLocationSensor {
 public:
-    explicit TFakeSensor(int* AStarts) : FStarts(AStarts) {}
+    TFakeSensor(int* AStarts, double ALat, double ALon) : FStarts(AStarts), FLat(ALat), FLon(ALon) {}
     void Start() override { ++*FStarts; }
     void Stop() override {}
-    double Latitude() const override { return 52.52; }
-    double Longitude() const override { return 13.40; }
+    double Latitude() const override { return FLat; }
+    double Longitude() const override { return FLon; }
 
 private:
     int* FStarts;
+    double FLat, FLon;
 };
 
 QStringList* Logged = nullptr;
@@ -34,8 +35,24 @@ void Record(QtMsgType, const QMessageLogContext&, const QString& AText)
 
 class HubLocation : public ::testing::Test {
 protected:
+    void SetUp() override
+    {
+        Logged = &Log;
+        FPrevious = qInstallMessageHandler(Record);
+    }
+    void TearDown() override
+    {
+        qInstallMessageHandler(FPrevious);
+        Logged = nullptr;
+    }
+    int LoggedLines(const char* AText) const { return int(Log.filter(QLatin1String(AText)).size()); }
+
     qortest::TScopedDataHome Home;
     TDMMain Hub;
+    QStringList Log;
+
+private:
+    QtMessageHandler FPrevious = nullptr;
 };
 
 TEST_F(HubLocation, TheHandedOverSensorMovesTheUsersPosition)
@@ -44,7 +61,7 @@ TEST_F(HubLocation, TheHandedOverSensorMovesTheUsersPosition)
     Hub.CurrentProperties().EnableAutomaticGeolocation = true;
     Hub.CurrentProperties().UserLat = 50.0;
     Hub.CurrentProperties().UserLon = 7.0;
-    Hub.SetLocationSensor(HubLocationSensor([&] { return std::make_unique<TFakeSensor>(&starts); }));
+    Hub.SetLocationSensor(HubLocationSensor([&] { return std::make_unique<TFakeSensor>(&starts, 52.52, 13.40); }));
     ASSERT_TRUE(Hub.LocationSensor()->IsActive());
     Hub.DoGeolocation();
     EXPECT_EQ(starts, 1);
@@ -63,20 +80,30 @@ TEST_F(HubLocation, TheHandedOverSensorMovesTheUsersPosition)
 
 TEST_F(HubLocation, WithoutAPositioningServiceNoneIsFoundAndTheLogSaysSoOnce)
 {
-    QStringList logged;
-    Logged = &logged;
-    const QtMessageHandler previous = qInstallMessageHandler(Record);
     Hub.CurrentProperties().EnableAutomaticGeolocation = true;
     Hub.CurrentProperties().UserLat = 50.0;
     Hub.SetLocationSensor(HubLocationSensor([] { return std::unique_ptr<TLocationSensor>(); }));
     Hub.DoGeolocation();
     Hub.DoGeolocation();
-    qInstallMessageHandler(previous);
-    Logged = nullptr;
     EXPECT_FALSE(Hub.tmrWaitForLocation.isActive());
     EXPECT_FALSE(Hub.LocationSensor()->HasSensor());
     EXPECT_EQ(Hub.CurrentProperties().UserLat, 50.0);
-    EXPECT_EQ(logged.filter(QStringLiteral("no positioning service")).size(), 1) << logged.join('\n').toStdString();
+    EXPECT_EQ(LoggedLines("no positioning service"), 1) << Log.join('\n').toStdString();
+}
+
+TEST_F(HubLocation, AServiceThatFindsNothingIsToldOnce)
+{
+    int starts = 0;
+    Hub.CurrentProperties().EnableAutomaticGeolocation = true;
+    Hub.CurrentProperties().UserLat = 50.0;
+    Hub.SetLocationSensor(HubLocationSensor([&] { return std::make_unique<TFakeSensor>(&starts, 0, 0); }));
+    for (int i = 0; i < 2; ++i) {
+        Hub.DoGeolocation();
+        Hub.tmrWaitForLocationTimer();
+    }
+    EXPECT_EQ(starts, 2);
+    EXPECT_EQ(Hub.CurrentProperties().UserLat, 50.0);
+    EXPECT_EQ(LoggedLines("found no position"), 1) << Log.join('\n').toStdString();
 }
 
 }  // namespace
