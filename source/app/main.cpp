@@ -31,6 +31,10 @@ public:
     {
         TDialogService::MessageDlg(nullptr, TMsgDlgType::mtError, AText, QMessageBox::Close, QMessageBox::Close);
     }
+    void ShowInformation(const QString& AText) override
+    {
+        TDialogService::MessageDlg(nullptr, TMsgDlgType::mtInformation, AText, QMessageBox::Ok, QMessageBox::Ok);
+    }
     void EndProgram() override { std::exit(1); }
 };
 

@@ -91,6 +91,8 @@ QString TMiscUtils::GetSpecialFolder(int)
 
 QString TMiscUtils::GetQORDir()
 {
+    // Masks, parked offers, settings and dial profiles are no one else's.
+    qor::ForcePrivateDirectories(GetSpecialFolder());
     return Created(GetSpecialFolder() + QStringLiteral("/qorplus/"));
 }
 
@@ -123,8 +125,8 @@ QString TMiscUtils::GetQORBackupFile()
         return older;
     if (!QFileInfo::exists(newer))
         return newer;
-    QFile::remove(older);
-    QFile::rename(newer, older);
+    // One rename replaces the older generation: backup.pdb never goes missing.
+    qor::ReplaceFile(newer, older);
     return newer;
 }
 
@@ -138,9 +140,22 @@ bool TMiscUtils::StoreBackup(const QString& ATempFile)
     // Only a backup that was written completely may push out a generation.
     if (!QFileInfo(ATempFile).isFile() || QFileInfo(ATempFile).size() == 0)
         return false;
+    const auto step = [](int AStep) {
+        if (OnStoreBackupStep)
+            OnStoreBackupStep(AStep);
+    };
+    // The copy is on the disk before a generation's name points at it, and
+    // each step is a rename, so a complete backup exists at every moment.
+    if (!qor::SyncFile(ATempFile))
+        return false;
+    step(1);
     const QString target = GetQORBackupFile();
-    QFile::remove(target);
-    return QFile::rename(ATempFile, target);
+    step(2);
+    if (!qor::ReplaceFile(ATempFile, target))
+        return false;
+    step(3);
+    qor::SyncFolder(GetQORBackupDir());
+    return true;
 }
 
 QString TMiscUtils::GetQORFilesDir()

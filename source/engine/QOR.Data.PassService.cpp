@@ -1,6 +1,7 @@
 #include "QOR.Data.PassService.h"
 
 #include "QOR.Net.HTTP.h"
+#include "QOR.Net.JSON.h"
 #include "QOR.Platform.MainThread.h"
 
 #include <QCoreApplication>
@@ -116,6 +117,7 @@ std::unique_ptr<TQORHTTP> TQORPassService::NewHTTP(const TSharedPtr& AShared, co
     auto http = std::make_unique<TQORHTTP>();
     http->SetUserAgent(AUserAgent);
     http->SetAllowCookies(false);
+    LimitServiceAnswer(*http);
     http->FClient.OnReceive = [AShared](qint64) { return !AShared->Cancelled.load(); };
     return http;
 }

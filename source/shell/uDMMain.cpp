@@ -91,6 +91,15 @@ public:
             });
         });
     }
+    void ShowInformation(const QString& AText) override
+    {
+        qor::SynchronizeMainThread([&] {
+            qor::Guarded("database information", [&] {
+                if (FDialogs)
+                    FDialogs->ShowInformation(AText);
+            });
+        });
+    }
     void EndProgram() override
     {
         qor::SynchronizeMainThread([&] {

@@ -140,6 +140,10 @@ TEST_F(MainRoad, LogsInLoadsEverythingSearchesAndShutsDownWithinItsLimits)
     EXPECT_FALSE(TMiscUtils::CheckForNewInstall());
     // The log-out names the account's user as the account data gave it.
     EXPECT_FALSE(StandIn->Received(QStringLiteral("setloggedout")).isEmpty());
+    // Settings, database, backups and the rest are closed to other users.
+    int files = 0;
+    EXPECT_EQ(qortest::NotPrivate(TMiscUtils::GetSpecialFolder(), &files), QStringList());
+    EXPECT_GT(files, 3);
 }
 
 TEST_F(MainRoad, ASecondStartBringsTheRunningWindowToTheFrontAndEnds)
