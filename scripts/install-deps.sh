@@ -11,6 +11,7 @@ packages=(
   libsimdjson-dev nlohmann-json3-dev zlib1g-dev libqrencode-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev locales openssl
   fonts-dejavu-core fonts-liberation2 poppler-utils unzip xvfb xdotool
+  qt6-translations-l10n
 )
 
 missing=()
