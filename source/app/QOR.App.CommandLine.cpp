@@ -25,11 +25,29 @@ constexpr TEnvOption EnvOptions[] = {
      "Wo Passwörter liegen: im Schlüsselbund (Standard) oder nur bis zum Programmende im Speicher."},
 };
 
+// The options the application object of the windows takes for itself
+// (-platform xcb, -style Fusion ...): accepted here and left to it.
+constexpr const char* QtOptionsWithValue[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
+                                             "qwindowgeometry", "qwindowicon", "qwindowtitle", "style",
+                                             "stylesheet", "display", "geometry", "title", "session"};
+constexpr const char* QtSwitches[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
 }  // namespace
 
 TCommandLine ReadCommandLine(const QStringList& AArguments)
 {
     QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const char* name : QtOptionsWithValue) {
+        QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const char* name : QtSwitches) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
     parser.setApplicationDescription(QStringLiteral("QOR Plus: neue Fahrzeugangebote der Marktplätze, sobald sie erscheinen."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
