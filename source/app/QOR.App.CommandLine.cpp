@@ -66,7 +66,7 @@ TCommandLine ReadCommandLine(const QStringList& AArguments)
         line.Text = parser.errorText() + QStringLiteral("\n") + parser.helpText();
         return line;
     }
-    if (parser.isSet(help)) {
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         line.Action = TCommandLine::caHelp;
         line.Text = parser.helpText();
         return line;

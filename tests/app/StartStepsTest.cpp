@@ -47,6 +47,7 @@ TEST(CommandLine, Options)
         {"version", {QStringLiteral("--version")}, TCommandLine::caVersion, {}, "qorplus "},
         {"help", {QStringLiteral("--help")}, TCommandLine::caHelp, {}, "--services-config"},
         {"help names the variable", {QStringLiteral("-h")}, TCommandLine::caHelp, {}, "QOR_DATA_HOME"},
+        {"help with Qt's options", {QStringLiteral("--help-all")}, TCommandLine::caHelp, {}, "--data-home"},
         {"folders and store",
          {QStringLiteral("--data-home"), QStringLiteral("/srv/qor"), QStringLiteral("--resources=/opt/res"),
           QStringLiteral("--services-config"), QStringLiteral("/etc/qor.ini"), QStringLiteral("--credential-store"),
