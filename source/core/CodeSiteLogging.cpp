@@ -188,6 +188,17 @@ void TCodeSite::SetOutputFile(const QString& AValue)
     FLogger.LogFileName = AValue;
 }
 
+void LogCaughtException(const char* AWhere)
+{
+    try {
+        throw;
+    } catch (const std::exception& AError) {
+        qCCritical(lcQor).noquote() << AWhere << "Ausnahme:" << AError.what();
+    } catch (...) {
+        qCCritical(lcQor).noquote() << AWhere << "unbekannte Ausnahme";
+    }
+}
+
 TCodeSite& CodeSite()
 {
     static TCodeSite site;

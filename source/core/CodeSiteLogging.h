@@ -77,6 +77,10 @@ private:
 // The one tracing object of the program.
 TCodeSite& CodeSite();
 
+// Inside a catch block at a thread's or task's edge: logs what was caught
+// (its what() where it has one) under AWhere, so that it does not vanish.
+void LogCaughtException(const char* AWhere);
+
 // Routes every Qt message (qDebug ... qCritical, all categories) to the
 // tracing object's log file as well as to the previous handler, and turns
 // the file output on. AFileName empty: the program folder's debug.log.

@@ -1,5 +1,6 @@
 #include "QOR.OSX.GUI.Forms.Main.ParkingWatch.h"
 
+#include "CodeSiteLogging.h"
 #include "QOR.Database.Base.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
 #include "QOR.Parking.MobileBrowserCheck.Page.h"
@@ -63,6 +64,7 @@ void RunInPool(TDMMain& AHub, std::function<void()> AWork)
             try {
                 AWork();
             } catch (...) {
+                LogCaughtException("parking-place task");
             }
         });
 }

@@ -1,5 +1,6 @@
 #include "uDMMain.h"
 
+#include "CodeSiteLogging.h"
 #include "QOR.API.Telecommunication.Base.h"
 #include "QOR.Data.Handling.h"
 #include "QOR.Data.Security.h"
@@ -914,6 +915,7 @@ void TDMMain::PlaceCall(const QString& ANumber, const TDataEntry& AEntry)
     try {
         TTelecomHandling(FCurProperties).MakeCall(ANumber, &AEntry, -1);
     } catch (...) {
+        LogCaughtException("call");
     }
 }
 

@@ -222,3 +222,24 @@ TEST_F(LogFile, ExceptionsAtTheEventLoopAndThreadBoundariesAreLoggedAndDropped)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LogFile, WhatATaskThrowsIsLoggedWithWhereItHappened)
+{
+    try {
+        throw std::runtime_error("Antwort unlesbar");
+    } catch (...) {
+        LogCaughtException("result worker");
+    }
+    try {
+        throw 42;
+    } catch (...) {
+        LogCaughtException("reload job");
+    }
+    const QString log = ReadText(File);
+    EXPECT_TRUE(log.contains(QStringLiteral("E qor: result worker Ausnahme: Antwort unlesbar"))) << qPrintable(log);
+    EXPECT_TRUE(log.contains(QStringLiteral("E qor: reload job unbekannte Ausnahme"))) << qPrintable(log);
+}
+
+}  // namespace
