@@ -103,7 +103,8 @@ TEST(WebViewCertificate, TheStandInsPageShowsOnlyWithTheConfiguredAuthority)
 {
     qortest::TStandIn standIn(true);
     ASSERT_TRUE(standIn.IsRunning());
-    const QString url = standIn.BaseURL() + QStringLiteral("/gebrauchtfahrzeugwerte/");
+    // The main window's start page, as the demo shows it.
+    const QString url = standIn.BaseURL() + QStringLiteral("/normal_de_macos/?ver=1.0.0_macos");
     ASSERT_TRUE(url.startsWith(QLatin1String("https://")));
 
     // The same services without their CA file: the error page stays.
@@ -124,7 +125,7 @@ TEST(WebViewCertificate, TheStandInsPageShowsOnlyWithTheConfiguredAuthority)
     ASSERT_EQ(TQORServiceConfig::Current()->FileName(), standIn.ConfigFile());
     ASSERT_FALSE(TQORServiceConfig::Current()->CAFile().isEmpty());
     EXPECT_TRUE(LoadsInAWebView(url, title));
-    EXPECT_EQ(title, QStringLiteral("Gebrauchtfahrzeugwerte"));
+    EXPECT_EQ(title, QStringLiteral("QOR Plus"));
 }
 
 }  // namespace
