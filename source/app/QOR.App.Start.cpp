@@ -16,6 +16,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QTranslator>
 #include <QWidget>
 
@@ -150,10 +151,20 @@ TSignalShutdown::TSignalShutdown(TTerminationSignals& ASignals, TDMMain& AHub) :
 
 void TSignalShutdown::Step()
 {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
+    // Past this the close goes ahead whatever holds it, so that a question
+    // that will not close cannot keep the program from ending; the
+    // watchdog bounds the rest.
+    constexpr int PatientSteps = 50;  // of 200 ms
+    const bool patient = ++FSteps <= PatientSteps;
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && patient) {
         modal->close();
         return;
     }
+    // A loop within the main loop (a keyring question waiting for its
+    // answer) has callers below it that the shut-down would pull the hub
+    // away from: the close waits until it has returned.
+    if (QThread::currentThread()->loopLevel() > 1 && patient)
+        return;
     if (FWindow.isNull())
         return;  // not made yet: the close follows once it is
     if (FHalted && !FWindow->isVisible()) {

@@ -65,16 +65,17 @@ private:
 
 // What a termination signal does: the shut-down of the window's close,
 // without the question. Open questions and sheets are closed first (their
-// own loops would hold the close); then the hub's forced close runs, again
+// own loops would hold the close), other loops within the main loop are
+// waited for; then the hub's forced close runs, again
 // every 200 ms until the window is gone, since a close that comes while
-// another one is running is ignored. The shut-down watchdog bounds it all.
+// another one is running is ignored. After ten seconds nothing holds the
+// close any more; the shut-down watchdog bounds it all.
 class TSignalShutdown : public QObject {
     Q_OBJECT
 public:
     TSignalShutdown(TTerminationSignals& ASignals, TDMMain& AHub);
     // The main window once it exists; the close waits for it.
     void SetWindow(QWidget* AWindow) { FWindow = AWindow; }
-    bool Requested() const { return FRequested; }
 
 private:
     void Step();
@@ -84,4 +85,5 @@ private:
     QTimer FRetry;
     bool FRequested = false;
     bool FHalted = false;
+    int FSteps = 0;
 };
