@@ -613,8 +613,33 @@ bool TMiscUtils::OpenURL(const QString& AURL)
     return qor::OpenWithSystem(AURL);
 }
 
-bool TMiscUtils::StartUpdater(const TUpdateInfo& AUpdateInfo)
+namespace {
+
+// Every local user can read a program's command line, so the key goes into
+// a file only this user can read; its name is no secret.
+QString WriteUpdaterKeyFile(const QString& AKey)
 {
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    const QByteArray name = QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex();
+    QFile file(TMiscUtils::GetQORTempDir() + QStringLiteral("updater-") + QString::fromLatin1(name) + QStringLiteral(".key"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return QString();
+    if (file.write(AKey.toUtf8()) != AKey.toUtf8().size() || !file.flush()) {
+        file.remove();
+        return QString();
+    }
+    return file.fileName();
+}
+
+}  // namespace
+
+bool TMiscUtils::StartUpdater(const TUpdateInfo& AUpdateInfo, qint64* APid, QString* AKeyFile)
+{
+    if (APid)
+        *APid = 0;
+    if (AKeyFile)
+        AKeyFile->clear();
     const QString program = TQORServiceConfig::Current()->Value(QStringLiteral("updater"), QStringLiteral("program"));
     if (program.isEmpty() || !QFileInfo(program).isExecutable())
         return false;
@@ -622,10 +647,20 @@ bool TMiscUtils::StartUpdater(const TUpdateInfo& AUpdateInfo)
     QString download = arm ? AUpdateInfo.DownloadURLArm : AUpdateInfo.DownloadURLIntel;
     if (download.isEmpty())
         download = AUpdateInfo.DownloadURLNew;
-    return qor::StartProgram(program, {AUpdateInfo.NewVersion, AUpdateInfo.LocalVersion, AUpdateInfo.DownloadURL,
-                                       AUpdateInfo.ChangelogURL, qor::ExecutableDir(), AUpdateInfo.AuthKey,
-                                       QString::number(AUpdateInfo.Port), AUpdateInfo.MinOSVer, AUpdateInfo.MinVer,
-                                       download});
+    const QString keyFile = WriteUpdaterKeyFile(AUpdateInfo.AuthKey);
+    if (keyFile.isEmpty())
+        return false;
+    if (!qor::StartProgram(program,
+                           {AUpdateInfo.NewVersion, AUpdateInfo.LocalVersion, AUpdateInfo.DownloadURL, AUpdateInfo.ChangelogURL,
+                            qor::ExecutableDir(), keyFile, QString::number(AUpdateInfo.Port), AUpdateInfo.MinOSVer,
+                            AUpdateInfo.MinVer, download},
+                           APid)) {
+        QFile::remove(keyFile);
+        return false;
+    }
+    if (AKeyFile)
+        *AKeyFile = keyFile;
+    return true;
 }
 
 QString TMiscUtils::RemoteToolPath()

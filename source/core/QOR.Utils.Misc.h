@@ -85,7 +85,10 @@ public:
     static bool OpenURL(const QString& AURL);
     // Starts the updater program named in the service configuration with the
     // update's ten arguments; false when there is none (not available here).
-    static bool StartUpdater(const TUpdateInfo& AUpdateInfo);
+    // The sixth argument names a file of mode 0600 that holds the key; the
+    // updater deletes it once read. APid gets the updater's process id (0
+    // when unknown), AKeyFile that file's path.
+    static bool StartUpdater(const TUpdateInfo& AUpdateInfo, qint64* APid = nullptr, QString* AKeyFile = nullptr);
     // Shows the remote-support tool of custom_files; false when there is none.
     static bool StartRemoteTool();
     // Where the remote-support tool lies in custom_files; empty when it is not there.

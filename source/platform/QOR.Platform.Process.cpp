@@ -1,6 +1,11 @@
 #include "QOR.Platform.Process.h"
 
+#include <QFile>
 #include <QProcess>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/types.h>
 
 #include <mutex>
 
@@ -41,14 +46,41 @@ int RunProgramExitCode(const QString& AProgram, const QStringList& AArguments)
 
 bool StartProgram(const QString& AProgram, const QStringList& AArguments)
 {
+    return StartProgram(AProgram, AArguments, nullptr);
+}
+
+bool StartProgram(const QString& AProgram, const QStringList& AArguments, qint64* APid)
+{
     TProgramStarter starter;
     {
         std::lock_guard guard(StarterLock());
         starter = Starter();
     }
-    if (starter)
-        return starter(AProgram, AArguments);
-    return QProcess::startDetached(AProgram, AArguments);
+    qint64 pid = 0;
+    const bool started = starter ? starter(AProgram, AArguments) : QProcess::startDetached(AProgram, AArguments, QString(), &pid);
+    if (APid)
+        *APid = started ? pid : 0;
+    return started;
+}
+
+bool IsProcessRunning(qint64 APid)
+{
+    if (APid <= 0)
+        return false;
+    // EPERM: it runs, under another user.
+    if (::kill(pid_t(APid), 0) != 0 && errno != EPERM)
+        return false;
+#ifdef Q_OS_LINUX
+    // An ended process that nobody has reaped yet still answers the signal.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(APid));
+    if (stat.open(QIODevice::ReadOnly)) {
+        const QByteArray line = stat.readAll();
+        const qsizetype end = line.lastIndexOf(')');
+        if (end >= 0 && end + 2 < line.size() && (line[end + 2] == 'Z' || line[end + 2] == 'X'))
+            return false;
+    }
+#endif
+    return true;
 }
 
 bool OpenWithSystem(const QString& ATarget)

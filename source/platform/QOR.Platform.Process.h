@@ -20,6 +20,12 @@ int RunProgramExitCode(const QString& AProgram, const QStringList& AArguments);
 // Starts AProgram with AArguments without waiting; false when it could not
 // be started.
 bool StartProgram(const QString& AProgram, const QStringList& AArguments);
+// As StartProgram; APid gets the process id of the started program, 0 when
+// a test's starter took the call.
+bool StartProgram(const QString& AProgram, const QStringList& AArguments, qint64* APid);
+
+// Whether the process APid still runs.
+bool IsProcessRunning(qint64 APid);
 
 // Hands ATarget (an address or a path) to the desktop's default handler.
 bool OpenWithSystem(const QString& ATarget);
