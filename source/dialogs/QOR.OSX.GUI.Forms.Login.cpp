@@ -197,7 +197,15 @@ QWidget* TFormLogin::BuildLoginArea()
     grid->addLayout(buttons, 6, 0, 1, 2);
     grid->setRowStretch(7, 1);
     grid->setColumnStretch(1, 1);
+    peUserName->setAccessibleName(QStringLiteral("Benutzername"));
+    pePassword->setAccessibleName(QStringLiteral("Passwort"));
+    pcboLanguage->setAccessibleName(QStringLiteral("Sprache"));
+    // The login's own order; the language choice is no tab stop.
     setTabOrder(peUserName, pePassword);
+    setTabOrder(pePassword, pchkSavePassword);
+    setTabOrder(pchkSavePassword, pcmdLogin);
+    setTabOrder(pcmdLogin, pcmdProperties);
+    setTabOrder(pcmdProperties, pcmdClose);
 
     connect(peUserName, &QLineEdit::textChanged, this, [this] { DataChanged(); });
     connect(pePassword, &QLineEdit::textChanged, this, [this] { DataChanged(); });

@@ -186,6 +186,7 @@ void TMainParkingWatch::CheckParkingEntries(bool ADoReCheckDeleted, bool AMobile
     FHasChecked = true;
     FLastCheck = now;
     FMain.LastParkingCheck = now;
+    FMain.ActionStatesChanged();
     StartBulkCheck(CollectVehicles(ADoReCheckDeleted), ADoReCheckDeleted);
     CheckOtherClasses(ADoReCheckDeleted);
 }

@@ -92,7 +92,7 @@ void TMain::StopWindowTimers()
 {
     tmrUserCheck.stop();
     tmrLogged.stop();
-    tmrActionStates.stop();
+    tmrRefreshState.stop();
     FBrowser->ShutDown();
 }
 

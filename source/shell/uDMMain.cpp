@@ -1030,7 +1030,7 @@ void TDMMain::UMAFTER_RESIZE(int AWidth, bool ABrowserPanelsShown)
         return;
     THubResizeLayout layout;
     layout.SmallMenu = AWidth < SmallMenuBelow || FCurProperties.MainMenuMode == 1;
-    if (!OwnBrowser) {
+    if (!OwnBrowser()) {
         layout.BrowserPanels = THubResizeLayout::pnHide;
         layout.PanelWidth = HiddenPanelWidth;
     } else if (!ABrowserPanelsShown) {
@@ -1038,6 +1038,13 @@ void TDMMain::UMAFTER_RESIZE(int AWidth, bool ABrowserPanelsShown)
         layout.PanelWidth = AWidth - FixedPartWidth;
     }
     FView->ApplyResizeLayout(layout);
+}
+
+bool TDMMain::OwnBrowser()
+{
+    if (FView)
+        FOwnBrowser = FView->ScreenWidth() >= OwnBrowserScreenWidth && FView->WindowWidth() >= OwnBrowserWindowWidth;
+    return FOwnBrowser;
 }
 
 void TDMMain::WM_QORDIAL_GOT_NEW_IP(const QString& ANewIP, int AIndex)

@@ -233,8 +233,12 @@ public:
     // The one-off search's results, the last on top; the caller keeps them.
     void ShowAssetSearch(const std::vector<const TDataEntry*>& AEntries);
     static const THubToolButtonColors& ToolButtonColors(bool ADark);
-    // Whether the main window shows its own browser panels.
-    bool OwnBrowser = false;
+    // Whether the main window shows its own browser panels: asked anew on
+    // every read, true on a screen at least 1200 wide with the window at
+    // least 1050 wide. Without a window the last answer stands.
+    bool OwnBrowser();
+    static constexpr int OwnBrowserScreenWidth = 1200;
+    static constexpr int OwnBrowserWindowWidth = 1050;
     // The last addresses of the browser areas.
     QString LastCarsUrl, LastParkingUrl, LastParallelSearchUrl;
     // The offer whose number the listing page in the browser is to deliver.
@@ -347,6 +351,7 @@ private:
     std::mutex FIPv6Lock;
     QDateTime FLastIPv6Check;
     bool FHasIPv6 = false;
+    bool FOwnBrowser = false;
 
     TProperties FCurProperties;
     QHash<QString, QString> FFennimoList;

@@ -86,6 +86,9 @@ public:
     void SetParallelSearchCount(int ACount) override { ParallelCount = ACount; }
     void ShowOverview() override { Page = hpOverview; }
     void ApplyResizeLayout(const THubResizeLayout& ALayout) override { Layouts.push_back(ALayout); }
+    int ScreenWidth() const override { return Screen; }
+    int WindowWidth() const override { return Window; }
+    int Screen = 1600, Window = 1600;
     void ShowToastFrame(const QString& ACaption, const QString& AMSG, TToastType, int, double AFontSize) override
     {
         Toasts << ACaption + ": " + AMSG;

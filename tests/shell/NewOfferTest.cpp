@@ -501,7 +501,7 @@ TEST_F(NewOffers, MailsNeedARecipient)
 struct TResizeCase {
     int Width;
     int MenuMode;
-    bool OwnBrowser;
+    int Screen;
     bool PanelsShown;
     bool SmallMenu;
     THubResizeLayout::TPanels Panels;
@@ -511,19 +511,36 @@ struct TResizeCase {
 TEST_F(NewOffers, TheLayoutAfterAResize)
 {
     const TResizeCase cases[] = {
-        {1449, 0, true, false, true, THubResizeLayout::pnShow, 449},
-        {1450, 2, true, true, false, THubResizeLayout::pnKeep, 12},
-        {1600, 1, false, true, true, THubResizeLayout::pnHide, 12},
+        {1449, 0, 1600, false, true, THubResizeLayout::pnShow, 449},
+        {1450, 2, 1600, true, false, THubResizeLayout::pnKeep, 12},
+        {1600, 1, 1199, true, true, THubResizeLayout::pnHide, 12},
+        {1049, 0, 1920, true, true, THubResizeLayout::pnHide, 12},
+        {1050, 0, 1200, false, true, THubResizeLayout::pnShow, 50},
     };
     for (const TResizeCase& c : cases) {
         Hub->CurrentProperties().MainMenuMode = c.MenuMode;
-        Hub->OwnBrowser = c.OwnBrowser;
+        View.Screen = c.Screen;
+        View.Window = c.Width;
         Hub->UMAFTER_RESIZE(c.Width, c.PanelsShown);
         const THubResizeLayout& layout = View.Layouts.back();
         EXPECT_EQ(layout.SmallMenu, c.SmallMenu) << c.Width;
         EXPECT_EQ(layout.BrowserPanels, c.Panels) << c.Width;
         EXPECT_EQ(layout.PanelWidth, c.PanelWidth) << c.Width;
     }
+}
+
+TEST_F(NewOffers, TheOwnBrowserFollowsScreenAndWindowOnEveryRead)
+{
+    View.Screen = 1600;
+    View.Window = 1600;
+    EXPECT_TRUE(Hub->OwnBrowser());
+    View.Window = 1049;
+    EXPECT_FALSE(Hub->OwnBrowser());
+    View.Window = 1050;
+    View.Screen = 1199;
+    EXPECT_FALSE(Hub->OwnBrowser());
+    View.Screen = 1200;
+    EXPECT_TRUE(Hub->OwnBrowser());
 }
 
 TEST_F(NewOffers, TheRelaysNewAddressIsKept)
