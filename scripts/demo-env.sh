@@ -53,6 +53,7 @@ password=$(printf %s "$password" | base64 -w0)
 savepassword=1
 
 [general]
+startwithwindows=0
 autologin=1
 logintimer=1
 logintimertime=1

@@ -285,6 +285,32 @@ bool TMiscUtils::IsMobileNumber(QString s)
     return false;
 }
 
+QString TMiscUtils::DialNumber(const QString& ANumber)
+{
+    // The feed's numbers lose their "+49" and keep the blank after it.
+    const bool cut = !ANumber.isEmpty() && ANumber.at(0).isSpace();
+    QString text;
+    for (const QChar c : ANumber)
+        if (!c.isSpace())
+            text += c;
+    text.remove(QLatin1String("(0)"));
+    static const QRegularExpression gaps(QStringLiteral("[/()\\[\\]\\-]"));
+    text.remove(gaps);
+    QString digits;
+    if (text.startsWith(QLatin1Char('+')))
+        digits = text.mid(1);
+    else if (text.startsWith(QLatin1String("00")))
+        digits = text.mid(2);
+    else if (text.startsWith(QLatin1Char('0')))
+        digits = QStringLiteral("49") + text.mid(1);
+    else if (!cut && text.startsWith(QLatin1String("49")))
+        digits = text;  // the program's own stored form
+    else
+        digits = QStringLiteral("49") + text;
+    static const QRegularExpression number(QStringLiteral("^[1-9][0-9]{6,14}$"));
+    return number.match(digits).hasMatch() ? QLatin1Char('+') + digits : QString();
+}
+
 QString TMiscUtils::FormatPLZ(const QString& APLZ)
 {
     if (!APLZ.contains(QLatin1Char('-')))
@@ -532,6 +558,18 @@ QString TMiscUtils::GenerateUniqueCode()
     return GetMD5(QString::number(number) + installation).left(8);
 }
 
+bool TMiscUtils::SetAutorun()
+{
+    const QString icon = GetResourcesDir() + QStringLiteral("app.png");
+    return qor::WriteAutostartEntry(QCoreApplication::applicationFilePath(),
+                                    QFileInfo::exists(icon) ? icon : QString());
+}
+
+bool TMiscUtils::RemoveAutorun()
+{
+    return qor::RemoveAutostartEntry();
+}
+
 QString EncodeURL(const QString& S)
 {
     return QString::fromLatin1(QUrl(S, QUrl::TolerantMode).toEncoded());
@@ -611,6 +649,16 @@ bool TMiscUtils::OpenURL(const QString& AURL)
     if (!AURL.contains(QLatin1Char(':')) || !allowed.contains(scheme))
         return false;
     return qor::OpenWithSystem(AURL);
+}
+
+bool TMiscUtils::OpenListingURL(const QString& AURL)
+{
+    const QString scheme = AURL.section(QLatin1Char(':'), 0, 0).trimmed().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return false;
+    if (QUrl(AURL.trimmed()).host().isEmpty())
+        return false;
+    return OpenURL(AURL);
 }
 
 namespace {

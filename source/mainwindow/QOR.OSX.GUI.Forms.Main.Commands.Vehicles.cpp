@@ -264,5 +264,5 @@ void TMainCommands::SendConfirmation(TQORDataList* AList)
 void TMainCommands::Print(TQORDataList* AList)
 {
     if (const TDataEntry* offer = SelectedOffer(AList))
-        TMiscUtils::OpenURL(offer->GetPrintURL());
+        TMiscUtils::OpenListingURL(offer->GetPrintURL());
 }

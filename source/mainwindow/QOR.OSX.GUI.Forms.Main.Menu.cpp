@@ -367,6 +367,27 @@ void TMain::ShowOverview()
     OverviewClick();
 }
 
+void TMain::ShowOffer(TSearchEntryType AType, const QString& AIntID)
+{
+    if (int(AType) >= VehicleClassCount)
+        return;
+    // A new offer's row, or else the parked offer's.
+    for (const TMenuArea area : {maVehicles, maParkingPlace}) {
+        TQORDataList* list = AreaLists(area)[AType];
+        const int row = list ? list->GetNodeByIntID(AIntID) : -1;
+        if (row < 0)
+            continue;
+        if (isMinimized())
+            showNormal();
+        show();
+        raise();
+        activateWindow();
+        ClassButtonClick(area, AType);
+        list->SetItemIndex(row);
+        return;
+    }
+}
+
 void TMain::BrowserToBlank()
 {
     FBrowser->ShowBlank();

@@ -126,6 +126,12 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
         }
     };
     FTrayNotifier = std::make_unique<TTrayNotifier>(windowIcon());
+    FTrayNotifier->OnActivated = [this](const QString& AName) {
+        TSearchEntryType type = sePKW;
+        QString id;
+        if (THubAlerts::OfferOfNotification(AName, type, id))
+            ShowOffer(type, id);
+    };
     SetFallbackNotifier(FTrayNotifier.get());
     FHub.SetView(this);
 }

@@ -131,6 +131,7 @@ public:
     void ShowVehicleCounter(bool AVisible, const QString& AText) override;
     void SetParallelSearchCount(int ACount) override;
     void ShowOverview() override;
+    void ShowOffer(TSearchEntryType AType, const QString& AIntID) override;
     void ApplyResizeLayout(const THubResizeLayout& ALayout) override;
     int ScreenWidth() const override;
     int WindowWidth() const override { return width(); }

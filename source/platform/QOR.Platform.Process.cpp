@@ -1,7 +1,13 @@
 #include "QOR.Platform.Process.h"
 
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QThread>
+#include <QUrl>
 
 #include <cerrno>
 #include <csignal>
@@ -85,6 +91,18 @@ bool IsProcessRunning(qint64 APid)
 
 bool OpenWithSystem(const QString& ATarget)
 {
+    bool replaced = false;
+    {
+        std::lock_guard guard(StarterLock());
+        replaced = bool(Starter());
+    }
+    // The desktop's own way (its portal where there is one) needs the
+    // window system; a replaced starter keeps seeing the opener program, and
+    // window systems without URL services (offscreen, minimal) fall back to it.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!replaced && qobject_cast<const QGuiApplication*>(app) && QThread::currentThread() == app->thread()
+        && QDesktopServices::openUrl(QDir::isAbsolutePath(ATarget) ? QUrl::fromLocalFile(ATarget) : QUrl(ATarget)))
+        return true;
 #ifdef Q_OS_MACOS
     return StartProgram(QStringLiteral("open"), {ATarget});
 #else

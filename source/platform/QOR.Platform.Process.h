@@ -27,7 +27,8 @@ bool StartProgram(const QString& AProgram, const QStringList& AArguments, qint64
 // Whether the process APid still runs.
 bool IsProcessRunning(qint64 APid);
 
-// Hands ATarget (an address or a path) to the desktop's default handler.
+// Hands ATarget (an address or a path) to the desktop's default handler,
+// through QDesktopServices on the main thread of a program with windows.
 bool OpenWithSystem(const QString& ATarget);
 
 // Tests replace how StartProgram and OpenWithSystem start programs;

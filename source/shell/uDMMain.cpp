@@ -197,6 +197,13 @@ void TDMMain::Init()
     FSoundPlayer = FParts->SoundPlayer();
     FAlerts = std::make_unique<THubAlerts>(FCurProperties, EnableSounds, [this] { return Ticks(); });
     FAlerts->Center = NotificationCenter1.get();
+    if (NotificationCenter1)
+        NotificationCenter1->OnActivated = [this](const QString& AName) {
+            TSearchEntryType type = sePKW;
+            QString id;
+            if (FView && !FIsShuttingDown && THubAlerts::OfferOfNotification(AName, type, id))
+                FView->ShowOffer(type, id);
+        };
     FAlerts->Sounds = FSoundPlayer.get();
     FAlerts->View = FView;
     FLastTooMany = Ticks() - TooManyGapMs - 1;  // the first full-lists toast comes at once
@@ -904,21 +911,30 @@ void TDMMain::ClearMessageCenter()
 
 void TDMMain::ShowCarDetails(const TDataEntry& Entry)
 {
-    TMiscUtils::OpenURL(GetURL(Entry, Entry.URL(), true));
+    TMiscUtils::OpenListingURL(GetURL(Entry, Entry.URL(), true));
     if (FPlatformStatCounter)
         FPlatformStatCounter->UpdateStats(Entry.fMarketplace, 1);
 }
 
 // --- calls and switches ------------------------------------------------------------------
 
-void TDMMain::PlaceCall(const QString& ANumber, const TDataEntry& AEntry)
+bool TDMMain::PlaceCall(const QString& ANumber, const TDataEntry& AEntry)
 {
-    // The call's own failures are not the user's business here.
+    const QString dial = TMiscUtils::DialNumber(ANumber);
+    if (dial.isEmpty()) {
+        if (FView)
+            FView->ShowWarning(QStringLiteral("Die Telefonnummer \u201E%1\u201C kann nicht gewählt werden.")
+                                   .arg(ANumber.trimmed()));
+        return false;
+    }
+    // The call's own failures are not the user's business here. The
+    // handler takes the number without its plus.
     try {
-        TTelecomHandling(FCurProperties).MakeCall(ANumber, &AEntry, -1);
+        TTelecomHandling(FCurProperties).MakeCall(dial.mid(1), &AEntry, -1);
     } catch (...) {
         LogCaughtException("call");
     }
+    return true;
 }
 
 void TDMMain::DoDirectCall(TDataEntry& AOffer, TSearchEntryType AType)
@@ -934,10 +950,11 @@ void TDMMain::DoDirectCall(TDataEntry& AOffer, TSearchEntryType AType)
             ResetReloadCall();
         return;
     }
-    PlaceCall(ChooseCallNumber(AOffer.Telephone, FCurProperties.NumberSel), AOffer);
-    AOffer.AlreadyCalled = true;
-    MarkCalled(AOffer, AType);
-    TMiscUtils::OpenURL(GetURL(AOffer, AOffer.URL(), false));
+    if (PlaceCall(ChooseCallNumber(AOffer.Telephone, FCurProperties.NumberSel), AOffer)) {
+        AOffer.AlreadyCalled = true;
+        MarkCalled(AOffer, AType);
+    }
+    TMiscUtils::OpenListingURL(GetURL(AOffer, AOffer.URL(), false));
     DoDirectCallDone();
 }
 
@@ -963,11 +980,12 @@ void TDMMain::MakeCarCall(TDataEntry& DataEntry, bool AOpenHP)
     const QString number = ChooseCallNumber(DataEntry.Telephone, FCurProperties.NumberSel);
     if (number.isEmpty())
         return;
-    PlaceCall(number, DataEntry);
-    DataEntry.AlreadyCalled = true;
-    MarkCalled(DataEntry, DataEntry.AsSearchEntryType());
+    if (PlaceCall(number, DataEntry)) {
+        DataEntry.AlreadyCalled = true;
+        MarkCalled(DataEntry, DataEntry.AsSearchEntryType());
+    }
     if (DataEntry.URL() != QLatin1String("about:blank") && AOpenHP)
-        TMiscUtils::OpenURL(GetURL(DataEntry, DataEntry.URL(), false));
+        TMiscUtils::OpenListingURL(GetURL(DataEntry, DataEntry.URL(), false));
 }
 
 void TDMMain::UMNUMBER_RELOADED(const TNumberReloadThreadNotify& ThreadNotify, const QString& AData)

@@ -318,7 +318,8 @@ private:
     void NotifyRecords(const TNewOffer& AOffer);
     void OfferReactions(TSearchEntryType AType, const TNewOffer& AOffer, TDataEntry* ARowOffer);
     void DoDirectCall(TDataEntry& AOffer, TSearchEntryType AType);
-    void PlaceCall(const QString& ANumber, const TDataEntry& AEntry);
+    // False, after telling the user, when the number cannot be dialled.
+    bool PlaceCall(const QString& ANumber, const TDataEntry& AEntry);
     // Sets the called mark on the rows that show the offer.
     void MarkCalled(const TDataEntry& AEntry, TSearchEntryType AType);
     qint64 Ticks() const { return FParts->TickCount(); }

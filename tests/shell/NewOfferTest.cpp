@@ -46,6 +46,7 @@ protected:
         ASSERT_TRUE(StandIn.IsRunning());
         hubtest::UseAsDataServer(StandIn);
         auto parts = std::make_unique<TRecordingParts>();
+        Parts = parts.get();
         parts->Sounds = &Sounds;
         parts->Notifications = &Notifications;
         parts->Ticks = &Now;
@@ -109,6 +110,7 @@ protected:
                                       QStringLiteral("10")}};
     qortest::TScopedDataHome Home;
     qint64 Now = Start;
+    TRecordingParts* Parts = nullptr;
     TRecordingSounds Sounds;
     QStringList Notifications;
     TFakeView View;
@@ -244,6 +246,15 @@ TEST_F(NewOffers, DesktopNotificationsWhileTheWindowIsHiddenOnly)
     EXPECT_TRUE(Notifications[1].startsWith(QStringLiteral("4=t1|*Aktualisiert*: Angebot t1|")));
 }
 
+TEST_F(NewOffers, AClickOnANotificationShowsItsOffer)
+{
+    ASSERT_NE(Parts->LastNotifier, nullptr);
+    ASSERT_TRUE(Parts->LastNotifier->OnActivated);
+    for (const char* name : {"3=truck-1", "0=a=b", "8=x", "-1=x", "x=1", ""})
+        Parts->LastNotifier->OnActivated(QString::fromUtf8(name));
+    EXPECT_EQ(View.ShownOffers, QStringList({QStringLiteral("3=truck-1"), QStringLiteral("0=a=b")}));
+}
+
 TEST_F(NewOffers, ANotificationTheDesktopCannotShowGoesToTheFallback)
 {
     QStringList tray;
@@ -331,6 +342,10 @@ TEST_F(NewOffers, TheNumberChoice)
     EXPECT_EQ(ChooseCallNumber(landlines, 1), landlines[0]);
     EXPECT_EQ(ChooseCallNumber(mixed, 7), mixed[0]);
     EXPECT_EQ(ChooseCallNumber({}, 0), QString());
+    // The feed's numbers, their "+49" cut off.
+    const QStringList cut = {QStringLiteral(" 40 2855396"), QStringLiteral(" 171 1234567")};
+    EXPECT_EQ(ChooseCallNumber(cut, 1), cut[1]);
+    EXPECT_EQ(ChooseCallNumber({cut[1], cut[0]}, 0), cut[0]);
 }
 
 struct TDirectCase {
@@ -427,6 +442,60 @@ TEST_F(NewOffers, AReloadedNumberIsCalledAndTheListsRowMarked)
     reloaded->SetURL(QStringLiteral("about:blank"));
     Hub->MakeCarCall(*reloaded, true);
     EXPECT_EQ(Opened, QStringList{QStringLiteral("tel:+4930555")});
+}
+
+TEST_F(NewOffers, ADirectCallDialsTheFeedsNumberAsAWholeInternationalNumber)
+{
+    struct TCase {
+        const char* Number;  // as the feed's reader stores it
+        const char* Listing;
+        QStringList Opened;
+        bool Called;
+    };
+    const TCase cases[] = {
+        // "+49 40 2855396" with its code cut off, the blank kept.
+        {" 40 2855396", "https://listing.example/a", {"tel:+49402855396", "https://listing.example/a"}, true},
+        {"040/285 53-96", "https://listing.example/b", {"tel:+49402855396", "https://listing.example/b"}, true},
+        // Not a number: the user is told; the page still opens.
+        {"Tel. auf Anfrage", "https://listing.example/c", {"https://listing.example/c"}, false},
+        // A listing's address is no way to dial or to write mails.
+        {" 40 2855396", "tel:+49900 1234567;phone-context=evil.example", {"tel:+49402855396"}, true},
+        {" 40 2855396", "mailto:x@evil.example", {"tel:+49402855396"}, true},
+    };
+    int n = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Number);
+        Opened.clear();
+        View.Warnings.clear();
+        Hub->SetDirectCallStatus(true);
+        TParserDataList batch = Batch(sePKW, {QStringLiteral("w%1").arg(++n)}, TDataThreadNotify{true});
+        batch[0]->DataItem->fMarketplace = 12;
+        batch[0]->DataItem->SetURL(QString::fromUtf8(c.Listing));
+        batch[0]->DataItem->Telephone << QString::fromUtf8(c.Number);
+        Hub->UMNEW_DATA_ENTRY(batch);
+        EXPECT_EQ(Opened, c.Opened);
+        EXPECT_EQ(View.Warnings.size(), c.Called ? 0 : 1);
+        if (!c.Called) {
+            EXPECT_TRUE(View.Warnings.value(0).contains(QStringLiteral("Tel. auf Anfrage")))
+                << View.Warnings.value(0).toStdString();
+        }
+        const TDataEntry& row = *View.Cars[sePKW].Rows.back();
+        EXPECT_EQ(row.AlreadyCalled, c.Called);
+        // The row keeps showing the number as it came.
+        EXPECT_EQ(row.Telephone.value(0), QString::fromUtf8(c.Number));
+        View.Answer(false);
+    }
+}
+
+TEST_F(NewOffers, TheListingPageOpensOnlyAsAWebPage)
+{
+    for (const char* link : {"https://listing.example/ok", "tel:+499001234567", "mailto:x@evil.example",
+                             "javascript:alert(1)", "file:///etc/passwd"}) {
+        auto offer = Offer(sePKW, QStringLiteral("p1"));
+        offer->SetURL(QString::fromUtf8(link));
+        Hub->ShowCarDetails(*offer);
+    }
+    EXPECT_EQ(Opened, QStringList{QStringLiteral("https://listing.example/ok")});
 }
 
 TEST_F(NewOffers, ADirectCallGoesToTheCompanionPhone)
