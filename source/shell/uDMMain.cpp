@@ -1,5 +1,7 @@
 #include "uDMMain.h"
 
+#include "CodeSiteLogging.h"
+#include "QOR.Platform.CredentialStore.h"
 #include "QOR.API.Telecommunication.Base.h"
 #include "QOR.Data.Handling.h"
 #include "QOR.Data.Security.h"
@@ -485,6 +487,7 @@ void TDMMain::DoHalt()
 void TDMMain::LoginOk(const QString& AUsername, const QString& APassword)
 {
     ReInitProperties();
+    qor::AddKnownSecret(APassword);  // also when it is not saved: the log blanks it
     FTUsername = AUsername;
     FTPassword = APassword;
     if (FView)
@@ -964,6 +967,7 @@ bool TDMMain::PlaceCall(const QString& ANumber, const TDataEntry& AEntry)
     try {
         TTelecomHandling(FCurProperties).MakeCall(dial.mid(1), &AEntry, -1);
     } catch (...) {
+        LogCaughtException("call");
     }
     return true;
 }
@@ -1162,6 +1166,7 @@ void TDMMain::OnGetUserData(const TUserData& UserData, TDateTime ServerDate)
         return;
     FUserData = UserData;
     FServerDate = ServerDate;
+    qor::AddKnownSecret(UserData.SharedSecret);  // blanked wherever the log meets it
     FRequestKey.SetAccountData(ServerDate, UserData.SharedSecret);
     SwitchRankingServices();
 }
