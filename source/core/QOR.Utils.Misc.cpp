@@ -816,26 +816,26 @@ bool TMiscUtils::HasIPv6()
 
 namespace {
 
-// The settings file as it stands; a file that cannot be read throws.
-TProperties ReadSettingsWithoutGeo()
+// Only the three drawing keys, straight from the file: these run before the
+// application object exists, when the keyring behind the full settings
+// cannot answer yet. A missing or unreadable file gives 0 for each.
+qor::TMemIniFile DrawingSettings()
 {
-    TPropertiesHandling handling;
-    TProperties properties;
-    handling.GetProperties(properties, true);
-    return properties;
+    return qor::TMemIniFile(TPropertiesHandling::ConfigFileName());
 }
 
 }  // namespace
 
 TQORMetal2Status TMiscUtils::IsMetal2Enabled()
 {
-    const TProperties properties = ReadSettingsWithoutGeo();
-    return TQORMetal2Status{properties.EnableMetal2API, properties.Metal2Mode};
+    const qor::TMemIniFile ini = DrawingSettings();
+    return TQORMetal2Status{ini.ReadBool(QStringLiteral("advanced"), QStringLiteral("enablemetal2apiv2"), false),
+                            ini.ReadInteger(QStringLiteral("advanced"), QStringLiteral("metal2apimode"), 0)};
 }
 
 bool TMiscUtils::DisableMetal2()
 {
-    return ReadSettingsWithoutGeo().DisableMetal2;
+    return DrawingSettings().ReadBool(QStringLiteral("advanced"), QStringLiteral("disablemetal2"), false);
 }
 
 double TMiscUtils::GetScreenScale()

@@ -71,7 +71,8 @@ TRemoteSupportForm::TRemoteSupportForm(QWidget* AParent) : QDialog(AParent)
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 1.3);
     lblInfo->setFont(big);
-    const QString phone = TQORServiceConfig::Current()->Value(QStringLiteral("remotesupport"), QStringLiteral("phone"));
+    // The same support number as the login window's.
+    const QString phone = TQORServiceConfig::Current()->Value(QStringLiteral("support"), QStringLiteral("phone"));
     auto* lblPhone = new QLabel(phone, this);
     lblPhone->setObjectName(QStringLiteral("lblPhone"));
 

@@ -1,5 +1,6 @@
 #include "QOR.Data.PassService.h"
 
+#include "CodeSiteLogging.h"
 #include "QOR.Net.HTTP.h"
 #include "QOR.Net.JSON.h"
 #include "QOR.Platform.MainThread.h"
@@ -92,6 +93,7 @@ void TQORPassService::Run()
             pass(shared);
         } catch (...) {
             // Nothing of a pass crosses its thread.
+            LogCaughtException("price pass");
         }
         --shared->Running;
     });

@@ -1,5 +1,6 @@
 #include "QOR.OSX.GUI.Forms.Main.ParkingWatch.h"
 
+#include "CodeSiteLogging.h"
 #include "QOR.Database.Base.h"
 #include "QOR.Net.JSON.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
@@ -65,6 +66,7 @@ void RunInPool(TDMMain& AHub, std::function<void()> AWork)
             try {
                 AWork();
             } catch (...) {
+                LogCaughtException("parking-place task");
             }
         });
 }
