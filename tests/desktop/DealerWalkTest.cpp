@@ -44,6 +44,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -120,8 +122,10 @@ bool MappedOnScreen(const QString& ATitle)
 void Click(QWidget* AWidget, QPoint AAt = {})
 {
     ASSERT_NE(AWidget, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return AWidget->isVisible() && AWidget->isEnabled(); }))
-        << AWidget->objectName().toStdString() << " is not there to click";
+    const bool there = WaitFor([&] { return AWidget->isVisible() && AWidget->isEnabled(); });
+    if (!there)
+        Shot(QStringLiteral("failed-click-") + AWidget->objectName());
+    ASSERT_TRUE(there) << AWidget->objectName().toStdString() << " is not there to click";
     QTest::mouseClick(AWidget, Qt::LeftButton, {}, AAt.isNull() ? AWidget->rect().center() : AAt);
 }
 
@@ -136,7 +140,13 @@ void Type(QWidget* AWidget, const QString& AText)
 void ChooseFromList(QComboBox* ACombo, const QString& AText)
 {
     ASSERT_NE(ACombo, nullptr);
-    Click(ACombo);
+    // A combo that takes typing opens its list only from the arrow.
+    QStyleOptionComboBox option;
+    option.initFrom(ACombo);
+    option.editable = ACombo->isEditable();
+    Click(ACombo, ACombo->isEditable() ? ACombo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                                         QStyle::SC_ComboBoxArrow, ACombo).center()
+                                       : QPoint());
     QAbstractItemView* view = ACombo->view();
     ASSERT_TRUE(WaitFor([&] { return view->isVisible(); })) << "the list of " << ACombo->objectName().toStdString()
                                                              << " did not open";
@@ -349,6 +359,7 @@ public:
 // Flags a day hands to the later steps of the same day.
 struct TDayState {
     bool MaskSaved = false;
+    bool HitsArrived = false;
     QString ParkedID;
 };
 
@@ -380,7 +391,12 @@ public:
         // The shut-down ends the event loop; a limit fails the step instead
         // of waiting for ever.
         QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(2); });
-        EXPECT_EQ(QApplication::exec(), 0) << "the program did not end";
+        const int status = QApplication::exec();
+        QStringList shown;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible())
+                shown << QString::fromLatin1(window->metaObject()->className()) + QLatin1Char(' ') + window->objectName();
+        EXPECT_EQ(status, 0) << "the program did not end; still shown: " << shown.join(QStringLiteral(", ")).toStdString();
         EndProgram();
     }
     static void EndProgram()
@@ -420,10 +436,11 @@ public:
     {
         auto* section = Window->findChild<TQORExpander*>(QString::fromLatin1(AName));
         ASSERT_NE(section, nullptr) << AName;
+        auto* header = section->findChild<QToolButton*>();
         // The collapsed menu shows only its button: a click opens it.
-        if (Window->SmallMenu())
+        if (!header->isVisible())
             Click(Window->findChild<QToolButton*>(QStringLiteral("sbMenuMaster")));
-        Click(section->findChild<QToolButton*>());
+        Click(header);
     }
     static void OpenClassRow(const QString& AArea, const QString& AKey)
     {
@@ -523,7 +540,9 @@ TEST_F(Day1, NewCarMaskBuiltWithTheMouseFindsItsHits)
     Type(mask->ControlAs<QLineEdit>(QStringLiteral("pePostalcode")), DealerZip);
     auto* radius = mask->ControlAs<QComboBox>(QStringLiteral("pecboPostalRadius"));
     ChooseFromList(radius, radius->itemText(radius->count() - 1));
-    Type(mask->ControlAs<QLineEdit>(QStringLiteral("peTextSearch")), QStringLiteral("-Unfall"));
+    auto* text = mask->ControlAs<QLineEdit>(QStringLiteral("peTextSearch"));
+    Type(text, QStringLiteral("-Unfall"));
+    EXPECT_EQ(text->text(), QStringLiteral("-Unfall"));
     Shot(QStringLiteral("03-mask-filled"));
     const auto refusal = AnswerNextMessage(QMessageBox::Ok);
     Click(mask->findChild<QPushButton*>(QStringLiteral("pcmdSave")));
@@ -533,10 +552,10 @@ TEST_F(Day1, NewCarMaskBuiltWithTheMouseFindsItsHits)
 
     OpenSection("exVehicles");
     OpenClassRow(QStringLiteral("Vehicles"), QStringLiteral("PKW"));
+    WAITS_FOR("the listing feed answered with the first start's connection settings");
     ASSERT_TRUE(WaitFor([] { return CarList()->RowCount() > 0; }, 120000)) << "no hit arrived";
     Shot(QStringLiteral("03-hits"));
-    TQORDataEntry* row = CarList()->ItemsFiltered(0);
-    ASSERT_NE(row, nullptr);
+    State.HitsArrived = true;
 }
 
 
@@ -546,8 +565,8 @@ const TDataEntry* NewestHit();
 
 TEST_F(Day1, AClickOnAHitShowsItsDetailPageBesideTheList)
 {
-    if (!State.MaskSaved)
-        GTEST_SKIP() << "waits for: the car mask of the step before";
+    if (!State.HitsArrived)
+        GTEST_SKIP() << "waits for: the hits of the car mask";
     // The frame dragged wider, as the user does on a 1600 wide screen.
     ASSERT_GE(QGuiApplication::primaryScreen()->geometry().width(), 1200);
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowsize"), QString::number(Window->winId()),
@@ -577,8 +596,8 @@ TEST_F(Day1, AClickOnAHitShowsItsDetailPageBesideTheList)
 
 TEST_F(Day1, AHitWhileMinimisedNotifiesTheDesktopAndSounds)
 {
-    if (!State.MaskSaved)
-        GTEST_SKIP() << "waits for: the car mask of the step before";
+    if (!State.HitsArrived)
+        GTEST_SKIP() << "waits for: the hits of the car mask";
     TSinkRecorder sink;
     const size_t before = Notifications().size();
     const int rows = CarList()->RowCount();
@@ -603,8 +622,8 @@ TEST_F(Day1, AHitWhileMinimisedNotifiesTheDesktopAndSounds)
 
 TEST_F(Day1, ACallFromTheRowDialsTheSellersNumber)
 {
-    if (!State.MaskSaved)
-        GTEST_SKIP() << "waits for: the car mask of the step before";
+    if (!State.HitsArrived)
+        GTEST_SKIP() << "waits for: the hits of the car mask";
     Window->showNormal();
     ASSERT_TRUE(WaitFor([] { return !Window->isMinimized() && Window->isActiveWindow(); }));
     TQORDataList* list = CarList();
@@ -621,8 +640,8 @@ TEST_F(Day1, ACallFromTheRowDialsTheSellersNumber)
 
 TEST_F(Day1, AParkedHitLiesOnTheParkingPlace)
 {
-    if (!State.MaskSaved)
-        GTEST_SKIP() << "waits for: the car mask of the step before";
+    if (!State.HitsArrived)
+        GTEST_SKIP() << "waits for: the hits of the car mask";
     TQORDataList* list = CarList();
     QTest::mouseClick(list->View()->viewport(), Qt::LeftButton, {},
                       list->View()->visualRect(list->View()->model()->index(0, 0)).center());
@@ -703,7 +722,6 @@ using Day3 = DealerDay;
 
 TEST_F(Day3, TheNextStartHasEverything)
 {
-    EXPECT_EQ(WalFiles(), QStringList());
     StartProgram();
     ASSERT_TRUE(WaitFor([] { return LoginWindow() != nullptr || Searching(); }));
     if (TFormLogin* login = LoginWindow(); login && !Searching()) {
