@@ -429,6 +429,21 @@ public:
         return login && login->isVisible() && login->peUserName->isVisible() ? login : nullptr;
     }
 
+    // Types into the login window what it does not hold yet and logs in
+    // (nothing when the program logged in by itself).
+    static void CompleteLogin()
+    {
+        TFormLogin* login = LoginWindow();
+        if (login == nullptr || Searching())
+            return;
+        for (auto [field, text] : {std::pair{login->peUserName, User}, std::pair{login->pePassword, Password}})
+            if (field->text() != text) {
+                field->clear();
+                Type(field, text);
+            }
+        Click(login->pcmdLogin);
+    }
+
     static bool Searching() { return Hub && Hub->DataHandling() && Hub->DataHandling()->IsRunning(); }
 
     // Opens the side menu's section ATag (its header) as the user does.
@@ -673,18 +688,12 @@ TEST_F(Day2, TheRestartLogsInWithTheSavedPassword)
     bool prefilled = false;
     ASSERT_TRUE(WaitFor([&] {
         if (TFormLogin* login = LoginWindow())
-            prefilled = prefilled || login->pePassword->text() == Password;
+            prefilled = prefilled || (login->peUserName->text() == User && login->pePassword->text() == Password);
         return LoginWindow() != nullptr || Searching();
     })) << "neither a login window nor a login";
     Shot(QStringLiteral("09-restart"));
-    if (TFormLogin* login = LoginWindow(); login && !Searching()) {
-        // The day goes on whatever the keyring kept.
-        if (login->pePassword->text() != Password) {
-            login->pePassword->clear();
-            Type(login->pePassword, Password);
-        }
-        Click(login->pcmdLogin);
-    }
+    // The day goes on whatever was kept.
+    CompleteLogin();
     ASSERT_TRUE(WaitFor(&Searching)) << "no login after the restart";
     WAITS_FOR("the keyring asked only once the application exists");
     EXPECT_TRUE(prefilled) << "the saved password was not there after the restart";
@@ -697,7 +706,7 @@ TEST_F(Day2, TheParkedOfferIsStillThere)
     OpenClassRow(QStringLiteral("ParkingPlace"), QStringLiteral("PKW"));
     Shot(QStringLiteral("10-parking-after-restart"));
     if (Window->ParkingLists[sePKW]->RowCount() == 0)
-        GTEST_SKIP() << "waits for: the car mask of the day before";
+        GTEST_SKIP() << "waits for: the hits of the first day's car mask";
     EXPECT_GT(Window->ParkingLists[sePKW]->RowCount(), 0);
 }
 
@@ -724,21 +733,16 @@ TEST_F(Day3, TheNextStartHasEverything)
 {
     StartProgram();
     ASSERT_TRUE(WaitFor([] { return LoginWindow() != nullptr || Searching(); }));
-    if (TFormLogin* login = LoginWindow(); login && !Searching()) {
-        if (login->pePassword->text() != Password) {
-            login->pePassword->clear();
-            Type(login->pePassword, Password);
-        }
-        Click(login->pcmdLogin);
-    }
+    CompleteLogin();
     ASSERT_TRUE(WaitFor(&Searching));
     OpenSection("exParkingPlace");
     OpenClassRow(QStringLiteral("ParkingPlace"), QStringLiteral("PKW"));
     Shot(QStringLiteral("11-after-signal"));
-    if (Window->ParkingLists[sePKW]->RowCount() == 0)
-        GTEST_SKIP() << "waits for: the car mask of the first day";
-    EXPECT_GT(Window->ParkingLists[sePKW]->RowCount(), 0);
+    const int parked = Window->ParkingLists[sePKW]->RowCount();
     QuitByCloseBox();
+    if (parked == 0)
+        GTEST_SKIP() << "waits for: the hits of the first day's car mask";
+    EXPECT_GT(parked, 0);
 }
 
 }  // namespace
