@@ -49,5 +49,5 @@ function(qor_test_program name main)
   add_test(NAME ${name} COMMAND ${name}_tests)
   set_tests_properties(${name} PROPERTIES
     TIMEOUT 600
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C;LC_ALL=C;QOR_CREDENTIAL_STORE=memory;QOR_DATA_HOME=${CMAKE_BINARY_DIR}/testhome/${name};QOR_RESOURCES=${QOR_RESOURCES_DIR}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C;LC_ALL=C;QOR_CREDENTIAL_STORE=memory;QOR_DATA_HOME=${CMAKE_BINARY_DIR}/testhome/${name};XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/testhome/${name}/.config;QOR_RESOURCES=${QOR_RESOURCES_DIR}")
 endfunction()

@@ -4,8 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QCryptographicHash>
 #include <QHostAddress>
+#include <QMessageAuthenticationCode>
 #include <QNetworkDatagram>
+#include <QRandomGenerator>
 #include <QTcpSocket>
 #include <QUdpSocket>
 #include <QUuid>
@@ -48,6 +51,12 @@ std::string Utf8(const QString& AText)
     return AText.toStdString();
 }
 
+// Six digits: a peer that guesses has one try per pairing.
+QString DrawCheckCode()
+{
+    return QString::number(QRandomGenerator::system()->bounded(1000000)).rightJustified(6, QLatin1Char('0'));
+}
+
 }  // namespace
 
 TQORDialNetworkDiscovery::TQORDialNetworkDiscovery(const TQORServiceConfig& AConfig, QObject* AParent)
@@ -58,7 +67,10 @@ TQORDialNetworkDiscovery::TQORDialNetworkDiscovery(const TQORServiceConfig& ACon
       FOwnIdentifier(QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
     FDiscoveryEnd.setSingleShot(true);
-    connect(&FDiscoveryEnd, &QTimer::timeout, this, [this] { Q_EMIT EndManagersDiscovery(FManagers); });
+    connect(&FDiscoveryEnd, &QTimer::timeout, this, [this] {
+        CloseDiscovery();
+        Q_EMIT EndManagersDiscovery(FManagers);
+    });
 }
 
 TQORDialNetworkDiscovery::~TQORDialNetworkDiscovery()
@@ -67,17 +79,35 @@ TQORDialNetworkDiscovery::~TQORDialNetworkDiscovery()
         FPaired->abort();
 }
 
+QByteArray TQORDialNetworkDiscovery::ProofText(const QByteArray& AOurNonce, const QByteArray& APhoneNonce)
+{
+    return QByteArrayLiteral("qor-dial-pairing|") + AOurNonce + '|' + APhoneNonce;
+}
+
+QByteArray TQORDialNetworkDiscovery::Proof(const QString& ACheckCode, const QByteArray& AOurNonce, const QByteArray& APhoneNonce)
+{
+    return QMessageAuthenticationCode::hash(ProofText(AOurNonce, APhoneNonce), ACheckCode.toUtf8(), QCryptographicHash::Sha256)
+        .toHex();
+}
+
+quint16 TQORDialNetworkDiscovery::DiscoveryPort() const
+{
+    return FUdp ? FUdp->localPort() : 0;
+}
+
 void TQORDialNetworkDiscovery::DiscoverManagers(int ATimeoutMs)
 {
-    if (!FUdp) {
-        FUdp = new QUdpSocket(this);
-        if (!FUdp->bind(QHostAddress::AnyIPv4, 0))
-            return;
-        connect(FUdp, &QUdpSocket::readyRead, this, &TQORDialNetworkDiscovery::ReadDatagrams);
-    }
     FManagers.clear();
     const QHostAddress target(FTarget);
-    if (!target.isNull() && FPort != 0)
+    if (!FUdp && !target.isNull() && FPort != 0) {
+        FUdp = new QUdpSocket(this);
+        // Asking on loopback needs no other interface to hear the answers.
+        if (FUdp->bind(target.isLoopback() ? QHostAddress(QHostAddress::LocalHost) : QHostAddress(QHostAddress::AnyIPv4), 0))
+            connect(FUdp, &QUdpSocket::readyRead, this, &TQORDialNetworkDiscovery::ReadDatagrams);
+        else
+            CloseDiscovery();
+    }
+    if (FUdp)
         FUdp->writeDatagram(QByteArrayLiteral("{\"type\":\"discover\"}"), target, FPort);
     FDiscoveryEnd.start(ATimeoutMs);
 }
@@ -85,21 +115,35 @@ void TQORDialNetworkDiscovery::DiscoverManagers(int ATimeoutMs)
 void TQORDialNetworkDiscovery::CancelDiscoverManagers()
 {
     FDiscoveryEnd.stop();
+    CloseDiscovery();
+}
+
+// Between discoveries nobody can send us anything.
+void TQORDialNetworkDiscovery::CloseDiscovery()
+{
+    if (!FUdp)
+        return;
+    FUdp->disconnect(this);
+    FUdp->close();
+    FUdp->deleteLater();
+    FUdp = nullptr;
 }
 
 void TQORDialNetworkDiscovery::ReadDatagrams()
 {
-    while (FUdp->hasPendingDatagrams()) {
+    while (FUdp && FUdp->hasPendingDatagrams()) {
         const QNetworkDatagram datagram = FUdp->receiveDatagram(MaxLineLength);
         const json answer = Parse(datagram.data());
         const qint64 port = Int(answer, "port");
         TQORDialManagerInfo manager{Text(answer, "id"), Text(answer, "text"), datagram.senderAddress().toString(),
                                     quint16(port)};
         if (!FDiscoveryEnd.isActive() || Text(answer, "type") != QLatin1String("manager") || manager.ManagerIdentifier.isEmpty()
-            || port <= 0 || port > 65535)
+            || port <= 0 || port > 65535 || datagram.senderAddress().isNull())
             continue;
+        // Anyone may answer with another's name or id: each sender is a manager of its own.
         const bool known = std::any_of(FManagers.begin(), FManagers.end(), [&](const TQORDialManagerInfo& AKnown) {
-            return AKnown.ManagerIdentifier == manager.ManagerIdentifier;
+            return AKnown.ManagerIdentifier == manager.ManagerIdentifier && AKnown.Address == manager.Address
+                   && AKnown.Port == manager.Port;
         });
         if (!known)
             FManagers.append(manager);
@@ -113,9 +157,14 @@ bool TQORDialNetworkDiscovery::PairManager(const TQORDialManagerInfo& AManager)
     auto* socket = new QTcpSocket(this);
     FPaired = socket;
     FPairedManager = AManager.ManagerIdentifier;
-    FProfilesReceived = false;
-    connect(socket, &QTcpSocket::connected, this, [this, id = AManager.ManagerIdentifier] {
-        Write(QByteArray::fromStdString(json{{"type", "pair"}, {"id", Utf8(id)}}.dump()));
+    FStep = TStep::Confirm;
+    FCheckCode = DrawCheckCode();
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    FNonce = QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex();
+    connect(socket, &QTcpSocket::connected, this, [this, socket, id = AManager.ManagerIdentifier] {
+        if (socket == FPaired)
+            Write(QByteArray::fromStdString(json{{"type", "pair"}, {"id", Utf8(id)}, {"nonce", FNonce.toStdString()}}.dump()));
     });
     connect(socket, &QTcpSocket::readyRead, this, &TQORDialNetworkDiscovery::ReadLines);
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
@@ -137,6 +186,7 @@ bool TQORDialNetworkDiscovery::UnPairAll()
 {
     QTcpSocket* socket = FPaired;
     FPaired = nullptr;
+    FCheckCode.clear();
     if (socket) {
         socket->abort();
         socket->deleteLater();
@@ -149,12 +199,25 @@ bool TQORDialNetworkDiscovery::UnPairAll()
     return true;
 }
 
+// A peer that breaks the exchange gets nothing more.
+void TQORDialNetworkDiscovery::Fail()
+{
+    QTcpSocket* socket = FPaired;
+    FPaired = nullptr;
+    if (socket) {
+        socket->abort();
+        socket->deleteLater();
+    }
+    ConnectionLost();
+}
+
 // A pairing that never reached the phone's profiles failed; one that did
 // loses its profiles.
 void TQORDialNetworkDiscovery::ConnectionLost()
 {
-    const bool paired = FProfilesReceived;
+    const bool paired = FStep == TStep::Paired;
     FPaired = nullptr;
+    FCheckCode.clear();
     const QList<TRemoteProfile> profiles = FProfiles;
     FProfiles.clear();
     FConnected.clear();
@@ -172,19 +235,23 @@ void TQORDialNetworkDiscovery::ReadLines()
     while (socket && socket == FPaired && socket->canReadLine())
         HandleLine(socket->readLine(MaxLineLength).trimmed());
     if (socket && socket == FPaired && socket->bytesAvailable() > MaxLineLength)
-        socket->abort();
+        Fail();
 }
 
 void TQORDialNetworkDiscovery::HandleLine(const QByteArray& ALine)
 {
     const json message = Parse(ALine);
     const QString type = Text(message, "type");
-    if (type == QLatin1String("password")) {
-        Write(QByteArray::fromStdString(json{{"type", "password"}, {"password", Utf8(FPassword)}}.dump()));
-    } else if (type == QLatin1String("refused")) {
-        FPaired->abort();
-    } else if (type == QLatin1String("profiles")) {
-        ReadProfiles(ALine);
+    if (FStep == TStep::Confirm) {
+        if (type == QLatin1String("confirmed"))
+            Confirmed(ALine);
+        else
+            Fail();
+    } else if (FStep == TStep::Profiles) {
+        if (type == QLatin1String("profiles"))
+            ReadProfiles(ALine);
+        else
+            Fail();
     } else if (type == QLatin1String("resource")) {
         const QString id = Text(message, "profile");
         for (const TRemoteProfile& profile : FProfiles)
@@ -192,6 +259,25 @@ void TQORDialNetworkDiscovery::HandleLine(const QByteArray& ALine)
                 Q_EMIT ResourceReceived(profile.Info, Text(message, "description"), Text(message, "value"),
                                         Bool(message, "stream"));
     }
+}
+
+// The password goes out only once the phone has shown that the user
+// entered our check code on it.
+void TQORDialNetworkDiscovery::Confirmed(const QByteArray& ALine)
+{
+    const json message = Parse(ALine);
+    const QByteArray phoneNonce = Text(message, "nonce").toUtf8();
+    const QByteArray given = Text(message, "proof").toLower().toUtf8();
+    const QByteArray wanted = Proof(FCheckCode, FNonce, phoneNonce);
+    unsigned difference = given.size() == wanted.size() ? 0 : 1;
+    for (qsizetype i = 0; i < wanted.size(); ++i)
+        difference |= uchar(wanted[i]) ^ uchar(i < given.size() ? given[i] : 0);
+    if (phoneNonce.isEmpty() || FCheckCode.isEmpty() || difference != 0) {
+        Fail();
+        return;
+    }
+    FStep = TStep::Profiles;
+    Write(QByteArray::fromStdString(json{{"type", "password"}, {"password", Utf8(FPassword)}}.dump()));
 }
 
 void TQORDialNetworkDiscovery::ReadProfiles(const QByteArray& ALine)
@@ -212,7 +298,7 @@ void TQORDialNetworkDiscovery::ReadProfiles(const QByteArray& ALine)
             if (!profile.Info.ProfileIdentifier.isEmpty())
                 FProfiles.append(profile);
         }
-    FProfilesReceived = true;
+    FStep = TStep::Paired;
     QList<TQORDialProfileInfo> found;
     for (const TRemoteProfile& profile : FProfiles)
         found.append(profile.Info);

@@ -38,10 +38,14 @@ public:
     virtual void CancelDiscoverManagers() = 0;
     virtual QList<TQORDialManagerInfo> RemoteManagers() const = 0;
 
-    // Starts the pairing; false when it cannot even be started. A pairing
-    // that fails later raises PairingFailed; one that succeeds, the end of
-    // the phone's profile discovery.
+    // Starts the pairing with exactly this manager (its address and port);
+    // false when it cannot even be started. A pairing that fails later
+    // raises PairingFailed; one that succeeds, the end of the phone's
+    // profile discovery.
     virtual bool PairManager(const TQORDialManagerInfo& AManager) = 0;
+    // The check code of the pairing under way, for the user to enter on the
+    // phone; it never goes over the network.
+    virtual QString CheckCode() const = 0;
     // Ends every pairing; false when that failed.
     virtual bool UnPairAll() = 0;
 

@@ -91,6 +91,8 @@ QString TMiscUtils::GetSpecialFolder(int)
 
 QString TMiscUtils::GetQORDir()
 {
+    // Masks, parked offers, settings and dial profiles are no one else's.
+    qor::ForcePrivateDirectories(GetSpecialFolder());
     return Created(GetSpecialFolder() + QStringLiteral("/qorplus/"));
 }
 
@@ -123,8 +125,8 @@ QString TMiscUtils::GetQORBackupFile()
         return older;
     if (!QFileInfo::exists(newer))
         return newer;
-    QFile::remove(older);
-    QFile::rename(newer, older);
+    // One rename replaces the older generation: backup.pdb never goes missing.
+    qor::ReplaceFile(newer, older);
     return newer;
 }
 
@@ -138,9 +140,22 @@ bool TMiscUtils::StoreBackup(const QString& ATempFile)
     // Only a backup that was written completely may push out a generation.
     if (!QFileInfo(ATempFile).isFile() || QFileInfo(ATempFile).size() == 0)
         return false;
+    const auto step = [](int AStep) {
+        if (OnStoreBackupStep)
+            OnStoreBackupStep(AStep);
+    };
+    // The copy is on the disk before a generation's name points at it, and
+    // each step is a rename, so a complete backup exists at every moment.
+    if (!qor::SyncFile(ATempFile))
+        return false;
+    step(1);
     const QString target = GetQORBackupFile();
-    QFile::remove(target);
-    return QFile::rename(ATempFile, target);
+    step(2);
+    if (!qor::ReplaceFile(ATempFile, target))
+        return false;
+    step(3);
+    qor::SyncFolder(GetQORBackupDir());
+    return true;
 }
 
 QString TMiscUtils::GetQORFilesDir()
@@ -283,6 +298,32 @@ bool TMiscUtils::IsMobileNumber(QString s)
         if (s.startsWith(QLatin1String(prefix)))
             return true;
     return false;
+}
+
+QString TMiscUtils::DialNumber(const QString& ANumber)
+{
+    // The feed's numbers lose their "+49" and keep the blank after it.
+    const bool cut = !ANumber.isEmpty() && ANumber.at(0).isSpace();
+    QString text;
+    for (const QChar c : ANumber)
+        if (!c.isSpace())
+            text += c;
+    text.remove(QLatin1String("(0)"));
+    static const QRegularExpression gaps(QStringLiteral("[/()\\[\\]\\-]"));
+    text.remove(gaps);
+    QString digits;
+    if (text.startsWith(QLatin1Char('+')))
+        digits = text.mid(1);
+    else if (text.startsWith(QLatin1String("00")))
+        digits = text.mid(2);
+    else if (text.startsWith(QLatin1Char('0')))
+        digits = QStringLiteral("49") + text.mid(1);
+    else if (!cut && text.startsWith(QLatin1String("49")))
+        digits = text;  // the program's own stored form
+    else
+        digits = QStringLiteral("49") + text;
+    static const QRegularExpression number(QStringLiteral("^[1-9][0-9]{6,14}$"));
+    return number.match(digits).hasMatch() ? QLatin1Char('+') + digits : QString();
 }
 
 QString TMiscUtils::FormatPLZ(const QString& APLZ)
@@ -532,6 +573,18 @@ QString TMiscUtils::GenerateUniqueCode()
     return GetMD5(QString::number(number) + installation).left(8);
 }
 
+bool TMiscUtils::SetAutorun()
+{
+    const QString icon = GetResourcesDir() + QStringLiteral("app.png");
+    return qor::WriteAutostartEntry(QCoreApplication::applicationFilePath(),
+                                    QFileInfo::exists(icon) ? icon : QString());
+}
+
+bool TMiscUtils::RemoveAutorun()
+{
+    return qor::RemoveAutostartEntry();
+}
+
 QString EncodeURL(const QString& S)
 {
     return QString::fromLatin1(QUrl(S, QUrl::TolerantMode).toEncoded());
@@ -613,8 +666,43 @@ bool TMiscUtils::OpenURL(const QString& AURL)
     return qor::OpenWithSystem(AURL);
 }
 
-bool TMiscUtils::StartUpdater(const TUpdateInfo& AUpdateInfo)
+bool TMiscUtils::OpenListingURL(const QString& AURL)
 {
+    const QString scheme = AURL.section(QLatin1Char(':'), 0, 0).trimmed().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return false;
+    if (QUrl(AURL.trimmed()).host().isEmpty())
+        return false;
+    return OpenURL(AURL);
+}
+
+namespace {
+
+// Every local user can read a program's command line, so the key goes into
+// a file only this user can read; its name is no secret.
+QString WriteUpdaterKeyFile(const QString& AKey)
+{
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    const QByteArray name = QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex();
+    QFile file(TMiscUtils::GetQORTempDir() + QStringLiteral("updater-") + QString::fromLatin1(name) + QStringLiteral(".key"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return QString();
+    if (file.write(AKey.toUtf8()) != AKey.toUtf8().size() || !file.flush()) {
+        file.remove();
+        return QString();
+    }
+    return file.fileName();
+}
+
+}  // namespace
+
+bool TMiscUtils::StartUpdater(const TUpdateInfo& AUpdateInfo, qint64* APid, QString* AKeyFile)
+{
+    if (APid)
+        *APid = 0;
+    if (AKeyFile)
+        AKeyFile->clear();
     const QString program = TQORServiceConfig::Current()->Value(QStringLiteral("updater"), QStringLiteral("program"));
     if (program.isEmpty() || !QFileInfo(program).isExecutable())
         return false;
@@ -622,10 +710,20 @@ bool TMiscUtils::StartUpdater(const TUpdateInfo& AUpdateInfo)
     QString download = arm ? AUpdateInfo.DownloadURLArm : AUpdateInfo.DownloadURLIntel;
     if (download.isEmpty())
         download = AUpdateInfo.DownloadURLNew;
-    return qor::StartProgram(program, {AUpdateInfo.NewVersion, AUpdateInfo.LocalVersion, AUpdateInfo.DownloadURL,
-                                       AUpdateInfo.ChangelogURL, qor::ExecutableDir(), AUpdateInfo.AuthKey,
-                                       QString::number(AUpdateInfo.Port), AUpdateInfo.MinOSVer, AUpdateInfo.MinVer,
-                                       download});
+    const QString keyFile = WriteUpdaterKeyFile(AUpdateInfo.AuthKey);
+    if (keyFile.isEmpty())
+        return false;
+    if (!qor::StartProgram(program,
+                           {AUpdateInfo.NewVersion, AUpdateInfo.LocalVersion, AUpdateInfo.DownloadURL, AUpdateInfo.ChangelogURL,
+                            qor::ExecutableDir(), keyFile, QString::number(AUpdateInfo.Port), AUpdateInfo.MinOSVer,
+                            AUpdateInfo.MinVer, download},
+                           APid)) {
+        QFile::remove(keyFile);
+        return false;
+    }
+    if (AKeyFile)
+        *AKeyFile = keyFile;
+    return true;
 }
 
 QString TMiscUtils::RemoteToolPath()
@@ -718,26 +816,26 @@ bool TMiscUtils::HasIPv6()
 
 namespace {
 
-// The settings file as it stands; a file that cannot be read throws.
-TProperties ReadSettingsWithoutGeo()
+// Only the three drawing keys, straight from the file: these run before the
+// application object exists, when the keyring behind the full settings
+// cannot answer yet. A missing or unreadable file gives 0 for each.
+qor::TMemIniFile DrawingSettings()
 {
-    TPropertiesHandling handling;
-    TProperties properties;
-    handling.GetProperties(properties, true);
-    return properties;
+    return qor::TMemIniFile(TPropertiesHandling::ConfigFileName());
 }
 
 }  // namespace
 
 TQORMetal2Status TMiscUtils::IsMetal2Enabled()
 {
-    const TProperties properties = ReadSettingsWithoutGeo();
-    return TQORMetal2Status{properties.EnableMetal2API, properties.Metal2Mode};
+    const qor::TMemIniFile ini = DrawingSettings();
+    return TQORMetal2Status{ini.ReadBool(QStringLiteral("advanced"), QStringLiteral("enablemetal2apiv2"), false),
+                            ini.ReadInteger(QStringLiteral("advanced"), QStringLiteral("metal2apimode"), 0)};
 }
 
 bool TMiscUtils::DisableMetal2()
 {
-    return ReadSettingsWithoutGeo().DisableMetal2;
+    return DrawingSettings().ReadBool(QStringLiteral("advanced"), QStringLiteral("disablemetal2"), false);
 }
 
 double TMiscUtils::GetScreenScale()

@@ -37,6 +37,9 @@ public:
     // an empty one) rotates nothing and answers false.
     static QString GetQORBackupTempFile();
     static bool StoreBackup(const QString& ATempFile);
+    // Called between the steps of StoreBackup (1: copy synced, 2: generations
+    // rotated, 3: copy moved in); tests end the program there.
+    static inline std::function<void(int AStep)> OnStoreBackupStep;
     static QString GetQORFilesDir();
     static QString GetQORPortFile();
     static QString GetResourcesDir(const QString& ASubFolder = QString());
@@ -58,6 +61,11 @@ public:
     // --- formatting and parsing ----------------------------------------------
     static QString ExtFormatPhone(const QString& AStr);
     static bool IsMobileNumber(QString s);
+    // A stored number of an offer as a whole international number to dial
+    // ("+49402855396"): blanks, slashes, brackets, dashes and the trunk
+    // "(0)" go, a national number or one whose "+49" was cut off gets the
+    // country code back. Empty when what is left is no number.
+    static QString DialNumber(const QString& ANumber);
     static QString FormatPLZ(const QString& APLZ);
     static int GetKMAsInteger(const QString& AKM);
     static QString GetPSFromKW(int AValue);
@@ -80,12 +88,18 @@ public:
     // --- processes, links, sounds, pictures, system checks --------------------
     // Runs AProgram with its arguments (no shell) and waits for it to end.
     static bool Exec(const QString& AProgram, const QStringList& AArguments);
-    // Opens an http, https, mailto or tel address with the desktop's handler;
-    // other addresses are refused (false).
+    // Opens an http, https, mailto or tel address that the program built
+    // with the desktop's handler; other addresses are refused (false).
     static bool OpenURL(const QString& AURL);
+    // A listing's own address, which comes from outside: only http and
+    // https with a host are opened.
+    static bool OpenListingURL(const QString& AURL);
     // Starts the updater program named in the service configuration with the
     // update's ten arguments; false when there is none (not available here).
-    static bool StartUpdater(const TUpdateInfo& AUpdateInfo);
+    // The sixth argument names a file of mode 0600 that holds the key; the
+    // updater deletes it once read. APid gets the updater's process id (0
+    // when unknown), AKeyFile that file's path.
+    static bool StartUpdater(const TUpdateInfo& AUpdateInfo, qint64* APid = nullptr, QString* AKeyFile = nullptr);
     // Shows the remote-support tool of custom_files; false when there is none.
     static bool StartRemoteTool();
     // Where the remote-support tool lies in custom_files; empty when it is not there.
@@ -117,8 +131,10 @@ public:
 
     // --- link code and start at login ---------------------------------------
     static QString GenerateUniqueCode();
-    static void SetAutorun() {}
-    static void RemoveAutorun() {}
+    // The desktop's autostart entry for this program; false when it could
+    // not be written or removed.
+    static bool SetAutorun();
+    static bool RemoveAutorun();
 };
 
 // Percent-encodes a complete address (UTF-8), leaving its structure intact.

@@ -197,7 +197,15 @@ QWidget* TFormLogin::BuildLoginArea()
     grid->addLayout(buttons, 6, 0, 1, 2);
     grid->setRowStretch(7, 1);
     grid->setColumnStretch(1, 1);
+    peUserName->setAccessibleName(QStringLiteral("Benutzername"));
+    pePassword->setAccessibleName(QStringLiteral("Passwort"));
+    pcboLanguage->setAccessibleName(QStringLiteral("Sprache"));
+    // The login's own order; the language choice is no tab stop.
     setTabOrder(peUserName, pePassword);
+    setTabOrder(pePassword, pchkSavePassword);
+    setTabOrder(pchkSavePassword, pcmdLogin);
+    setTabOrder(pcmdLogin, pcmdProperties);
+    setTabOrder(pcmdProperties, pcmdClose);
 
     connect(peUserName, &QLineEdit::textChanged, this, [this] { DataChanged(); });
     connect(pePassword, &QLineEdit::textChanged, this, [this] { DataChanged(); });
@@ -519,8 +527,12 @@ void TFormLogin::ShowConnectionFailure()
     QThreadPool::globalInstance()->start([window = QPointer<TFormLogin>(this)] {
         const bool online = TMiscUtils::IsOnline();
         qor::QueueMainThread([window, online] {
-            if (window && !window->FClosed)
-                window->ShowOutcome(10, online ? 11 : 107, online ? Red : Black);
+            if (!window || window->FClosed)
+                return;
+            if (online)
+                window->ShowOutcome(10, 11, Red);
+            else
+                window->ShowOutcome(10, 107, Black);
         });
     });
 }

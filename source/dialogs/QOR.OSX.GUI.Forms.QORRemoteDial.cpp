@@ -53,6 +53,29 @@ QToolButton* Tool(QWidget* AParent, const char* AName, const QString& AHint, QSt
     return button;
 }
 
+// A list entry stands for one answer: the same text may come from several senders.
+constexpr int AddressRole = Qt::UserRole;
+constexpr int PortRole = Qt::UserRole + 1;
+constexpr int IdRole = Qt::UserRole + 2;
+
+bool IsEntryOf(const QListWidgetItem& AItem, const TQORDialManagerInfo& AManager)
+{
+    return AItem.text() == AManager.ManagerText && AItem.data(AddressRole).toString() == AManager.Address
+           && AItem.data(PortRole).toInt() == AManager.Port && AItem.data(IdRole).toString() == AManager.ManagerIdentifier;
+}
+
+// What the phone's answer to the discovery tells of its profile. The host is
+// the address the answer came from, not one the phone names: later calls go
+// to the phone the user paired, nowhere else.
+TQORRemoteDialProfile ProfileOf(const TQORDialManagerInfo& AManager)
+{
+    TQORRemoteDialProfile profile;
+    profile.Host = AManager.Address;
+    profile.Port = AManager.ManagerText.contains(QORPrefix) ? QStringLiteral("40400") : QStringLiteral("40500");
+    profile.PhoneName = PhoneNameOf(AManager.ManagerText);
+    return profile;
+}
+
 bool IsDark(const QWidget& AWidget)
 {
     if (HubServices())
@@ -202,7 +225,7 @@ void TQORRemoteDial::ConnectDiscovery()
     TQORDialDiscovery* d = FDiscovery.get();
     connect(d, &TQORDialDiscovery::EndManagersDiscovery, this, &TQORRemoteDial::TetheringManagerEndManagersDiscovery);
     connect(d, &TQORDialDiscovery::EndProfilesDiscovery, this, &TQORRemoteDial::TetheringManagerEndProfilesDiscovery);
-    connect(d, &TQORDialDiscovery::PairingFailed, this, &TQORRemoteDial::ShowPairingError);
+    connect(d, &TQORDialDiscovery::PairingFailed, this, &TQORRemoteDial::PairingLost);
     connect(d, &TQORDialDiscovery::ResourceReceived, this,
             [this](const TQORDialProfileInfo&, const QString& ADescription, const QString& AValue, bool AIsStream) {
                 apGeneralProfileResourceReceived(ADescription, AValue, AIsStream);
@@ -240,30 +263,47 @@ void TQORRemoteDial::TetheringManagerEndManagersDiscovery(const QList<TQORDialMa
 {
     aniSearch->setRange(0, 1);
     const QListWidgetItem* current = lbAvailibleQORRemoteDials->currentItem();
-    const QString selected = current ? current->text() : QString();
+    const TQORDialManagerInfo selected = current ? TQORDialManagerInfo{current->data(IdRole).toString(), current->text(),
+                                                                       current->data(AddressRole).toString(),
+                                                                       quint16(current->data(PortRole).toInt())}
+                                                 : TQORDialManagerInfo{};
     lbAvailibleQORRemoteDials->clear();
     for (const TQORDialManagerInfo& manager : AManagers)
-        if (IsDialApp(manager.ManagerText))
-            lbAvailibleQORRemoteDials->addItem(manager.ManagerText);
-    // The phone being paired stays chosen across scans.
-    const auto again = lbAvailibleQORRemoteDials->findItems(selected, Qt::MatchExactly);
-    if (!selected.isEmpty() && !again.isEmpty())
-        lbAvailibleQORRemoteDials->setCurrentItem(again.first());
+        if (IsDialApp(manager.ManagerText)) {
+            auto* item = new QListWidgetItem(manager.ManagerText, lbAvailibleQORRemoteDials);
+            item->setData(AddressRole, manager.Address);
+            item->setData(PortRole, manager.Port);
+            item->setData(IdRole, manager.ManagerIdentifier);
+            // The phone being paired stays chosen across scans.
+            if (current && IsEntryOf(*item, selected))
+                lbAvailibleQORRemoteDials->setCurrentItem(item);
+        }
 }
 
+// Pairs with the very answer the user picked, never another one that
+// carries the same text.
 void TQORRemoteDial::lbAvailibleQORRemoteDialsDblClick()
 {
     const QListWidgetItem* entry = lbAvailibleQORRemoteDials->currentItem();
     if (!entry)
         return;
     tmrScan.stop();
+    EndPairing();
     if (FDiscovery->UnPairAll()) {
         const QList<TQORDialManagerInfo> managers = FDiscovery->RemoteManagers();
-        const auto manager = std::find_if(managers.begin(), managers.end(), [&](const TQORDialManagerInfo& AManager) {
-            return AManager.ManagerText == entry->text();
-        });
-        if (manager != managers.end() && !FDiscovery->PairManager(*manager))
-            ShowPairingError();
+        const auto manager = std::find_if(managers.begin(), managers.end(),
+                                          [&](const TQORDialManagerInfo& AManager) { return IsEntryOf(*entry, AManager); });
+        if (manager != managers.end()) {
+            if (FDiscovery->PairManager(*manager)) {
+                FPicked = *manager;
+                const TQORRemoteDialProfile profile = ProfileOf(FPicked);
+                // The user enters this code on the phone to confirm there.
+                OpenSheet(&profile, true)->SetCheckCode(FDiscovery->CheckCode());
+                FAwaitingPhone = true;
+            } else {
+                ShowPairingError();
+            }
+        }
     }
     tmrScan.start();
 }
@@ -271,6 +311,24 @@ void TQORRemoteDial::lbAvailibleQORRemoteDialsDblClick()
 void TQORRemoteDial::ShowPairingError()
 {
     TDialogService::MessageDlg(this, TMsgDlgType::mtError, PairingError);
+}
+
+// The phone went away before it gave its code: the waiting sheet would
+// wait for good.
+void TQORRemoteDial::PairingLost()
+{
+    if (FAwaitingPhone)
+        EndPairing();
+    ShowPairingError();
+}
+
+void TQORRemoteDial::EndPairing()
+{
+    if (!FAwaitingPhone)
+        return;
+    FAwaitingPhone = false;
+    if (Sheet())
+        fsSheet->Hide();
 }
 
 void TQORRemoteDial::TetheringManagerEndProfilesDiscovery(const QList<TQORDialProfileInfo>& AProfiles)
@@ -291,35 +349,32 @@ void TQORRemoteDial::TetheringManagerEndProfilesDiscovery(const QList<TQORDialPr
 
 void TQORRemoteDial::RequestConnectionCode()
 {
-    const QListWidgetItem* entry = lbAvailibleQORRemoteDials->currentItem();
-    if (!entry || FRemoteProfiles.isEmpty())
+    if (!FAwaitingPhone || !Sheet() || FRemoteProfiles.isEmpty())
         return;
     const TQORDialProfileInfo& phone = FRemoteProfiles.first();
-    TQORRemoteDialProfile profile;
-    profile.Host = FDiscovery->ReadResource(phone, QStringLiteral("Host"));
+    TQORRemoteDialProfile profile = ProfileOf(FPicked);
     profile.ConnectionCode = FDiscovery->ReadResource(phone, QStringLiteral("AppCode"));
-    // The address goes into every later call: take nothing but an address or a name.
     if (!IsDialHostValid(profile.Host)) {
-        ShowPairingError();
+        PairingLost();
         return;
     }
-    profile.Port = entry->text().contains(QORPrefix) ? QStringLiteral("40400") : QStringLiteral("40500");
-    profile.PhoneName = PhoneNameOf(entry->text());
-    // The sheet is up before the phone can answer.
-    OpenSheet(&profile, true);
-    FDiscovery->SendString(phone, QStringLiteral("getconcode") + TMiscUtils::GetUsername(), QStringLiteral("GetConCode"));
+    Sheet()->InitFrame(&profile, true);
+    FDiscovery->SendString(phone, QStringLiteral("getconcode"), QStringLiteral("GetConCode"));
 }
 
 void TQORRemoteDial::apGeneralProfileResourceReceived(const QString& ADescription, const QString& AValue, bool AIsStream)
 {
     if (ADescription != QLatin1String("ConCode") || AIsStream || !Sheet())
         return;
+    FAwaitingPhone = false;
     Sheet()->OnGotConCode(AValue);
 }
 
 void TQORRemoteDial::apGeneralProfileDisconnect(const TQORDialProfileInfo& AProfile)
 {
     FRemoteProfiles.removeIf([&](const TQORDialProfileInfo& AKnown) { return AKnown.ProfileIdentifier == AProfile.ProfileIdentifier; });
+    if (FAwaitingPhone)
+        PairingLost();
 }
 
 TQORDialAddEditFrame* TQORRemoteDial::Sheet() const
@@ -329,6 +384,7 @@ TQORDialAddEditFrame* TQORRemoteDial::Sheet() const
 
 TQORDialAddEditFrame* TQORRemoteDial::OpenSheet(const TQORRemoteDialProfile* AProfile, bool AAutoMode)
 {
+    FAwaitingPhone = false;
     auto* frame = new TQORDialAddEditFrame(fTranslationHandling, SingleShot);
     LFrameQORDialAddEdit = frame;
     frame->OnCancel = [this] { fsSheet->Hide(); };
@@ -440,9 +496,10 @@ void TQORRemoteDial::pCmdAbortClick()
 void TQORRemoteDial::done(int AResult)
 {
     tmrScan.stop();
+    FAwaitingPhone = false;
+    FDiscovery->disconnect(this);
     FDiscovery->CancelDiscoverManagers();
     FDiscovery->UnPairAll();
-    FDiscovery->disconnect(this);
     fsSheet->Hide();
     QDialog::done(AResult);
 }

@@ -84,6 +84,8 @@ private:
     void apGeneralProfileDisconnect(const TQORDialProfileInfo& AProfile);
     void RequestConnectionCode();
     void ShowPairingError();
+    void PairingLost();
+    void EndPairing();
     TQORDialAddEditFrame* OpenSheet(const TQORRemoteDialProfile* AProfile, bool AAutoMode);
     void AddProfile();
     void AddRow(const TQORRemoteDialProfile& AProfile);
@@ -98,4 +100,8 @@ private:
     std::unique_ptr<TQORDialDiscovery> FDiscovery;
     QList<TQORDialProfileInfo> FRemoteProfiles;
     QPointer<TQORDialAddEditFrame> LFrameQORDialAddEdit;
+    // The phone the user picked, as it answered the discovery.
+    TQORDialManagerInfo FPicked;
+    // The pairing sheet waits for the phone.
+    bool FAwaitingPhone = false;
 };

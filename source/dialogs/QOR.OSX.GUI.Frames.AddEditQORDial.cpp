@@ -163,12 +163,23 @@ QWidget* TQORDialAddEditFrame::MakeWaitPage()
     text->setObjectName(QStringLiteral("lblWaitInfo"));
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
+    lblCheckCode = new QLabel(page);
+    lblCheckCode->setObjectName(QStringLiteral("lblCheckCode"));
+    lblCheckCode->setAlignment(Qt::AlignCenter);
+    lblCheckCode->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont large = lblCheckCode->font();
+    large.setBold(true);
+    large.setPointSizeF(large.pointSizeF() * 1.6);
+    lblCheckCode->setFont(large);
+    lblCheckCode->hide();
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->addStretch(1);
     layout->addWidget(busy, 0, Qt::AlignHCenter);
     layout->addSpacing(16);
     layout->addWidget(text);
+    layout->addSpacing(8);
+    layout->addWidget(lblCheckCode);
     layout->addStretch(1);
     return page;
 }
@@ -202,6 +213,12 @@ void TQORDialAddEditFrame::OnGotConCode(const QString& AConCode)
         else
             tcMain->setCurrentWidget(ti1);
     });
+}
+
+void TQORDialAddEditFrame::SetCheckCode(const QString& ACode)
+{
+    lblCheckCode->setText(QStringLiteral("Code: ") + ACode);
+    lblCheckCode->setVisible(!ACode.isEmpty());
 }
 
 void TQORDialAddEditFrame::ReadProfile(TQORRemoteDialProfile& AProfile) const

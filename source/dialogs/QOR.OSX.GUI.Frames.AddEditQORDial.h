@@ -38,6 +38,9 @@ public:
     void InitFrame(const TQORRemoteDialProfile* AProfile, bool AAutoMode);
     // The phone's answer to the pairing request: a code or "no".
     void OnGotConCode(const QString& AConCode);
+    // The code the user enters on the phone, shown on the waiting page;
+    // empty hides it.
+    void SetCheckCode(const QString& ACode);
     // The fields as a profile.
     void ReadProfile(TQORRemoteDialProfile& AProfile) const;
     // Sets the sheet's fill for the dark or light appearance.
@@ -59,6 +62,7 @@ public:
     QCheckBox* pchkIsDefaultProfile = nullptr;
     QToolButton* cmdLocationInfo = nullptr;
     QLabel* cpanDialModeInfo = nullptr;
+    QLabel* lblCheckCode = nullptr;
 
 protected:
     bool eventFilter(QObject* AObject, QEvent* AEvent) override;

@@ -1,5 +1,6 @@
 #include "datapainter_fmx.h"
 
+#include "QOR.Defines.Data.DetailPage.h"
 #include "QOR.Defines.Data.Helper.h"
 #include "QOR.Platform.Format.h"
 #include "QOR.Utils.Misc.h"
@@ -302,9 +303,18 @@ void TDataPainter::DrawEntryButtons(TQORDataListViewItem& AItem, const TQORPaint
     };
     const TButton buttons[] = {{"BtnDelete", "entrydel_normal", 30, RDL.ShowDelete},
                                {"BtnPark", "entrypark_normal", 55, RDL.ShowParking},
-                               {"BtnCall", "entrytel_normal", 80, RDL.ShowTelephone}};
+                               {"BtnCall", "entrytel_normal", 80, RDL.ShowTelephone},
+                               {"BtnComment", "entrycomment_normal", 105, RDL.ShowComment},
+                               {"BtnPrint", "entryprint_normal", 130, RDL.ShowPrint}};
+    // The comment and print buttons of a parked row close up to the right,
+    // where the park and call buttons of an offer row stand.
+    double next = 30;
     for (const TButton& b : buttons) {
-        TRowObject button = ImageObject(QString::fromLatin1(b.ID), b.X, 70, 24, 24,
+        const bool packed = b.X > 80 && b.Shown;
+        const double x = packed ? next : b.X;
+        if (b.Shown)
+            next = x + 25;
+        TRowObject button = ImageObject(QString::fromLatin1(b.ID), x, 70, 24, 24,
                                         GetImageWithScale(ResourcePath(QString::fromLatin1(b.Picture)), false, FScale));
         button.AnchorRight = true;
         button.HitTest = true;
@@ -509,7 +519,8 @@ bool TDataPainter::DrawVehiclePicture(QPainter& ACanvas, TQORDataListViewItem& A
     QPixmap B;
     bool result = false;
     if (!offer || offer->PicURL.isEmpty() || !offer->HasPicture()) {
-        if (!offer || offer->PicURL.isEmpty()) {
+        // An address no download takes (javascript:, file:) never brings a picture.
+        if (!offer || !IsWebAddress(offer->PicURL)) {
             B = NoPicturePlaceholder(DL);
         } else {
             B = FPictures.LoadingPlaceholder(AMode == pdtDark);

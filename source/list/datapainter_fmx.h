@@ -27,7 +27,7 @@ const TQORBitmapContainer& CheckBitmaps();
 struct TQORPainterView {
     double Width = 0;
     TSearchEntryType DataType = sePKW;
-    bool ShowDelete = false, ShowParking = false, ShowTelephone = false;
+    bool ShowDelete = false, ShowParking = false, ShowTelephone = false, ShowComment = false, ShowPrint = false;
     const TQORBitmapContainer* BitmapContainer = nullptr;
     double Scale = 1;  // the screen's device pixel ratio
 };

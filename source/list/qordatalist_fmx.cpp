@@ -6,6 +6,7 @@
 #include "qordatalist_table.h"
 #include "qordatalist_view.h"
 
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -60,6 +61,8 @@ void TQORDataList::SetViewMode(TViewMode AValue)
     }
     FQORView = new TQORDataListView(this, FFilter, Events);
     FQORView->setObjectName(objectName() + QStringLiteral("View"));
+    connect(FQORView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TQORDataList::SelectionChanged);
     layout()->addWidget(FQORView);
     ApplySettings();
     connect(FQORView, &TQORDataListView::ContextMenuRequested, this, [this](const QPoint& AAt) {
@@ -88,6 +91,7 @@ void TQORDataList::CreateTableView(const TQORDataEntry* ASelect)
     FTableView->InternalOnDelete = [this](int AIndex) { RemoveRow(AIndex); };
     CreateTableSubView();
     connect(FTableView, &TQORDataListTable::SelectionDidChange, this, &TQORDataList::TableSelectionDidChange);
+    connect(FTableView, &TQORDataListTable::SelectionDidChange, this, &TQORDataList::SelectionChanged);
     connect(FTableView, &TQORDataListTable::CellDblClick, this,
             [this] { TQORDataListEvents::Raise(Events.OnDblClick); });
     connect(FTableView, &TQORDataListTable::KeyCommand, this, &TQORDataList::TableKey);

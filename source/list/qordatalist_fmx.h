@@ -36,7 +36,7 @@ public:
     // its ID is negative. In the table a row added in an open update reaches
     // Items at the update's end.
     TQORDataEntry* AddDataEntry(std::unique_ptr<TDataEntry> Entry, TDataMode DataMode, bool InsertAtTop);
-    // A batch of offers at the top in one insertion, the first topmost;
+    // A batch of offers at the top in one insertion, the last (newest) topmost;
     // offers with a negative ID are dropped. Returns the rows added.
     int AddDataEntries(std::vector<std::unique_ptr<TDataEntry>> Entries, TDataMode DataMode);
     // A mask row at the end; the custom-drawn modes only.
@@ -140,6 +140,11 @@ public:
     void RowChanged(TQORDataEntry& ARow) override;
     void RowPictureChanged(TQORDataEntry& ARow) override;
     QPixmap ResourceImage(const QString& AFile) override;
+
+Q_SIGNALS:
+    // The selected row changed, in whichever presentation; rows added or
+    // removed are told by Items().
+    void SelectionChanged();
 
 private:
     struct TSwitches {

@@ -177,6 +177,8 @@ void TQORDataListItems::InsertAtTop(std::vector<std::unique_ptr<TQORDataEntry>> 
             IndexRow(row.get());
         items.push_back(std::make_unique<TQORDataListItem>(std::move(row)));
     }
+    // Each row goes on top of the one before it: the last given ends topmost.
+    std::reverse(items.begin(), items.end());
     FItems.insert(FItems.begin(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
     Q_EMIT Inserted();
 }

@@ -112,7 +112,8 @@ public:
     // Position of ARow, -1 when it is not here.
     int IndexOf(const TQORDataEntry* ARow) const;
 
-    // Puts the rows at the top, the first of ARows topmost, in one notice.
+    // Puts the rows at the top, each above the one before it (the last of
+    // ARows topmost, as the newest), in one notice.
     void InsertAtTop(std::vector<std::unique_ptr<TQORDataEntry>> ARows);
     void Append(std::unique_ptr<TQORDataEntry> ARow);
     // Puts the row at AIndex (clamped to 0 .. Count) in one notice.

@@ -11,6 +11,7 @@
 #include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QWheelEvent>
 
 namespace {
 
@@ -108,6 +109,8 @@ TQORPainterView TQORDataListView::PainterView() const
     view.ShowDelete = ShowDelete;
     view.ShowParking = ShowParking;
     view.ShowTelephone = ShowTelephone;
+    view.ShowComment = ShowComment;
+    view.ShowPrint = ShowPrint;
     view.BitmapContainer = BitmapContainer;
     view.Scale = devicePixelRatioF();
     return view;
@@ -276,6 +279,10 @@ void TQORDataListView::HandleRowClick(const QModelIndex& AIndex, const QString& 
         button(FEvents.OnParkClick);
     } else if (AHitID == QLatin1String("BtnDelete") && FEvents.OnRemoveClick) {
         button(FEvents.OnRemoveClick);
+    } else if (AHitID == QLatin1String("BtnComment") && FEvents.OnCommentClick) {
+        button(FEvents.OnCommentClick);
+    } else if (AHitID == QLatin1String("BtnPrint") && FEvents.OnPrintClick) {
+        button(FEvents.OnPrintClick);
     } else if (AHitID.endsWith(QLatin1String("Enable"))) {
         ToggleSwitch(*row, AHitID);
     } else if (AHitID == QLatin1String("BtnPriceHistory")) {
@@ -433,10 +440,13 @@ void TQORDataListView::RefreshPictures()
         return;
     }
     auto* source = static_cast<TQORDataListModel*>(FModel.sourceModel());
+    // Every row of an id: a listing seen again (a new price) has a row of its own.
     QList<int> rows;
-    for (const QString& id : std::as_const(FPendingPictureRefreshIDs))
-        if (TQORDataListItem* item = source->Items().ItemByID(id))
-            rows.append(source->Items().IndexOf(item->TagObject()));
+    const TQORDataListItems& items = source->Items();
+    for (int i = 0; i < items.Count(); ++i)
+        if (const TQORDataEntry* row = items.Row(i);
+            row && row->fCarsData && FPendingPictureRefreshIDs.contains(row->fCarsData->IntID))
+            rows.append(i);
     FPendingPictureRefreshIDs.clear();
     TouchRows(rows);
 }
@@ -597,6 +607,32 @@ void TQORDataListView::mouseMoveEvent(QMouseEvent* AEvent)
     }
     if (!FSwipeDragged)
         QListView::mouseMoveEvent(AEvent);
+}
+
+void TQORDataListView::wheelEvent(QWheelEvent* AEvent)
+{
+    const QPoint step = AEvent->pixelDelta().isNull() ? AEvent->angleDelta() : AEvent->pixelDelta();
+    const bool begins = AEvent->phase() == Qt::ScrollBegin || AEvent->timestamp() < FWheelSwipeAt
+                        || AEvent->timestamp() - FWheelSwipeAt > quint64(WheelSwipePauseMs);
+    if (begins) {
+        FWheelSwipe = {};
+        FWheelSwipeDone = false;
+    }
+    FWheelSwipeAt = AEvent->timestamp();
+    FWheelSwipe += QPointF(step);
+    const bool sideways = std::abs(FWheelSwipe.x()) > 2 * std::abs(FWheelSwipe.y());
+    if (!sideways || step.x() == 0) {
+        QListView::wheelEvent(AEvent);
+        return;
+    }
+    AEvent->accept();
+    if (FWheelSwipeDone || std::abs(FWheelSwipe.x()) < WheelSwipeDistance)
+        return;
+    // One swipe per gesture. A positive x scrolls towards the left: the
+    // fingers moved to the left, unless the device reports natural scrolling.
+    FWheelSwipeDone = true;
+    const bool fingersLeftward = (FWheelSwipe.x() > 0) != AEvent->inverted();
+    ShowSwipe(indexAt(AEvent->position().toPoint()), fingersLeftward);
 }
 
 void TQORDataListView::paintEvent(QPaintEvent* AEvent)

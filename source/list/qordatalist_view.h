@@ -85,6 +85,8 @@ protected:
     void resizeEvent(QResizeEvent* AEvent) override;
     void mousePressEvent(QMouseEvent* AEvent) override;
     void mouseMoveEvent(QMouseEvent* AEvent) override;
+    // A two-finger horizontal scroll on a touch pad swipes the row under the pointer.
+    void wheelEvent(QWheelEvent* AEvent) override;
     void paintEvent(QPaintEvent* AEvent) override;
 
 public:
@@ -138,4 +140,14 @@ private:
     bool FSwipeLeftward = false;
     QPoint FPressAt;
     bool FSwipeDragged = false;
+    // The horizontal scroll of one touch-pad gesture so far.
+    QPointF FWheelSwipe;
+    quint64 FWheelSwipeAt = 0;
+    bool FWheelSwipeDone = false;
+
+public:
+    // Scroll (pixels, or eighths of a degree) that makes a swipe, and the
+    // pause (ms) after which a scroll counts as a new gesture.
+    static constexpr int WheelSwipeDistance = 60;
+    static constexpr int WheelSwipePauseMs = 300;
 };

@@ -15,4 +15,5 @@ public:
 
 private:
     QSystemTrayIcon FIcon;
+    QString FLastName;
 };

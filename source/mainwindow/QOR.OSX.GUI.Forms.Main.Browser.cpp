@@ -15,6 +15,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QThreadPool>
 #include <QToolButton>
@@ -77,6 +79,13 @@ QString TMainBrowser::Address() const
     return FWeb ? FWeb->url().toString() : FView.property("url").toString();
 }
 
+// The screen decides with the window whether the lists show their offers beside them.
+int TMain::ScreenWidth() const
+{
+    const QScreen* shown = screen();
+    return shown ? shown->geometry().width() : 0;
+}
+
 // --- loads ---------------------------------------------------------------------
 
 void TMainBrowser::LoadURL(const QString& AURL, const TBrowserPageOwner& AOwner)
@@ -113,6 +122,28 @@ void TMainBrowser::Stop()
 {
     if (FWeb && FWeb->IsLoading())
         FWeb->Stop();
+}
+
+// --- page history of the lists --------------------------------------------------------
+
+QString TMainBrowser::HistoryKey(const TQORDataList& AList)
+{
+    return QStringLiteral("V:") + AList.objectName();
+}
+
+void TMainBrowser::ShowListHistory(const TQORDataList& AList)
+{
+    const QString key = HistoryKey(AList);
+    if (FHistory.CanGoPrev(key))
+        LoadURL(FHistory.GetGoPrev(key));
+    else
+        ShowBlank();
+}
+
+void TMainBrowser::ClearListHistory(const TQORDataList& AList)
+{
+    FHistory.ClearHistoryItems(phtPrevious, HistoryKey(AList));
+    FHistory.ClearHistoryItems(phtNext, HistoryKey(AList));
 }
 
 // --- bridge and detail-page view --------------------------------------------------
@@ -323,6 +354,13 @@ void TMainBrowser::BuildBar(THubPage APage, QWidget* APanel, const char* APrefix
         });
         for (QToolButton* button : {bar.Back, bar.Forward, bar.Refresh})
             row->addWidget(button);
+        if (APage == hpVehicles) {
+            // Pressed, a clicked offer shows its picture large instead of a page.
+            FOnlyPicture = BarButton(strip, QStringLiteral("cmdCarsBrowserOnlyPic"), QStringLiteral("▣"),
+                                     QStringLiteral("Nur Bild anzeigen"));
+            FOnlyPicture->setCheckable(true);
+            row->addWidget(FOnlyPicture);
+        }
 
         bar.ChooserContent = new QWidget(strip);
         bar.ChooserContent->setObjectName(QStringLiteral("lay") + prefix
@@ -393,6 +431,27 @@ bool TMainBrowser::ShowsRenderedPage(const TDataEntry& AOffer, THubPage APage) c
            || ((market == mpMobile || market == mpAutoScout) && !priceChanged && IsYoung(AOffer));
 }
 
+void TMainBrowser::ShowPictureOnly(const TDataEntry& AOffer, const QString& AKey)
+{
+    // An address the viewer does not take counts as none.
+    if (!IsWebAddress(AOffer.PicURL)) {
+        ShowBlank();
+        return;
+    }
+    FHub.LastCarsUrl = AKey;
+    Stop();
+    ShowBlank();
+    QString picture = AOffer.PicURL;
+    // mobile.de serves every size of a picture; the large one fits the viewer.
+    if (AOffer.fMarketplace == mpMobile)
+        picture.replace(QRegularExpression(QStringLiteral("mo-\\d+")), QStringLiteral("mo-1600"));
+    if (FWeb)
+        FWeb->LoadImageViewer(picture);
+    else
+        FView.setProperty("url", QStringLiteral("picture:") + picture);
+    SetMobileBaseUrlChooser(hpVehicles, false);
+}
+
 void TMainBrowser::ShowOffer(TQORDataList* AList, const TQORRowRef& ARef, THubPage APage)
 {
     const TDataEntry* offer = ARef.Row ? ARef.Row->fCarsData.get() : nullptr;
@@ -401,7 +460,7 @@ void TMainBrowser::ShowOffer(TQORDataList* AList, const TQORRowRef& ARef, THubPa
     const TBrowserPageOwner owner{APage, AList->DataType(), offer->IntID};
     FDetailTasks.ReloadData(*offer, owner);
     const int minWidth = APage == hpVehicles ? BrowserWindowWidth : BrowserWindowWidth + 1;
-    if (!FHub.OwnBrowser || FMain.width() < minWidth)
+    if (!FHub.OwnBrowser() || FMain.width() < minWidth)
         return;
     const QString key = offer->URL();
     QString* last = LastURL(APage);
@@ -411,6 +470,10 @@ void TMainBrowser::ShowOffer(TQORDataList* AList, const TQORRowRef& ARef, THubPa
         return;
     if (FWeb)
         FWeb->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, offer->fMarketplace != mpQuoka);
+    if (APage == hpVehicles && FOnlyPicture && FOnlyPicture->isChecked()) {
+        ShowPictureOnly(*offer, key);
+        return;
+    }
     Stop();
     if (ShowsRenderedPage(*offer, APage)) {
         FDetailTasks.ShowDetailPage(*offer, owner);
@@ -423,5 +486,5 @@ void TMainBrowser::ShowOffer(TQORDataList* AList, const TQORRowRef& ARef, THubPa
     SetMobileBaseUrlChooser(APage, offer->fMarketplace == mpMobile
                                        && FHub.CurrentProperties().BrowserMiscMobileBaseUrl == 1);
     if (APage == hpVehicles)
-        FHistory.AddHistoryItem(phtPrevious, QStringLiteral("V:") + AList->objectName(), address);
+        FHistory.AddHistoryItem(phtPrevious, HistoryKey(*AList), address);
 }

@@ -53,6 +53,12 @@ public:
     void ShowOffer(TQORDataList* AList, const TQORRowRef& ARef, THubPage APage);
 
     TQORBrowserHistory& History() { return FHistory; }
+    // The key of a list's pages in the history.
+    static QString HistoryKey(const TQORDataList& AList);
+    // Back on a list: its last listing page from the history, or the empty page.
+    void ShowListHistory(const TQORDataList& AList);
+    // "Alle löschen" of a list: its pages are forgotten.
+    void ClearListHistory(const TQORDataList& AList);
     TDetailPageTasks& DetailTasks() { return FDetailTasks; }
     TBrowserBridge& Bridge() { return FBridge; }
 
@@ -85,6 +91,8 @@ public:
         QWidget* ChooserContent = nullptr;
         QComboBox* Chooser = nullptr;
     };
+    // The vehicles page's switch: a clicked offer shows only its picture.
+    QToolButton* OnlyPicture() const { return FOnlyPicture; }
     // The bar of a page; nullptr for a page without one.
     TBar* Bar(THubPage APage);
     void UpdateBars();
@@ -92,6 +100,7 @@ public:
 private:
     void BuildBar(THubPage APage, QWidget* APanel, const char* APrefix, bool AWithCommands);
     bool ShowsRenderedPage(const TDataEntry& AOffer, THubPage APage) const;
+    void ShowPictureOnly(const TDataEntry& AOffer, const QString& AKey);
     QString* LastURL(THubPage APage);
     TQORDataList* ListOf(THubPage APage, TSearchEntryType AType) const;
 
@@ -103,4 +112,5 @@ private:
     TDetailPageTasks FDetailTasks;
     TQORBrowserHistory FHistory;
     std::array<TBar, hpOther> FBars{};
+    QToolButton* FOnlyPicture = nullptr;
 };

@@ -7,6 +7,11 @@
 #include "uDMMain.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 void TMainCommands::WireParking()
 {
@@ -24,6 +29,9 @@ void TMainCommands::WireParking()
     for (TQORDataList* list : m.ParkingLists) {
         list->Events.OnTelephoneClick = [this](const TQORRowRef& ARef) { ParkingTelephoneClick(ARef); };
         list->Events.OnRemoveClick = [this](const TQORRowRef& ARef) { ParkingPlaceRemoveClick(ARef); };
+        list->Events.OnCommentClick = [this](const TQORRowRef& ARef) { ParkingPlaceCommentClick(ARef); };
+        // The list selected the clicked row before it reports the click.
+        list->Events.OnPrintClick = [this](const TQORRowRef&) { acParkingPlacePrint->trigger(); };
         list->Events.OnListChanged = [this, list] {
             if (list == Parking())
                 FMain.ShowCountLabel(maParkingPlace);
@@ -85,4 +93,49 @@ void TMainCommands::ParkingPlaceRemoveClick(const TQORRowRef& ARef)
         if (&AList == Parking())
             Actions().RemoveParkedRow(AList, row);
     });
+}
+
+void TMainCommands::ParkingPlaceCommentClick(const TQORRowRef& ARef)
+{
+    TQORDataList* list = Parking();
+    if (!list || !ARef.Row || !ARef.Row->fCarsData)
+        return;
+    auto* dialog = new QDialog(&FMain);
+    dialog->setObjectName(QStringLiteral("dlgParkingComment"));
+    dialog->setWindowTitle(QStringLiteral("Kommentar"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(dialog);
+    auto* text = new QPlainTextEdit(dialog);
+    text->setObjectName(QStringLiteral("memComment"));
+    text->setAccessibleName(QStringLiteral("Kommentar"));
+    text->setTabChangesFocus(true);
+    text->setPlainText(ARef.Row->fCarsData->Comments.join(QLatin1Char('\n')));
+    layout->addWidget(text);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    const QPointer<TQORDataList> guard(list);
+    const TQORDataEntry* row = ARef.Row;
+    connect(dialog, &QDialog::accepted, this, [this, guard, row, text] {
+        // The row may have gone while the window was open.
+        const int index = guard ? guard->Items().IndexOf(row) : -1;
+        TQORDataEntry* current = index >= 0 ? guard->Items().Row(index) : nullptr;
+        if (!current || !current->fCarsData)
+            return;
+        TDataEntry& offer = *current->fCarsData;
+        const TStringList before = offer.Comments;
+        offer.Comments.clear();
+        const QString written = text->toPlainText();
+        if (!written.isEmpty())
+            offer.Comments.append(written.split(QLatin1Char('\n')));
+        if (!Actions().StoreComment(offer)) {
+            offer.Comments = before;
+            ReportFailure(QStringLiteral("Der Kommentar konnte nicht gespeichert werden."));
+        }
+    });
+    text->setFocus();
+    dialog->open();
 }

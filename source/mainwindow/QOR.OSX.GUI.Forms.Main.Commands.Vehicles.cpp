@@ -119,6 +119,7 @@ void TMainCommands::acVehiclesDeleteAllExecute()
     Actions().DeleteAll(Text(28, QStringLiteral("Möchten Sie wirklich alle Fahrzeuge löschen?")), *list, false,
                         QMessageBox::Yes);
     FMain.CarsListChange(list);
+    FMain.Browser().ClearListHistory(*list);
 }
 
 void TMainCommands::acVehiclesMakeCallExecute()
@@ -263,5 +264,5 @@ void TMainCommands::SendConfirmation(TQORDataList* AList)
 void TMainCommands::Print(TQORDataList* AList)
 {
     if (const TDataEntry* offer = SelectedOffer(AList))
-        TMiscUtils::OpenURL(offer->GetPrintURL());
+        TMiscUtils::OpenListingURL(offer->GetPrintURL());
 }

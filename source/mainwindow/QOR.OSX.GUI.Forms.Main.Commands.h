@@ -85,6 +85,9 @@ public:
     void acParkingPlaceDeleteAllExecute();
     void ParkingTelephoneClick(const TQORRowRef& ARef);
     void ParkingPlaceRemoveClick(const TQORRowRef& ARef);
+    // The row's comment button: a small window edits the parked offer's
+    // comment, which OK stores.
+    void ParkingPlaceCommentClick(const TQORRowRef& ARef);
 
     // --- masks ---------------------------------------------------------------------
     void MasksNewOnButtonClick(TSearchEntryType AType);

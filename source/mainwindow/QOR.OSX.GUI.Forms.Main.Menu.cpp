@@ -164,6 +164,7 @@ void TMain::BuildSideMenu()
         expander->setFixedHeight(CollapsedHeight);
         // Captions start at the left like the class rows below them.
         if (auto* header = expander->findChild<QToolButton*>()) {
+            header->setFocusPolicy(Qt::TabFocus);
             QFont bold = header->font();
             bold.setBold(true);
             header->setFont(bold);
@@ -246,6 +247,9 @@ QWidget* TMain::BuildClassRows(TMenuArea AArea, TQORExpander* AExpander)
         label->setObjectName(QStringLiteral("lblButton") + area + key);
         label->setContentsMargins(30, 0, 0, 0);
         label->setCursor(Qt::PointingHandCursor);
+        // Reached by Tab and chosen with Space or Return, like a button.
+        label->setFocusPolicy(Qt::TabFocus);
+        label->setAccessibleName(QString::fromUtf8(ClassNames[type].Caption));
         TGUIUtils::SetTag(label, type);
         rowLayout->addWidget(label);
         if (AArea == maVehicles) {
@@ -363,6 +367,27 @@ void TMain::ShowOverview()
     OverviewClick();
 }
 
+void TMain::ShowOffer(TSearchEntryType AType, const QString& AIntID)
+{
+    if (int(AType) >= VehicleClassCount)
+        return;
+    // A new offer's row, or else the parked offer's.
+    for (const TMenuArea area : {maVehicles, maParkingPlace}) {
+        TQORDataList* list = AreaLists(area)[AType];
+        const int row = list ? list->GetNodeByIntID(AIntID) : -1;
+        if (row < 0)
+            continue;
+        if (isMinimized())
+            showNormal();
+        show();
+        raise();
+        activateWindow();
+        ClassButtonClick(area, AType);
+        list->SetItemIndex(row);
+        return;
+    }
+}
+
 void TMain::BrowserToBlank()
 {
     FBrowser->ShowBlank();
@@ -411,8 +436,10 @@ void TMain::tcMainChange()
     for (TQORDataList* list : CarsLists)
         list->hide();
     if (page == tpVehicles) {
-        if (TQORDataList* active = FActiveLists[maVehicles])
+        if (TQORDataList* active = FActiveLists[maVehicles]) {
             active->show();
+            FBrowser->ShowListHistory(*active);
+        }
     }
     for (TQORDataList* list : ParkingLists)
         list->hide();
@@ -482,7 +509,7 @@ void TMain::ClassButtonClick(TMenuArea AArea, TSearchEntryType AType)
         (AArea == maVehicles ? tbVehiclesListTypeQOR : tbParkingListTypeQOR)->setChecked(custom);
         (AArea == maVehicles ? tbVehiclesListTypeTable : tbParkingListTypeTable)->setChecked(!custom);
         (AArea == maVehicles ? seVehiclesSearch : sePPSearch)->setVisible(custom);
-        BrowserToBlank();
+        FBrowser->ShowListHistory(*list);
     }
     if (AArea == maVehicles) {
         if (TVehicleCounterMenu* counters = FHub.VehicleCounterMenu())

@@ -39,6 +39,15 @@ QAction* NewAction(QObject* AOwner, const char* AName, const QString& ACaption)
     return action;
 }
 
+// The desktop's own keys for a command; AFallback where it names none.
+void SetStandardKeys(QAction* AAction, QKeySequence::StandardKey AKey, const QKeySequence& AFallback)
+{
+    QList<QKeySequence> keys = QKeySequence::keyBindings(AKey);
+    if (keys.isEmpty())
+        keys = {AFallback};
+    AAction->setShortcuts(keys);
+}
+
 QToolButton* ActionButton(QWidget* AParent, QAction* AAction)
 {
     auto* button = new QToolButton(AParent);
@@ -97,6 +106,8 @@ void TMain::BuildActions()
     acShowHelp = NewAction(this, "acShowHelp", QStringLiteral("Online-Hilfe"));
     acShowAbout = NewAction(this, "acShowAbout", QStringLiteral("Über QOR Plus"));
     acShowRemoteTool = NewAction(this, "acShowRemoteTool", QStringLiteral("Fernwartung Starten"));
+    acQuit = NewAction(this, "acQuit", QStringLiteral("Beenden"));
+    acFind = NewAction(this, "acFind", QStringLiteral("Suchen"));
 
     acVehiclesOpenHP = NewAction(this, "acVehiclesOpenHP", QStringLiteral("Inserat öffnen"));
     acVehiclesMakeCall = NewAction(this, "acVehiclesMakeCall", QStringLiteral("Anrufen"));
@@ -151,6 +162,31 @@ void TMain::BuildActions()
     acTopOffersPark = NewAction(this, "acTopOffersPark", QStringLiteral("Parken"));
     acTopOffersDelete = NewAction(this, "acTopOffersDelete", QStringLiteral("Löschen"));
     acTopOffersDeleteAll = NewAction(this, "acTopOffersDeleteAll", QStringLiteral("Alle löschen"));
+
+    // The keys the desktop uses for these commands. Quit and find work on
+    // every page; the others where their button is shown.
+    SetStandardKeys(acShowProperties, QKeySequence::Preferences, QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    SetStandardKeys(acQuit, QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q));
+    SetStandardKeys(acFind, QKeySequence::Find, QKeySequence(Qt::CTRL | Qt::Key_F));
+    SetStandardKeys(acParkingPlaceRefresh, QKeySequence::Refresh, QKeySequence(Qt::Key_F5));
+    SetStandardKeys(acMasksNew, QKeySequence::New, QKeySequence(Qt::CTRL | Qt::Key_N));
+    addAction(acQuit);
+    addAction(acFind);
+    connect(acQuit, &QAction::triggered, this, [this] { close(); });
+    connect(acFind, &QAction::triggered, this, [this] { acFindExecute(); });
+}
+
+void TMain::acFindExecute()
+{
+    const int page = tcMain->currentIndex();
+    QLineEdit* field = page == tpVehicles       ? seVehiclesSearch
+                       : page == tpParkingPlace ? sePPSearch
+                       : page == tpParallelSearch ? sePSSearch
+                                                  : nullptr;
+    if (!field || !field->isVisible() || !field->isEnabled())
+        return;
+    field->setFocus(Qt::ShortcutFocusReason);
+    field->selectAll();
 }
 
 QIcon TMain::MakeToolIcon(const QString& AGlyph, bool AOn) const
@@ -213,9 +249,9 @@ void TMain::BuildToolbar()
     ntMain->addAction(acShowHelp);
     ntMain->addAction(acShowAbout);
     addToolBar(Qt::TopToolBarArea, ntMain);
-    // Keys belong to the lists; the toolbar is for the mouse.
+    // Reached by Tab; a click leaves the keys with the list.
     for (QToolButton* button : ntMain->findChildren<QToolButton*>())
-        button->setFocusPolicy(Qt::NoFocus);
+        button->setFocusPolicy(Qt::TabFocus);
 }
 
 void TMain::BuildPopups()
@@ -263,6 +299,8 @@ void TMain::BuildMenuBar()
     app->addAction(acShowAbout);
     app->addSeparator();
     app->addAction(acShowProperties);
+    app->addSeparator();
+    app->addAction(acQuit);
     QMenu* help = menuBar()->addMenu(QStringLiteral("Hilfe"));
     help->addAction(acShowSystemStatus);
     help->addAction(acShowRemoteTool);
@@ -303,6 +341,7 @@ void TMain::BuildBase()
     lLogin->setAutoFillBackground(true);
     lLogin->setGeometry(lBase->rect());
     lBase->installEventFilter(this);
+    lLogin->installEventFilter(this);
 }
 
 void TMain::BuildPages()
@@ -368,6 +407,7 @@ QWidget* TMain::BuildOverviewPage()
 struct TMain::TListPageParts {
     const char* Prefix;  // of the control names: "Vehicles", "Parking"
     const char* Search;
+    const char* SearchName;  // what a screen reader says of the search field
     const char* Group;
     const char* Right;
     const char* Count;
@@ -389,6 +429,7 @@ QWidget* TMain::BuildListPage(const TListPageParts& AParts, QToolButton*& AQOR, 
     ATable->setText(QStringLiteral("Tabelle"));
     ASearch = Named(new QLineEdit(page), AParts.Search);
     ASearch->setPlaceholderText(QStringLiteral("Suchen"));
+    ASearch->setAccessibleName(QString::fromUtf8(AParts.SearchName));
     ASearch->setClearButtonEnabled(true);
     // Gives way before the command buttons do when the page is narrow.
     ASearch->setMinimumWidth(70);
@@ -419,7 +460,8 @@ QWidget* TMain::BuildListPage(const TListPageParts& AParts, QToolButton*& AQOR, 
 
 QWidget* TMain::BuildVehiclesPage()
 {
-    QWidget* page = BuildListPage({"Vehicles", "seVehiclesSearch", "pgrpCars", "pCarsRight", "lblCarsCount",
+    QWidget* page = BuildListPage({"Vehicles", "seVehiclesSearch", "Fahrzeuge durchsuchen", "pgrpCars", "pCarsRight",
+                                   "lblCarsCount",
                                    {acVehiclesOpenHP, acVehiclesMakeCall, acVehiclesPark, acVehiclesDelete,
                                     acVehiclesParkAll, acVehiclesDeleteAll, acVehiclesExtras}},
                                   tbVehiclesListTypeQOR, tbVehiclesListTypeTable, seVehiclesSearch, pgrpCars,
@@ -448,7 +490,8 @@ QWidget* TMain::BuildAuctionsPage()
 
 QWidget* TMain::BuildParkingPage()
 {
-    QWidget* page = BuildListPage({"Parking", "sePPSearch", "pgrpParkingPlace", "pParkingRight", "lblParkingCount",
+    QWidget* page = BuildListPage({"Parking", "sePPSearch", "Parkplatz durchsuchen", "pgrpParkingPlace",
+                                   "pParkingRight", "lblParkingCount",
                                    {acParkingPlaceOpenHP, acParkingPlaceMakeCall, acParkingPlaceDelete,
                                     acParkingPlaceDeleteAll, acParkingPlaceRefresh, acParkingPlaceExtras}},
                                   tbParkingListTypeQOR, tbParkingListTypeTable, sePPSearch, pgrpParkingPlace,
@@ -493,6 +536,7 @@ QWidget* TMain::BuildParallelPage()
         bar->addWidget(ActionButton(page, action));
     sePSSearch = Named(new QLineEdit(page), "sePSSearch");
     sePSSearch->setPlaceholderText(QStringLiteral("Suchen"));
+    sePSSearch->setAccessibleName(QStringLiteral("Suchergebnisse durchsuchen"));
     sePSSearch->setClearButtonEnabled(true);
     sePSSearch->setMinimumWidth(70);
     sePSSearch->setMaximumWidth(130);
@@ -559,6 +603,7 @@ QWidget* TMain::BuildRankingPage(bool ATopOffers)
                                                 QStringLiteral("450 km"), QStringLiteral("500 km"),
                                                 QStringLiteral("über 500 km")});
         cboTPDistance->setToolTip(QStringLiteral("Fahrzeuge im Umkreis von"));
+        cboTPDistance->setAccessibleName(QStringLiteral("Umkreis"));
         cboTPOfferType = combo("cboTPOfferType", {QStringLiteral("Händler & Privat"), QStringLiteral("Nur Privat"),
                                                   QStringLiteral("Nur Händler")});
         cboTPPrice = combo("cboTPPrice", {QStringLiteral("Preis beliebig"), QStringLiteral("Bis 1.500 €"),
@@ -566,11 +611,14 @@ QWidget* TMain::BuildRankingPage(bool ATopOffers)
                                           QStringLiteral("Bis 8.000 €"), QStringLiteral("Bis 12.000 €"),
                                           QStringLiteral("Bis 15.000 €"), QStringLiteral("Bis 20.000 €"),
                                           QStringLiteral("Bis 30.000 €"), QStringLiteral("Über 30.000 €")});
+        cboTPOfferType->setAccessibleName(QStringLiteral("Anbieter"));
+        cboTPPrice->setAccessibleName(QStringLiteral("Preis"));
         for (QComboBox* box : {cboTPDistance, cboTPOfferType, cboTPPrice})
             bar->addWidget(box);
     } else {
         bar->addWidget(Named(new QLabel(QStringLiteral("Autom. löschen"), page), "lblPRAutoDelete"));
         swPRAutoDelete = Named(new QCheckBox(page), "swPRAutoDelete");
+        swPRAutoDelete->setAccessibleName(QStringLiteral("Autom. löschen"));
         swPRAutoDelete->setChecked(true);
         bar->addWidget(swPRAutoDelete);
     }

@@ -150,16 +150,34 @@ bool TParkActions::ParkAll(const QString& AQuestion, const QString& ALimitText, 
     return failed < rows;
 }
 
-bool TParkActions::RemoveOffer(const TDataEntry& AOffer)
+namespace {
+
+// AWrite with the offer as its stored class; false for a class that is
+// not stored or without a database.
+template <class F>
+bool WriteStored(TDBHandling* ADB, const TDataEntry& AOffer, F&& AWrite)
 {
-    if (!FDB)
+    if (!ADB)
         return false;
     return VisitOffer(AOffer, [&](const auto& AEntry) {
         if constexpr (TStoredOffer<std::decay_t<decltype(AEntry)>>)
-            return FDB->RemoveDataEntry(AEntry);
+            return AWrite(*ADB, AEntry);
         else
             return false;
     });
+}
+
+}  // namespace
+
+bool TParkActions::RemoveOffer(const TDataEntry& AOffer)
+{
+    return WriteStored(FDB, AOffer, [](TDBHandling& ADB, const auto& AEntry) { return ADB.RemoveDataEntry(AEntry); });
+}
+
+bool TParkActions::StoreComment(const TDataEntry& AOffer)
+{
+    return WriteStored(FDB, AOffer,
+                       [](TDBHandling& ADB, const auto& AEntry) { return ADB.UpdateDataEntryComment(AEntry); });
 }
 
 void TParkActions::DeleteOne(TQORDataList& AList, int AIndex, bool AFromDatabase, bool ARemovePicture)

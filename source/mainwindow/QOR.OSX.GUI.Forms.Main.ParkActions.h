@@ -52,6 +52,8 @@ public:
     // The offer's database row by its class's rule: trucks, tractor units
     // and caravans lose it, the others keep it as a seen marker.
     bool RemoveOffer(const TDataEntry& AOffer);
+    // Writes the offer's comment (text, flags, reminder) to its database row.
+    bool StoreComment(const TDataEntry& AOffer);
     // A parked row: its database row is unparked, its cached picture and
     // the row itself go. The row is looked up by itself, so a row that went
     // meanwhile is ignored.

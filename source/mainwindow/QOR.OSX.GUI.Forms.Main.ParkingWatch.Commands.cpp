@@ -8,6 +8,7 @@
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.GUI.Translation.h"
 #include "QOR.Hub.Pictures.h"
+#include "QOR.OSX.GUI.Forms.Main.Commands.h"
 #include "QOR.OSX.GUI.Forms.Main.ParkActions.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
 #include "QOR.System.FileCache.h"
@@ -45,9 +46,13 @@ void TMainParkingWatch::BuildCommands()
     connect(acParkingPlaceReloadImage, &QAction::triggered, this, [this] { acParkingPlaceReloadImageExecute(); });
     connect(acParkingPlaceShowPriceHistory, &QAction::triggered, this,
             [this] { acParkingPlaceShowPriceHistoryExecute(); });
-    if (FMain.popPPExtras) {
-        FMain.popPPExtras->addSeparator();
-        FMain.popPPExtras->addActions({acParkingPlaceReloadImage, acParkingPlaceShowPriceHistory, acParkingPlaceDeleteOld});
+    // The parking list's context menu: the price history before printing,
+    // the clean-ups before "Alle löschen".
+    if (QMenu* menu = FMain.Commands ? FMain.Commands->popParkingPlace : nullptr) {
+        QAction* print = FMain.Commands->acParkingPlacePrint;
+        menu->insertAction(print, acParkingPlaceShowPriceHistory);
+        menu->insertSeparator(print);
+        menu->insertActions(FMain.acParkingPlaceDeleteAll, {acParkingPlaceDeleteOld, acParkingPlaceReloadImage});
     }
     popPPRefresh = new QMenu(&FMain);
     popPPRefresh->setObjectName(QStringLiteral("popPPRefresh"));

@@ -328,6 +328,11 @@ void TMain::UpdateTheme(bool AFromRunning)
     palette.setColor(QPalette::Button, dark ? QColor(0xFF3A3A3C) : QColor(0xFFE9E9EB));
     palette.setColor(QPalette::PlaceholderText, dark ? QColor(0xFF8E8E93) : QColor(0xFF8A8A8E));
     palette.setColor(QPalette::Link, Colour(colours.Link));
+    // The roles above were set for every state: a command that cannot act
+    // must still look so.
+    const QColor disabled = dark ? QColor(0xFF6C6C70) : QColor(0xFFAEAEB2);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, disabled);
     setPalette(palette);
 
     QPalette menu = palette;

@@ -8,11 +8,13 @@
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.OSX.GUI.Forms.Main.Browser.h"
 #include "QOR.OSX.GUI.Forms.Main.Commands.h"
+#include "QOR.OSX.GUI.Forms.Main.HubList.h"
 #include "QOR.OSX.GUI.Forms.Main.RankingTable.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
 #include "QOR.Platform.Format.h"
 #include "QOR.Utils.Misc.h"
 #include "qordatalist_fmx.h"
+#include "qordatalist_items.h"
 #include "uDMMain.h"
 
 #include <QAction>
@@ -50,6 +52,8 @@ TMainRankingPages::TMainRankingPages(TMain& AMain, TDMMain& AHub) : QObject(&AMa
                  nullptr, m.acTopOffersDeleteAll};
     for (TRankingPage& page : FPages)
         Wire(page);
+    for (size_t i = 0; i < FPages.size(); ++i)
+        FStrips[i] = std::make_unique<TMainHubList>(*FPages[i].Strip, pdltUnknown, nullptr);
     connect(m.swPRAutoDelete, &QCheckBox::toggled, this, [this](bool AOn) {
         if (FMain.OnPriceRankingAutoDelete)
             FMain.OnPriceRankingAutoDelete(AOn);
@@ -58,6 +62,8 @@ TMainRankingPages::TMainRankingPages(TMain& AMain, TDMMain& AHub) : QObject(&AMa
         connect(choice, &QComboBox::activated, this, [this, choice] { FilterChosen(choice); });
     UpdateActions();
 }
+
+TMainRankingPages::~TMainRankingPages() = default;
 
 void TMainRankingPages::Wire(TRankingPage& APage)
 {
@@ -99,8 +105,27 @@ void TMainRankingPages::SelectionDidChange(TRankingPage& APage)
     // The strip takes only offers with a database id or none yet.
     copy->ID = std::max(copy->ID, 0);
     TQORDataEntry* row = APage.Strip->AddDataEntry(std::move(copy), dmCars, true);
+    if (row)
+        FetchStripPicture(APage, *row->fCarsData);
     if (row && FMain.tcMain->currentIndex() == APage.MainPage)
         FMain.Browser().ShowOffer(APage.Strip, {row, 0}, APage.Page);
+}
+
+void TMainRankingPages::FetchStripPicture(TRankingPage& APage, TDataEntry& AOffer)
+{
+    if (AOffer.HasPicture() || AOffer.PicURL.isEmpty())
+        return;
+    TQORDataList* cars = FMain.CarsLists[sePKW];
+    const int index = cars->GetNodeByIntID(AOffer.IntID);
+    if (const TQORDataEntry* shown = index >= 0 ? cars->Items().Row(index) : nullptr;
+        shown && shown->fCarsData && shown->fCarsData->HasPicture()) {
+        AOffer.Picture() = shown->fCarsData->Picture();
+        FStrips[&APage == &FPages[1] ? 1 : 0]->UpdatePicture(AOffer.IntID);
+        return;
+    }
+    THubPictures* pictures = FHub.Pictures();
+    if (pictures && FHub.CurrentProperties().AutoloadPictures)
+        pictures->DownloadFor(APage.Strip, FStrips[&APage == &FPages[1] ? 1 : 0].get(), AOffer.IntID, AOffer.PicURL);
 }
 
 void TMainRankingPages::OpenHP(TRankingPage& APage)

@@ -10,12 +10,14 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 
 class QAction;
 class QComboBox;
 class TDataEntry;
 class TDMMain;
 class TMain;
+class TMainHubList;
 class TQORDataList;
 class TRankingTable;
 
@@ -32,6 +34,7 @@ struct TRankingPage {
 class TMainRankingPages : public QObject {
 public:
     TMainRankingPages(TMain& AMain, TDMMain& AHub);
+    ~TMainRankingPages() override;
 
     // APage: hpPriceRanking or hpTopOffers.
     TRankingPage& Page(THubPage APage) { return FPages[APage == hpTopOffers ? 1 : 0]; }
@@ -57,9 +60,13 @@ private:
     void Wire(TRankingPage& APage);
     void RemoveSelected(TRankingPage& APage);
     void ShowInBrowser(TRankingPage& APage);
+    // The strip's offer takes the picture the car list has of it, or one
+    // downloaded for the strip alone.
+    void FetchStripPicture(TRankingPage& APage, TDataEntry& AOffer);
 
     TMain& FMain;
     TDMMain& FHub;
     std::array<TRankingPage, 2> FPages;
+    std::array<std::unique_ptr<TMainHubList>, 2> FStrips;  // the strips as picture targets
     bool FQuiet = false;  // a run over many rows: the selection is followed at its end
 };

@@ -6,6 +6,7 @@
 #include "QOR.OSX.GUI.Forms.Main.h"
 #include "QOR.OSX.GUI.Forms.Main.RankingPages.h"
 #include "QOR.OSX.GUI.Forms.Main.ParkingWatch.h"
+#include "QOR.OSX.GUI.Forms.Main.RankingTable.h"
 
 #include "QOR.Data.Handling.h"
 #include "QOR.Database.Base.h"
@@ -21,6 +22,7 @@
 #include "uDMMain.h"
 
 #include <QAction>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -41,19 +43,6 @@ bool HasRows(const TQORDataList* AList)
 {
     return AList && AList->RowCount() > 0;
 }
-
-// What the settings window asks of the program, answered by the hub.
-class THubPropertiesHost : public TPropertiesHost {
-public:
-    explicit THubPropertiesHost(TDMMain& AHub) : FHub(AHub) {}
-    QString UniqueID() const override { return FHub.CurrentProperties().UniqueID; }
-    QString UserName() const override { return FHub.UserData().Name; }
-    void ReloadProperties() override { FHub.ReloadProperties(); }
-    bool HasNotificationCenter() const override { return FHub.HasNotificationCenter(); }
-
-private:
-    TDMMain& FHub;
-};
 
 }  // namespace
 
@@ -291,6 +280,53 @@ void TMain::ParkingOnDblClick()
 
 // --- command states ------------------------------------------------------------------
 
+void TMain::FollowActionStates()
+{
+    std::vector<TQORDataList*> lists(CarsLists.begin(), CarsLists.end());
+    lists.insert(lists.end(), ParkingLists.begin(), ParkingLists.end());
+    lists.insert(lists.end(), MasksLists.begin(), MasksLists.end());
+    lists.push_back(pdlParallSearchData);
+    for (TQORDataList* list : lists) {
+        TQORDataListItems* items = &list->Items();
+        connect(items, &TQORDataListItems::Inserted, this, [this] { ActionStatesChanged(); });
+        connect(items, &TQORDataListItems::Removed, this, [this] { ActionStatesChanged(); });
+        connect(items, &TQORDataListItems::WasReset, this, [this] { ActionStatesChanged(); });
+        // An updated offer may gain a price history or a picture address.
+        connect(items, &TQORDataListItems::Changed, this, [this] { ActionStatesChanged(); });
+        connect(list, &TQORDataList::SelectionChanged, this, [this] { ActionStatesChanged(); });
+        FActionStateSources.push_back(items);
+        FActionStateSources.push_back(list);
+    }
+    for (TRankingTable* table : {nstvPriceRanking, nstvTopOffers}) {
+        QAbstractItemModel* model = &table->Model();
+        connect(model, &QAbstractItemModel::rowsInserted, this, [this] { ActionStatesChanged(); });
+        connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { ActionStatesChanged(); });
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { ActionStatesChanged(); });
+        connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                [this] { ActionStatesChanged(); });
+        FActionStateSources.push_back(model);
+        FActionStateSources.push_back(table->selectionModel());
+    }
+    tmrRefreshState.setSingleShot(true);
+    connect(&tmrRefreshState, &QTimer::timeout, this, [this] { UpdateActionStates(); });
+}
+
+void TMain::ActionStatesChanged()
+{
+    // Many changes of one event (a batch of rows, a row removed and the next
+    // one selected) bring one update.
+    if (FActionStatesQueued || FDestroyed)
+        return;
+    FActionStatesQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FActionStatesQueued = false;
+            UpdateActionStates();
+        },
+        Qt::QueuedConnection);
+}
+
 void TMain::UpdateActionStates()
 {
     const TQORDataList* cars = ActiveList(maVehicles);
@@ -313,7 +349,10 @@ void TMain::UpdateActionStates()
     acParkingPlaceDeleteAll->setEnabled(HasRows(parking));
     acParkingPlaceDAT->setEnabled(parking && parking->DataType() == sePKW);
     acParkingPlaceSendConfirmation->setEnabled(HasSelection(parking));
-    acParkingPlaceRefresh->setEnabled(LastParkingCheck + 60000 <= Tick());
+    const qint64 refreshIn = LastParkingCheck + 60000 - Tick();
+    acParkingPlaceRefresh->setEnabled(refreshIn <= 0);
+    if (refreshIn > 0)
+        tmrRefreshState.start(int(refreshIn));
     if (ParkingWatch)
         ParkingWatch->UpdateActionStates();
 

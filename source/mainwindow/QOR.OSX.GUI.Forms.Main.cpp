@@ -7,6 +7,7 @@
 #include "QOR.OSX.GUI.Forms.Main.RankingPages.h"
 #include "QOR.OSX.GUI.Forms.Main.ParkingWatch.h"
 #include "QOR.OSX.GUI.Forms.Main.Commands.h"
+#include "QOR.OSX.GUI.Forms.Main.FormStates.h"
 #include "QOR.OSX.GUI.Forms.Main.MaskWindows.h"
 #include "QOR.OSX.GUI.Forms.Main.SideWindows.h"
 
@@ -58,6 +59,7 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     setWindowTitle(QStringLiteral("QOR Plus"));
     resize(1000, 650);
     setMinimumSize(850, 600);
+    SaveFormStates(this, QStringLiteral("TMain"));
     FFirstCheck = true;
     BuildActions();
     BuildToolbar();
@@ -108,10 +110,7 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     connect(&tmrLogged, &QTimer::timeout, this, [this] { tmrLoggedTimer(); });
     tmrUserCheck.start();
     tmrLogged.start();
-    // The command states follow the lists while the program is idle.
-    tmrActionStates.setInterval(250);
-    connect(&tmrActionStates, &QTimer::timeout, this, [this] { UpdateActionStates(); });
-    tmrActionStates.start();
+    FollowActionStates();
     UpdateActionStates();
     OnAfterResize = [this] { FHub.UMAFTER_RESIZE(width(), !pCarsRight->isHidden()); };
     OnMessageCenterClear = [this] { FHub.ClearMessageCenter(); };
@@ -127,6 +126,12 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
         }
     };
     FTrayNotifier = std::make_unique<TTrayNotifier>(windowIcon());
+    FTrayNotifier->OnActivated = [this](const QString& AName) {
+        TSearchEntryType type = sePKW;
+        QString id;
+        if (THubAlerts::OfferOfNotification(AName, type, id))
+            ShowOffer(type, id);
+    };
     SetFallbackNotifier(FTrayNotifier.get());
     FHub.SetView(this);
 }
@@ -149,6 +154,11 @@ void TMain::AnswerDamagedDatabase()
 
 TMain::~TMain()
 {
+    // The lists go after this body: their last changes must not reach the
+    // half-destroyed window.
+    for (QObject* source : FActionStateSources)
+        if (source)
+            source->disconnect(this);
     FormDestroy();
     if (FallbackNotifier() == FTrayNotifier.get())
         SetFallbackNotifier(nullptr);
@@ -193,7 +203,8 @@ void TMain::MakeHubLists()
             *ParkingLists[type], TQORDataListType(int(pdltParkingPKW) + int(type)), request(idtParking));
         FMasksHub[type] = std::make_unique<TMainHubList>(*MasksLists[type], pdltUnknown, nullptr);
     }
-    FParallelHub = std::make_unique<TMainHubList>(*pdlParallSearchData, pdltUnknown, request(idtParallel));
+    // The one-off search finds passenger cars only.
+    FParallelHub = std::make_unique<TMainHubList>(*pdlParallSearchData, pdltCarsPKW, request(idtParallel));
 }
 
 THubList* TMain::CarsList(TSearchEntryType AType)
@@ -224,14 +235,24 @@ std::vector<TTranslatedDataList*> TMain::DataLists()
 
 // --- window events ------------------------------------------------------------------
 
+void TMain::setVisible(bool AVisible)
+{
+    // The first show request goes to the first-start road before the frame
+    // is mapped; the road shows the window when it is ready. Hiding it from
+    // within the show would still map an empty frame behind the first-start
+    // window.
+    if (AVisible && FFirstCheck && OnFirstShow) {
+        FFirstCheck = false;
+        OnFirstShow();
+        return;
+    }
+    QMainWindow::setVisible(AVisible);
+}
+
 void TMain::showEvent(QShowEvent* AEvent)
 {
     QMainWindow::showEvent(AEvent);
-    if (FFirstCheck) {
-        FFirstCheck = false;
-        if (OnFirstShow)
-            OnFirstShow();
-    }
+    FFirstCheck = false;
     ntMain->update();
 }
 
@@ -282,6 +303,36 @@ bool TMain::eventFilter(QObject* AObject, QEvent* AEvent)
         lLogin->setGeometry(lBase->rect());
         PlaceMessageCenter();
     }
+    // While the login covers the pages, Tab stays in the login: the side
+    // menu and the pages under the cover take no focus, the toolbar only
+    // the mouse's clicks.
+    if (AObject == lLogin && (AEvent->type() == QEvent::ShowToParent || AEvent->type() == QEvent::HideToParent)) {
+        const bool covered = AEvent->type() == QEvent::ShowToParent;
+        pMain->setEnabled(!covered);
+        for (QToolButton* button : ntMain->findChildren<QToolButton*>())
+            button->setFocusPolicy(covered ? Qt::NoFocus : Qt::TabFocus);
+    }
+    // The class rows by keys: Space or Return chooses, the focused one is
+    // underlined (a style sheet would drop the menu's colours).
+    const QEvent::Type type = AEvent->type();
+    if (type == QEvent::KeyPress || type == QEvent::FocusIn || type == QEvent::FocusOut)
+        for (TMenuArea area : {maVehicles, maParkingPlace, maSearchMasks})
+            for (TSearchEntryType vehicle : VehicleClasses) {
+                QLabel* label = ClassLabels[area][vehicle];
+                if (AObject != label)
+                    continue;
+                if (type != QEvent::KeyPress) {
+                    QFont font = label->font();
+                    font.setUnderline(type == QEvent::FocusIn);
+                    label->setFont(font);
+                    return false;
+                }
+                const int key = static_cast<QKeyEvent*>(AEvent)->key();
+                if (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter)
+                    return false;
+                ClassButtonClick(area, vehicle);
+                return true;
+            }
     if (AEvent->type() == QEvent::MouseButtonRelease) {
         LastUserActivity = qor::Now();
         for (TMenuArea area : {maVehicles, maParkingPlace, maSearchMasks})
@@ -342,6 +393,6 @@ void TMain::FormDestroy()
         ParkingWatch->Shutdown();
     tmrUserCheck.stop();
     tmrLogged.stop();
-    tmrActionStates.stop();
+    tmrRefreshState.stop();
     tmrToast.stop();
 }

@@ -131,7 +131,10 @@ public:
     void ShowVehicleCounter(bool AVisible, const QString& AText) override;
     void SetParallelSearchCount(int ACount) override;
     void ShowOverview() override;
+    void ShowOffer(TSearchEntryType AType, const QString& AIntID) override;
     void ApplyResizeLayout(const THubResizeLayout& ALayout) override;
+    int ScreenWidth() const override;
+    int WindowWidth() const override { return width(); }
     void ShowToastFrame(const QString& ACaption, const QString& AMSG, TToastType AType, int ADurationMs,
                         double AFontSize) override;
     void MessageCenterChanged(const std::vector<THubMessage>& AEntries) override;
@@ -230,8 +233,12 @@ public:
     void acShowPropertiesExecute();
     void acShowSystemStatusExecute();
     void acShowRemoteToolExecute();
+    void acFindExecute();
     void SetListType(TMenuArea AArea, TViewMode AMode);
     void UpdateActionStates();
+    // A list, a selection or a check changed: the states follow once the
+    // current event is done.
+    void ActionStatesChanged();
     void VehiclesOnDblClick();
     void ParkingOnDblClick();
     // Runs the command the setting names; the call without the listing
@@ -264,6 +271,8 @@ public:
     QAction *acShowProperties = nullptr, *acShowSystemStatus = nullptr, *acDirectCall = nullptr, *acSounds = nullptr;
     QAction *acQORNotify = nullptr, *acEMailNotify = nullptr, *acShowHelp = nullptr, *acShowAbout = nullptr;
     QAction* acShowRemoteTool = nullptr;
+    // Ends the program as the close box does; puts the focus into the page's search field.
+    QAction *acQuit = nullptr, *acFind = nullptr;
     // The list commands whose states follow the lists.
     QAction *acVehiclesOpenHP = nullptr, *acVehiclesMakeCall = nullptr, *acVehiclesPark = nullptr,
             *acVehiclesDelete = nullptr, *acVehiclesExtras = nullptr, *acVehiclesParkAll = nullptr,
@@ -344,7 +353,8 @@ public:
 
     QTimer tmrUserCheck;  // 900000 ms
     QTimer tmrLogged;     // 360000 ms
-    QTimer tmrActionStates;
+    // Enables the parked-offer refresh when its minute after a check is over.
+    QTimer tmrRefreshState;
 
     // The toolbar's pictures: e-mail, direct call, sounds, app notification,
     // each on then off.
@@ -357,6 +367,7 @@ public:
     QString FTmpUsername, FTmpPassword;
     bool AlreadyShowed() const { return fAlreadyShowed; }
     bool ShutdownInProgress() const { return FShutdown->InProgress(); }
+    void setVisible(bool AVisible) override;
 
 protected:
     void showEvent(QShowEvent* AEvent) override;
@@ -393,6 +404,7 @@ private:
                            QWidget* AGroup);
     void MakeHubLists();
     void WireListEvents();
+    void FollowActionStates();
     QIcon MakeToolIcon(const QString& AGlyph, bool AOn) const;
 
     // Navigation helpers.
@@ -451,5 +463,7 @@ private:
     bool FResizePending = false;
     bool FEndRequested = false;
     bool FDestroyed = false;
+    bool FActionStatesQueued = false;
+    std::vector<QPointer<QObject>> FActionStateSources;
     std::array<bool, 16> FIsDeleting{};
 };

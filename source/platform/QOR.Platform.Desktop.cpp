@@ -1,6 +1,8 @@
 #include "QOR.Platform.Desktop.h"
 
 #include <QDBusInterface>
+#include <QDir>
+#include <QSaveFile>
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QFile>
@@ -105,6 +107,64 @@ bool PrefersDarkAppearance()
 bool OpenFolder(const QString& AFolder)
 {
     return QFileInfo(AFolder).isDir() && OpenWithSystem(QFileInfo(AFolder).absoluteFilePath());
+}
+
+QString ApplicationId()
+{
+    return QStringLiteral("com.brenholt.qorplus");
+}
+
+QString AutostartEntryPath()
+{
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty() || !QDir::isAbsolutePath(config))
+        config = QDir::homePath() + QStringLiteral("/.config");
+    return QDir::cleanPath(config) + QStringLiteral("/autostart/") + ApplicationId() + QStringLiteral(".desktop");
+}
+
+QString DesktopExecArgument(const QString& AExecutable)
+{
+    // Quoted as the desktop entry format asks; the file's string escaping
+    // then doubles every backslash once more.
+    QString quoted;
+    for (const QChar c : AExecutable) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+            quoted += QLatin1Char('\\');
+        quoted += c;
+    }
+    quoted.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+    quoted.replace(QLatin1String("%"), QLatin1String("%%"));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+bool WriteAutostartEntry(const QString& AExecutable, const QString& AIcon)
+{
+    const QString path = AutostartEntryPath();
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    // Control characters would end the line and start another key.
+    auto oneLine = [](QString AText) {
+        for (QChar& c : AText)
+            if (c.unicode() < 32)
+                c = QLatin1Char(' ');
+        return AText;
+    };
+    QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=QOR Plus\nExec=")
+                   + oneLine(DesktopExecArgument(AExecutable)) + QLatin1Char('\n');
+    if (!AIcon.isEmpty())
+        text += QStringLiteral("Icon=") + oneLine(AIcon) + QLatin1Char('\n');
+    text += QStringLiteral("Terminal=false\nX-GNOME-Autostart-enabled=true\n");
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(text.toUtf8());
+    return file.commit();
+}
+
+bool RemoveAutostartEntry()
+{
+    const QString path = AutostartEntryPath();
+    return !QFileInfo::exists(path) || QFile::remove(path);
 }
 
 }  // namespace qor

@@ -38,4 +38,20 @@ std::optional<bool> ColourSchemeIsDark(uint AScheme);
 // or nothing could be started.
 bool OpenFolder(const QString& AFolder);
 
+// The program's id on the desktop: the name of its desktop entry (without
+// ".desktop"), of its autostart entry and of its keyring items.
+QString ApplicationId();
+
+// The XDG autostart entry of the program:
+// $XDG_CONFIG_HOME/autostart/<application id>.desktop (~/.config when the
+// variable is unset or not absolute).
+QString AutostartEntryPath();
+// Writes the entry so that the desktop starts AExecutable at login; false
+// when the file could not be written.
+bool WriteAutostartEntry(const QString& AExecutable, const QString& AIcon);
+// Removes the entry; true when there is none afterwards.
+bool RemoveAutostartEntry();
+// AExecutable as one argument of a desktop entry's Exec line.
+QString DesktopExecArgument(const QString& AExecutable);
+
 }  // namespace qor

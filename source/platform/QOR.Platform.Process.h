@@ -20,8 +20,15 @@ int RunProgramExitCode(const QString& AProgram, const QStringList& AArguments);
 // Starts AProgram with AArguments without waiting; false when it could not
 // be started.
 bool StartProgram(const QString& AProgram, const QStringList& AArguments);
+// As StartProgram; APid gets the process id of the started program, 0 when
+// a test's starter took the call.
+bool StartProgram(const QString& AProgram, const QStringList& AArguments, qint64* APid);
 
-// Hands ATarget (an address or a path) to the desktop's default handler.
+// Whether the process APid still runs.
+bool IsProcessRunning(qint64 APid);
+
+// Hands ATarget (an address or a path) to the desktop's default handler,
+// through QDesktopServices on the main thread of a program with windows.
 bool OpenWithSystem(const QString& ATarget);
 
 // Tests replace how StartProgram and OpenWithSystem start programs;

@@ -2,19 +2,61 @@
 
 #include "QOR.Platform.MainThread.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QFileInfo>
+#include <QLoggingCategory>
+#include <QMediaDevices>
+#include <QMediaFormat>
 #include <QMediaPlayer>
+#include <QMutex>
+#include <QSet>
 #include <QUrl>
 
 namespace qor {
 
+namespace {
+
+Q_LOGGING_CATEGORY(LogSound, "qor.sound")
+
+// A dealer's day of hits would otherwise repeat the same line thousands
+// of times.
+void WarnOnce(const QString& AKey, const QString& AText)
+{
+    static QMutex lock;
+    static QSet<QString> told;
+    {
+        QMutexLocker guard(&lock);
+        if (told.contains(AKey))
+            return;
+        told.insert(AKey);
+    }
+    qCWarning(LogSound).noquote() << AText;
+}
+
+}  // namespace
+
 bool PlaySoundFile(const QString& AFileName)
 {
-    if (!QFileInfo(AFileName).isFile())
+    if (!QFileInfo(AFileName).isFile()) {
+        WarnOnce(QStringLiteral("missing:") + AFileName, QStringLiteral("sound file missing: ") + AFileName);
         return false;
+    }
     // The player lives on the main thread until its sound has ended.
     QueueMainThread([AFileName] {
+        // Without the media back end's decoders the player itself fails
+        // badly; ask before it is made.
+        const bool mp3 = QFileInfo(AFileName).suffix().compare(QLatin1String("mp3"), Qt::CaseInsensitive) == 0;
+        const QList<QMediaFormat::AudioCodec> codecs = QMediaFormat().supportedAudioCodecs(QMediaFormat::Decode);
+        if (codecs.isEmpty() || (mp3 && !codecs.contains(QMediaFormat::AudioCodec::MP3))) {
+            WarnOnce(QStringLiteral("no-decoder:%1").arg(mp3),
+                     QStringLiteral("the media back end cannot decode %1: sounds stay silent").arg(AFileName));
+            return;
+        }
+        if (QMediaDevices::defaultAudioOutput().isNull()) {
+            WarnOnce(QStringLiteral("no-output"), QStringLiteral("no audio output: sounds stay silent"));
+            return;
+        }
         auto* player = new QMediaPlayer();
         auto* output = new QAudioOutput(player);
         player->setAudioOutput(output);
@@ -22,7 +64,12 @@ bool PlaySoundFile(const QString& AFileName)
             if (AStatus == QMediaPlayer::EndOfMedia || AStatus == QMediaPlayer::InvalidMedia)
                 player->deleteLater();
         });
-        QObject::connect(player, &QMediaPlayer::errorOccurred, player, [player] { player->deleteLater(); });
+        QObject::connect(player, &QMediaPlayer::errorOccurred, player,
+                         [player, AFileName](QMediaPlayer::Error, const QString& AText) {
+                             WarnOnce(QStringLiteral("error:") + AFileName,
+                                      QStringLiteral("sound %1 cannot be played: %2").arg(AFileName, AText));
+                             player->deleteLater();
+                         });
         player->setSource(QUrl::fromLocalFile(AFileName));
         player->play();
     });

@@ -1,5 +1,7 @@
 #pragma once
-// Plays a sound file without waiting for it to end.
+// Plays a sound file without waiting for it to end. A sound that cannot be
+// played (missing or unreadable file, no audio device or server) stays
+// silent; each such reason is logged once per run.
 
 #include <QString>
 

@@ -106,9 +106,22 @@ QString THubAlerts::NotificationName(const TDataEntry& AEntry)
     return QString::number(int(AEntry.AsSearchEntryType())) + QLatin1Char('=') + AEntry.IntID;
 }
 
+bool THubAlerts::OfferOfNotification(const QString& AName, TSearchEntryType& AType, QString& AIntID)
+{
+    bool ok = false;
+    const int type = AName.section(QLatin1Char('='), 0, 0).toInt(&ok);
+    if (!ok || type < 0 || type >= VehicleClassCount || !AName.contains(QLatin1Char('=')))
+        return false;
+    AType = TSearchEntryType(type);
+    AIntID = AName.section(QLatin1Char('='), 1);
+    return true;
+}
+
 QString THubAlerts::AlertLabel(const QString& ALabel)
 {
-    return ALabel.size() >= LabelCutFrom ? ALabel.left(LabelKeeps) + QStringLiteral("...") : ALabel;
+    // The label opens the notification's title, which is one line.
+    const QString label = NotificationTitleText(ALabel);
+    return label.size() >= LabelCutFrom ? label.left(LabelKeeps) + QStringLiteral("...") : label;
 }
 
 QString THubAlerts::AlertText(const TDataEntry& AEntry)
@@ -173,7 +186,9 @@ void THubAlerts::LogToast(const QString& ACaption, const QString& AMSG, TToastTy
     if (!repeated) {
         QString detail = AMSG;
         detail.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-        const QString when = QLocale().toString(qor::Now(), QLocale::ShortFormat);
+        // German like every other date the program shows, whatever the machine's locale.
+        static const QLocale german(QLocale::German, QLocale::Germany);
+        const QString when = german.toString(qor::Now(), QStringLiteral("d. MMM yyyy HH:mm"));
         FMessages.push_back(THubMessage{when + QStringLiteral(" - ") + ACaption, detail, AType});
     }
     if (View)

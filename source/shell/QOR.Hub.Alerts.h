@@ -57,6 +57,8 @@ public:
 
     // The notification's name: class index, "=", the offer id.
     static QString NotificationName(const TDataEntry& AEntry);
+    // The class and offer id a name stands for; false for any other text.
+    static bool OfferOfNotification(const QString& AName, TSearchEntryType& AType, QString& AIntID);
     static QString AlertText(const TDataEntry& AEntry);
     // Empty for types other than 1 (deleted) and 2 (price changed).
     static QString AlertParkingText(const TDataEntry& AEntry, int AlertType);

@@ -48,6 +48,9 @@ public:
     {
         FSocket->setParent(this);
         FPause.setSingleShot(true);
+        FIdle.setSingleShot(true);
+        connect(&FIdle, &QTimer::timeout, this, [this] { DropIdle(); });
+        FIdle.start(FServer->IdleMs);
         connect(FSocket, &QTcpSocket::readyRead, this, [this] {
             FBuffer += FSocket->readAll();
             Process();
@@ -61,12 +64,27 @@ public:
     {
         FClosed = true;
         FPause.stop();
+        FIdle.stop();
         FSocket->disconnectFromHost();
         if (FSocket->state() == QAbstractSocket::UnconnectedState)
             deleteLater();
     }
 
 private:
+    // Dropped at once: a peer that reads no replies must not hold its
+    // place while they wait to be sent.
+    void DropIdle()
+    {
+        if (FBusy) {
+            FIdle.start(FServer->IdleMs);
+            return;
+        }
+        FClosed = true;
+        FPause.stop();
+        FSocket->abort();
+        deleteLater();
+    }
+
     void Process()
     {
         while (!FBusy && !FClosed) {
@@ -119,6 +137,7 @@ private:
             return;
         }
         Reply("10: ok");
+        FIdle.start(FServer->IdleMs);
         RunLater(CommandText(request));
     }
 
@@ -160,6 +179,7 @@ private:
     TQORControlServer* FServer;
     QTcpSocket* FSocket;
     QTimer FPause;
+    QTimer FIdle;
     QByteArray FBuffer;
     bool FBusy = false;
     bool FClosed = false;

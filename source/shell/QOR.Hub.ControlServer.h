@@ -3,7 +3,8 @@
 // program while it installs an update: it asks the program to shut down,
 // to remind the user later, or says it is done. It listens only from the
 // moment the updater is started, and only on 127.0.0.1; every command
-// carries the key the updater was given on its command line.
+// carries the key the updater was handed in a file only it can read.
+// Connections that show no key for a few seconds are closed.
 //
 // Requests are lines (up to LF, a CR before it dropped); text that comes
 // without a line end counts as one request once the peer pauses. Replies
@@ -49,6 +50,9 @@ public:
     TControlServerActions* Actions = nullptr;
     // How long a peer must pause before text without a line end is taken.
     int PauseMs = 250;
+    // A connection that has sent no request with the run's key for this long
+    // is closed: peers that only hold connections would keep the updater out.
+    int IdleMs = 5000;
 
     // At the hub's creation: the first port is the one to use and goes to
     // the port file; nothing listens yet.

@@ -1,6 +1,5 @@
 #include "QOR.Hub.DirectCall.h"
 
-#include "QOR.API.Telecommunication.Base.h"
 #include "QOR.Defines.Data.Helper.h"
 #include "QOR.Utils.Misc.h"
 
@@ -17,9 +16,11 @@ QString ChooseCallNumber(const QStringList& ANumbers, int ANumberSel)
     if (ANumbers.isEmpty())
         return QString();
     if (ANumberSel == 0 || ANumberSel == 1)
-        for (const QString& number : ANumbers)
-            if (TMiscUtils::IsMobileNumber(TTelecomHandling::InternationalForm(number)) == (ANumberSel == 1))
+        for (const QString& number : ANumbers) {
+            const QString dial = TMiscUtils::DialNumber(number);
+            if (TMiscUtils::IsMobileNumber(dial.isEmpty() ? number : dial) == (ANumberSel == 1))
                 return number;
+        }
     return ANumbers.first();
 }
 

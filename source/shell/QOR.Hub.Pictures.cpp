@@ -2,6 +2,7 @@
 
 #include "QOR.Data.Properties.h"
 #include "QOR.Defines.Data.Base.h"
+#include "QOR.Defines.Data.DetailPage.h"
 #include "QOR.Hub.Guard.h"
 #include "QOR.Hub.View.h"
 #include "QOR.Platform.MainThread.h"
@@ -96,9 +97,46 @@ void THubPictures::CancelAndWait()
 bool THubPictures::DoImageDownload(TQORImgDataType DataType, TQORDataListType AListType, const QString& AIntID,
                                    const QString& URL, int, int, bool AddToCache, bool)
 {
-    if (URL.size() < MinPictureURLLength || !URL.contains(QLatin1String("http")) || AListType == pdltUnknown)
+    if (!IsPictureAddress(URL) || AListType == pdltUnknown)
         return false;
-    const QString key = DownloadKey(DataType, AListType, AIntID);
+    return StartDownload(DownloadKey(DataType, AListType, AIntID), FContext.get(), DataType, AListType, AIntID, URL,
+                         AddToCache, [this](TQORImgDataType AType, TQORDataListType AList, const QByteArray& AData,
+                                            const QString& AID, bool ACache) {
+                             if (!ShuttingDown())
+                                 UpdateImage(AType, AList, AData, AID, ACache);
+                         });
+}
+
+bool THubPictures::DownloadFor(QObject* AContext, THubList* AList, const QString& AIntID, const QString& URL)
+{
+    if (!AContext || !AList || !IsPictureAddress(URL))
+        return false;
+    const QString key = QStringLiteral("list:%1:%2").arg(quintptr(AList)).arg(AIntID);
+    // AList lives as long as AContext; this object may be gone by the
+    // hand-over, which the shared part tells.
+    const std::shared_ptr<TShared> shared = FShared;
+    return StartDownload(key, AContext, idtCars, pdltUnknown, AIntID, URL, false,
+                         [shared, AList](TQORImgDataType, TQORDataListType, const QByteArray& AData,
+                                         const QString& AID, bool) {
+                             {
+                                 std::lock_guard lock(shared->Lock);
+                                 if (shared->Cancelled)
+                                     return;
+                             }
+                             PutPicture(*AList, AData, AID);
+                         });
+}
+
+bool THubPictures::IsPictureAddress(const QString& AURL)
+{
+    return AURL.size() >= MinPictureURLLength && IsWebAddress(AURL);
+}
+
+bool THubPictures::StartDownload(const QString& AKey, QObject* AContext, TQORImgDataType ADataType,
+                                 TQORDataListType AListType, const QString& AIntID, const QString& AURL,
+                                 bool AAddToCache, TReady AReady)
+{
+    const QString& key = AKey;
     const std::shared_ptr<TShared> shared = FShared;
     {
         std::lock_guard lock(shared->Lock);
@@ -117,22 +155,21 @@ bool THubPictures::DoImageDownload(TQORImgDataType DataType, TQORDataListType AL
         std::lock_guard lock(shared->Lock);
         return shared->Cancelled;
     };
-    const QPointer<QObject> context(FContext.get());
+    const QPointer<QObject> context(AContext);
     const bool dark = IsDarkMode;
     const double scale = ScreenScale;
-    FPool.start([=, this] {
+    FPool.start([=] {
         qor::Guarded("picture download", [&] {
             if (cancelled())
                 return;
-            TImageDownload job(DataType, AListType, AIntID, URL, 0, 0, AddToCache, dark, scale);
+            TImageDownload job(ADataType, AListType, AIntID, AURL, 0, 0, AAddToCache, dark, scale);
             job.OnReady = [&](TQORImgDataType AType, TQORDataListType AList, const QByteArray& AData,
                               const QString& AID, bool ACache) {
                 if (cancelled())
                     return;
                 // The bytes travel with the call, so the job may go at once.
-                qor::QueueMainThread(context, qor::GuardedCall("picture hand-over", [=, this] {
-                    if (!ShuttingDown())
-                        UpdateImage(AType, AList, AData, AID, ACache);
+                qor::QueueMainThread(context, qor::GuardedCall("picture hand-over", [=] {
+                    AReady(AType, AList, AData, AID, ACache);
                 }));
             };
             job.Start();
@@ -165,20 +202,22 @@ void THubPictures::UpdateImage(TQORImgDataType ADataType, TQORDataListType AList
                                const QString& AIntID, bool AAddToCache)
 {
     THubList* list = TargetList(ADataType, AListType);
-    if (!list)
-        return;
+    if (list && PutPicture(*list, AData, AIntID) && AAddToCache)
+        FCache.AddToCache(CacheName(AIntID), AData, 0);
+}
+
+bool THubPictures::PutPicture(THubList& AList, const QByteArray& AData, const QString& AIntID)
+{
     // A listing seen again has a row of its own: every row of it gets the picture.
     bool found = false;
-    for (TDataEntry* offer : list->OffersLastFirst())
+    for (TDataEntry* offer : AList.OffersLastFirst())
         if (offer->IntID == AIntID) {
             offer->Picture() = AData;
             found = true;
         }
-    if (!found)
-        return;
-    if (AAddToCache)
-        FCache.AddToCache(CacheName(AIntID), AData, 0);
-    list->UpdatePicture(AIntID);
+    if (found)
+        AList.UpdatePicture(AIntID);
+    return found;
 }
 
 void THubPictures::ReloadImages(THubList* AList, bool AAlways)

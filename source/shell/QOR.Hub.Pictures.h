@@ -33,11 +33,18 @@ public:
     double ScreenScale = 0;
 
     // True when a download task was started. Refused once the shut-down
-    // began, for an address of 10 characters or fewer or without "http",
-    // for pdltUnknown and while the same picture for the same list runs.
+    // began, for an address of 10 characters or fewer or that is not http
+    // or https, for pdltUnknown and while the same picture for the same
+    // list runs.
     // Width, Height and AIsDark are not used (see TImageDownload).
     bool DoImageDownload(TQORImgDataType DataType, TQORDataListType AListType, const QString& AIntID,
                          const QString& URL, int Width, int Height, bool AddToCache, bool AIsDark);
+    // The same for a list the view does not name (the ranking pages'
+    // strips): the picture goes to AList's rows of AIntID unless AContext,
+    // whose life AList shares, is gone by then.
+    bool DownloadFor(QObject* AContext, THubList* AList, const QString& AIntID, const QString& URL);
+    // Whether a download may start for AURL: http or https, 11 characters or more.
+    static bool IsPictureAddress(const QString& AURL);
     // Puts a downloaded picture into the row of AIntID in the list that
     // asked for it; nothing when that row is gone.
     void UpdateImage(TQORImgDataType ADataType, TQORDataListType AListType, const QByteArray& AData,
@@ -65,6 +72,12 @@ public:
 
 private:
     struct TShared;
+    using TReady = std::function<void(TQORImgDataType, TQORDataListType, const QByteArray&, const QString&, bool)>;
+
+    bool StartDownload(const QString& AKey, QObject* AContext, TQORImgDataType ADataType, TQORDataListType AListType,
+                       const QString& AIntID, const QString& AURL, bool AAddToCache, TReady AReady);
+    // Every row of AIntID in AList takes the picture; false when there is none.
+    static bool PutPicture(THubList& AList, const QByteArray& AData, const QString& AIntID);
 
     THubList* TargetList(TQORImgDataType ADataType, TQORDataListType AListType) const;
     void ReloadImages(THubList* AList, bool AAlways);

@@ -2,9 +2,13 @@
 
 #include "QOR.GUI.Translation.h"
 #include "QOR.Hub.ControlServer.h"
+#include "QOR.Platform.Process.h"
 #include "QOR.Utils.Update.h"
 
+#include <QFile>
+
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -15,15 +19,47 @@ constexpr int MsgUpdateQuestion = 45;
 THubUpdate::THubUpdate(TQORControlServer& AServer, const TTranslationHandling& ATranslation)
     : FServer(AServer), FTranslation(ATranslation)
 {
+    QObject::connect(&FWatch, &QTimer::timeout, [this] { WatchUpdater(); });
+}
+
+// An updater that has not read its key by now finds no program to steer.
+THubUpdate::~THubUpdate()
+{
+    if (!FKeyFile.isEmpty())
+        QFile::remove(FKeyFile);
 }
 
 void THubUpdate::UpdateFound(const TUpdateInfo& AUpdateInfo)
 {
+    UpdaterDone();
     TUpdateInfo info = AUpdateInfo;
     FServer.SetControlServerActive(true);
     info.AuthKey = FServer.ControlServerAuthKey();
     info.Port = FServer.GetControlServerPort();
-    TMiscUtils::StartUpdater(info);
+    if (!TMiscUtils::StartUpdater(info, &FUpdaterPid, &FKeyFile)) {
+        // Nobody would ever come to steer the program.
+        FServer.SetControlServerActive(false);
+        return;
+    }
+    if (FUpdaterPid > 0)
+        FWatch.start(WatchMs);
+}
+
+// The updater is done once it has ended or its command stopped the server.
+void THubUpdate::WatchUpdater()
+{
+    if (!FServer.GetControlServerActive() || !qor::IsProcessRunning(FUpdaterPid))
+        UpdaterDone();
+}
+
+void THubUpdate::UpdaterDone()
+{
+    FWatch.stop();
+    FUpdaterPid = 0;
+    FServer.SetControlServerActive(false);
+    // Normally gone already: the updater deletes it once read.
+    if (!FKeyFile.isEmpty())
+        QFile::remove(std::exchange(FKeyFile, QString()));
 }
 
 void THubUpdate::OnGetUpdateInfo(const QString& AVersion)

@@ -1,11 +1,13 @@
 #pragma once
 // The hub's two update events: the data service's answer to the update
 // request offers the user the update once per run, and a found update
-// starts the updater with the control server's port and key.
+// starts the updater with the control server's port and key. The server
+// listens only while that updater runs.
 
 #include "QOR.Utils.Misc.h"
 
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 
@@ -25,15 +27,24 @@ public:
 class THubUpdate {
 public:
     THubUpdate(TQORControlServer& AServer, const TTranslationHandling& ATranslation);
+    ~THubUpdate();
+    THubUpdate(const THubUpdate&) = delete;
+    THubUpdate& operator=(const THubUpdate&) = delete;
 
     // nullptr: the question is not asked (it still counts as asked).
     TUpdatePrompt* Prompt = nullptr;
     bool UpdateShowed = false;  // the question was asked in this run
     bool WinEnd = false;        // the user answered it with yes
 
+    // How often the hub looks whether the updater still runs.
+    int WatchMs = 1000;
+
     // Starts the server and the updater; the updater gets port 0 when no
-    // port could be bound.
+    // port could be bound. Without an updater the server stops again; once
+    // the updater has ended, too.
     void UpdateFound(const TUpdateInfo& AUpdateInfo);
+    // The running updater's process id; 0 when none runs or it is unknown.
+    qint64 UpdaterPid() const { return FUpdaterPid; }
     // "2211" is no version.
     void OnGetUpdateInfo(const QString& AVersion);
 
@@ -42,6 +53,12 @@ public:
     static bool IsNewerVersion(const TQORVersion& AOffered, const TQORVersion& ALocal);
 
 private:
+    void WatchUpdater();
+    void UpdaterDone();
+
     TQORControlServer& FServer;
     const TTranslationHandling& FTranslation;
+    qint64 FUpdaterPid = 0;
+    QString FKeyFile;
+    QTimer FWatch;
 };

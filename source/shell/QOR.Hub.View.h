@@ -100,7 +100,13 @@ public:
     // The one-off search group: enabled, with "Fahrzeuge: <count>".
     virtual void SetParallelSearchCount(int ACount) = 0;
     virtual void ShowOverview() = 0;
+    // Brings the window up with the offer's row selected (the user clicked
+    // its desktop notification); nothing when no list shows it any more.
+    virtual void ShowOffer(TSearchEntryType, const QString&) {}
     virtual void ApplyResizeLayout(const THubResizeLayout& ALayout) = 0;
+    // The width of the screen the window is on (0 without one) and of the window.
+    virtual int ScreenWidth() const = 0;
+    virtual int WindowWidth() const = 0;
 
     // --- toasts, message centre, in-window notices, questions ---------------
     // Shows the one toast frame with these texts (re-filling it when it is

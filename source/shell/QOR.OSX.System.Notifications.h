@@ -13,11 +13,20 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
+
+// Notification texts go out as plain text. Where the service reads the
+// body as markup, "&", "<" and ">" are escaped; the title is one line.
+QString NotificationBodyText(const QString& ABody, bool AMarkup);
+QString NotificationTitleText(const QString& ATitle);
 
 // One way of showing a notification to the user.
 class TUserNotifier {
 public:
     virtual ~TUserNotifier() = default;
+    // Runs on the main thread with the notification's name when the user
+    // clicked it (its default action).
+    std::function<void(const QString& AName)> OnActivated;
     // AName identifies the notification (it is not shown). AFailed runs
     // later on the main thread when it could not be shown.
     virtual void Present(const QString& AName, const QString& ATitle, const QString& ABody,
@@ -36,10 +45,24 @@ public:
                  std::function<void()> AFailed) override;
     void WithdrawAll() override;
 
+    // Called by the service's signal.
+    void ActionInvoked(uint AID, const QString& AKey);
+
 private:
+    struct TPending {
+        QString Name, Title, Body;
+        std::function<void()> Failed;
+    };
+    void AskCapabilities();
+    void Send(const TPending& ANotification);
+
     QDBusConnection FBus;
     QObject FContext;  // answers that come after the notifier are dropped
+    std::unique_ptr<QObject> FSignals;
     QHash<QString, uint> FShown;  // name -> the service's id
+    enum TCapabilities : std::uint8_t { caUnknown, caAsking, caKnown } FCapabilities = caUnknown;
+    bool FBodyMarkup = true;  // until the service says otherwise
+    std::vector<TPending> FPending;  // waiting for the capabilities
 };
 
 // The fallback; nullptr while the main window registered none.
@@ -52,6 +75,9 @@ public:
     // Without ADesktop only the fallback shows notifications.
     explicit TNotificationCenter(std::unique_ptr<TUserNotifier> ADesktop);
     ~TNotificationCenter() override;
+
+    // The user clicked the notification of this name.
+    std::function<void(const QString& AName)> OnActivated;
 
     // The body's first line is the title, the rest the text.
     void PresentNotification(const QString& AName, const QString& ABody);

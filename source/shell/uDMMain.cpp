@@ -1,5 +1,7 @@
 #include "uDMMain.h"
 
+#include "CodeSiteLogging.h"
+#include "QOR.Platform.CredentialStore.h"
 #include "QOR.API.Telecommunication.Base.h"
 #include "QOR.Data.Handling.h"
 #include "QOR.Data.Security.h"
@@ -24,6 +26,7 @@
 #include "QOR.Utils.Update.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QThreadPool>
 
@@ -38,6 +41,9 @@ std::atomic<TDMMain*> GHub{nullptr};
 constexpr int LocationWaitMs = 5000;
 constexpr int IPv6CheckMinutes = 10;
 constexpr int MinGeoUpdateKm = 2;
+// A feed that keeps failing is told like a lost connection (8000 ms toast).
+constexpr int FeedToastMs = 8000;
+constexpr double FeedToastFontSize = 12;
 constexpr int PoolPollMs = 25;
 constexpr int RemoteCallWaitMs = 8000;
 constexpr int ReCheckLoginDelayMs = 10000;
@@ -84,6 +90,15 @@ public:
             qor::Guarded("database error", [&] {
                 if (FDialogs)
                     FDialogs->ShowError(AText);
+            });
+        });
+    }
+    void ShowInformation(const QString& AText) override
+    {
+        qor::SynchronizeMainThread([&] {
+            qor::Guarded("database information", [&] {
+                if (FDialogs)
+                    FDialogs->ShowInformation(AText);
             });
         });
     }
@@ -195,6 +210,13 @@ void TDMMain::Init()
     FSoundPlayer = FParts->SoundPlayer();
     FAlerts = std::make_unique<THubAlerts>(FCurProperties, EnableSounds, [this] { return Ticks(); });
     FAlerts->Center = NotificationCenter1.get();
+    if (NotificationCenter1)
+        NotificationCenter1->OnActivated = [this](const QString& AName) {
+            TSearchEntryType type = sePKW;
+            QString id;
+            if (FView && !FIsShuttingDown && THubAlerts::OfferOfNotification(AName, type, id))
+                FView->ShowOffer(type, id);
+        };
     FAlerts->Sounds = FSoundPlayer.get();
     FAlerts->View = FView;
     FLastTooMany = Ticks() - TooManyGapMs - 1;  // the first full-lists toast comes at once
@@ -224,6 +246,17 @@ void TDMMain::Init()
     FParts->Created("MailNotifyList");
     Step(FGeoHandling, FParts->GeoHandling(), "GeoHandling");
     Step(FDataHandling, FParts->DataHandling(*FDBHandling, FGeoHandling.get(), FCurProperties), "DataHandling");
+    FFeedWatch = std::make_unique<THubFeedWatch>([this](const QString& ACaption, const QString& AMSG, TToastType AType) {
+        ShowToast(ACaption, AMSG, AType, FeedToastMs, FeedToastFontSize);
+    });
+    if (FDataHandling)
+        FDataHandling->OnFeedState = [watch = QPointer<THubFeedWatch>(FFeedWatch.get())](TSearchEntryType AType,
+                                                                                      const QString& AFault) {
+            qor::QueueMainThread(QPointer<QObject>(watch.data()), [watch, AType, AFault] {
+                if (watch)
+                    watch->FeedState(AType, AFault);
+            });
+        };
     Step(FFileCache, FParts->FileCache(), "FileCache");
     FPictures = std::make_unique<THubPictures>(FBGWorker->WorkerThread(), *FFileCache, FCurProperties);
     FPictures->IsDarkMode = FIsDarkMode;
@@ -329,6 +362,8 @@ void TDMMain::SetView(THubView* AView)
 void TDMMain::StopParts()
 {
     tmrWaitForLocation.stop();
+    if (FFeedWatch)
+        FFeedWatch->Stop();
     tmrReCheckLogin.stop();
     if (FNotifyTimers)
         FNotifyTimers->StopTimers();
@@ -452,6 +487,7 @@ void TDMMain::DoHalt()
 void TDMMain::LoginOk(const QString& AUsername, const QString& APassword)
 {
     ReInitProperties();
+    qor::AddKnownSecret(APassword);  // also when it is not saved: the log blanks it
     FTUsername = AUsername;
     FTPassword = APassword;
     if (FView)
@@ -573,6 +609,15 @@ void TDMMain::InitLocationSensor()
         return;
     if (FCurProperties.EnableAutomaticGeolocation != FLocationSensor->IsActive())
         FLocationSensor->SetActive(FCurProperties.EnableAutomaticGeolocation);
+}
+
+void TDMMain::SetLocationSensor(std::unique_ptr<THubLocationSensor> ASensor)
+{
+    tmrWaitForLocation.stop();
+    if (FLocationSensor && FLocationSensor->IsActive())
+        FLocationSensor->SetActive(false);
+    FLocationSensor = std::move(ASensor);
+    InitLocationSensor();
 }
 
 void TDMMain::DoGeolocation()
@@ -901,20 +946,30 @@ void TDMMain::ClearMessageCenter()
 
 void TDMMain::ShowCarDetails(const TDataEntry& Entry)
 {
-    TMiscUtils::OpenURL(GetURL(Entry, Entry.URL(), true));
+    TMiscUtils::OpenListingURL(GetURL(Entry, Entry.URL(), true));
     if (FPlatformStatCounter)
         FPlatformStatCounter->UpdateStats(Entry.fMarketplace, 1);
 }
 
 // --- calls and switches ------------------------------------------------------------------
 
-void TDMMain::PlaceCall(const QString& ANumber, const TDataEntry& AEntry)
+bool TDMMain::PlaceCall(const QString& ANumber, const TDataEntry& AEntry)
 {
-    // The call's own failures are not the user's business here.
-    try {
-        TTelecomHandling(FCurProperties).MakeCall(ANumber, &AEntry, -1);
-    } catch (...) {
+    const QString dial = TMiscUtils::DialNumber(ANumber);
+    if (dial.isEmpty()) {
+        if (FView)
+            FView->ShowWarning(QStringLiteral("Die Telefonnummer \u201E%1\u201C kann nicht gewählt werden.")
+                                   .arg(ANumber.trimmed()));
+        return false;
     }
+    // The call's own failures are not the user's business here. The
+    // handler takes the number without its plus.
+    try {
+        TTelecomHandling(FCurProperties).MakeCall(dial.mid(1), &AEntry, -1);
+    } catch (...) {
+        LogCaughtException("call");
+    }
+    return true;
 }
 
 void TDMMain::DoDirectCall(TDataEntry& AOffer, TSearchEntryType AType)
@@ -930,10 +985,11 @@ void TDMMain::DoDirectCall(TDataEntry& AOffer, TSearchEntryType AType)
             ResetReloadCall();
         return;
     }
-    PlaceCall(ChooseCallNumber(AOffer.Telephone, FCurProperties.NumberSel), AOffer);
-    AOffer.AlreadyCalled = true;
-    MarkCalled(AOffer, AType);
-    TMiscUtils::OpenURL(GetURL(AOffer, AOffer.URL(), false));
+    if (PlaceCall(ChooseCallNumber(AOffer.Telephone, FCurProperties.NumberSel), AOffer)) {
+        AOffer.AlreadyCalled = true;
+        MarkCalled(AOffer, AType);
+    }
+    TMiscUtils::OpenListingURL(GetURL(AOffer, AOffer.URL(), false));
     DoDirectCallDone();
 }
 
@@ -959,11 +1015,12 @@ void TDMMain::MakeCarCall(TDataEntry& DataEntry, bool AOpenHP)
     const QString number = ChooseCallNumber(DataEntry.Telephone, FCurProperties.NumberSel);
     if (number.isEmpty())
         return;
-    PlaceCall(number, DataEntry);
-    DataEntry.AlreadyCalled = true;
-    MarkCalled(DataEntry, DataEntry.AsSearchEntryType());
+    if (PlaceCall(number, DataEntry)) {
+        DataEntry.AlreadyCalled = true;
+        MarkCalled(DataEntry, DataEntry.AsSearchEntryType());
+    }
     if (DataEntry.URL() != QLatin1String("about:blank") && AOpenHP)
-        TMiscUtils::OpenURL(GetURL(DataEntry, DataEntry.URL(), false));
+        TMiscUtils::OpenListingURL(GetURL(DataEntry, DataEntry.URL(), false));
 }
 
 void TDMMain::UMNUMBER_RELOADED(const TNumberReloadThreadNotify& ThreadNotify, const QString& AData)
@@ -1028,7 +1085,7 @@ void TDMMain::UMAFTER_RESIZE(int AWidth, bool ABrowserPanelsShown)
         return;
     THubResizeLayout layout;
     layout.SmallMenu = AWidth < SmallMenuBelow || FCurProperties.MainMenuMode == 1;
-    if (!OwnBrowser) {
+    if (!OwnBrowser()) {
         layout.BrowserPanels = THubResizeLayout::pnHide;
         layout.PanelWidth = HiddenPanelWidth;
     } else if (!ABrowserPanelsShown) {
@@ -1036,6 +1093,13 @@ void TDMMain::UMAFTER_RESIZE(int AWidth, bool ABrowserPanelsShown)
         layout.PanelWidth = AWidth - FixedPartWidth;
     }
     FView->ApplyResizeLayout(layout);
+}
+
+bool TDMMain::OwnBrowser()
+{
+    if (FView)
+        FOwnBrowser = FView->ScreenWidth() >= OwnBrowserScreenWidth && FView->WindowWidth() >= OwnBrowserWindowWidth;
+    return FOwnBrowser;
 }
 
 void TDMMain::WM_QORDIAL_GOT_NEW_IP(const QString& ANewIP, int AIndex)
@@ -1102,6 +1166,7 @@ void TDMMain::OnGetUserData(const TUserData& UserData, TDateTime ServerDate)
         return;
     FUserData = UserData;
     FServerDate = ServerDate;
+    qor::AddKnownSecret(UserData.SharedSecret);  // blanked wherever the log meets it
     FRequestKey.SetAccountData(ServerDate, UserData.SharedSecret);
     SwitchRankingServices();
 }

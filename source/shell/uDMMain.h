@@ -18,6 +18,7 @@
 #include "QOR.Hub.Alerts.h"
 #include "QOR.Hub.Backup.h"
 #include "QOR.Hub.ControlServer.h"
+#include "QOR.Hub.FeedWatch.h"
 #include "QOR.Hub.NotifyTimers.h"
 #include "QOR.Hub.Parts.h"
 #include "QOR.Hub.Pictures.h"
@@ -130,6 +131,9 @@ public:
     void ReloadProperties();
     void ReInitProperties();
     void InitLocationSensor();
+    // The window layer hands over the platform's sensor at start; the
+    // stand-in made with the services knows no positions.
+    void SetLocationSensor(std::unique_ptr<THubLocationSensor> ASensor);
     void DoGeolocation();
     // The location timer's work (5000 ms after DoGeolocation).
     void tmrWaitForLocationTimer();
@@ -233,8 +237,12 @@ public:
     // The one-off search's results, the last on top; the caller keeps them.
     void ShowAssetSearch(const std::vector<const TDataEntry*>& AEntries);
     static const THubToolButtonColors& ToolButtonColors(bool ADark);
-    // Whether the main window shows its own browser panels.
-    bool OwnBrowser = false;
+    // Whether the main window shows its own browser panels: asked anew on
+    // every read, true on a screen at least 1200 wide with the window at
+    // least 1050 wide. Without a window the last answer stands.
+    bool OwnBrowser();
+    static constexpr int OwnBrowserScreenWidth = 1200;
+    static constexpr int OwnBrowserWindowWidth = 1050;
     // The last addresses of the browser areas.
     QString LastCarsUrl, LastParkingUrl, LastParallelSearchUrl;
     // The offer whose number the listing page in the browser is to deliver.
@@ -273,6 +281,8 @@ public:
     // The update question and the updater's start; the windows set its prompt.
     THubUpdate* Update() const { return FUpdate.get(); }
     THubLocationSensor* LocationSensor() const { return FLocationSensor.get(); }
+    // Tells the user of a listing feed that keeps failing.
+    THubFeedWatch* FeedWatch() const { return FFeedWatch.get(); }
     // Sleep, wake, power-off, clock, reachability and the idle handler.
     THubSystemEvents* SystemEvents() const { return FSystemEvents.get(); }
     // The side menu's counters of unseen results; nullptr once released.
@@ -314,7 +324,8 @@ private:
     void NotifyRecords(const TNewOffer& AOffer);
     void OfferReactions(TSearchEntryType AType, const TNewOffer& AOffer, TDataEntry* ARowOffer);
     void DoDirectCall(TDataEntry& AOffer, TSearchEntryType AType);
-    void PlaceCall(const QString& ANumber, const TDataEntry& AEntry);
+    // False, after telling the user, when the number cannot be dialled.
+    bool PlaceCall(const QString& ANumber, const TDataEntry& AEntry);
     // Sets the called mark on the rows that show the offer.
     void MarkCalled(const TDataEntry& AEntry, TSearchEntryType AType);
     qint64 Ticks() const { return FParts->TickCount(); }
@@ -347,6 +358,7 @@ private:
     std::mutex FIPv6Lock;
     QDateTime FLastIPv6Check;
     bool FHasIPv6 = false;
+    bool FOwnBrowser = false;
 
     TProperties FCurProperties;
     QHash<QString, QString> FFennimoList;
@@ -388,6 +400,7 @@ private:
     std::unique_ptr<THubPart> FBrowserHistory;
     std::unique_ptr<TQORUpdateHandler> FUpdateHandler;
     std::unique_ptr<THubPictures> FPictures;
+    std::unique_ptr<THubFeedWatch> FFeedWatch;
     std::unique_ptr<THubUpdate> FUpdate;
 };
 

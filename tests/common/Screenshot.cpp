@@ -3,10 +3,17 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QScreen>
 #include <QPalette>
 #include <QSet>
 #include <QStyle>
+#include <QTest>
 #include <QWidget>
+
+#include <qpa/qplatformnativeinterface.h>
 
 #include <cstdlib>
 
@@ -21,6 +28,37 @@ bool Near(QRgb A, QRgb B, int ATolerance)
 }
 
 }  // namespace
+
+bool SetScreenSize(int AWidth, int AHeight)
+{
+    // A real display is what it is: it serves when it has that width.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        return screen && screen->geometry().width() == AWidth;
+    }
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    using TGet = QJsonObject (*)(QPlatformNativeInterface*);
+    using TSet = void (*)(const QJsonObject&, QPlatformNativeInterface*);
+    auto get = reinterpret_cast<TGet>(native ? native->nativeResourceForIntegration("configuration") : nullptr);
+    auto set = reinterpret_cast<TSet>(native ? native->nativeResourceForIntegration("setConfiguration") : nullptr);
+    if (!get || !set)
+        return false;
+    QJsonObject config = get(native);
+    QJsonArray screens = config.value(QStringLiteral("screens")).toArray();
+    if (screens.isEmpty())
+        return false;
+    QJsonObject first = screens.at(0).toObject();
+    first.insert(QStringLiteral("width"), AWidth);
+    first.insert(QStringLiteral("height"), AHeight);
+    screens.replace(0, first);
+    config.insert(QStringLiteral("screens"), screens);
+    set(config, native);
+    // The screen hears of its new size through the event queue.
+    return QTest::qWaitFor([&] {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        return screen && screen->geometry().size() == QSize(AWidth, AHeight);
+    }, 2000);
+}
 
 QString ScreenshotDir()
 {

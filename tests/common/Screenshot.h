@@ -18,6 +18,11 @@ QImage Screenshot(QWidget& AWidget, const QString& AName);
 // Gives the whole application a dark (or the style's light) palette.
 void SetDark(bool ADark);
 
+// Makes the offscreen platform's one screen AWidth x AHeight, as a wide
+// display would be. On another platform the screen stays: true when it is
+// AWidth wide.
+bool SetScreenSize(int AWidth, int AHeight);
+
 // The folder the screenshots go to (created on first use).
 QString ScreenshotDir();
 

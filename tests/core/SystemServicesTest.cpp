@@ -89,8 +89,10 @@ TEST(SystemServices, OpenURLOnlyForWebMailAndPhoneAddresses)
     }
 }
 
-TEST(SystemServices, StartUpdaterHandsOverTenArguments)
+TEST(SystemServices, StartUpdaterHandsOverTenArgumentsAndTheKeyInAPrivateFile)
 {
+    QTemporaryDir temp;
+    const qortest::TScopedEnv tempEnv("TMP", temp.path());
     TUpdateInfo info;
     info.NewVersion = QStringLiteral("3.7.0");
     info.LocalVersion = QStringLiteral("3.6.2");
@@ -101,27 +103,47 @@ TEST(SystemServices, StartUpdaterHandsOverTenArguments)
     info.MinOSVer = QStringLiteral("10.14");
     info.MinVer = QStringLiteral("3.5.0");
     info.DownloadURLNew = QStringLiteral("https://dl.example/new.zip");
+    const auto keyFiles = [] {
+        return QDir(TMiscUtils::GetQORTempDir()).entryList({QStringLiteral("updater-*")}, QDir::Files | QDir::Hidden);
+    };
     {
         TScopedServices services("[updater]\nprogram=\n");
         TStartedPrograms started;
         EXPECT_FALSE(TMiscUtils::StartUpdater(info));
         EXPECT_TRUE(started.Calls.empty());
+        EXPECT_TRUE(keyFiles().isEmpty());
+    }
+    {
+        // A start that fails leaves no key behind.
+        TScopedServices services("[updater]\nprogram=/bin/true\n");
+        qor::SetProgramStarter([](const QString&, const QStringList&) { return false; });
+        EXPECT_FALSE(TMiscUtils::StartUpdater(info));
+        qor::SetProgramStarter({});
+        EXPECT_TRUE(keyFiles().isEmpty());
     }
     TScopedServices services("[updater]\nprogram=/bin/true\n");
     TStartedPrograms started;
-    EXPECT_TRUE(TMiscUtils::StartUpdater(info));
+    QString keyFile;
+    EXPECT_TRUE(TMiscUtils::StartUpdater(info, nullptr, &keyFile));
     ASSERT_EQ(started.Calls.size(), 1u);
     EXPECT_EQ(started.Calls[0].first, QStringLiteral("/bin/true"));
+    const QStringList arguments = started.Calls[0].second;
+    ASSERT_EQ(arguments.size(), 10);
     const QStringList expected = {info.NewVersion, info.LocalVersion, info.DownloadURL, info.ChangelogURL,
-                                  QCoreApplication::applicationDirPath() + QLatin1Char('/'), info.AuthKey,
+                                  QCoreApplication::applicationDirPath() + QLatin1Char('/'), keyFile,
                                   QStringLiteral("40241"), info.MinOSVer, info.MinVer, info.DownloadURLNew};
-    EXPECT_EQ(started.Calls[0].second, expected);
+    EXPECT_EQ(arguments, expected);
+    EXPECT_FALSE(arguments.join(QLatin1Char(' ')).contains(info.AuthKey));
+    EXPECT_EQ(qortest::ReadFile(keyFile), info.AuthKey.toUtf8());
+    EXPECT_EQ(QFileInfo(keyFile).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
 
-    // The address for this processor wins over the generic one.
+    // The address for this processor wins over the generic one; each start has a key file of its own.
     const bool arm = QSysInfo::currentCpuArchitecture().startsWith(QLatin1String("arm"));
     (arm ? info.DownloadURLArm : info.DownloadURLIntel) = QStringLiteral("https://dl.example/this-cpu.zip");
     EXPECT_TRUE(TMiscUtils::StartUpdater(info));
     EXPECT_EQ(started.Calls[1].second.last(), QStringLiteral("https://dl.example/this-cpu.zip"));
+    EXPECT_NE(started.Calls[1].second[5], keyFile);
+    EXPECT_EQ(keyFiles().size(), 2);
 }
 
 TEST(SystemServices, RemoteToolIsLookedUpInCustomFiles)

@@ -9,6 +9,8 @@
 #include "QOR.GUI.Translation.h"
 #include "QOR.OSX.GUI.Forms.Properties.h"
 #include "QOR.OSX.GUI.Forms.QORRemoteDial.h"
+#include "QOR.Net.RemoteDial.Discovery.Network.h"
+#include "QOR.Services.Config.h"
 #include "QOR.Utils.Misc.h"
 #include "Screenshot.h"
 #include "StandIn.h"
@@ -19,12 +21,15 @@
 #include <QCheckBox>
 #include <QTimer>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QStackedWidget>
+#include <QTcpServer>
 #include <QTest>
+#include <QUdpSocket>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -54,6 +59,7 @@ public:
         ++Pairings;
         return true;
     }
+    QString CheckCode() const override { return QStringLiteral("123456"); }
     bool UnPairAll() override { return true; }
     bool Connect(const TQORDialProfileInfo&) override { return true; }
     QString ReadResource(const TQORDialProfileInfo&, const QString& AName) const override
@@ -137,15 +143,20 @@ protected:
         Translation = std::make_unique<TTranslationHandling>(Lang.filePath(QStringLiteral("Test.lng")));
     }
 
-    // A window over the fake phone (ADiscovery false: the program's own exchange).
+    // A window over the fake phone (AFake false: the program's own exchange, kept in Network).
     std::unique_ptr<TQORRemoteDial> Open(bool AFake = true)
     {
-        std::unique_ptr<TFakeDiscovery> fake;
+        std::unique_ptr<TQORDialDiscovery> discovery;
         if (AFake) {
-            fake = std::make_unique<TFakeDiscovery>();
+            auto fake = std::make_unique<TFakeDiscovery>();
             Fake = fake.get();
+            discovery = std::move(fake);
+        } else {
+            auto network = std::make_unique<TQORDialNetworkDiscovery>(*TQORServiceConfig::Current());
+            Network = network.get();
+            discovery = std::move(network);
         }
-        auto window = std::make_unique<TQORRemoteDial>(*Translation, Handling, std::move(fake));
+        auto window = std::make_unique<TQORRemoteDial>(*Translation, Handling, std::move(discovery));
         window->SingleShot = Timers.Shot();
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -180,6 +191,7 @@ protected:
     std::unique_ptr<TTranslationHandling> Translation;
     TPropertiesHandling Handling;
     TFakeDiscovery* Fake = nullptr;
+    TQORDialNetworkDiscovery* Network = nullptr;
     TFakeTimers Timers;
     std::vector<TAsked> Asked;
     TDialogService::TScopedAnswers Answers;
@@ -198,28 +210,36 @@ protected:
     static inline qortest::TStandIn* StandIn = nullptr;
 };
 
+// The lines the stand-in's phone got, from the n-th on.
+QList<nlohmann::json> PeerHeard(const qortest::TStandIn& AStandIn, int& ANext)
+{
+    QList<nlohmann::json> lines;
+    for (QByteArray line; !(line = AStandIn.Received(QStringLiteral("pairing"), ANext)).isEmpty(); ++ANext)
+        lines << nlohmann::json::parse(line.toStdString());
+    return lines;
+}
+
 TEST_F(RemoteDialPairing, PairsWithThePhoneTheUserPicks)
 {
     const struct {
         const char* Pick;
-        const char* Host;
         const char* Answer;
         const char* Port;   // of the profile added; empty: none added
         const char* Name;
         bool FormPage;      // the sheet shows the form after the pause
-        bool Refused;       // the phone's address is refused
     } cases[] = {
-        {"QOR Dial - Pixel 7", "192.168.178.20", "4711", "40400", "Pixel 7", false, false},
-        {"Wendrik Dial - Galaxy", "phone.fritz.box", "815", "40500", "Galaxy", false, false},
-        {"QOR Dial - Pixel 7", "192.168.178.20", "no", "", "", true, false},
-        {"QOR Dial - Pixel 7", "1.2.3.4; x", "4711", "", "", false, true},
+        {"QOR Dial - Pixel 7", "4711", "40400", "Pixel 7", false},
+        {"Wendrik Dial - Galaxy", "815", "40500", "Galaxy", false},
+        {"QOR Dial - Pixel 7", "no", "", "", true},
     };
-    int strings = 0;
+    int next = 1;
+    PeerHeard(*StandIn, next);
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.Pick) + " / " + c.Answer + " / " + c.Host);
-        StandIn->WriteData(QStringLiteral("pairingpeer.ini"),
-                           QByteArray("[peer]\nnames=QOR Dial - Pixel 7;Wendrik Dial - Galaxy;Fremdes Gerät\nappcode=ABC123\nhost=")
-                               + c.Host + "\nanswer=" + c.Answer + "\n");
+        SCOPED_TRACE(std::string(c.Pick) + " / " + c.Answer);
+        // The phone names another host than its own: the profile keeps the address it answered from.
+        const QByteArray peer = QByteArray("[peer]\nnames=QOR Dial - Pixel 7;Wendrik Dial - Galaxy;Fremdes Gerät\nappcode=ABC123\n"
+                                           "host=192.168.178.20\nanswer=") + c.Answer + "\n";
+        StandIn->WriteData(QStringLiteral("pairingpeer.ini"), peer);
         Asked.clear();
         Timers.Pending.clear();
         auto window = Open(false);
@@ -230,22 +250,26 @@ TEST_F(RemoteDialPairing, PairsWithThePhoneTheUserPicks)
         EXPECT_EQ(phones->item(1)->text(), QStringLiteral("Wendrik Dial - Galaxy"));
 
         DoubleClick(*phones, phones->findItems(QString::fromUtf8(c.Pick), Qt::MatchExactly).first());
-        if (c.Refused) {
-            ASSERT_TRUE(WaitFor([&] { return !Asked.empty(); }));
-            EXPECT_EQ(Asked[0].Text, PairingError);
-            EXPECT_EQ(window->Sheet(), nullptr);
-            continue;
-        }
+        // The sheet waits with the code the user enters on the phone.
         ASSERT_TRUE(WaitFor([&] { return window->Sheet() != nullptr; }));
         TQORDialAddEditFrame* sheet = window->Sheet();
         EXPECT_TRUE(sheet->IsWaiting());
+        const QString code = Network->CheckCode();
+        EXPECT_TRUE(sheet->lblCheckCode->isVisibleTo(sheet));
+        EXPECT_EQ(sheet->lblCheckCode->text(), QStringLiteral("Code: ") + code);
+        ASSERT_TRUE(WaitFor([&] { return !StandIn->Received(QStringLiteral("pairing"), next).isEmpty(); }));
+        StandIn->WriteData(QStringLiteral("pairingpeer.ini"), peer + "code=" + code.toUtf8() + "\n");
+
         ASSERT_TRUE(WaitFor([&] { return !Timers.Pending.empty(); }));  // the phone answered
         EXPECT_EQ(Timers.Pending[0].Ms, 3000);
         EXPECT_TRUE(sheet->IsWaiting());
         EXPECT_EQ(window->CurProperties().QORRemoteDialProfiles.Count(), 0);
-        const auto sent = nlohmann::json::parse(StandIn->Received(QStringLiteral("pairing"), ++strings).toStdString());
-        EXPECT_EQ(sent["value"], "GetConCode");
-        EXPECT_EQ(sent["description"], ("getconcode" + TMiscUtils::GetUsername()).toStdString());
+        const QList<nlohmann::json> heard = PeerHeard(*StandIn, next);
+        ASSERT_EQ(heard.size(), 3);
+        EXPECT_EQ(heard[0]["type"], "pair");
+        EXPECT_EQ(heard[1]["type"], "password");
+        EXPECT_EQ(heard[2]["value"], "GetConCode");
+        EXPECT_EQ(heard[2]["description"], "getconcode");  // no user name of this computer
         Timers.Elapse();
 
         const TQORRemoteDialProfiles& added = window->CurProperties().QORRemoteDialProfiles;
@@ -264,12 +288,84 @@ TEST_F(RemoteDialPairing, PairsWithThePhoneTheUserPicks)
         ASSERT_EQ(added.Count(), 1);
         EXPECT_EQ(added[0].PhoneName, QString::fromUtf8(c.Name));
         EXPECT_EQ(added[0].Port, QString::fromLatin1(c.Port));
-        EXPECT_EQ(added[0].Host, QString::fromLatin1(c.Host));
+        EXPECT_EQ(added[0].Host, QStringLiteral("127.0.0.1"));
         EXPECT_EQ(added[0].ConnectionCode, QStringLiteral("ABC123"));
         EXPECT_EQ(added[0].PairingCode, QString::fromLatin1(c.Answer));
         ASSERT_EQ(window->lvProfiles->topLevelItemCount(), 1);
         EXPECT_EQ(window->lvProfiles->topLevelItem(0)->text(0), QString::fromUtf8(c.Name));
+        EXPECT_EQ(window->lvProfiles->topLevelItem(0)->text(1), QStringLiteral("127.0.0.1"));
         EXPECT_TRUE(Asked.empty());
+    }
+}
+
+// Another device answers with the phone's own name and id: both are listed,
+// and the one the user double-clicks is the one paired.
+TEST_F(RemoteDialPairing, SameNameTwiceThePickedOneIsPaired)
+{
+    StandIn->WriteData(QStringLiteral("pairingpeer.ini"), "[peer]\nnames=QOR Dial - Pixel 7\nappcode=ABC123\nanswer=4711\n");
+    QTcpServer other;
+    ASSERT_TRUE(other.listen(QHostAddress::LocalHost));
+    QUdpSocket otherUdp;
+    ASSERT_TRUE(otherUdp.bind(QHostAddress::LocalHost, 0));
+    auto window = Open(false);
+    QListWidget* phones = window->lbAvailibleQORRemoteDials;
+    // It answers each question of the window, first.
+    const QByteArray answer = QByteArray::fromStdString(
+        nlohmann::json{{"type", "manager"}, {"id", "manager-1"}, {"text", "QOR Dial - Pixel 7"}, {"port", other.serverPort()}}.dump());
+    ASSERT_TRUE(WaitFor([&] {
+        if (Network->DiscoveryPort() != 0)
+            otherUdp.writeDatagram(answer, QHostAddress::LocalHost, Network->DiscoveryPort());
+        return phones->count() == 2;
+    }, 8000));
+    QListWidgetItem* real = nullptr;
+    for (int row = 0; row < phones->count(); ++row) {
+        EXPECT_EQ(phones->item(row)->text(), QStringLiteral("QOR Dial - Pixel 7"));
+        if (phones->item(row)->data(Qt::UserRole + 1).toInt() != other.serverPort())
+            real = phones->item(row);
+    }
+    ASSERT_NE(real, nullptr);
+    DoubleClick(*phones, real);
+    ASSERT_TRUE(WaitFor([&] { return window->Sheet() != nullptr && !Network->CheckCode().isEmpty(); }));
+    StandIn->WriteData(QStringLiteral("pairingpeer.ini"),
+                       "[peer]\nnames=QOR Dial - Pixel 7\nappcode=ABC123\nanswer=4711\ncode=" + Network->CheckCode().toUtf8() + "\n");
+    ASSERT_TRUE(WaitFor([&] { return !Timers.Pending.empty(); }));
+    Timers.Elapse();
+    ASSERT_EQ(window->CurProperties().QORRemoteDialProfiles.Count(), 1);
+    EXPECT_EQ(window->CurProperties().QORRemoteDialProfiles[0].Host, QStringLiteral("127.0.0.1"));
+    EXPECT_FALSE(other.hasPendingConnections());
+    EXPECT_TRUE(Asked.empty());
+}
+
+// The phone goes away, or its user declines, while the sheet waits: the
+// sheet closes with the error instead of waiting for good.
+TEST_F(RemoteDialPairing, SheetClosesWhenThePhoneGoesAway)
+{
+    const struct {
+        const char* Name;
+        const char* Peer;  // what the phone does once it is asked
+    } cases[] = {
+        {"drops before confirming", "drop=confirm\n"},
+        {"user declines", "code=decline\n"},
+        {"drops instead of the code", "drop=concode\ncode={code}\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QByteArray peer = "[peer]\nnames=QOR Dial - Pixel 7\nappcode=ABC123\nanswer=4711\n";
+        StandIn->WriteData(QStringLiteral("pairingpeer.ini"), peer);
+        Asked.clear();
+        auto window = Open(false);
+        QListWidget* phones = window->lbAvailibleQORRemoteDials;
+        ASSERT_TRUE(WaitFor([&] { return phones->count() == 1; }, 6000));
+        DoubleClick(*phones, phones->item(0));
+        ASSERT_TRUE(WaitFor([&] { return window->Sheet() != nullptr; }));
+        EXPECT_TRUE(window->Sheet()->IsWaiting());
+        StandIn->WriteData(QStringLiteral("pairingpeer.ini"), peer + QByteArray(c.Peer).replace("{code}", Network->CheckCode().toUtf8()));
+        ASSERT_TRUE(WaitFor([&] { return !Asked.empty(); }));
+        EXPECT_EQ(Asked[0].Type, TMsgDlgType::mtError);
+        EXPECT_EQ(Asked[0].Text, PairingError);
+        EXPECT_EQ(window->Sheet(), nullptr);
+        EXPECT_EQ(window->CurProperties().QORRemoteDialProfiles.Count(), 0);
+        EXPECT_EQ(Asked.size(), 1u);
     }
 }
 
@@ -282,9 +378,10 @@ TEST_F(RemoteDialWindow, ListsDialAppsOnlyAndDropsEventsOnceClosed)
     window->tmrScanTimer();
     EXPECT_EQ(Fake->Discoveries, 2);
     EXPECT_EQ(window->tmrScan.interval(), 3500);
-    Fake->Managers = {{QStringLiteral("1"), QStringLiteral("Drucker"), {}, 1},
-                      {QStringLiteral("2"), QStringLiteral("Wendrik Dial - Tab"), {}, 1},
-                      {QStringLiteral("3"), QStringLiteral("QOR Dial"), {}, 1}};
+    const QString at = QStringLiteral("10.0.0.7");
+    Fake->Managers = {{QStringLiteral("1"), QStringLiteral("Drucker"), at, 1},
+                      {QStringLiteral("2"), QStringLiteral("Wendrik Dial - Tab"), at, 1},
+                      {QStringLiteral("3"), QStringLiteral("QOR Dial"), at, 1}};
     Q_EMIT Fake->EndManagersDiscovery(Fake->Managers);
     ASSERT_EQ(window->lbAvailibleQORRemoteDials->count(), 2);
     QListWidget* phones = window->lbAvailibleQORRemoteDials;
@@ -302,6 +399,7 @@ TEST_F(RemoteDialWindow, ListsDialAppsOnlyAndDropsEventsOnceClosed)
     // An entry without the prefix is taken whole.
     EXPECT_EQ(window->Sheet()->pePhoneName->text(), QStringLiteral("QOR Dial"));
     EXPECT_EQ(window->Sheet()->pePort->text(), QStringLiteral("40400"));
+    EXPECT_EQ(window->Sheet()->peHost->text(), at);  // where the answer came from, not what the phone names
     Q_EMIT Fake->ResourceReceived(phone, QStringLiteral("Other"), QStringLiteral("1"), false);
     Q_EMIT Fake->ResourceReceived(phone, QStringLiteral("ConCode"), QStringLiteral("2"), true);
     EXPECT_TRUE(Timers.Pending.empty());
@@ -468,8 +566,9 @@ TEST_F(RemoteDialWindow, Pictures)
         qortest::SetDark(dark);
         const QString skin = dark ? QStringLiteral("_dark") : QStringLiteral("_light");
         auto window = Open();
-        Q_EMIT Fake->EndManagersDiscovery({{QStringLiteral("1"), QStringLiteral("QOR Dial - Pixel 7"), {}, 1},
-                                           {QStringLiteral("2"), QStringLiteral("Wendrik Dial - Galaxy"), {}, 1}});
+        Fake->Managers = {{QStringLiteral("1"), QStringLiteral("QOR Dial - Pixel 7"), QStringLiteral("10.0.0.7"), 1},
+                          {QStringLiteral("2"), QStringLiteral("Wendrik Dial - Galaxy"), QStringLiteral("10.0.0.8"), 1}};
+        Q_EMIT Fake->EndManagersDiscovery(Fake->Managers);
         window->lvProfiles->setCurrentItem(window->lvProfiles->topLevelItem(0));
         qortest::Screenshot(*window, QStringLiteral("remotedial") + skin);
         window->sbProfilesEditClick();
@@ -481,6 +580,30 @@ TEST_F(RemoteDialWindow, Pictures)
         qortest::Screenshot(*window, QStringLiteral("remotedial_sheet_wait") + skin);
     }
     qortest::SetDark(false);
+}
+
+// The shipped text of an incomplete profile names the required fields as
+// the sheet labels them.
+TEST(RemoteDialSheet, TheIncompleteProfileTextNamesTheFieldsAsLabelled)
+{
+    TTranslationHandling shipped(TTranslationHandling::LanguageFile(QStringLiteral("Deutsch")));
+    TQORDialAddEditFrame sheet(shipped, DefaultDialSingleShot());
+    std::vector<QString> asked;
+    TDialogService::TScopedAnswers answers([&](TMsgDlgType, const QString& AText, QMessageBox::StandardButtons) {
+        asked.push_back(AText);
+        return QMessageBox::Ok;
+    });
+    QTest::mouseClick(sheet.findChild<QAbstractButton*>(QStringLiteral("pcmdOk")), Qt::LeftButton);
+    ASSERT_EQ(asked.size(), 1u);
+    for (QLineEdit* required : {sheet.pePhoneName, sheet.peHost, sheet.pePort, sheet.pePairingCode}) {
+        QWidget* label = nullptr;
+        for (QFormLayout* f : required->parentWidget()->findChildren<QFormLayout*>())
+            if (QWidget* l = f->labelForField(required))
+                label = l;
+        ASSERT_TRUE(label) << required->objectName().toStdString();
+        const QString caption = qobject_cast<QLabel*>(label)->text().remove(QLatin1Char(':'));
+        EXPECT_TRUE(asked[0].contains(caption)) << caption.toStdString() << " / " << asked[0].toStdString();
+    }
 }
 
 }  // namespace

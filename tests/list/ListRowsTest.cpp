@@ -11,6 +11,7 @@
 #include <QAbstractItemModelTester>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace listtest;
 
@@ -50,7 +51,9 @@ TEST(ListRows, BatchOfOffersIsOneInsertion)
     batch.back()->ID = -1;  // not stored: never shown
     EXPECT_EQ(list->AddDataEntries(std::move(batch), dmCars), 5);
     EXPECT_EQ(inserts, 1);
-    EXPECT_EQ(RowIDs(*list), QStringList({"car10", "car11", "car12", "car13", "car14", "car1", "car0"}));
+    // Each offer of the batch goes on top of the one before: the newest first.
+    EXPECT_EQ(RowIDs(*list), QStringList({"car14", "car13", "car12", "car11", "car10", "car1", "car0"}));
+    EXPECT_EQ(ShownIDs(*list), RowIDs(*list));
 }
 
 TEST(ListRows, NegativeIdAddsNothingButTellsTheListChanged)
@@ -405,6 +408,53 @@ TEST(ListRows, SwipeButtonsActOnTheirRow)
     qortest::Screenshot(*list, QStringLiteral("carlist_swipe"));
     Click(*list, list->View()->SwipeButtonRects().first().center());
     EXPECT_EQ(opens, 1);
+}
+
+TEST(ListRows, ATwoFingerSidewaysScrollSwipesTheRowUnderThePointer)
+{
+    auto list = MakeCarList();
+    AddCars(*list, 3);
+    QStringList maps;
+    list->Events.OnMapsClick = [&](const TQORRowRef& ARef) { maps << ARef.Row->RowID(); };
+    QWidget* port = list->View()->viewport();
+    quint64 clock = 0;
+    // One gesture: its scroll steps in pixels, a pause before it.
+    const auto scroll = [&](int ARow, const std::vector<QPoint>& ASteps, bool AInverted) {
+        clock += 1000;
+        const QPoint at = RowPoint(*list, ARow, 500, 50);
+        for (const QPoint& step : ASteps) {
+            QWheelEvent wheel(QPointF(at), port->mapToGlobal(QPointF(at)), step, step * 2, Qt::NoButton, Qt::NoModifier,
+                              Qt::ScrollUpdate, AInverted);
+            wheel.setTimestamp(clock += 10);
+            QCoreApplication::sendEvent(port, &wheel);
+        }
+    };
+    const struct {
+        const char* Name;
+        int Row;
+        std::vector<QPoint> Steps;
+        bool Inverted;
+        int Buttons;  // 3: "Ort", "Route", "Bahn"; 2: "Öffnen", "Drucken"; 0: no swipe
+    } cases[] = {
+        {"fingers to the right", 1, {{-30, 0}, {-35, 2}}, false, 3},
+        {"fingers to the left", 0, {{40, 0}, {40, 0}}, false, 2},
+        {"to the left with natural scrolling", 2, {{40, 0}, {40, 0}}, true, 3},
+        {"too short", 1, {{-20, 0}, {-20, 0}}, false, 0},
+        {"up and down", 1, {{0, -60}, {0, -60}}, false, 0},
+        {"slanted", 1, {{-50, -40}, {-50, -40}}, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        list->View()->CloseSwipe();
+        scroll(c.Row, c.Steps, c.Inverted);
+        EXPECT_EQ(list->View()->SwipeButtonRects().size(), c.Buttons);
+    }
+    // The swiped row is the one under the pointer; its buttons act on it.
+    list->View()->CloseSwipe();
+    scroll(2, {{-70, 0}}, false);
+    ASSERT_EQ(list->View()->SwipeButtonRects().size(), 3);
+    Click(*list, list->View()->SwipeButtonRects().first().center());
+    EXPECT_EQ(maps, QStringList{RowIDs(*list)[2]});
 }
 
 }  // namespace

@@ -134,6 +134,61 @@ TEST(Pictures, ArrivedPictureRedrawsItsRowOnce)
     EXPECT_EQ(changes, 1);
 }
 
+TEST(Pictures, AnAddressNoDownloadTakesShowsTheNoPicturePlaceholderAtOnce)
+{
+    TQORDataListLanguage texts;
+    texts.Lang = QStringLiteral("Deutsch");
+    TDataPainter painter;
+    TQORDataListViewItem item;
+    const auto draw = [&](const QString& AURL, bool& ASpinner) {
+        QImage image(120, 100, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter canvas(&image);
+        TQORDataEntry row;
+        row.Translation = &texts;
+        row.fCarsData = MakeCar(1);
+        row.fCarsData->PicURL = AURL;
+        ASpinner = painter.DrawVehiclePicture(canvas, item, row, pdtLight, QPointF(10, 25), false, 1);
+        return image;
+    };
+    bool spinner = true;
+    const QImage none = draw(QString(), spinner);
+    ASSERT_FALSE(spinner);
+    for (const char* url : {"javascript:alert('http')", "file:///home/user/http.jpg", "ftp://pictures.example/1.jpg",
+                            "data:image/png;base64,http"}) {
+        SCOPED_TRACE(url);
+        const QImage shown = draw(QString::fromLatin1(url), spinner);
+        EXPECT_FALSE(spinner);
+        EXPECT_EQ(shown, none);
+    }
+    draw(QStringLiteral("https://pictures.example/1.jpg"), spinner);
+    EXPECT_TRUE(spinner);
+}
+
+TEST(Pictures, APictureReachesEveryRowOfItsListing)
+{
+    // A listing seen again with a new price has a row of its own above the
+    // first; both show the picture when it comes.
+    auto list = MakeCarList();
+    std::vector<std::unique_ptr<TDataEntry>> cars;
+    for (int i = 0; i < 2; ++i) {
+        cars.push_back(MakeCar(1));
+        cars.back()->PicURL = QStringLiteral("https://pictures.example/1.jpg");
+    }
+    cars.push_back(MakeCar(2));
+    list->AddDataEntries(std::move(cars), dmCars);
+    std::vector<quint32> before;
+    for (int i = 0; i < 3; ++i) {
+        before.push_back(list->Items().Row(i)->Revision());
+        if (list->Items().Row(i)->fCarsData->IntID == QLatin1String("car1"))
+            list->Items().Row(i)->fCarsData->Picture() = JpegPicture(Qt::green);
+    }
+    list->Items().Row(2)->UpdatePicture();
+    ASSERT_TRUE(qortest::WaitFor([&] { return list->Items().Row(2)->Revision() != before[2]; }));
+    EXPECT_NE(list->Items().Row(1)->Revision(), before[1]);
+    EXPECT_EQ(list->Items().Row(0)->Revision(), before[0]);  // car2, whose picture did not change
+}
+
 // The hub's way: hits arrive at the top now and then, each one's picture a
 // little later, while the user looks at the top of the list or further
 // down. Rows whose picture came a while ago show it, not the spinner.

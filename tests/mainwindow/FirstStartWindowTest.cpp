@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
+#include <QWindow>
 
 namespace mainwindowtest {
 namespace {
@@ -39,6 +41,32 @@ TEST_F(FirstStartWindow, OpensAnswersAndGoesWithTheMainWindow)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
     EXPECT_EQ(answers.size(), 1u);
+}
+
+TEST_F(FirstStartWindow, TheMainWindowStaysUnmappedUntilTheFirstStartWindowCloses)
+{
+    // A fresh program folder: no location yet, so the first start asks for it.
+    Main->FirstShow().DecisionDelayMs = 10;
+    Main->FirstShow().CheckForNewInstall = [] { return false; };
+    Main->OnFirstShow = [this] { Main->FirstShow().Start(Main.get()); };
+    Main->show();
+    ASSERT_TRUE(QTest::qWaitFor([] { return TSelectPLZ::Current() != nullptr; }, 5000));
+    QPointer<TSelectPLZ> window = TSelectPLZ::Current();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
+    EXPECT_FALSE(Main->isVisible());
+    EXPECT_TRUE(Main->windowHandle() == nullptr || !Main->windowHandle()->isVisible())
+        << "an empty main frame is mapped behind the first-start window";
+
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdStartNext")), Qt::LeftButton);
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdChangesNext")), Qt::LeftButton);
+    auto* postalCode = window->findChild<QLineEdit*>(QStringLiteral("txtLocationPLZ"));
+    postalCode->setFocus();
+    QTest::keyClicks(postalCode, QStringLiteral("50667"));
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("pCMDOk")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Main->isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(Main.get()));
+    EXPECT_TRUE(Main->lLogin->isVisible()) << "the login follows";
+    EXPECT_EQ(Hub->CurrentProperties().UserZIP, QStringLiteral("50667"));
 }
 
 }  // namespace

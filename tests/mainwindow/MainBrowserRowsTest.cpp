@@ -8,8 +8,11 @@
 #include "TestSupport.h"
 #include "qordatalist_fmx.h"
 #include "qordatalist_items.h"
+#include "QOR.GUI.MessageDialog.h"
 
 #include <QTest>
+#include <QLabel>
+#include <QToolButton>
 
 namespace mainwindowtest {
 namespace {
@@ -19,8 +22,8 @@ protected:
     void SetUp() override
     {
         TMainWindowTest::SetUp();
+        ScreenWidth();
         LoggedIn();
-        Hub->OwnBrowser = true;
         Main->resize(1650, 900);
         Main->ClassButtonClick(maVehicles, sePKW);
     }
@@ -54,25 +57,25 @@ TEST_F(MainBrowserRows, ARowClickShowsTheListingOrTheRenderedPageByTheSettings)
 {
     const struct {
         const char* Name;
-        bool OwnBrowser;
+        int Screen;
         int Width;
         bool Cached, AdvancedNumbers;
         int Market;
         bool Young;
         const char* Expected;  // "page": the listing, "detail": rendered, "": nothing
     } cases[] = {
-        {"cached view", true, 1650, true, false, 12, false, "detail"},
-        {"Kleinanzeigen with number reading", true, 1650, true, true, 12, false, "page"},
-        {"listing pages wanted", true, 1650, false, false, 12, false, "page"},
-        {"older mobile.de offer", true, 1650, false, false, 1, false, "page"},
-        {"young mobile.de offer", true, 1650, false, false, 1, true, "detail"},
-        {"no own browser", false, 1650, true, false, 12, false, ""},
-        {"narrow window", true, 1040, true, false, 12, false, ""},
+        {"cached view", 1600, 1650, true, false, 12, false, "detail"},
+        {"Kleinanzeigen with number reading", 1600, 1650, true, true, 12, false, "page"},
+        {"listing pages wanted", 1600, 1650, false, false, 12, false, "page"},
+        {"older mobile.de offer", 1600, 1650, false, false, 1, false, "page"},
+        {"young mobile.de offer", 1600, 1650, false, false, 1, true, "detail"},
+        {"narrow screen", 1100, 1650, true, false, 12, false, ""},
+        {"narrow window", 1600, 1040, true, false, 12, false, ""},
     };
     int index = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        Hub->OwnBrowser = c.OwnBrowser;
+        ScreenWidth(c.Screen);
         Main->resize(c.Width, 900);
         Hub->CurrentProperties().UseCachedBrowserView = c.Cached;
         Hub->CurrentProperties().EnableAdvancedPhoneNumberRecognition = c.AdvancedNumbers;
@@ -135,6 +138,72 @@ TEST_F(MainBrowserRows, DoRestoreShowsTheLastAddressOrTheEmptyPage)
     Main->Browser().ShowBlank();
     Main->Browser().DoRestore();
     EXPECT_EQ(Shown(), QStringLiteral("https://www.example.de/start"));
+}
+
+TEST_F(MainBrowserRows, WithOnlyThePicturePressedARowShowsItsPictureLarge)
+{
+    Hub->CurrentProperties().UseCachedBrowserView = false;
+    auto* onlyPicture = Main->findChild<QToolButton*>(QStringLiteral("cmdCarsBrowserOnlyPic"));
+    ASSERT_NE(onlyPicture, nullptr);
+    ASSERT_TRUE(qortest::WaitFor([&] { return onlyPicture->isVisible(); }, 3000));
+    QTest::mouseClick(onlyPicture, Qt::LeftButton);
+    ASSERT_TRUE(onlyPicture->isChecked());
+    const struct {
+        int Market;
+        const char* Picture;
+        const char* Expected;  // empty: the empty page, and the offer counts as not shown
+    } cases[] = {
+        {1, "https://img.example/mo-640/1.jpg", "picture:https://img.example/mo-1600/1.jpg"},
+        {12, "https://img.example/mo-640/2.jpg", "picture:https://img.example/mo-640/2.jpg"},
+        {12, "", ""},
+        {12, "javascript:alert(1)//http", ""},
+    };
+    int index = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Picture);
+        const QString before = Hub->LastCarsUrl;
+        const TQORRowRef row = AddCar(index++, c.Market);
+        row.Row->fCarsData->PicURL = QString::fromLatin1(c.Picture);
+        Main->Browser().LoadURL(QStringLiteral("https://www.example.de/before"));
+        Click(row);
+        EXPECT_EQ(Shown(), QString::fromLatin1(c.Expected));
+        EXPECT_EQ(Hub->LastCarsUrl, *c.Expected ? row.Row->fCarsData->URL() : before);
+    }
+    // Pictures are no listing pages: the history keeps none of them.
+    EXPECT_FALSE(Main->Browser().History().CanGoPrev(QStringLiteral("V:pDataList")));
+    QTest::mouseClick(onlyPicture, Qt::LeftButton);
+    const TQORRowRef listing = AddCar(20, 12);
+    Click(listing);
+    EXPECT_EQ(Shown(), Hub->GetURL(*listing.Row->fCarsData, listing.Row->fCarsData->URL(), false));
+}
+
+TEST_F(MainBrowserRows, BackOnAListItsLastListingReturnsUntilDeleteAllForgetsIt)
+{
+    Hub->CurrentProperties().UseCachedBrowserView = false;
+    const TQORRowRef row = AddCar(1, 12);
+    Click(row);
+    const QString listing = Shown();
+    ASSERT_FALSE(listing.isEmpty());
+    // Another class has shown nothing yet; back on the cars, their listing.
+    QTest::mouseClick(Main->ClassLabels[maVehicles][seTumbril], Qt::LeftButton);
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().toStdString();
+    QTest::mouseClick(Main->ClassLabels[maVehicles][sePKW], Qt::LeftButton);
+    EXPECT_EQ(Shown(), listing);
+    // Another page and back.
+    ClickHeader(Main->exParkingPlace);
+    EXPECT_NE(Shown(), listing);
+    ClickHeader(Main->exVehicles);
+    EXPECT_EQ(Shown(), listing);
+    // "Alle löschen" forgets the list's pages.
+    {
+        const TDialogService::TScopedAnswers yes(
+            [](TMsgDlgType, const QString&, QMessageBox::StandardButtons) { return QMessageBox::Yes; });
+        Pick(Main->CarsLists[sePKW], "acVehiclesDeleteAll");
+    }
+    EXPECT_EQ(Main->CarsLists[sePKW]->RowCount(), 0);
+    ClickHeader(Main->exParkingPlace);
+    ClickHeader(Main->exVehicles);
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().toStdString();
 }
 
 TEST(MobileVariant, TheListingIdGoesIntoThePageOfTheChosenVariant)

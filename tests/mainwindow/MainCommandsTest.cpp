@@ -24,11 +24,19 @@
 #include "QOR.System.FileCache.h"
 #include "Screenshot.h"
 #include "qordatalist_view.h"
+#include "qorexpender.h"
+#include "QOR.OSX.GUI.Forms.Main.ParkingWatch.h"
 
 #include <QElapsedTimer>
 
 #include <QAction>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QMenu>
 #include <QTest>
 
@@ -252,6 +260,92 @@ TEST_F(MainCommands, TheRemoveKeyOfTheParkingPlaceUnparksAndCounts)
     EXPECT_TRUE(Parked<TKFZDataEntry>(*Hub->DBHandling()).isEmpty());
     ASSERT_EQ(Asked.size(), 1u);
     EXPECT_EQ(Asked[0].Type, TMsgDlgType::mtConfirmation);
+}
+
+TEST_F(MainCommands, AParkedRowCommentsAndPrintsFromItsButtons)
+{
+    TQORDataList* cars = ShowCars(sePKW, 1);
+    cars->SetItemIndex(0);
+    Pick(cars, "acVehiclesPark");
+    ClickHeader(Main->exParkingPlace);
+    TQORDataList* parking = Main->ParkingLists[sePKW];
+    ASSERT_EQ(parking->RowCount(), 1);
+    QListView* view = parking->View();
+    ASSERT_NE(view, nullptr);
+    const QRect row = view->visualRect(view->model()->index(0, 0));
+    // The row's buttons stand from its right edge: delete, comment, print.
+    auto button = [&](int AFromRight) {
+        return QPoint(row.left() + view->viewport()->width() - AFromRight + 12, row.top() + 70 + 12);
+    };
+
+    QSignalSpy printed(Main->Commands->acParkingPlacePrint, &QAction::triggered);
+    parking->SetItemIndex(-1);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, button(80));
+    EXPECT_EQ(printed.count(), 1);
+    EXPECT_EQ(parking->ItemIndex(), 0) << "printing acts on the clicked row";
+
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, button(55));
+    QDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (dialog = Main->findChild<QDialog*>(QStringLiteral("dlgParkingComment"))) != nullptr; }, 3000));
+    auto* memo = dialog->findChild<QPlainTextEdit*>(QStringLiteral("memComment"));
+    ASSERT_NE(memo, nullptr);
+    QTest::keyClicks(memo, QStringLiteral("Rueckruf ab 17 Uhr"));
+    QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    EXPECT_EQ(parking->Items().Row(0)->fCarsData->Comments.join(QLatin1Char('|')),
+              QStringLiteral("Rueckruf ab 17 Uhr"));
+    TObjectList<TKFZDataEntry> stored;
+    Hub->DBHandling()->GetParkingEntries(stored, -1, QString(), QString());
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0]->Comments.join(QLatin1Char('|')), QStringLiteral("Rueckruf ab 17 Uhr"));
+}
+
+TEST_F(MainCommands, TheParkingMenuHasThePriceHistoryAndTheCleanUps)
+{
+    TQORDataList* cars = ShowCars(sePKW, 3);
+    const auto answers = Answer(QMessageBox::Yes);
+    Pick(cars, "acVehiclesParkAll");
+    ClickHeader(Main->exParkingPlace);
+    TQORDataList* parking = Main->ParkingLists[sePKW];
+    ASSERT_EQ(parking->RowCount(), 3);
+
+    QStringList entries;
+    for (QAction* action : parking->PopupMenu->actions())
+        if (!action->isSeparator())
+            entries << action->objectName();
+    auto before = [&](const char* AFirst, const char* ASecond) {
+        const qsizetype first = entries.indexOf(QString::fromLatin1(AFirst));
+        return first >= 0 && first < entries.indexOf(QString::fromLatin1(ASecond));
+    };
+    EXPECT_TRUE(before("acParkingPlaceShowPriceHistory", "acParkingPlacePrint")) << entries.join(' ').toStdString();
+    EXPECT_TRUE(before("acParkingPlaceDeleteOld", "acParkingPlaceDeleteAll")) << entries.join(' ').toStdString();
+    EXPECT_TRUE(before("acParkingPlaceReloadImage", "acParkingPlaceDeleteAll")) << entries.join(' ').toStdString();
+
+    TDataEntry& first = *parking->Items().Row(0)->fCarsData;
+    first.PriceHistory.Add(12900, qor::EncodeDateTime(2026, 12, 1, 8, 0, 0));
+    first.PriceHistory.Add(11900, qor::EncodeDateTime(2026, 12, 10, 8, 0, 0));
+    parking->SetItemIndex(0);
+    Asked.clear();
+    Pick(parking, "acParkingPlaceShowPriceHistory");
+    ASSERT_EQ(Asked.size(), 1u);
+    EXPECT_EQ(Asked[0].Text, first.PriceHistory.AsStr(true));
+
+    // The offers the check found gone leave with "Nicht mehr verfügbare Löschen".
+    parking->Items().Row(1)->fCarsData->IsDeleted = true;
+    const QString gone = parking->Items().Row(1)->fCarsData->IntID;
+    Pick(parking, "acParkingPlaceDeleteOld");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return parking->RowCount() == 2; }, 3000));
+    for (int i = 0; i < parking->RowCount(); ++i)
+        EXPECT_NE(parking->Items().Row(i)->fCarsData->IntID, gone);
+
+    // "Bild nachladen" wants a picture address.
+    parking->SetItemIndex(0);
+    parking->Items().Row(0)->fCarsData->PicURL.clear();
+    Main->UpdateActionStates();
+    EXPECT_FALSE(Main->ParkingWatch->acParkingPlaceReloadImage->isEnabled());
+    parking->Items().Row(0)->fCarsData->PicURL = QStringLiteral("http://127.0.0.1/bilder/car.jpg");
+    Main->UpdateActionStates();
+    EXPECT_TRUE(Main->ParkingWatch->acParkingPlaceReloadImage->isEnabled());
 }
 
 TEST_F(MainCommands, CallsWithoutANumberReloadThePageOfTheMarketplace)

@@ -10,12 +10,14 @@
 #include "QOR.OSX.GUI.Forms.About.h"
 #include "QOR.Utils.Misc.h"
 #include "Screenshot.h"
+#include "qordatalist_view.h"
 #include "qorexpender.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
@@ -115,6 +117,63 @@ TEST_F(MainTimers, CommandStatesFollowTheActiveLists)
     Main->LastParkingCheck = TMain::Tick() - 60000;
     Main->UpdateActionStates();
     EXPECT_TRUE(Main->acParkingPlaceRefresh->isEnabled());
+}
+
+TEST_F(MainTimers, CommandsThatCannotActAreDrawnDisabledAndFollowTheList)
+{
+    LoggedIn();
+    TDialogService::TScopedAnswers answers([](TMsgDlgType, const QString&, auto) { return QMessageBox::Yes; });
+    struct TPage {
+        TQORExpander* Expander;
+        THubList* Hub;
+        TQORDataList* List;
+        std::vector<const char*> NeedSelection, NeedRows;
+        const char* DeleteAll;
+    };
+    const TPage pages[] = {
+        {Main->exVehicles, Main->CarsList(sePKW), Main->CarsLists[sePKW],
+         {"tbVehiclesOpenHP", "tbVehiclesMakeCall", "tbVehiclesPark", "tbVehiclesDelete", "tbVehiclesExtras"},
+         {"tbVehiclesParkAll", "tbVehiclesDeleteAll"}, "tbVehiclesDeleteAll"},
+        {Main->exParkingPlace, Main->ParkingList(sePKW), Main->ParkingLists[sePKW],
+         {"tbParkingPlaceOpenHP", "tbParkingPlaceMakeCall", "tbParkingPlaceDelete", "tbParkingPlaceExtras"},
+         {"tbParkingPlaceDeleteAll"}, "tbParkingPlaceDeleteAll"},
+    };
+    auto button = [this](const char* AName) {
+        auto* found = Main->findChild<QToolButton*>(QString::fromLatin1(AName));
+        EXPECT_NE(found, nullptr) << AName;
+        return found;
+    };
+    // No timer runs the states: handling the events at hand must be enough.
+    auto expectStates = [&](const TPage& APage, bool ARows, bool ASelected, const char* AWhen) {
+        QCoreApplication::processEvents();
+        for (const char* name : APage.NeedSelection)
+            EXPECT_EQ(button(name)->isEnabled(), ASelected) << name << " " << AWhen;
+        for (const char* name : APage.NeedRows)
+            EXPECT_EQ(button(name)->isEnabled(), ARows) << name << " " << AWhen;
+    };
+    for (const TPage& page : pages) {
+        ClickHeader(page.Expander);
+        expectStates(page, false, false, "on the empty list");
+        const QImage disabledLook = button(page.NeedSelection[0])->grab().toImage();
+
+        std::vector<std::unique_ptr<TDataEntry>> cars;
+        cars.push_back(MakeCar(1));
+        cars.push_back(MakeCar(2));
+        page.Hub->AddOffers(std::move(cars));
+        expectStates(page, true, false, "with rows and none selected");
+
+        QListView* view = page.List->View();
+        ASSERT_NE(view, nullptr);
+        const QRect row = view->visualRect(view->model()->index(0, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(row.center().x(), row.top() + 30));
+        expectStates(page, true, true, "with a selected row");
+        EXPECT_NE(button(page.NeedSelection[0])->grab().toImage(), disabledLook)
+            << "a command that cannot act looks like one that can";
+
+        QTest::mouseClick(button(page.DeleteAll), Qt::LeftButton);
+        ASSERT_EQ(page.List->RowCount(), 0);
+        expectStates(page, false, false, "after all rows went");
+    }
 }
 
 TEST_F(MainTimers, DoubleClickRunsTheChosenCommand)

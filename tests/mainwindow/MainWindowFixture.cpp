@@ -3,6 +3,7 @@
 #include "QOR.Net.Server.Handling.h"
 #include "QOR.Platform.Format.h"
 #include "QOR.Services.Config.h"
+#include "Screenshot.h"
 #include "qordatalist_fmx.h"
 #include "qorexpender.h"
 
@@ -38,6 +39,14 @@ void TMainWindowTest::TearDown()
         Hub->UnloadData();
     Hub.reset();
     Home.reset();
+    if (FScreenChanged)
+        qortest::SetScreenSize(800, 800);
+}
+
+void TMainWindowTest::ScreenWidth(int AWidth)
+{
+    FScreenChanged = true;
+    ASSERT_TRUE(qortest::SetScreenSize(AWidth, 1000));
 }
 
 void TMainWindowTest::LoggedIn()

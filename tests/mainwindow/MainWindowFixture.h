@@ -21,6 +21,9 @@ protected:
 
     // The window as after a login: lists usable, the start-up body not run.
     void LoggedIn();
+    // The offscreen screen AWidth wide (1600 x 1000: a wide display);
+    // TearDown gives the screen its first size back.
+    void ScreenWidth(int AWidth = 1600);
     // Car number AIndex with a price, a place and a seller.
     static std::unique_ptr<TKFZDataEntry> MakeCar(int AIndex);
     static std::unique_ptr<TKFZSearchEntry> MakeMask(int AID, const QString& AName, bool AActive);
@@ -33,6 +36,9 @@ protected:
     std::unique_ptr<qortest::TScopedDataHome> Home;
     std::unique_ptr<TDMMain> Hub;
     std::unique_ptr<TMain> Main;
+
+private:
+    bool FScreenChanged = false;
 };
 
 }  // namespace mainwindowtest

@@ -351,7 +351,7 @@ TEST_F(RankingPages, FiltersAreStoredAndHandedOn)
 
 TEST_F(RankingPages, ASelectionShowsTheOfferBesideTheTable)
 {
-    Hub->OwnBrowser = true;
+    ScreenWidth();
     Hub->CurrentProperties().UseCachedBrowserView = false;
     Main->resize(1650, 900);
     ASSERT_TRUE(qortest::WaitFor([this] { return Main->width() == 1650; }, 2000));

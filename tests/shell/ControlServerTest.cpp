@@ -14,12 +14,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHostAddress>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QRegularExpression>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -48,6 +54,14 @@ int FreePort()
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     return probe.serverPort();
+}
+
+QStringList UpdaterLog(const QString& AFile)
+{
+    // Empty arguments keep their lines; the last line end ends the list.
+    QStringList lines = QString::fromUtf8(qortest::ReadFile(AFile)).split(QLatin1Char('\n'));
+    lines.removeLast();
+    return lines;
 }
 
 QString PortFile()
@@ -139,6 +153,7 @@ TEST_F(ControlServer, RepliesOverOneConnection)
         {"no line end", {Request("x")}, {"10: ok"}},
         {"empty lines", {"\r\n\n"}, {}},
     };
+    Server.IdleMs = 60000;  // the cases take longer than a peer may stay idle
     TPeer peer(Server.GetControlServerPort());
     ASSERT_TRUE(peer.Connected());
     for (const auto& c : cases) {
@@ -276,7 +291,7 @@ TEST(ControlServerPorts, AllBusyLeavesTheServerOffAndTheUpdaterGetsPortZero)
     EXPECT_EQ(server.GetControlServerPort(), 0);
     EXPECT_EQ(PortFile(), QString::number(ports.last()));
     ASSERT_EQ(arguments.size(), 10);
-    EXPECT_EQ(arguments[5], server.ControlServerAuthKey());
+    EXPECT_EQ(qortest::ReadFile(arguments[5]), server.ControlServerAuthKey().toUtf8());
     EXPECT_EQ(arguments[6], QStringLiteral("0"));
 }
 
@@ -380,19 +395,136 @@ TEST(HubUpdate, NewerVersionStartsTheUpdaterWhichShutsTheProgramDown)
     QStringList lines;
     ASSERT_TRUE(qortest::WaitFor(
         [&] {
-            lines = QString::fromUtf8(qortest::ReadFile(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-            return lines.size() == 13 && actions.Shutdowns == 1 && !server.GetControlServerActive();
+            lines = UpdaterLog(log);
+            return lines.size() == 14 && actions.Shutdowns == 1 && !server.GetControlServerActive();
         },
         15000))
+        << update.UpdaterPid() << " " << server.GetControlServerActive() << " " << actions.Shutdowns << " "
         << lines.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("99.2"));
     EXPECT_EQ(lines[1], TMiscUtils::GetLocalVersion(true));
-    EXPECT_EQ(lines[5], server.ControlServerAuthKey());
     EXPECT_EQ(lines[6], PortFile());
     EXPECT_EQ(lines[8], QStringLiteral("3.0"));
     EXPECT_EQ(lines[10], QStringLiteral("port file ") + lines[6]);
-    EXPECT_EQ(lines[11], QStringLiteral("ok"));
-    EXPECT_EQ(lines[12], QStringLiteral("10: ok"));
+    EXPECT_EQ(lines[11], QStringLiteral("key ") + server.ControlServerAuthKey());
+    EXPECT_FALSE(QFileInfo::exists(lines[5]));
+    EXPECT_EQ(lines[12], QStringLiteral("ok"));
+    EXPECT_EQ(lines[13], QStringLiteral("10: ok"));
+}
+
+// The real updater program, started by the hub with the given command.
+class UpdaterRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qortest::WriteFile(Config, Program.isEmpty() ? QByteArray("[updater]\nprogram=\n") : "[updater]\nprogram=" + Program.toUtf8() + "\n");
+        Server.Actions = &Actions;
+        Server.Prepare();
+        Update.WatchMs = 50;
+    }
+    QStringList Log() const { return UpdaterLog(LogFile); }
+    // Waits until the updater has written its log.
+    bool Finished(int ALines = 14)
+    {
+        return qortest::WaitFor([&] { return Log().size() == ALines; }, 15000);
+    }
+
+    QString Program = qortest::BuiltProgram(QStringLiteral("qor_test_updater"));
+    qortest::TScopedDataHome Home;
+    QTemporaryDir Temp;
+    qortest::TScopedEnv TempEnv{"TMP", Temp.path()};
+    QString Config = Home.Path() + QStringLiteral("/services.ini");
+    qortest::TScopedEnv Services{"QOR_SERVICES_CONFIG", Config};
+    QString LogFile = Home.Path() + QStringLiteral("/updater.log");
+    qortest::TScopedEnv LogEnv{"QOR_TEST_UPDATER_LOG", LogFile};
+    qortest::TScopedEnv CommandEnv{"QOR_TEST_UPDATER_COMMAND", QStringLiteral("shutdown")};
+    TRecordingActions Actions;
+    TQORControlServer Server{{FreePort()}};
+    TTranslationHandling Translation{QString()};
+    THubUpdate Update{Server, Translation};
+};
+
+class NoUpdater : public UpdaterRun {
+protected:
+    NoUpdater() { Program.clear(); }
+};
+
+TEST_F(NoUpdater, ServerDoesNotListen)
+{
+    Update.UpdateFound(TUpdateInfo{});
+    EXPECT_FALSE(Server.GetControlServerActive());
+    TPeer peer(PortFile().toInt());
+    EXPECT_FALSE(peer.Connected());
+    EXPECT_TRUE(QDir(TMiscUtils::GetQORTempDir()).isEmpty());
+}
+
+TEST_F(UpdaterRun, ServerStopsWhenTheUpdaterEndsWithoutAFinalCommand)
+{
+    const qortest::TScopedEnv command("QOR_TEST_UPDATER_COMMAND", QStringLiteral("install"));
+    Update.UpdateFound(TUpdateInfo{});
+    EXPECT_TRUE(Server.GetControlServerActive());
+    EXPECT_GT(Update.UpdaterPid(), 0);
+    ASSERT_TRUE(Finished()) << Log().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Log()[13], QStringLiteral("10: ok"));  // an unlisted command keeps the server up...
+    EXPECT_TRUE(qortest::WaitFor([&] { return !Server.GetControlServerActive(); }));  // ...until the updater is gone
+    EXPECT_EQ(Update.UpdaterPid(), 0);
+    EXPECT_TRUE(QDir(TMiscUtils::GetQORTempDir()).isEmpty());
+}
+
+TEST_F(UpdaterRun, KeyIsNotOnTheUpdatersCommandLine)
+{
+    Update.UpdateFound(TUpdateInfo{});
+    const qint64 pid = Update.UpdaterPid();
+    ASSERT_GT(pid, 0);
+    // No event loop runs here, so the updater waits for the greeting's answer
+    // meanwhile; until its exec the process still shows this test's line.
+    QByteArray commandLine;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        commandLine = qortest::ReadFile(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (commandLine.contains("qor_test_updater"))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(commandLine.contains("qor_test_updater")) << commandLine.toStdString();
+    EXPECT_FALSE(commandLine.contains(Server.ControlServerAuthKey().toUtf8()));
+
+    ASSERT_TRUE(Finished()) << Log().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Log()[11], QStringLiteral("key ") + Server.ControlServerAuthKey());
+    EXPECT_EQ(Log()[13], QStringLiteral("10: ok"));
+    EXPECT_TRUE(qortest::WaitFor([&] { return Actions.Shutdowns == 1; }));
+}
+
+// Another local process takes every place of the server and says nothing
+// (or only greets); it loses them, and the updater gets in.
+TEST_F(UpdaterRun, IdlePeersAreDroppedAndTheUpdaterGetsIn)
+{
+    Server.IdleMs = 1000;
+    Server.SetControlServerActive(true);
+    const QString port = QString::number(Server.GetControlServerPort());
+    QProcess holder;
+    holder.start(QStringLiteral("bash"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("for fd in 3 4 5 6; do eval \"exec $fd<>/dev/tcp/127.0.0.1/$1\"; done; "
+                                 "echo 'hello controlserver' >&3; echo held; "
+                                 "for fd in 3 4 5 6; do cat <&$fd >/dev/null 2>&1; done; echo dropped"),
+                  QStringLiteral("holder"), port});
+    QByteArray said;
+    const auto says = [&](const char* AText) {
+        said += holder.readAllStandardOutput();
+        return said.contains(AText) || holder.state() == QProcess::NotRunning;
+    };
+    ASSERT_TRUE(qortest::WaitFor([&] { return says("held"); }));
+    ASSERT_TRUE(said.contains("held")) << holder.readAllStandardError().toStdString();
+    ASSERT_TRUE(qortest::WaitFor([&] { return says("dropped"); }, 10000));
+    said += holder.readAllStandardOutput();
+    EXPECT_TRUE(said.contains("dropped")) << "the places are still held";
+
+    Update.UpdateFound(TUpdateInfo{});
+    ASSERT_TRUE(Finished()) << Log().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Log()[12], QStringLiteral("ok"));
+    EXPECT_EQ(Log()[13], QStringLiteral("10: ok"));
+    EXPECT_TRUE(qortest::WaitFor([&] { return Actions.Shutdowns == 1; }));
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
 #include <QStandardPaths>
 #include <QVariantMap>
 
@@ -21,19 +23,150 @@ class TNotificationService : public QObject {
 public:
     QStringList Shown;
     QList<uint> Closed;
+    QStringList Capabilities{QStringLiteral("body"), QStringLiteral("actions")};
+    QStringList Icons, DesktopEntries;
+    QList<QStringList> Actions;
 
 public Q_SLOTS:
-    uint Notify(const QString& AApp, uint AReplaces, const QString&, const QString& ASummary, const QString& ABody,
-                const QStringList&, const QVariantMap& AHints, int)
+    uint Notify(const QString& AApp, uint AReplaces, const QString& AIcon, const QString& ASummary,
+                const QString& ABody, const QStringList& AActions, const QVariantMap& AHints, int)
     {
         Shown << QStringLiteral("%1|%2|%3|%4|%5").arg(AApp).arg(AReplaces).arg(ASummary, ABody)
                      .arg(AHints.value(QStringLiteral("suppress-sound")).toBool());
+        Icons << AIcon;
+        DesktopEntries << AHints.value(QStringLiteral("desktop-entry")).toString();
+        Actions << AActions;
         return uint(Shown.size()) + 40;
     }
     void CloseNotification(uint AID) { Closed << AID; }
+    QStringList GetCapabilities() { return Capabilities; }
 };
 
+// The service's side on a private bus; skipped without a D-Bus daemon.
+class TServedBus {
+public:
+    explicit TServedBus(const QString& AName = QStringLiteral("served")) : Name(AName) {}
+    bool Start()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty() || Bus.Address.isEmpty())
+            return false;
+        QDBusConnection serviceBus = Bus.Connect(Name + QStringLiteral("-service"));
+        return serviceBus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &Service,
+                                         QDBusConnection::ExportAllSlots)
+               && serviceBus.registerService(QStringLiteral("org.freedesktop.Notifications"));
+    }
+    void Invoke(uint AID, const QString& AKey)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
+                                                         QStringLiteral("org.freedesktop.Notifications"),
+                                                         QStringLiteral("ActionInvoked"));
+        signal << AID << AKey;
+        QDBusConnection(Name + QStringLiteral("-service")).send(signal);
+    }
+    QDBusConnection Client() { return Bus.Connect(Name + QStringLiteral("-client")); }
+    QString Name;
+    hubtest::TPrivateBus Bus;
+    TNotificationService Service;
+};
+
+TEST(NotificationTexts, PlainTextForTheService)
+{
+    struct TCase {
+        const char* Text;
+        const char* Markup;  // the body where the service reads markup
+        const char* Title;   // as the title
+    };
+    const TCase cases[] = {
+        {"VW Golf", "VW Golf", "VW Golf"},
+        {"Golf <b>GTI</b>", "Golf &lt;b&gt;GTI&lt;/b&gt;", "Golf <b>GTI</b>"},
+        {"A & B &amp; C", "A &amp; B &amp;amp; C", "A & B &amp; C"},
+        {"Golf\n<a href=\"https://evil.example\">hier</a>", "Golf\n&lt;a href=\"https://evil.example\"&gt;hier&lt;/a&gt;",
+         "Golf <a href=\"https://evil.example\">hier</a>"},
+        {"Zeile\r\nzwei\u2028drei\tvier", "Zeile\r\nzwei\u2028drei\tvier", "Zeile  zwei drei vier"},
+    };
+    for (const TCase& c : cases) {
+        const QString text = QString::fromUtf8(c.Text);
+        EXPECT_EQ(NotificationBodyText(text, true), QString::fromUtf8(c.Markup)) << c.Text;
+        EXPECT_EQ(NotificationBodyText(text, false), text) << c.Text;
+        EXPECT_EQ(NotificationTitleText(text), QString::fromUtf8(c.Title)) << c.Text;
+    }
+}
+
+TEST(DesktopNotifications, MarkupOfAListingArrivesAsText)
+{
+    TServedBus served;
+    if (!served.Start())
+        GTEST_SKIP() << "no dbus-daemon";
+    served.Service.Capabilities << QStringLiteral("body-markup");
+    TDBusNotifier notifier(served.Client());
+    notifier.Present(QStringLiteral("0=7"), QStringLiteral("Golf\n<a href=\"https://evil.example\">x</a>"),
+                     QStringLiteral("<b>2019</b>, 10 km\nPreis: 1 EUR"), [] {});
+    ASSERT_TRUE(qortest::WaitFor([&] { return served.Service.Shown.size() == 1; }));
+    EXPECT_TRUE(served.Service.Shown[0].endsWith(
+        QStringLiteral("|Golf <a href=\"https://evil.example\">x</a>|&lt;b&gt;2019&lt;/b&gt;, 10 km\nPreis: 1 EUR|1")))
+        << served.Service.Shown[0].toStdString();
+
+    // A service that shows the body as it stands gets it unchanged.
+    TServedBus plain(QStringLiteral("plain"));
+    ASSERT_TRUE(plain.Start());
+    TDBusNotifier plainNotifier(plain.Client());
+    plainNotifier.Present(QStringLiteral("0=7"), QStringLiteral("Golf"), QStringLiteral("<b>2019</b>"), [] {});
+    ASSERT_TRUE(qortest::WaitFor([&] { return plain.Service.Shown.size() == 1; }));
+    EXPECT_TRUE(plain.Service.Shown[0].endsWith(QStringLiteral("|Golf|<b>2019</b>|1"))) << plain.Service.Shown[0].toStdString();
+}
+
+TEST(DesktopNotifications, TheProgramsIconEntryAndDefaultAction)
+{
+    TServedBus served;
+    if (!served.Start())
+        GTEST_SKIP() << "no dbus-daemon";
+    TDBusNotifier notifier(served.Client());
+    QStringList activated;
+    notifier.OnActivated = [&](const QString& AName) { activated << AName; };
+    notifier.Present(QStringLiteral("3=abc"), QStringLiteral("MAN TGX"), QStringLiteral("Preis: 1 EUR"), [] {});
+    notifier.Present(QStringLiteral("0=def"), QStringLiteral("VW Golf"), QStringLiteral("Preis: 2 EUR"), [] {});
+    ASSERT_TRUE(qortest::WaitFor([&] { return served.Service.Shown.size() == 2; }));
+    EXPECT_EQ(served.Service.DesktopEntries, QStringList(2, QStringLiteral("com.brenholt.qorplus")));
+    EXPECT_TRUE(served.Service.Icons[0].startsWith(QStringLiteral("file:///"))) << served.Service.Icons[0].toStdString();
+    EXPECT_TRUE(served.Service.Icons[0].endsWith(QStringLiteral("/app.png"))) << served.Service.Icons[0].toStdString();
+    ASSERT_GE(served.Service.Actions[0].size(), 2);
+    EXPECT_EQ(served.Service.Actions[0][0], QStringLiteral("default"));
+
+    // Only a click on one of ours counts, the other program's id 99 not.
+    served.Invoke(99, QStringLiteral("default"));
+    served.Invoke(41, QStringLiteral("other"));
+    served.Invoke(41, QStringLiteral("default"));
+    ASSERT_TRUE(qortest::WaitFor([&] { return !activated.isEmpty(); }));
+    EXPECT_EQ(activated, QStringList{QStringLiteral("3=abc")});
+}
+
 using hubtest::TPrivateBus;
+
+// In the desktop session: its notification daemon gets the listing's title
+// as one line, the body escaped where it announces body markup and as it
+// stands where it does not, with the program's entry.
+TEST(DesktopNotifications, TheSessionsDaemonGetsPlainText)
+{
+    const QString log = qEnvironmentVariable("QOR_DESKTOP_NOTIFY_LOG");
+    if (log.isEmpty())
+        GTEST_SKIP() << "not in the desktop session";
+    const QDBusReply<QStringList> capabilities = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("GetCapabilities")));
+    ASSERT_TRUE(capabilities.isValid());
+    const bool markup = capabilities.value().contains(QStringLiteral("body-markup"));
+    TDBusNotifier notifier;
+    int failed = 0;
+    notifier.Present(QStringLiteral("0=session"), QStringLiteral("Golf\n<a href=\"https://evil.example\">Link</a>"),
+                     QStringLiteral("<b>2019</b>, 10.000 km"), [&] { ++failed; });
+    const QByteArray body = markup ? "string \"&lt;b&gt;2019&lt;/b&gt;, 10.000 km\"" : "string \"<b>2019</b>, 10.000 km\"";
+    EXPECT_TRUE(qortest::WaitFor([&] { return qortest::ReadFile(log).contains(body); }, 10000))
+        << "markup " << markup << ": " << qortest::ReadFile(log).toStdString();
+    const QByteArray record = qortest::ReadFile(log);
+    EXPECT_TRUE(record.contains("string \"Golf <a href=\"https://evil.example\">Link</a>\"")) << record.toStdString();
+    EXPECT_TRUE(record.contains("string \"com.brenholt.qorplus\"")) << record.toStdString();
+    EXPECT_EQ(failed, 0);
+}
 
 TEST(DesktopNotifications, TheServiceShowsReplacesAndWithdraws)
 {

@@ -85,7 +85,15 @@ public:
     void ShowVehicleCounter(bool AVisible, const QString& AText) override { VehicleCounter = AVisible ? AText : QString(); }
     void SetParallelSearchCount(int ACount) override { ParallelCount = ACount; }
     void ShowOverview() override { Page = hpOverview; }
+    void ShowOffer(TSearchEntryType AType, const QString& AIntID) override
+    {
+        ShownOffers << QString::number(int(AType)) + "=" + AIntID;
+    }
+    QStringList ShownOffers;
     void ApplyResizeLayout(const THubResizeLayout& ALayout) override { Layouts.push_back(ALayout); }
+    int ScreenWidth() const override { return Screen; }
+    int WindowWidth() const override { return Window; }
+    int Screen = 1600, Window = 1600;
     void ShowToastFrame(const QString& ACaption, const QString& AMSG, TToastType, int, double AFontSize) override
     {
         Toasts << ACaption + ": " + AMSG;
@@ -191,10 +199,12 @@ public:
     TRecordingSounds* Sounds = nullptr;
     QStringList* Notifications = nullptr;
     const qint64* Ticks = nullptr;
+    TRecordingNotifier* LastNotifier = nullptr;  // the centre's, while it lives
     std::unique_ptr<TNotificationCenter> NotificationCenter() override
     {
         auto notifier = std::make_unique<TRecordingNotifier>();
         notifier->Shown = Notifications;
+        LastNotifier = notifier.get();
         return std::make_unique<TNotificationCenter>(std::move(notifier));
     }
     std::unique_ptr<THubSoundPlayer> SoundPlayer() override;

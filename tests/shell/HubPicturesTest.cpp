@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -86,7 +87,10 @@ TEST_F(HubPictures, RefusedRequestsStartNothing)
     View.Cars[sePKW].Add(QStringLiteral("1"));
     const QString slow = Picture(1, "png", QStringLiteral("slow:1500"));
     EXPECT_FALSE(Pictures.DoImageDownload(idtCars, pdltCarsPKW, QStringLiteral("1"), QStringLiteral("http123456"), 0, 0, false, false));
-    EXPECT_FALSE(Pictures.DoImageDownload(idtCars, pdltCarsPKW, QStringLiteral("1"), QStringLiteral("ftp://a.b/c.png"), 0, 0, false, false));
+    for (const char* url : {"ftp://a.b/c.png", "javascript:alert('http')", "file:///tmp/http-cache.png"})
+        EXPECT_FALSE(Pictures.DoImageDownload(idtCars, pdltCarsPKW, QStringLiteral("1"), QString::fromLatin1(url), 0, 0,
+                                              false, false))
+            << url;
     EXPECT_FALSE(Pictures.DoImageDownload(idtCars, pdltUnknown, QStringLiteral("1"), slow, 0, 0, false, false));
     EXPECT_EQ(Pictures.DownloadsInFlight(), 0);
 
@@ -99,6 +103,30 @@ TEST_F(HubPictures, RefusedRequestsStartNothing)
     ASSERT_TRUE(AllEnded());
     EXPECT_TRUE(Pictures.DoImageDownload(idtCars, pdltCarsPKW, QStringLiteral("1"), QStringLiteral("http://0:1/"), 0, 0, false, false));
     EXPECT_TRUE(AllEnded());
+}
+
+TEST_F(HubPictures, AListTheViewDoesNotNameGetsItsOwnWhileItsWindowLives)
+{
+    // The ranking pages' strips: lists of their own beside the view's.
+    TFakeList strip;
+    TDataEntry& shown = strip.Add(QStringLiteral("S-1"));
+    View.Cars[sePKW].Add(QStringLiteral("S-1"));
+    auto window = std::make_unique<QObject>();
+    ASSERT_TRUE(Pictures.DownloadFor(window.get(), &strip, QStringLiteral("S-1"), Picture(9)));
+    ASSERT_TRUE(qortest::WaitFor([&] { return shown.HasPicture(); }, 10000));
+    EXPECT_EQ(strip.Redrawn, QStringList{QStringLiteral("S-1")});
+    EXPECT_FALSE(View.Cars[sePKW].Rows[0]->HasPicture());
+    EXPECT_FALSE(Pictures.DownloadFor(window.get(), &strip, QStringLiteral("S-1"), QStringLiteral("javascript:http")));
+    EXPECT_TRUE(AllEnded());
+
+    TDataEntry& later = strip.Add(QStringLiteral("S-2"));
+    ASSERT_TRUE(Pictures.DownloadFor(window.get(), &strip, QStringLiteral("S-2"),
+                                     Picture(10, "png", QStringLiteral("slow:300"))));
+    window.reset();
+    ASSERT_TRUE(AllEnded());
+    // The hand-over was queued before the task ended: it has its turn now.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(later.HasPicture());
 }
 
 TEST_F(HubPictures, BodiesThatAreNoPictureAreIgnored)

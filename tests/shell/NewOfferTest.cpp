@@ -28,6 +28,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <thread>
+
 #include <set>
 
 namespace {
@@ -46,6 +48,7 @@ protected:
         ASSERT_TRUE(StandIn.IsRunning());
         hubtest::UseAsDataServer(StandIn);
         auto parts = std::make_unique<TRecordingParts>();
+        Parts = parts.get();
         parts->Sounds = &Sounds;
         parts->Notifications = &Notifications;
         parts->Ticks = &Now;
@@ -109,6 +112,7 @@ protected:
                                       QStringLiteral("10")}};
     qortest::TScopedDataHome Home;
     qint64 Now = Start;
+    TRecordingParts* Parts = nullptr;
     TRecordingSounds Sounds;
     QStringList Notifications;
     TFakeView View;
@@ -244,6 +248,15 @@ TEST_F(NewOffers, DesktopNotificationsWhileTheWindowIsHiddenOnly)
     EXPECT_TRUE(Notifications[1].startsWith(QStringLiteral("4=t1|*Aktualisiert*: Angebot t1|")));
 }
 
+TEST_F(NewOffers, AClickOnANotificationShowsItsOffer)
+{
+    ASSERT_NE(Parts->LastNotifier, nullptr);
+    ASSERT_TRUE(Parts->LastNotifier->OnActivated);
+    for (const char* name : {"3=truck-1", "0=a=b", "8=x", "-1=x", "x=1", ""})
+        Parts->LastNotifier->OnActivated(QString::fromUtf8(name));
+    EXPECT_EQ(View.ShownOffers, QStringList({QStringLiteral("3=truck-1"), QStringLiteral("0=a=b")}));
+}
+
 TEST_F(NewOffers, ANotificationTheDesktopCannotShowGoesToTheFallback)
 {
     QStringList tray;
@@ -291,6 +304,29 @@ TEST_F(NewOffers, ToastsAndTheMessageCentre)
     EXPECT_TRUE(View.Messages.empty());
 }
 
+TEST_F(NewOffers, TheMessageCentreDatesInGerman)
+{
+    qor::SetClock(std::make_shared<qor::TFixedClock>(QDateTime(QDate(2026, 12, 19), QTime(18, 40))));
+    Hub->ShowToast(QStringLiteral("Keine Verbindung"), QStringLiteral("Netz weg"), ttWarning, 8000, 12);
+    qor::SetClock(nullptr);
+    ASSERT_EQ(View.Messages.size(), 1u);
+    EXPECT_EQ(View.Messages.front().Text, QStringLiteral("19. Dez. 2026 18:40 - Keine Verbindung"));
+}
+
+// The engine's workers report a failing feed on their threads; the hub
+// tells the user once it keeps failing, as it tells a lost connection.
+TEST_F(NewOffers, AFeedThatKeepsFailingIsShownLikeALostConnection)
+{
+    ASSERT_TRUE(Hub->DataHandling() && Hub->DataHandling()->OnFeedState);
+    Hub->FeedWatch()->Timer.setInterval(20);
+    std::thread([report = Hub->DataHandling()->OnFeedState] { report(sePKW, QStringLiteral("no answer")); }).join();
+    ASSERT_TRUE(qortest::WaitFor([&] { return !View.Toasts.isEmpty(); }, 2000));
+    EXPECT_TRUE(View.Toasts.last().startsWith(QStringLiteral("Keine Verbindung: "))) << View.Toasts.last().toStdString();
+    std::thread([report = Hub->DataHandling()->OnFeedState] { report(sePKW, QString()); }).join();
+    ASSERT_TRUE(qortest::WaitFor([&] { return View.Toasts.size() == 2; }, 2000));
+    EXPECT_TRUE(View.Toasts.last().startsWith(QStringLiteral("Verbindung Ok: ")));
+}
+
 TEST_F(NewOffers, AnInWindowNoticeWaitsForTheEventAndGivesWay)
 {
     View.Page = hpTopOffers;
@@ -331,6 +367,10 @@ TEST_F(NewOffers, TheNumberChoice)
     EXPECT_EQ(ChooseCallNumber(landlines, 1), landlines[0]);
     EXPECT_EQ(ChooseCallNumber(mixed, 7), mixed[0]);
     EXPECT_EQ(ChooseCallNumber({}, 0), QString());
+    // The feed's numbers, their "+49" cut off.
+    const QStringList cut = {QStringLiteral(" 40 2855396"), QStringLiteral(" 171 1234567")};
+    EXPECT_EQ(ChooseCallNumber(cut, 1), cut[1]);
+    EXPECT_EQ(ChooseCallNumber({cut[1], cut[0]}, 0), cut[0]);
 }
 
 struct TDirectCase {
@@ -429,6 +469,60 @@ TEST_F(NewOffers, AReloadedNumberIsCalledAndTheListsRowMarked)
     EXPECT_EQ(Opened, QStringList{QStringLiteral("tel:+4930555")});
 }
 
+TEST_F(NewOffers, ADirectCallDialsTheFeedsNumberAsAWholeInternationalNumber)
+{
+    struct TCase {
+        const char* Number;  // as the feed's reader stores it
+        const char* Listing;
+        QStringList Opened;
+        bool Called;
+    };
+    const TCase cases[] = {
+        // "+49 40 2855396" with its code cut off, the blank kept.
+        {" 40 2855396", "https://listing.example/a", {"tel:+49402855396", "https://listing.example/a"}, true},
+        {"040/285 53-96", "https://listing.example/b", {"tel:+49402855396", "https://listing.example/b"}, true},
+        // Not a number: the user is told; the page still opens.
+        {"Tel. auf Anfrage", "https://listing.example/c", {"https://listing.example/c"}, false},
+        // A listing's address is no way to dial or to write mails.
+        {" 40 2855396", "tel:+49900 1234567;phone-context=evil.example", {"tel:+49402855396"}, true},
+        {" 40 2855396", "mailto:x@evil.example", {"tel:+49402855396"}, true},
+    };
+    int n = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Number);
+        Opened.clear();
+        View.Warnings.clear();
+        Hub->SetDirectCallStatus(true);
+        TParserDataList batch = Batch(sePKW, {QStringLiteral("w%1").arg(++n)}, TDataThreadNotify{true});
+        batch[0]->DataItem->fMarketplace = 12;
+        batch[0]->DataItem->SetURL(QString::fromUtf8(c.Listing));
+        batch[0]->DataItem->Telephone << QString::fromUtf8(c.Number);
+        Hub->UMNEW_DATA_ENTRY(batch);
+        EXPECT_EQ(Opened, c.Opened);
+        EXPECT_EQ(View.Warnings.size(), c.Called ? 0 : 1);
+        if (!c.Called) {
+            EXPECT_TRUE(View.Warnings.value(0).contains(QStringLiteral("Tel. auf Anfrage")))
+                << View.Warnings.value(0).toStdString();
+        }
+        const TDataEntry& row = *View.Cars[sePKW].Rows.back();
+        EXPECT_EQ(row.AlreadyCalled, c.Called);
+        // The row keeps showing the number as it came.
+        EXPECT_EQ(row.Telephone.value(0), QString::fromUtf8(c.Number));
+        View.Answer(false);
+    }
+}
+
+TEST_F(NewOffers, TheListingPageOpensOnlyAsAWebPage)
+{
+    for (const char* link : {"https://listing.example/ok", "tel:+499001234567", "mailto:x@evil.example",
+                             "javascript:alert(1)", "file:///etc/passwd"}) {
+        auto offer = Offer(sePKW, QStringLiteral("p1"));
+        offer->SetURL(QString::fromUtf8(link));
+        Hub->ShowCarDetails(*offer);
+    }
+    EXPECT_EQ(Opened, QStringList{QStringLiteral("https://listing.example/ok")});
+}
+
 TEST_F(NewOffers, ADirectCallGoesToTheCompanionPhone)
 {
     const int phonePort = TQORServiceConfig(StandIn.ConfigFile()).IntValue(QStringLiteral("standin-phone"), QStringLiteral("port"), 0);
@@ -501,7 +595,7 @@ TEST_F(NewOffers, MailsNeedARecipient)
 struct TResizeCase {
     int Width;
     int MenuMode;
-    bool OwnBrowser;
+    int Screen;
     bool PanelsShown;
     bool SmallMenu;
     THubResizeLayout::TPanels Panels;
@@ -511,19 +605,36 @@ struct TResizeCase {
 TEST_F(NewOffers, TheLayoutAfterAResize)
 {
     const TResizeCase cases[] = {
-        {1449, 0, true, false, true, THubResizeLayout::pnShow, 449},
-        {1450, 2, true, true, false, THubResizeLayout::pnKeep, 12},
-        {1600, 1, false, true, true, THubResizeLayout::pnHide, 12},
+        {1449, 0, 1600, false, true, THubResizeLayout::pnShow, 449},
+        {1450, 2, 1600, true, false, THubResizeLayout::pnKeep, 12},
+        {1600, 1, 1199, true, true, THubResizeLayout::pnHide, 12},
+        {1049, 0, 1920, true, true, THubResizeLayout::pnHide, 12},
+        {1050, 0, 1200, false, true, THubResizeLayout::pnShow, 50},
     };
     for (const TResizeCase& c : cases) {
         Hub->CurrentProperties().MainMenuMode = c.MenuMode;
-        Hub->OwnBrowser = c.OwnBrowser;
+        View.Screen = c.Screen;
+        View.Window = c.Width;
         Hub->UMAFTER_RESIZE(c.Width, c.PanelsShown);
         const THubResizeLayout& layout = View.Layouts.back();
         EXPECT_EQ(layout.SmallMenu, c.SmallMenu) << c.Width;
         EXPECT_EQ(layout.BrowserPanels, c.Panels) << c.Width;
         EXPECT_EQ(layout.PanelWidth, c.PanelWidth) << c.Width;
     }
+}
+
+TEST_F(NewOffers, TheOwnBrowserFollowsScreenAndWindowOnEveryRead)
+{
+    View.Screen = 1600;
+    View.Window = 1600;
+    EXPECT_TRUE(Hub->OwnBrowser());
+    View.Window = 1049;
+    EXPECT_FALSE(Hub->OwnBrowser());
+    View.Window = 1050;
+    View.Screen = 1199;
+    EXPECT_FALSE(Hub->OwnBrowser());
+    View.Screen = 1200;
+    EXPECT_TRUE(Hub->OwnBrowser());
 }
 
 TEST_F(NewOffers, TheRelaysNewAddressIsKept)

@@ -99,6 +99,22 @@ void DeleteGlyph(QPainter& P)
     P.drawLine(QPointF(16, 8), QPointF(8, 16));
 }
 
+void CommentGlyph(QPainter& P)
+{
+    QPainterPath bubble;
+    bubble.addRoundedRect(QRectF(6, 6.5, 12, 8.5), 2, 2);
+    P.drawPath(bubble);
+    P.drawPolyline(QPolygonF({QPointF(9, 15), QPointF(8.5, 18.5), QPointF(12.5, 15)}));
+}
+
+void PrintGlyph(QPainter& P)
+{
+    P.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    P.drawRect(QRectF(9, 5.5, 6, 4));
+    P.drawRoundedRect(QRectF(6, 9.5, 12, 6.5), 1.5, 1.5);
+    P.drawRect(QRectF(9, 14, 6, 4.5));
+}
+
 void ArrowGlyph(QPainter& P, bool ADown)
 {
     if (ADown) {
@@ -176,6 +192,8 @@ std::vector<TPicture> Pictures()
         {"entrytel_normal", 24, 24, true, Round(Green, PhoneGlyph)},
         {"entrypark_normal", 24, 24, true, Round(Blue, ParkGlyph)},
         {"entrydel_normal", 24, 24, true, Round(Red, DeleteGlyph)},
+        {"entrycomment_normal", 24, 24, true, Round(Orange, CommentGlyph)},
+        {"entryprint_normal", 24, 24, true, Round(Grey, PrintGlyph)},
         {"price_cheap.png", 48, 15, false, Badge(Green, Qt::white, "günstig")},
         {"price_ok.png", 48, 15, false, Badge(Orange, Qt::white, "fair")},
         {"price_expansive.png", 48, 15, false, Badge(Red, Qt::white, "teuer")},

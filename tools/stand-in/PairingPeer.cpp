@@ -1,31 +1,41 @@
 // A companion dial app to pair with, on the loopback interface only. It
 // answers the program's discovery datagram on a UDP port of its own (written
-// into the service configuration) with one manager per name, and speaks the pairing exchange of
-// QOR.Net.RemoteDial.Discovery.Network over TCP. What it says comes from
-// pairingpeer.ini of the data folder, read anew for every datagram and
-// connection, section [peer]:
-//   names   ";"-separated manager texts announced (none: silent)
-//   host    the "Host" resource      appcode  the "AppCode" resource
-//   answer  the "ConCode" sent back: a code, "no", or empty for no answer
+// into the service configuration) with one manager per name, and speaks the
+// pairing exchange of QOR.Net.RemoteDial.Discovery.Network over TCP. What it
+// says comes from pairingpeer.ini of the data folder, read anew for every
+// datagram and connection, section [peer]:
+//   names    ";"-separated manager texts announced (none: silent)
+//   host     the "Host" resource      appcode  the "AppCode" resource
+//   code     what the user entered on the phone for the check code: empty
+//            while the user has not answered yet (the peer waits, reading
+//            the file again), "decline" when the user declined
+//   answer   the "ConCode" sent back: a code, "no", or empty for no answer
+//   drop     "confirm": the phone closes the connection instead of
+//            confirming; "concode": instead of the "ConCode"
 // The password is [dialpairing] password of the service configuration; a
-// wrong one is refused. Every string the program sends is kept as
+// wrong one is refused. Every line the program sends is kept as
 // received/pairing-<n>.json.
 
 #include "StandIn.h"
 
 #include "QOR.Platform.IniFile.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
 #include <QStringList>
 
 #include <nlohmann/json.hpp>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -39,7 +49,7 @@ const char* const ProfileId = "standin-device-connection-info";
 
 struct TPeerSettings {
     QStringList Names;
-    QString Host, AppCode, Answer;
+    QString Host, AppCode, Answer, Code, Drop;
 };
 
 TPeerSettings ReadSettings(const QString& ADataDir)
@@ -49,7 +59,9 @@ TPeerSettings ReadSettings(const QString& ADataDir)
     return {ini.ReadString(section, QStringLiteral("names"), QString()).split(QLatin1Char(';'), Qt::SkipEmptyParts),
             ini.ReadString(section, QStringLiteral("host"), QStringLiteral("127.0.0.1")),
             ini.ReadString(section, QStringLiteral("appcode"), QString()),
-            ini.ReadString(section, QStringLiteral("answer"), QString()).trimmed()};
+            ini.ReadString(section, QStringLiteral("answer"), QString()).trimmed(),
+            ini.ReadString(section, QStringLiteral("code"), QString()).trimmed(),
+            ini.ReadString(section, QStringLiteral("drop"), QString()).trimmed()};
 }
 
 void Keep(const QString& ADataDir, const std::string& ABody)
@@ -130,28 +142,76 @@ std::string Member(const json& AObject, const char* AKey)
     return found != AObject.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
+// The phone asks its user; true once the user entered a code (in ACode),
+// false when the user declined, the program went away or nobody answered.
+bool AskUser(int AFd, const TStandInContext& AContext, QString& ACode)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const TPeerSettings settings = ReadSettings(AContext.DataDir);
+        if (settings.Drop == QLatin1String("confirm") || settings.Code == QLatin1String("decline"))
+            return false;
+        if (!settings.Code.isEmpty()) {
+            ACode = settings.Code;
+            return true;
+        }
+        pollfd wait{AFd, POLLIN, 0};
+        char probe;
+        if (poll(&wait, 1, 25) > 0 && recv(AFd, &probe, 1, MSG_PEEK | MSG_DONTWAIT) <= 0)
+            return false;
+    }
+    return false;
+}
+
+std::string Hex(const QByteArray& ABytes)
+{
+    return ABytes.toHex().toStdString();
+}
+
 void Converse(int AFd, const TStandInContext& AContext)
 {
-    const TPeerSettings settings = ReadSettings(AContext.DataDir);
     const std::string password = AContext.Config.Value(QStringLiteral("dialpairing"), QStringLiteral("password")).toStdString();
     std::string buffer, line;
-    if (!ReadLine(AFd, buffer, line) || Member(Parse(line), "type") != "pair" || !SendLine(AFd, {{"type", "password"}})
+    if (!ReadLine(AFd, buffer, line))
+        return;
+    Keep(AContext.DataDir, line);
+    const json pair = Parse(line);
+    QString code;
+    if (Member(pair, "type") != "pair")
+        return;
+    if (!AskUser(AFd, AContext, code)) {
+        if (ReadSettings(AContext.DataDir).Code == QLatin1String("decline"))
+            SendLine(AFd, {{"type", "refused"}});
+        return;
+    }
+    // Proves that the code was entered here, without sending it.
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    const QByteArray nonce = QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex();
+    const QByteArray text = "qor-dial-pairing|" + QByteArray::fromStdString(Member(pair, "nonce")) + "|" + nonce;
+    const QByteArray proof = QMessageAuthenticationCode::hash(text, code.toUtf8(), QCryptographicHash::Sha256);
+    if (!SendLine(AFd, {{"type", "confirmed"}, {"nonce", nonce.toStdString()}, {"proof", Hex(proof)}})
         || !ReadLine(AFd, buffer, line))
         return;
+    Keep(AContext.DataDir, line);
     if (password.empty() || Member(Parse(line), "password") != password) {
         SendLine(AFd, {{"type", "refused"}});
         return;
     }
+    const TPeerSettings settings = ReadSettings(AContext.DataDir);
     const json resources = {{"Host", settings.Host.toStdString()}, {"AppCode", settings.AppCode.toStdString()}};
     SendLine(AFd, {{"type", "profiles"},
                    {"profiles", json::array({{{"id", ProfileId}, {"text", "Device Connection Info"}, {"resources", resources}}})}});
     while (ReadLine(AFd, buffer, line)) {
         Keep(AContext.DataDir, line);
         const json message = Parse(line);
-        if (Member(message, "type") != "string" || Member(message, "value") != "GetConCode" || settings.Answer.isEmpty())
+        if (Member(message, "type") != "string" || Member(message, "value") != "GetConCode")
             continue;
-        SendLine(AFd, {{"type", "resource"}, {"profile", ProfileId}, {"description", "ConCode"},
-                       {"value", settings.Answer.toStdString()}, {"stream", false}});
+        if (settings.Drop == QLatin1String("concode"))
+            return;
+        if (!settings.Answer.isEmpty())
+            SendLine(AFd, {{"type", "resource"}, {"profile", ProfileId}, {"description", "ConCode"},
+                           {"value", settings.Answer.toStdString()}, {"stream", false}});
     }
 }
 

@@ -1,0 +1,186 @@
+// The main window by keys alone: the desktop's shortcuts for its commands,
+// Tab through the login and the side menu, and a name for every input.
+
+#include "MainWindowFixture.h"
+
+#include "QOR.GUI.MessageDialog.h"
+#include "QOR.OSX.GUI.Forms.Login.h"
+#include "QOR.OSX.GUI.Forms.Main.Commands.h"
+#include "QOR.OSX.GUI.Forms.Main.ParkingWatch.h"
+#include "QOR.OSX.GUI.Forms.Properties.h"
+#include "qorexpender.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+namespace mainwindowtest {
+namespace {
+
+class Keyboard : public TMainWindowTest {
+protected:
+    void ShowActive()
+    {
+        LoggedIn();
+        Main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Main.get()));
+    }
+
+    // Keys go where the user's keys go: to the focused control.
+    void Type(int AKey, Qt::KeyboardModifiers AModifiers = Qt::NoModifier)
+    {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : Main.get();
+        QTest::keyClick(target, Qt::Key(AKey), AModifiers);
+    }
+
+    // Every input under ARoot that the user can reach, with what a screen
+    // reader would call it.
+    static QStringList Unnamed(QWidget* ARoot)
+    {
+        QStringList unnamed;
+        for (QWidget* widget : ARoot->findChildren<QWidget*>()) {
+            const bool input = qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget)
+                               || qobject_cast<QAbstractSpinBox*>(widget) || qobject_cast<QPlainTextEdit*>(widget);
+            // The line edit inside a combo box or a spin box speaks for its owner.
+            if (!input || qobject_cast<QComboBox*>(widget->parentWidget())
+                || qobject_cast<QAbstractSpinBox*>(widget->parentWidget()))
+                continue;
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+            if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty())
+                unnamed << widget->objectName();
+        }
+        return unnamed;
+    }
+};
+
+TEST_F(Keyboard, TheDesktopsShortcutsReachTheirCommands)
+{
+    ShowActive();
+    QStringList asked;
+    TDialogService::TScopedAnswers answers([&asked](TMsgDlgType, const QString& AText, auto) {
+        asked << AText;
+        return QMessageBox::No;
+    });
+
+    // Find: into the search field of the page shown.
+    ClickHeader(Main->exVehicles);
+    Type(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(Main->seVehiclesSearch->hasFocus());
+    QTest::keyClicks(Main->seVehiclesSearch, QStringLiteral("Golf"));
+    EXPECT_EQ(Main->CarsLists[sePKW]->SearchText(), QStringLiteral("Golf"));
+    ClickHeader(Main->exParkingPlace);
+    Type(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(Main->sePPSearch->hasFocus());
+
+    // Refresh of the parking place opens its pop-up.
+    Type(Qt::Key_F5);
+    QMenu* refresh = Main->ParkingWatch->popPPRefresh;
+    ASSERT_TRUE(QTest::qWaitFor([refresh] { return refresh->isVisible(); }, 2000));
+    refresh->close();
+
+    // New mask: the class pop-up of the masks page.
+    ClickHeader(Main->exSearchMasks);
+    Type(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Main->popMasksNew->isVisible(); }, 2000));
+    Main->popMasksNew->close();
+
+    // Preferences: the settings window, closed again at once.
+    bool settingsShown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&settingsShown] {
+        if (TfrProperties* settings = TfrProperties::Current()) {
+            settingsShown = true;
+            settings->reject();
+        }
+    });
+    watch.start(10);
+    Main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Main.get()));
+    Type(Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&settingsShown] { return settingsShown; }, 3000));
+    watch.stop();
+
+    // Quit: the question of the close box; "no" keeps the window.
+    Main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Main.get()));
+    asked.clear();
+    Type(Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], Hub->TranslationHandling()->GetMSG(33));
+    EXPECT_TRUE(Main->isVisible());
+}
+
+TEST_F(Keyboard, TabStaysInTheLoginAndWalksTheSideMenu)
+{
+    Main->resize(1000, 650);
+    Main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Main.get()));
+    Main->ShowLoginSheet();
+    Main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Main.get()));
+    auto* login = Main->findChild<TFormLogin*>(QStringLiteral("FormLogin"));
+    ASSERT_NE(login, nullptr);
+    auto* user = login->findChild<QLineEdit*>(QStringLiteral("peUserName"));
+    user->setFocus();
+    QTest::keyClicks(user, QStringLiteral("demo"));
+    QTest::keyClicks(login->findChild<QLineEdit*>(QStringLiteral("pePassword")), QStringLiteral("demo"));
+    QStringList order;
+    for (int i = 0; i < 12; ++i) {
+        Type(Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus && login->isAncestorOf(focus))
+            << "Tab " << i + 1 << " left the login for " << (focus ? focus->objectName().toStdString() : "nothing");
+        order << focus->objectName();
+    }
+    // Every control in the order of the sheet (the language choice is taken
+    // by the mouse only).
+    EXPECT_EQ(order.mid(0, 6).join(' ').toStdString(),
+              "pePassword pchkSavePassword pcmdLogin pcmdProperties pcmdClose peUserName");
+    EXPECT_EQ(Unnamed(login), QStringList());
+
+    // After the login the side menu's rows are reached by Tab and chosen
+    // with Space.
+    Main->DoInitCreate(QStringLiteral("demo"), QStringLiteral("demo"));
+    ClickHeader(Main->exParkingPlace);
+    QLabel* bikes = Main->ClassLabels[maParkingPlace][seBike];
+    Main->ClassLabels[maParkingPlace][sePKW]->setFocus();
+    bool reached = false;
+    for (int i = 0; i < 10 && !reached; ++i) {
+        Type(Qt::Key_Tab);
+        reached = QApplication::focusWidget() == bikes;
+    }
+    ASSERT_TRUE(reached) << "Tab does not reach the class rows";
+    Type(Qt::Key_Space);
+    EXPECT_EQ(Main->ParkingLists[seBike]->isVisible(), true);
+    EXPECT_EQ(Hub->ParkingActiveListToIndex(Hub->ParkingActiveList), int(seBike));
+
+    // The toolbar's switches are in the round too.
+    QWidget* sounds = Main->ntMain->widgetForAction(Main->acSounds);
+    reached = false;
+    for (int i = 0; i < 80 && !reached; ++i) {
+        Type(Qt::Key_Tab);
+        reached = QApplication::focusWidget() == sounds;
+    }
+    ASSERT_TRUE(reached) << "Tab does not reach the toolbar";
+    const bool before = Hub->EnableSounds;
+    Type(Qt::Key_Space);
+    EXPECT_NE(Hub->EnableSounds, before);
+}
+
+TEST_F(Keyboard, EveryInputOfTheWindowHasAName)
+{
+    LoggedIn();
+    EXPECT_EQ(Unnamed(Main.get()), QStringList());
+}
+
+}  // namespace
+}  // namespace mainwindowtest
