@@ -10,7 +10,10 @@
 // and checks what the user or the desktop sees, with a picture of the
 // screen per step in desktop-shots/ of the build tree.
 
+#include "QOR.App.Start.h"
+#include "CodeSiteLogging.h"
 #include "QOR.Data.Handling.h"
+#include "QOR.OSX.Running.h"
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.Database.Prompts.h"
 #include "QOR.OSX.GUI.Forms.Login.h"
@@ -210,33 +213,32 @@ T* TopLevel()
     return nullptr;
 }
 
-// Clicks AButton of the next message box (modal: it runs its own event
-// loop, so the click comes from a timer); the text it showed goes to the
-// answer's Text.
-struct TAnswer {
+// Clicks AButton of the next message box while the answer lives (modal:
+// the box runs its own event loop, so the click comes from a timer); Text
+// is what the box said.
+class TAnswer {
+public:
+    explicit TAnswer(QMessageBox::StandardButton AButton)
+    {
+        FTimer.setInterval(50);
+        QObject::connect(&FTimer, &QTimer::timeout, [this, AButton] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible())
+                return;
+            Text = box->text();
+            FTimer.stop();
+            if (QAbstractButton* button = box->button(AButton))
+                QTest::mouseClick(button, Qt::LeftButton);
+            else
+                box->reject();
+        });
+        FTimer.start();
+    }
     QString Text;
-};
 
-std::shared_ptr<TAnswer> AnswerNextMessage(QMessageBox::StandardButton AButton)
-{
-    auto answer = std::make_shared<TAnswer>();
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(50);
-    QObject::connect(timer, &QTimer::timeout, [timer, AButton, answer] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible())
-            return;
-        answer->Text = box->text();
-        if (QAbstractButton* button = box->button(AButton))
-            QTest::mouseClick(button, Qt::LeftButton);
-        else
-            box->reject();
-        timer->stop();
-        timer->deleteLater();
-    });
-    timer->start();
-    return answer;
-}
+private:
+    QTimer FTimer;
+};
 
 // The Notify calls that reached the notification daemon, from dbus-monitor's
 // record: summary and body of each.
@@ -372,8 +374,10 @@ public:
     static void StartProgram()
     {
         Hub = std::make_unique<TDMMain>(nullptr, &Dialogs);
+        OnSignal = std::make_unique<TSignalShutdown>(*Signals, *Hub);
         Window = std::make_unique<TMain>(*Hub);
         ASSERT_FALSE(Window->EndRequested());
+        OnSignal->SetWindow(Window.get());
         Window->show();
     }
     // Ends the program as the user does: the close box of the window's
@@ -386,7 +390,7 @@ public:
         const QRect frame = handle->frameGeometry();
         const int titleHeight = handle->geometry().top() - frame.top();
         ASSERT_GT(titleHeight, 0) << "the window has no frame";
-        AnswerNextMessage(QMessageBox::Yes);
+        TAnswer quit(QMessageBox::Yes);
         ASSERT_TRUE(ClickScreen(QPoint(frame.right() - titleHeight / 2 - 2, frame.top() + titleHeight / 2)));
         // The shut-down ends the event loop; a limit fails the step instead
         // of waiting for ever.
@@ -402,6 +406,7 @@ public:
     static void EndProgram()
     {
         Window.reset();
+        OnSignal.reset();
         if (Hub)
             Hub->UnloadData();
         Hub.reset();
@@ -469,6 +474,9 @@ public:
     static inline TOpenFailureDialogs Dialogs;
     static inline std::unique_ptr<TDMMain> Hub;
     static inline std::unique_ptr<TMain> Window;
+    static inline std::unique_ptr<TSignalShutdown> OnSignal;
+    // The process's termination signals, made in main() as the program does.
+    static inline TTerminationSignals* Signals = nullptr;
     static inline TDayState State;
 };
 
@@ -508,7 +516,6 @@ TEST_F(Day1, FirstStartShowsTheFirstStartWindowAndKeepsTheMainWindowHidden)
     Click(first->findChild<QPushButton*>(QStringLiteral("pCMDOk")));
     ASSERT_TRUE(WaitFor([&] { return Window->isVisible(); })) << "the main window did not come";
     EXPECT_TRUE(TSelectPLZ::Current() == nullptr || !TSelectPLZ::Current()->isVisible());
-    WAITS_FOR("the main window unmapped while the first-start window shows");
     EXPECT_FALSE(mainMapped) << "the main window shows behind the first-start window";
 }
 
@@ -528,7 +535,7 @@ TEST_F(Day1, LogsInWithTheSavedPasswordInTheKeyringOnly)
     Shot(QStringLiteral("02-logged-in"));
 
     EXPECT_EQ(FilesHolding(Password), QStringList()) << "the password lies in the data folder";
-    WAITS_FOR("the keyring asked only once the application exists");
+    WAITS_FOR("the saved password in the Secret Service (secret-tool finds none)");
     EXPECT_TRUE(KeyringSecrets().contains(QStringLiteral("secret = ") + Password)) << KeyringSecrets().toStdString();
 }
 
@@ -546,7 +553,6 @@ TEST_F(Day1, NewCarMaskBuiltWithTheMouseFindsItsHits)
     Type(mask->ControlAs<QLineEdit>(QStringLiteral("peName")), QStringLiteral("Golf oder Polo"));
     ChooseFromList(mask->ControlAs<QComboBox>(QStringLiteral("pecboCarLabel")), QStringLiteral("VW"));
     Shot(QStringLiteral("03-mask-make"));
-    WAITS_FOR("the models of the make chosen with the mouse");
     TickInPicker(mask->ControlAs<TMaskPicker>(QStringLiteral("pcboModel")), {QStringLiteral("Golf"), QStringLiteral("Polo")});
     auto* from = mask->ControlAs<QComboBox>(QStringLiteral("pecboCostsFrom"));
     auto* to = mask->ControlAs<QComboBox>(QStringLiteral("pecboCostsTo"));
@@ -559,9 +565,12 @@ TEST_F(Day1, NewCarMaskBuiltWithTheMouseFindsItsHits)
     Type(text, QStringLiteral("-Unfall"));
     EXPECT_EQ(text->text(), QStringLiteral("-Unfall"));
     Shot(QStringLiteral("03-mask-filled"));
-    const auto refusal = AnswerNextMessage(QMessageBox::Ok);
-    Click(mask->findChild<QPushButton*>(QStringLiteral("pcmdSave")));
-    ASSERT_EQ(refusal->Text, QString()) << "the mask was refused";
+    {
+        TAnswer refusal(QMessageBox::Ok);
+        Click(mask->findChild<QPushButton*>(QStringLiteral("pcmdSave")));
+        ASSERT_TRUE(WaitFor([&] { return Popup<TKFZNewMask>() == nullptr || !refusal.Text.isEmpty(); }));
+        ASSERT_EQ(refusal.Text, QString()) << "the mask was refused";
+    }
     ASSERT_TRUE(WaitFor([] { return Popup<TKFZNewMask>() == nullptr; })) << "the mask window stayed open";
     State.MaskSaved = true;
 
@@ -695,7 +704,7 @@ TEST_F(Day2, TheRestartLogsInWithTheSavedPassword)
     // The day goes on whatever was kept.
     CompleteLogin();
     ASSERT_TRUE(WaitFor(&Searching)) << "no login after the restart";
-    WAITS_FOR("the keyring asked only once the application exists");
+    WAITS_FOR("the saved password in the Secret Service (secret-tool finds none)");
     EXPECT_TRUE(prefilled) << "the saved password was not there after the restart";
 }
 
@@ -712,7 +721,6 @@ TEST_F(Day2, TheParkedOfferIsStillThere)
 
 TEST_F(Day2, SIGTERMEndsTheProgramAsAQuitDoes)
 {
-    WAITS_FOR("SIGTERM, SIGINT and SIGHUP shut down as the close does");
     TProperties before;
     TPropertiesHandling().GetProperties(before, true);
     QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(2); });
@@ -794,13 +802,21 @@ int main(int argc, char** argv)
         const QString program = arguments.takeFirst();
         return Conduct(program, arguments);
     }
-    // main()'s start-up before the application object.
+    // The program's start-up up to the hub, step by step as RunProgram
+    // takes it.
+    InstallLogFile();
     ApplyDrawingChoice(ChooseDrawingBackEnd());
     std::srand(unsigned(std::time(nullptr)));
     TWebBrowser::PrepareWebEngine();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("qorplus"));
-    QApplication::setApplicationVersion(TMiscUtils::GetVersion());
+    TQORApplication app(argc, argv);
+    SetProgramNames();
+    LoadGermanTexts(app);
+    TTerminationSignals signals;
+    DealerDay::Signals = &signals;
+    if (TQORRunning::IsQORRunning()) {
+        std::fprintf(stderr, "walk: another copy of the program runs\n");
+        return 1;
+    }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
