@@ -31,25 +31,6 @@
 
 namespace {
 
-// The database's questions at its opening, as message dialogs.
-class TDBOpenFailureDialogs : public TDBOpenFailurePrompt {
-public:
-    bool AskYesNo(const QString& AText) override
-    {
-        return TDialogService::MessageDlg(nullptr, TMsgDlgType::mtError, AText, QMessageBox::Yes | QMessageBox::No,
-                                          QMessageBox::Yes)
-               == QMessageBox::Yes;
-    }
-    void ShowError(const QString& AText) override
-    {
-        TDialogService::MessageDlg(nullptr, TMsgDlgType::mtError, AText, QMessageBox::Close, QMessageBox::Close);
-    }
-    void ShowInformation(const QString& AText) override
-    {
-        TDialogService::MessageDlg(nullptr, TMsgDlgType::mtInformation, AText, QMessageBox::Ok, QMessageBox::Ok);
-    }
-    void EndProgram() override { std::exit(1); }
-};
 
 constexpr int TerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
 

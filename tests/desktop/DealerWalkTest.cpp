@@ -342,21 +342,6 @@ QString KeyringSecrets()
 
 // --- The program -------------------------------------------------------------
 
-// The database's questions at its opening, as main() asks them.
-class TOpenFailureDialogs : public TDBOpenFailurePrompt {
-public:
-    bool AskYesNo(const QString& AText) override
-    {
-        return TDialogService::MessageDlg(nullptr, TMsgDlgType::mtError, AText, QMessageBox::Yes | QMessageBox::No,
-                                          QMessageBox::Yes)
-               == QMessageBox::Yes;
-    }
-    void ShowError(const QString& AText) override
-    {
-        TDialogService::MessageDlg(nullptr, TMsgDlgType::mtError, AText, QMessageBox::Close, QMessageBox::Close);
-    }
-    void EndProgram() override { std::exit(1); }
-};
 
 // Flags a day hands to the later steps of the same day.
 struct TDayState {
@@ -471,7 +456,7 @@ public:
 
     static TQORDataList* CarList() { return Window ? Window->CarsLists[sePKW] : nullptr; }
 
-    static inline TOpenFailureDialogs Dialogs;
+    static inline TDBOpenFailureDialogs Dialogs;
     static inline std::unique_ptr<TDMMain> Hub;
     static inline std::unique_ptr<TMain> Window;
     static inline std::unique_ptr<TSignalShutdown> OnSignal;
@@ -693,6 +678,14 @@ using Day2 = DealerDay;
 
 TEST_F(Day2, TheRestartLogsInWithTheSavedPassword)
 {
+    // The dealer comes back a day later: the daily backup is due again.
+    TPropertiesHandling handling;
+    TProperties settings;
+    handling.GetProperties(settings, true);
+    if (settings.LastBackup != 0) {
+        settings.LastBackup -= 2 * 86400;
+        handling.SetProperties(&settings);
+    }
     StartProgram();
     bool prefilled = false;
     ASSERT_TRUE(WaitFor([&] {
