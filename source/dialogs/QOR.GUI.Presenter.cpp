@@ -10,6 +10,7 @@ namespace {
 const QColor Backdrop(0, 0, 0, 110);
 const QColor Card(0xFF, 0xFF, 0xFF);
 const QColor CardBorder(0xC8, 0xCE, 0xD6);
+const QColor DarkCardBorder(0x4A, 0x4D, 0x52);
 constexpr int CardPadding = 3;
 
 }  // namespace
@@ -82,7 +83,11 @@ void TFramePresenter::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), Backdrop);
     QPainterPath card;
     card.addRoundedRect(QRectF(FFrame->geometry()).adjusted(-CardPadding, -CardPadding, CardPadding, CardPadding), 8, 8);
-    painter.fillPath(card, Card);
-    painter.setPen(QPen(CardBorder, 1));
+    // Frames that draw no background of their own show the card: in the dark
+    // appearance it takes the window colour, so their light texts stay readable.
+    const QColor window = palette().color(QPalette::Window);
+    const bool dark = window.lightness() < palette().color(QPalette::WindowText).lightness();
+    painter.fillPath(card, dark ? window : Card);
+    painter.setPen(QPen(dark ? DarkCardBorder : CardBorder, 1));
     painter.drawPath(card);
 }

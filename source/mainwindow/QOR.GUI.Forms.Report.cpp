@@ -228,7 +228,8 @@ void TReport::showEvent(QShowEvent* AEvent)
 {
     QWidget::showEvent(AEvent);
     ScrollPreviewToTop();
-    if (FCentred || !parentWidget())
+    // Inside a sheet the stand places it; only a window of its own is centred.
+    if (FCentred || !parentWidget() || !isWindow())
         return;
     FCentred = true;
     QRect frame = frameGeometry();

@@ -267,11 +267,11 @@ QStringList FillOffer(T& O)
     }
     if constexpr (requires { O.Power; O.Gear; }) {
         O.Power = "Leistung-77";
-        O.Kilometer = "Km-88";
+        O.Kilometer = "222.100 km";  // the unit comes with the value, as the parsers write it
         O.Fuel = "Kraftstoff-1";
         O.Gear = "Getriebe-2";
         O.Color = "Farbe-3";
-        shown << "Leistung-77" << "Km-88" << "Kraftstoff-1" << "Getriebe-2" << "Farbe-3";
+        shown << "Leistung-77" << ">222.100 km<" << "Kraftstoff-1" << "Getriebe-2" << "Farbe-3";
     }
     if constexpr (requires { O.Build; } && !std::is_same_v<T, TFennimoDataEntry>) {
         O.Build = "Aufbau-4";

@@ -436,7 +436,12 @@ TEST_P(LoginWindowPicture, BothAppearances)
     ASSERT_TRUE(WaitFor([&] { return Info(*window) != nullptr; }, 15000));
     const QImage failed = qortest::Screenshot(*window, name + QStringLiteral("_refused"));
     const QRect card(Info(*window)->mapTo(window.get(), QPoint(0, 0)), Info(*window)->size());
-    EXPECT_GT(Luminance(failed, card.adjusted(4, 4, -card.width() + 24, -card.height() + 10)), 240);
+    // The card takes the appearance, as the notice's texts do.
+    const int cardLuminance = Luminance(failed, card.adjusted(4, 4, -card.width() + 24, -card.height() + 10));
+    if (dark)
+        EXPECT_LT(cardLuminance, 90);
+    else
+        EXPECT_GT(cardLuminance, 240);
     // The window behind is dimmed.
     EXPECT_LT(Luminance(failed, QRect(10, 10, 60, 8)), Luminance(shown, QRect(10, 10, 60, 8)));
     QApplication::setPalette(before);

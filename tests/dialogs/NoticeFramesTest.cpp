@@ -214,3 +214,28 @@ TEST_F(ConnectionProblem, WithoutProxyTheSwitchIsHidden)
 }
 
 }  // namespace
+
+TEST(Lightbox, CardFollowsTheAppearanceBehindASeeThroughFrame)
+{
+    // The login window draws no background of its own in the dark appearance:
+    // the card behind it must be dark too, or its light texts vanish.
+    for (const bool dark : {false, true}) {
+        QWidget host;
+        QPalette palette = host.palette();
+        palette.setColor(QPalette::Window, dark ? QColor(0x20, 0x20, 0x20) : QColor(0xF0, 0xF0, 0xF0));
+        palette.setColor(QPalette::WindowText, dark ? Qt::white : Qt::black);
+        host.setPalette(palette);
+        host.resize(400, 300);
+        TFramePresenter presenter(host, TFramePresenter::psLightbox);
+        auto* frame = new QLabel(QStringLiteral("Benutzername:"));
+        frame->resize(200, 100);
+        presenter.Show(frame);
+        host.show();
+        const QImage shot = presenter.grab().toImage();
+        const QColor card = shot.pixelColor(frame->geometry().center().x(), frame->geometry().top() + 2);
+        const QColor text = host.palette().color(QPalette::WindowText);
+        EXPECT_GT(std::abs(card.lightness() - text.lightness()), 128)
+            << (dark ? "dark" : "light") << ": card " << card.name().toStdString() << ", text "
+            << text.name().toStdString();
+    }
+}

@@ -395,6 +395,9 @@ TEST_F(MainCommands, CallsWithoutANumberReloadThePageOfTheMarketplace)
 
 TEST_F(MainCommands, ThePurchaseConfirmationOpensAsASheetAndClosesItself)
 {
+    // Away from the screen's corner, as a dealer's window stands.
+    Main->move(300, 200);
+    ASSERT_TRUE(qortest::WaitFor([this] { return Main->geometry().topLeft() != QPoint(0, 0); }, 2000));
     TQORDataList* cars = ShowCars(sePKW, 1);
     cars->SetItemIndex(0);
     const auto answers = Answer(QMessageBox::Ok);
@@ -403,6 +406,10 @@ TEST_F(MainCommands, ThePurchaseConfirmationOpensAsASheetAndClosesItself)
     auto* report = dynamic_cast<TReport*>(Main->SheetStand->Frame());
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(report->Entry().IntID, cars->Items().Row(0)->fCarsData->IntID);
+    // The sheet stands inside the window, where its tool bar can be reached.
+    EXPECT_TRUE(Main->SheetStand->rect().contains(report->geometry()))
+        << report->geometry().x() << "," << report->geometry().y() << " in " << Main->SheetStand->width() << "x"
+        << Main->SheetStand->height();
     report->close();
     EXPECT_TRUE(qortest::WaitFor([this] { return Main->SheetStand->Frame() == nullptr && Main->SheetStand->isHidden(); },
                                  2000));
