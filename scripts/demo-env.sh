@@ -34,8 +34,8 @@ demo_start_standin() {
 # from its configuration, is stored with the login data and logs in by
 # itself a second after the login window shows; the location is Berlin's
 # coordinates (no postal code: with one stored, no listing reaches the lists
-# yet); the feed is asked for over HTTPS, the only scheme the stand-in
-# speaks.
+# yet); the feed is asked for over HTTPS (the stand-in answers it in plain
+# HTTP too).
 demo_make_home() {
   local user=demo password version folder
   password=$(awk -F'[=;]' -v user="$user" '/^\[/ { section = $0; next }

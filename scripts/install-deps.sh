@@ -10,8 +10,10 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio libmp3lame-dev
   libsqlite3-dev sqlite3 libcurl4-openssl-dev libssl-dev
   libsimdjson-dev nlohmann-json3-dev zlib1g-dev libqrencode-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev locales openssl
+  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libarchive-dev locales openssl
   fonts-dejavu-core fonts-liberation2 poppler-utils unzip xvfb xdotool
+  # Qt's own German texts (questions' buttons, print dialog, web engine).
+  qt6-translations-l10n
   # The desktop session of the walk and the demo (scripts/desktop-session.sh).
   dbus openbox x11-utils gnome-keyring libsecret-tools dunst
   pulseaudio pulseaudio-utils sox xdg-utils

@@ -56,6 +56,36 @@ QString Lookup(const TCodeDictionary& ADict, const QString& AKey)
     return it == ADict.cend() ? QString() : *it;
 }
 
+// Car makes the catalogue holds under two names: the shown one first, the
+// one with the most models.
+const QStringList MakePairs[] = {
+    {QStringLiteral("BAIC"), QStringLiteral("Baic")},
+    {QStringLiteral("Citroen"), QStringLiteral("Citroën")},
+    {QStringLiteral("DS"), QStringLiteral("DS Automobiles")},
+    {QStringLiteral("Ferrari"), QStringLiteral("FERRARI")},
+    {QStringLiteral("Hongqi"), QStringLiteral("HONGQI")},
+    {QStringLiteral("NIO"), QStringLiteral("Nio")},
+};
+
+const QStringList* PairOf(const QString& AMake)
+{
+    for (const QStringList& pair : MakePairs)
+        if (pair.contains(AMake))
+            return &pair;
+    return nullptr;
+}
+
+// ARows without the second spellings of makes whose shown spelling is among them.
+QStringList WithoutSecondSpellings(const QStringList& ARows)
+{
+    QStringList rows;
+    for (const QString& row : ARows)
+        if (const QStringList* pair = PairOf(row);
+            pair == nullptr || pair->first() == row || !ARows.contains(pair->first()))
+            rows << row;
+    return rows;
+}
+
 } // namespace
 
 TISearchesHandling::TISearchesHandling()
@@ -89,15 +119,37 @@ QString TISearchesHandling::ModelToID(const QString& Carlabel, const QString& s,
 {
     if (CarType != sePKW)
         return s;
-    return Lookup(FDict.ModelsPKW, Carlabel + QLatin1Char('_') + s);
+    for (const QString& make : MakeSpellings(Carlabel))
+        if (const auto it = FDict.ModelsPKW.constFind(make + QLatin1Char('_') + s); it != FDict.ModelsPKW.cend())
+            return *it;
+    return QString();
 }
 
 QString TISearchesHandling::ModelSearchText(const QString& Carlabel, const QString& s) const
 {
-    const auto it = FDict.ModelsPKW.constFind(Carlabel + QLatin1Char('_') + s);
-    if (it == FDict.ModelsPKW.cend())
-        return QString();
-    return it->isEmpty() && s != QLatin1String("Alle") ? s : *it;
+    // The make list shows one entry for both spellings, with the models of both.
+    for (const QString& make : MakeSpellings(Carlabel))
+        if (const auto it = FDict.ModelsPKW.constFind(make + QLatin1Char('_') + s); it != FDict.ModelsPKW.cend())
+            return it->isEmpty() && s != QLatin1String("Alle") ? s : *it;
+    return QString();
+}
+
+QStringList TISearchesHandling::MakeSpellings(const QString& AMake)
+{
+    const QStringList* pair = PairOf(AMake);
+    if (pair == nullptr)
+        return {AMake};
+    QStringList spellings{AMake};
+    for (const QString& other : *pair)
+        if (other != AMake)
+            spellings << other;
+    return spellings;
+}
+
+QString TISearchesHandling::ShownMake(const QString& AMake)
+{
+    const QStringList* pair = PairOf(AMake);
+    return pair == nullptr ? AMake : pair->first();
 }
 
 QString TISearchesHandling::BuildToID(const QString& s, TSearchEntryType CarType) const
@@ -241,15 +293,16 @@ QString TDBSearchesHandling::ValueLookup(const QString& ATable, const QString& s
 void TDBSearchesHandling::ReadCarlabels(QStringList& List, TSearchEntryType CarType, bool AOrderByName)
 {
     const QString table = ClassPrefix(CarType) + QStringLiteral("_manufacturers");
-    if (!AOrderByName) {
-        ReadList(table, List);
-        return;
-    }
-    DB->GetResultsAsStrings(
-        QStringLiteral("SELECT a.\"name\", CASE WHEN a.\"name\" = 'Alle' THEN 0 ELSE 10 END \"intidx\" "
-                       "FROM \"%1\" a ORDER BY intidx ASC, a.name COLLATE NOCASE ASC;")
-            .arg(table),
-        List);
+    QStringList rows;
+    if (!AOrderByName)
+        ReadList(table, rows);
+    else
+        DB->GetResultsAsStrings(
+            QStringLiteral("SELECT a.\"name\", CASE WHEN a.\"name\" = 'Alle' THEN 0 ELSE 10 END \"intidx\" "
+                           "FROM \"%1\" a ORDER BY intidx ASC, a.name COLLATE NOCASE ASC;")
+                .arg(table),
+            rows);
+    List << WithoutSecondSpellings(rows);
 }
 
 void TDBSearchesHandling::ReadModelsFromLabel(const QString& CarLabel, QStringList& List, TSearchEntryType CarType,
@@ -257,16 +310,27 @@ void TDBSearchesHandling::ReadModelsFromLabel(const QString& CarLabel, QStringLi
 {
     if (CarType != sePKW)
         return;
+    const QStringList makes = TISearchesHandling::MakeSpellings(CarLabel);
     QString sql = QStringLiteral("SELECT a.\"name\"");
     if (AUseAlphabeticalModelSort)
         sql += QStringLiteral(", CASE WHEN a.name = 'Alle' THEN 0 WHEN a.name LIKE('%alle%') THEN 1 "
                               "WHEN a.name LIKE('%reihe%') THEN 1 ELSE 10 END intidx");
-    sql += QStringLiteral(" FROM \"pkw_models\" a WHERE a.\"manufacturer\" = ?");
+    QStringList marks;
+    for (qsizetype i = 0; i < makes.size(); ++i)
+        marks << QStringLiteral("?");
+    sql += QStringLiteral(" FROM \"pkw_models\" a WHERE a.\"manufacturer\" IN (%1)").arg(marks.join(QLatin1Char(',')));
     if (IsParallel)
         sql += QStringLiteral(" AND a.\"custval1\" != '1'");
     if (AUseAlphabeticalModelSort)
         sql += QStringLiteral(" ORDER BY intidx ASC, a.name COLLATE NOCASE ASC");
-    DB->GetResultsAsStrings(sql + QLatin1Char(';'), List, {CarLabel});
+    QVariantList values;
+    for (const QString& make : makes)
+        values << make;
+    QStringList rows;
+    DB->GetResultsAsStrings(sql + QLatin1Char(';'), rows, values);
+    // A model both spellings know is offered once.
+    rows.removeDuplicates();
+    List << rows;
 }
 
 void TDBSearchesHandling::ReadBuild(QStringList& List, TSearchEntryType CarType)
@@ -291,7 +355,31 @@ void TDBSearchesHandling::ReadOfferor(QStringList& List, TSearchEntryType) { Rea
 void TDBSearchesHandling::ReadCrashCars(QStringList& List, TSearchEntryType) { ReadList(QStringLiteral("crashcars"), List); }
 void TDBSearchesHandling::ReadColors(QStringList& List, TSearchEntryType) { ReadList(QStringLiteral("color"), List); }
 void TDBSearchesHandling::ReadGears(QStringList& List, TSearchEntryType) { ReadList(QStringLiteral("gear"), List); }
-void TDBSearchesHandling::ReadAxes(QStringList& List, TSearchEntryType) { ReadList(QStringLiteral("axes"), List); }
+const QString TDBSearchesHandling::MoreThanThreeAxles = QStringLiteral("mehr als 3");
+
+void TDBSearchesHandling::ReadAxes(QStringList& List, TSearchEntryType)
+{
+    // The catalogue's counts above three become one choice: the feed filter
+    // reads every such choice as "more than three".
+    QStringList rows;
+    ReadList(QStringLiteral("axes"), rows);
+    bool folded = false;
+    for (const QString& row : rows) {
+        if (ShownAxes(row) == row)
+            List << row;
+        else
+            folded = true;
+    }
+    if (folded)
+        List << MoreThanThreeAxles;
+}
+
+QString TDBSearchesHandling::ShownAxes(const QString& AStored)
+{
+    bool number = false;
+    const int count = AStored.toInt(&number);
+    return number && count > 3 ? MoreThanThreeAxles : AStored;
+}
 void TDBSearchesHandling::ReadCAFrom(QStringList& List, TSearchEntryType) { ReadList(QStringLiteral("cubic_capacity"), List); }
 void TDBSearchesHandling::ReadCATo(QStringList& List, TSearchEntryType) { ReadList(QStringLiteral("cubic_capacity"), List); }
 void TDBSearchesHandling::ReadTWFrom(QStringList& List, TSearchEntryType) { ReadList(QStringLiteral("totalweight"), List); }
@@ -377,10 +465,16 @@ QString TDBSearchesHandling::ModelToID(const QString& Carlabel, const QString& s
     if (CarType != sePKW)
         return s;
     TResultSet rows;
-    if (!DB->GetResult(QStringLiteral("SELECT \"value\", \"name\", \"custval1\" FROM \"pkw_models\" "
-                                      "WHERE \"name\" = ? AND \"manufacturer\" = ?;"),
-                       rows, {s, Carlabel})
-        || rows.RowCount() == 0)
+    bool found = false;
+    for (const QString& make : TISearchesHandling::MakeSpellings(Carlabel)) {
+        found = DB->GetResult(QStringLiteral("SELECT \"value\", \"name\", \"custval1\" FROM \"pkw_models\" "
+                                             "WHERE \"name\" = ? AND \"manufacturer\" = ?;"),
+                              rows, {s, make})
+                && rows.RowCount() > 0;
+        if (found)
+            break;
+    }
+    if (!found)
         return QString();
     rows.First();
     if (FromParalell && rows.FieldAsString(2) == QLatin1String("2"))

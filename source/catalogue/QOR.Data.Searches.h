@@ -81,6 +81,12 @@ public:
     // Table-name prefix of a vehicle class; empty for seFennimo.
     static QString ClassPrefix(TSearchEntryType CarType);
 
+    // The axle choice that stands for every count above three.
+    static const QString MoreThanThreeAxles;
+    // The row of the axle list that shows a stored choice: older masks hold
+    // "4" or "5", which mean more than three axles.
+    static QString ShownAxes(const QString& AStored);
+
 private:
     void ReadList(const QString& ATable, QStringList& List);
     QString ValueLookup(const QString& ATable, const QString& s);
@@ -114,6 +120,14 @@ public:
     QString KMFromToID(const QString& s, TSearchEntryType CarType) const;
     QString KMToToID(const QString& s, TSearchEntryType CarType) const;
     QString DaysOldToID(const QString& s, TSearchEntryType CarType) const;
+
+    // Some car makes stand in the catalogue under two spellings ("Citroen"
+    // and "Citroën"). The make lists show the first of each pair, and a mask
+    // on either finds listings under both. AMake and its other spellings,
+    // the one the lists show first; AMake alone for every other make.
+    static QStringList MakeSpellings(const QString& AMake);
+    // The spelling the make lists show for AMake.
+    static QString ShownMake(const QString& AMake);
 
     // Model codes of the REGEXP and PREGEXP forms are expressions.
     static bool IsModelExpression(const QString& ACode);

@@ -1,5 +1,6 @@
 #include "QOR.API.Telecommunication.QORRemote.h"
 
+#include "CodeSiteLogging.h"
 #include "QOR.Net.HTTP.h"
 #include "QOR.Platform.MainThread.h"
 #include "QOR.Services.Config.h"
@@ -190,7 +191,7 @@ void TQORRemoteDialHandling::MakeCall(const QString& Host, const QString& Port, 
             try {
                 TQORRemoteDialThread(call).Execute();
             } catch (...) {
-                // a failed call leaves no trace
+                LogCaughtException("remote call");
             }
             std::lock_guard lock(GRunningLock);
             --GRunning;

@@ -1,5 +1,6 @@
 #include "QOR.Net.Server.Handling.h"
 
+#include "CodeSiteLogging.h"
 #include "QOR.Hub.Services.h"
 #include "QOR.Net.HTTP.h"
 #include "QOR.Platform.Format.h"
@@ -210,6 +211,7 @@ void TServerDownload::Execute()
     try {
         Fetch();
     } catch (...) {
+        LogCaughtException("data-service request");
         fDownloadData.ResponseData = ErrorAnswer;
     }
     HandOver();

@@ -1,24 +1,179 @@
 #include "CodeSiteLogging.h"
 
+#include "QOR.Platform.CredentialStore.h"
 #include "QOR.Platform.Paths.h"
 
-#include <QFile>
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QObject>
+
+#include <atomic>
+
+Q_LOGGING_CATEGORY(lcQor, "qor", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcQorTrace, "qor.trace", QtInfoMsg)
+
+namespace {
+
+// False once the tracing object is gone: messages of the program's last
+// moments go to the previous handler only.
+std::atomic<bool> SiteAlive{false};
+
+QString Blanked(QString AText)
+{
+    for (const QString& secret : qor::KnownSecrets())
+        AText.replace(secret, QStringLiteral("***"));
+    return AText;
+}
+
+QString ObjectName(const QObject* AObject)
+{
+    if (AObject == nullptr)
+        return QStringLiteral("nil");
+    const QString name = AObject->objectName();
+    return QString::fromLatin1(AObject->metaObject()->className()) + (name.isEmpty() ? QString() : QLatin1Char(' ') + name);
+}
+
+}  // namespace
+
+// --- file logger ----------------------------------------------------------------
+
+TLogger::~TLogger()
+{
+    QMutexLocker lock(&FLock);
+    FFile.close();
+}
 
 void TLogger::DoLog(const QString& AMSG)
 {
+    const QByteArray line = (Blanked(AMSG) + QLatin1Char('\n')).toUtf8();
     QMutexLocker lock(&FLock);
-    QFile file(LogFileName);
-    if (file.open(QIODevice::Append | QIODevice::WriteOnly))
-        file.write((AMSG + QLatin1Char('\n')).toUtf8());
+    if (FFile.fileName() != LogFileName) {
+        FFile.close();
+        FFile.setFileName(LogFileName);
+    }
+    if (!FFile.isOpen()) {
+        QDir().mkpath(QFileInfo(LogFileName).absolutePath());
+        if (!FFile.open(QIODevice::Append | QIODevice::WriteOnly))
+            return;  // no log is no reason to stop the program
+        FFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    if (FFile.size() > 0 && FFile.size() + line.size() > MaxBytes)
+        Rotate();
+    if (FFile.isOpen()) {
+        FFile.write(line);
+        FFile.flush();
+    }
 }
+
+void TLogger::Rotate()
+{
+    FFile.close();
+    QFile::remove(LogFileName + QLatin1Char('.') + QString::number(Keep));
+    for (int n = Keep - 1; n >= 1; --n)
+        QFile::rename(LogFileName + QLatin1Char('.') + QString::number(n),
+                      LogFileName + QLatin1Char('.') + QString::number(n + 1));
+    if (Keep > 0)
+        QFile::rename(LogFileName, LogFileName + QStringLiteral(".1"));
+    else
+        QFile::remove(LogFileName);
+    if (FFile.open(QIODevice::Append | QIODevice::WriteOnly))
+        FFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void TLogger::i(const QString& AMSG)
+{
+    qCInfo(lcQor).noquote() << AMSG;
+}
+
+void TLogger::e(const QString& AMSG)
+{
+    qCWarning(lcQor).noquote() << AMSG;
+}
+
+void TLogger::d(const QString& AMSG)
+{
+    qCDebug(lcQor).noquote() << AMSG;
+}
+
+// --- tracing ----------------------------------------------------------------------
 
 TCodeSite::TCodeSite()
 {
-    // Nothing writes the log; the path is only kept ready.
     FOutputFile = qor::DataHome() + QStringLiteral("/com.brenholt.qorplus/qorplus/debug.log");
     FLogger.LogFileName = FOutputFile;
+    SiteAlive = true;
+}
+
+TCodeSite::~TCodeSite()
+{
+    SiteAlive = false;
+}
+
+void TCodeSite::SendException(const std::exception& AError, bool AGlobal)
+{
+    qCCritical(lcQor).noquote() << (AGlobal ? "Unbehandelte Ausnahme:" : "Ausnahme:") << AError.what();
+}
+
+void TCodeSite::EnterMethod(const QObject* ASender, const QString& AName)
+{
+    qCDebug(lcQorTrace).noquote() << "->" << ObjectName(ASender) << AName;
+}
+
+void TCodeSite::EnterMethod(const QString& AName)
+{
+    qCDebug(lcQorTrace).noquote() << "->" << AName;
+}
+
+void TCodeSite::ExitMethod(const QObject* ASender, const QString& AName)
+{
+    qCDebug(lcQorTrace).noquote() << "<-" << ObjectName(ASender) << AName;
+}
+
+void TCodeSite::ExitMethod(const QString& AName)
+{
+    qCDebug(lcQorTrace).noquote() << "<-" << AName;
+}
+
+void TCodeSite::Send(const QString& AMSG)
+{
+    qCDebug(lcQor).noquote() << AMSG;
+}
+
+void TCodeSite::Send(const QString& AMSG, bool AExpression)
+{
+    qCDebug(lcQor).noquote() << AMSG << "=" << (AExpression ? "True" : "False");
+}
+
+void TCodeSite::Send(const QString& AMSG, const QString& AExpression)
+{
+    qCDebug(lcQor).noquote() << AMSG << "=" << AExpression;
+}
+
+void TCodeSite::Send(const QString& AMSG, int AExpression)
+{
+    qCDebug(lcQor).noquote() << AMSG << "=" << AExpression;
+}
+
+void TCodeSite::Send(const QString& AMSG, const QObject* AExpression)
+{
+    qCDebug(lcQor).noquote() << AMSG << "=" << ObjectName(AExpression);
+}
+
+void TCodeSite::Send(const QRectF& AExpression)
+{
+    qCDebug(lcQor) << AExpression;
+}
+
+void TCodeSite::SendMsg(const QString& AMSG)
+{
+    qCInfo(lcQor).noquote() << AMSG;
+}
+
+void TCodeSite::SendError(const QString& AMSG)
+{
+    qCWarning(lcQor).noquote() << AMSG;
 }
 
 void TCodeSite::SetEnableOutputToFile(bool AValue)
@@ -33,8 +188,66 @@ void TCodeSite::SetOutputFile(const QString& AValue)
     FLogger.LogFileName = AValue;
 }
 
+void LogCaughtException(const char* AWhere)
+{
+    try {
+        throw;
+    } catch (const std::exception& AError) {
+        qCCritical(lcQor).noquote() << AWhere << "Ausnahme:" << AError.what();
+    } catch (...) {
+        qCCritical(lcQor).noquote() << AWhere << "unbekannte Ausnahme";
+    }
+}
+
 TCodeSite& CodeSite()
 {
     static TCodeSite site;
     return site;
+}
+
+// --- Qt's messages into the file ----------------------------------------------------
+
+namespace {
+
+QtMessageHandler PreviousHandler = nullptr;
+
+char LevelLetter(QtMsgType AType)
+{
+    switch (AType) {
+    case QtDebugMsg: return 'D';
+    case QtInfoMsg: return 'I';
+    case QtWarningMsg: return 'W';
+    case QtCriticalMsg: return 'E';
+    case QtFatalMsg: return 'F';
+    }
+    return '?';
+}
+
+void ToLogFile(QtMsgType AType, const QMessageLogContext& AContext, const QString& AMessage)
+{
+    if (SiteAlive && CodeSite().EnableOutputToFile()) {
+        TCodeSite& site = CodeSite();
+        const QString category = AContext.category ? QString::fromLatin1(AContext.category) : QStringLiteral("default");
+        site.Logger().DoLog(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz "))
+                            + QLatin1Char(LevelLetter(AType)) + QLatin1Char(' ') + category
+                            + QStringLiteral(": ") + AMessage);
+    }
+    if (PreviousHandler)
+        PreviousHandler(AType, AContext, Blanked(AMessage));
+}
+
+}  // namespace
+
+void InstallLogFile(const QString& AFileName)
+{
+    TCodeSite& site = CodeSite();
+    site.SetOutputFile(AFileName.isEmpty() ? qor::DataHome() + QStringLiteral("/com.brenholt.qorplus/qorplus/debug.log")
+                                           : AFileName);
+    site.SetEnableOutputToFile(true);
+    // Debug output of every category stays out of the file unless the
+    // environment's rules (QT_LOGGING_RULES), which take precedence, ask.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+    static std::atomic<bool> installed{false};
+    if (!installed.exchange(true))
+        PreviousHandler = qInstallMessageHandler(ToLogFile);
 }

@@ -142,6 +142,11 @@ namespace {
 
 using TNode = TSmartyEngine::TNode;
 
+// Parsing, running and freeing recurse once per level; a changed template
+// file must not be able to run the stack out.
+constexpr int kMaxNesting = 200;
+const QString kTooDeep = QStringLiteral("zu tief verschachtelt");
+
 // --- expressions ---------------------------------------------------------
 
 class TExprParser {
@@ -200,24 +205,42 @@ private:
 
     std::unique_ptr<TExpr> Or()
     {
+        // Each further operand nests the tree one level deeper on the left.
+        const int depth = FDepth;
         auto left = And();
-        while (FError.isEmpty() && (Take(QStringLiteral("||")) || Take(QStringLiteral("or"), true)))
+        while (FError.isEmpty() && (Take(QStringLiteral("||")) || Take(QStringLiteral("or"), true)) && Enter())
             left = Join(TExpr::ekOr, std::move(left), And());
+        FDepth = depth;
         return left;
     }
 
     std::unique_ptr<TExpr> And()
     {
+        const int depth = FDepth;
         auto left = Unary();
-        while (FError.isEmpty() && (Take(QStringLiteral("&&")) || Take(QStringLiteral("and"), true)))
+        while (FError.isEmpty() && (Take(QStringLiteral("&&")) || Take(QStringLiteral("and"), true)) && Enter())
             left = Join(TExpr::ekAnd, std::move(left), Unary());
+        FDepth = depth;
         return left;
+    }
+
+    // Counts one level of "!" or "(" for as long as it is open.
+    bool Enter()
+    {
+        if (++FDepth <= kMaxNesting)
+            return true;
+        if (FError.isEmpty())
+            FError = kTooDeep;
+        return false;
     }
 
     std::unique_ptr<TExpr> Unary()
     {
-        if (Take(QStringLiteral("!")) || Take(QStringLiteral("not"), true))
-            return Join(TExpr::ekNot, Unary(), nullptr);
+        if (Take(QStringLiteral("!")) || Take(QStringLiteral("not"), true)) {
+            std::unique_ptr<TExpr> inner = Enter() ? Unary() : nullptr;
+            --FDepth;
+            return Join(TExpr::ekNot, std::move(inner), nullptr);
+        }
         return Compare();
     }
 
@@ -244,7 +267,8 @@ private:
     {
         SkipBlanks();
         if (Take(QStringLiteral("("))) {
-            auto inner = Or();
+            std::unique_ptr<TExpr> inner = Enter() ? Or() : nullptr;
+            --FDepth;
             if (FError.isEmpty() && !Take(QStringLiteral(")")))
                 FError = QStringLiteral("\")\" fehlt");
             return inner;
@@ -327,6 +351,7 @@ private:
 
     const QString& FText;
     qsizetype FPos = 0;
+    int FDepth = 0;
     QString FError;
 };
 
@@ -460,6 +485,10 @@ private:
                 FStopTag = tag.Text;
                 return word;
             }
+            if ((word == QLatin1String("if") || word == QLatin1String("foreach")) && FDepth >= kMaxNesting) {
+                Error(kTooDeep);
+                break;
+            }
             if (word == QLatin1String("if"))
                 AOut.push_back(If(tag.Text.mid(2)));
             else if (word == QLatin1String("foreach"))
@@ -474,6 +503,7 @@ private:
 
     TNode If(const QString& ACond)
     {
+        const TNesting nesting(FDepth);
         TNode node;
         node.Kind = TNode::nkIf;
         std::unique_ptr<TExpr> cond = Expression(ACond);
@@ -499,6 +529,7 @@ private:
 
     TNode Foreach(const QString& AHead)
     {
+        const TNesting nesting(FDepth);
         TNode node;
         node.Kind = TNode::nkForeach;
         const qsizetype as = AHead.indexOf(QLatin1String(" as "), 0, Qt::CaseInsensitive);
@@ -544,9 +575,16 @@ private:
         return node;
     }
 
+    struct TNesting {
+        explicit TNesting(int& ADepth) : Depth(ADepth) { ++Depth; }
+        ~TNesting() { --Depth; }
+        int& Depth;
+    };
+
     const std::vector<TTag>& FTags;
     QStringList& FErrors;
     qsizetype FAt = 0;
+    int FDepth = 0;
     QString FStopTag;
 };
 

@@ -340,6 +340,7 @@ void TQORHTTPSecureBridge::ReInitClient()
     fresh.KeepAlive = FClient.KeepAlive;
     fresh.MaxRedirects = FClient.MaxRedirects;
     fresh.Timeout = FClient.Timeout;
+    fresh.MaxBody = FClient.MaxBody;
     FClient = std::move(fresh);
     if (FEngine->Handle)
         curl_easy_setopt(FEngine->Handle, CURLOPT_COOKIELIST, "ALL");

@@ -91,6 +91,8 @@ QString TMiscUtils::GetSpecialFolder(int)
 
 QString TMiscUtils::GetQORDir()
 {
+    // Masks, parked offers, settings and dial profiles are no one else's.
+    qor::ForcePrivateDirectories(GetSpecialFolder());
     return Created(GetSpecialFolder() + QStringLiteral("/qorplus/"));
 }
 
@@ -123,8 +125,8 @@ QString TMiscUtils::GetQORBackupFile()
         return older;
     if (!QFileInfo::exists(newer))
         return newer;
-    QFile::remove(older);
-    QFile::rename(newer, older);
+    // One rename replaces the older generation: backup.pdb never goes missing.
+    qor::ReplaceFile(newer, older);
     return newer;
 }
 
@@ -138,9 +140,22 @@ bool TMiscUtils::StoreBackup(const QString& ATempFile)
     // Only a backup that was written completely may push out a generation.
     if (!QFileInfo(ATempFile).isFile() || QFileInfo(ATempFile).size() == 0)
         return false;
+    const auto step = [](int AStep) {
+        if (OnStoreBackupStep)
+            OnStoreBackupStep(AStep);
+    };
+    // The copy is on the disk before a generation's name points at it, and
+    // each step is a rename, so a complete backup exists at every moment.
+    if (!qor::SyncFile(ATempFile))
+        return false;
+    step(1);
     const QString target = GetQORBackupFile();
-    QFile::remove(target);
-    return QFile::rename(ATempFile, target);
+    step(2);
+    if (!qor::ReplaceFile(ATempFile, target))
+        return false;
+    step(3);
+    qor::SyncFolder(GetQORBackupDir());
+    return true;
 }
 
 QString TMiscUtils::GetQORFilesDir()
@@ -801,26 +816,26 @@ bool TMiscUtils::HasIPv6()
 
 namespace {
 
-// The settings file as it stands; a file that cannot be read throws.
-TProperties ReadSettingsWithoutGeo()
+// Only the three drawing keys, straight from the file: these run before the
+// application object exists, when the keyring behind the full settings
+// cannot answer yet. A missing or unreadable file gives 0 for each.
+qor::TMemIniFile DrawingSettings()
 {
-    TPropertiesHandling handling;
-    TProperties properties;
-    handling.GetProperties(properties, true);
-    return properties;
+    return qor::TMemIniFile(TPropertiesHandling::ConfigFileName());
 }
 
 }  // namespace
 
 TQORMetal2Status TMiscUtils::IsMetal2Enabled()
 {
-    const TProperties properties = ReadSettingsWithoutGeo();
-    return TQORMetal2Status{properties.EnableMetal2API, properties.Metal2Mode};
+    const qor::TMemIniFile ini = DrawingSettings();
+    return TQORMetal2Status{ini.ReadBool(QStringLiteral("advanced"), QStringLiteral("enablemetal2apiv2"), false),
+                            ini.ReadInteger(QStringLiteral("advanced"), QStringLiteral("metal2apimode"), 0)};
 }
 
 bool TMiscUtils::DisableMetal2()
 {
-    return ReadSettingsWithoutGeo().DisableMetal2;
+    return DrawingSettings().ReadBool(QStringLiteral("advanced"), QStringLiteral("disablemetal2"), false);
 }
 
 double TMiscUtils::GetScreenScale()

@@ -37,6 +37,9 @@ public:
     // an empty one) rotates nothing and answers false.
     static QString GetQORBackupTempFile();
     static bool StoreBackup(const QString& ATempFile);
+    // Called between the steps of StoreBackup (1: copy synced, 2: generations
+    // rotated, 3: copy moved in); tests end the program there.
+    static inline std::function<void(int AStep)> OnStoreBackupStep;
     static QString GetQORFilesDir();
     static QString GetQORPortFile();
     static QString GetResourcesDir(const QString& ASubFolder = QString());

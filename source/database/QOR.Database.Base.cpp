@@ -5,17 +5,90 @@
 #include "QOR.Database.Prompts.h"
 #include "QOR.Database.Schema.h"
 #include "QOR.Defines.Searches.KFZ.h"
+#include "QOR.Platform.Paths.h"
 #include "QOR.Utils.Misc.h"
 
+#include <QDateTime>
 #include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
+
+namespace {
+
+// A file that is there but holds no database: empty (SQLite would take it
+// for a new one), without the header, or refused by the engine as damaged.
+bool IsDamagedFile(const QString& AFileName, const QString& AOpenError)
+{
+    const QFileInfo info(AFileName);
+    if (!info.exists() || !info.isFile() || info.isSymLink())
+        return false;
+    if (!AOpenError.isEmpty())
+        return AOpenError == QString::fromUtf8(sqlite3_errstr(SQLITE_NOTADB))
+               || AOpenError == QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT));
+    QFile file(AFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return file.read(16) != QByteArray("SQLite format 3", 16);
+}
+
+QString GermanTime(const QDateTime& ATime)
+{
+    return ATime.toString(QStringLiteral("dd.MM.yyyy 'um' HH:mm 'Uhr'"));
+}
+
+// A backup ready to be moved in: a checked copy beside the database.
+struct TIntactBackup {
+    QString Copy;
+    QDateTime Time;
+};
+
+// Copies the backups, newest first, beside ADBFile until one passes the
+// integrity check; the backups themselves are only read.
+std::optional<TIntactBackup> NewestIntactBackup(const QString& ADBFile)
+{
+    QFileInfoList backups = QDir(TMiscUtils::GetQORBackupDir())
+                                .entryInfoList({QStringLiteral("backup*.pdb")}, QDir::Files | QDir::NoSymLinks);
+    std::ranges::sort(backups, [](const QFileInfo& A, const QFileInfo& B) { return A.lastModified() > B.lastModified(); });
+    const QString copy = ADBFile + QStringLiteral(".restore");
+    for (const QFileInfo& backup : backups) {
+        QFile::remove(copy);
+        if (backup.size() == 0 || !QFile::copy(backup.filePath(), copy))
+            continue;
+        bool intact = false;
+        if (std::unique_ptr<TLiteDB> db = TLiteDB::Create(copy, QStringLiteral("ReadWrite")))
+            intact = db->CheckIntegrety();
+        QFile::remove(copy + QStringLiteral("-shm"));
+        QFile::remove(copy + QStringLiteral("-wal"));
+        if (intact)
+            return TIntactBackup{copy, backup.lastModified()};
+    }
+    QFile::remove(copy);
+    return std::nullopt;
+}
+
+}  // namespace
 
 TDBHandling::TDBHandling(bool ACheckStructure)
     : FDBFile(TMiscUtils::GetQORDBFile())
 {
     QString error;
+    QString restoredFrom;
+    // Only the hub's gateway, made first at start, deals with a damaged file.
+    if (ACheckStructure && IsDamagedFile(FDBFile, QString()) && !RecoverDamagedFile(restoredFrom))
+        return;
     DB = TLiteDB::Create(FDBFile, QStringLiteral("CreateUTF16"), &error);
+    if (!DB && ACheckStructure && IsDamagedFile(FDBFile, error)) {
+        if (!RecoverDamagedFile(restoredFrom))
+            return;
+        DB = TLiteDB::Create(FDBFile, QStringLiteral("CreateUTF16"), &error);
+    }
     if (!DB) {
         qWarning().noquote() << "qor.pdb cannot be opened:" << error;
         TDBOpenFailurePrompt* prompt = DBOpenFailurePrompt();
@@ -30,6 +103,59 @@ TDBHandling::TDBHandling(bool ACheckStructure)
         AddExampleSearchEntry();
     }
     CreateSeenIndexes();
+    if (!restoredFrom.isEmpty())
+        if (TDBOpenFailurePrompt* prompt = DBOpenFailurePrompt())
+            prompt->ShowInformation(QStringLiteral("Die Sicherung vom %1 wurde wiederhergestellt: %2 Suchfilter und "
+                                                   "%3 geparkte Fahrzeuge.")
+                                        .arg(restoredFrom)
+                                        .arg(GetSearchEntriesCount(scAll))
+                                        .arg(GetParkingEntriesCount()));
+}
+
+// Keeps the damaged file aside, offers the newest intact backup, and
+// otherwise asks whether to go on with a new, empty file. False when the
+// program goes on without a database (DB is set then).
+bool TDBHandling::RecoverDamagedFile(QString& ARestoredFrom)
+{
+    TDBOpenFailurePrompt* prompt = DBOpenFailurePrompt();
+    const QString aside = qor::SetAsideDamagedFile(FDBFile);
+    if (aside.isEmpty()) {
+        qWarning().noquote() << "qor.pdb is damaged and cannot be moved aside";
+        OpenFailureAnswer(!prompt || prompt->AskYesNo(GetDBText(DBTextCannotOpen)));
+        DB = TLiteDB::Unopened(QStringLiteral("qor.pdb is damaged"));
+        return false;
+    }
+    // Its journal belongs to it; the shared-memory index is rebuilt.
+    if (QFileInfo::exists(FDBFile + QStringLiteral("-wal")))
+        qor::ReplaceFile(FDBFile + QStringLiteral("-wal"), aside + QStringLiteral("-wal"));
+    QFile::remove(FDBFile + QStringLiteral("-shm"));
+    qWarning().noquote() << "qor.pdb is damaged, kept as" << aside;
+    QString reason = QStringLiteral("Die Datenbank ist beschädigt. Sie wurde unverändert als „%1“ aufbewahrt.")
+                         .arg(QFileInfo(aside).fileName());
+    if (const std::optional<TIntactBackup> backup = NewestIntactBackup(FDBFile)) {
+        const QString when = GermanTime(backup->Time);
+        const bool restore = !prompt || prompt->AskYesNo(reason + QStringLiteral("\r\n\r\nDie Sicherung vom %1 ist intakt. "
+                                                                                 "Möchten Sie sie wiederherstellen?")
+                                                                      .arg(when));
+        if (restore && qor::SyncFile(backup->Copy) && qor::ReplaceFile(backup->Copy, FDBFile)) {
+            qor::SyncFolder(QFileInfo(FDBFile).path());
+            ARestoredFrom = when;
+            return true;
+        }
+        QFile::remove(backup->Copy);
+        if (restore)
+            reason += QStringLiteral(" Die Sicherung konnte nicht wiederhergestellt werden.");
+    } else {
+        reason += QStringLiteral(" Es gibt keine intakte Sicherung.");
+    }
+    // Going on starts a new, empty file; the damaged one stays where it was put.
+    const bool goOn = !prompt || prompt->AskYesNo(reason + QStringLiteral("\r\n\r\n") + GetDBText(DBTextCannotOpen));
+    OpenFailureAnswer(goOn);
+    if (!goOn) {
+        DB = TLiteDB::Unopened(QStringLiteral("qor.pdb is damaged"));
+        return false;
+    }
+    return true;
 }
 
 void TDBHandling::OpenFailureAnswer(bool AYes)

@@ -147,6 +147,7 @@ private:
     void NotifySearchEntryStatusChanged();
     void AddExampleSearchEntry();
     void OpenFailureAnswer(bool AYes);
+    bool RecoverDamagedFile(QString& ARestoredFrom);
     bool CheckTables();
     bool MessagesTableExists();
     void CreateTables(bool AOnlyMessages);

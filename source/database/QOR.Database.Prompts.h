@@ -17,6 +17,8 @@ public:
     virtual bool AskYesNo(const QString& AText) = 0;
     // Error dialog with the single button Close.
     virtual void ShowError(const QString& AText) = 0;
+    // Information dialog with the single button OK.
+    virtual void ShowInformation(const QString& AText) { ShowError(AText); }
     // Ends the program at once, without the shut-down sequence.
     virtual void EndProgram() = 0;
 };

@@ -24,3 +24,9 @@ public:
 // The first location sensor of the system; nullptr when there is none.
 using TLocationSensorFactory = std::function<std::unique_ptr<TLocationSensor>()>;
 std::unique_ptr<TLocationSensor> SystemLocationSensor();
+
+class THubLocationSensor;
+// The hub's location sensor over the sensors AFactory makes: switched on,
+// it takes one; without any it finds no position, and says so in the log
+// once each time it is switched on.
+std::unique_ptr<THubLocationSensor> HubLocationSensor(TLocationSensorFactory AFactory = SystemLocationSensor);

@@ -527,8 +527,12 @@ void TFormLogin::ShowConnectionFailure()
     QThreadPool::globalInstance()->start([window = QPointer<TFormLogin>(this)] {
         const bool online = TMiscUtils::IsOnline();
         qor::QueueMainThread([window, online] {
-            if (window && !window->FClosed)
-                window->ShowOutcome(10, online ? 11 : 107, online ? Red : Black);
+            if (!window || window->FClosed)
+                return;
+            if (online)
+                window->ShowOutcome(10, 11, Red);
+            else
+                window->ShowOutcome(10, 107, Black);
         });
     });
 }

@@ -71,7 +71,8 @@ TRemoteSupportForm::TRemoteSupportForm(QWidget* AParent) : QDialog(AParent)
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 1.3);
     lblInfo->setFont(big);
-    const QString phone = TQORServiceConfig::Current()->Value(QStringLiteral("remotesupport"), QStringLiteral("phone"));
+    // The same support number as the login window's.
+    const QString phone = TQORServiceConfig::Current()->Value(QStringLiteral("support"), QStringLiteral("phone"));
     auto* lblPhone = new QLabel(phone, this);
     lblPhone->setObjectName(QStringLiteral("lblPhone"));
 
@@ -248,25 +249,39 @@ void TRemoteSupportForm::DownloadFinished(bool AOk)
 void TRemoteSupportForm::Install()
 {
     lblDownloadStatus->setText(QStringLiteral("Entpacke..."));
+    // Cancel stays at hand while unpacking.
+    FUnpacking = true;
+    FCanceled = std::make_shared<std::atomic_bool>(false);
     QTimer::singleShot(UnpackDelay, this, [this] {
         pbStatus->hide();
-        cmdDownloadAbort->hide();
         const QPointer<TRemoteSupportForm> window(this);
         const QString archive = ArchiveFile();
         const QString digest = ExpectedRemoteToolDigest();
-        QThreadPool::globalInstance()->start([window, archive, digest] {
-            const bool ok = InstallRemoteTool(archive, digest);
-            ToWindow(window, [ok](TRemoteSupportForm& AForm) { AForm.InstallFinished(ok); });
+        QThreadPool::globalInstance()->start([window, archive, digest, canceled = FCanceled, writer = UnpackWriter] {
+            TUnpackOptions options;
+            options.Cancel = canceled.get();
+            options.Writer = writer;
+            const TUnpackResult result = InstallRemoteTool(archive, digest, options);
+            ToWindow(window, [result](TRemoteSupportForm& AForm) { AForm.InstallFinished(result); });
         });
     });
 }
 
-void TRemoteSupportForm::InstallFinished(bool AOk)
+void TRemoteSupportForm::InstallFinished(TUnpackResult AResult)
 {
-    if (!AOk) {
+    FUnpacking = false;
+    switch (AResult) {
+    case urDone: break;
+    case urCanceled: ShowFinish(QStringLiteral("Abgebrochen.")); return;
+    case urNoSpace:
+        ShowFinish(QStringLiteral("Zum Entpacken ist nicht genug freier Speicherplatz vorhanden.\n"
+                                  "Bitte schaffen Sie Platz und probieren Sie es erneut."));
+        return;
+    case urFailed:
         ShowFinish(QStringLiteral("Es ist ein Fehler beim Download aufgetreten.\nBitte probieren Sie es später erneut."));
         return;
     }
+    cmdDownloadAbort->hide();
     cmdRemoteSupport->show();
     lblDownloadStatus->setText(QStringLiteral("Abgeschlossen."));
 }
@@ -284,6 +299,12 @@ void TRemoteSupportForm::cmdDownloadAbortClick()
     if (cmdDownloadAbort->text() == Finish) {
         bForceClose = true;
         reject();
+        return;
+    }
+    if (FUnpacking) {
+        cmdDownloadAbort->setEnabled(false);
+        bWasCanceled = true;
+        *FCanceled = true;
         return;
     }
     if (!FDownloading)

@@ -4,6 +4,8 @@
 // download and the unpacking run on a worker; what they report reaches the
 // window on the main thread, and nothing once the window is gone.
 
+#include "QOR.Dialogs.RemoteTool.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -36,6 +38,8 @@ public:
     // Pauses between the steps (start, unpacking) in ms; tests shorten them.
     int StartDelay = 250;
     int UnpackDelay = 500;
+    // How the unpacking writes its files; tests make it fail or wait.
+    TUnpackWriter UnpackWriter;
 
     // Shows the progress of ABytes received (called by the download).
     void ReportProgress(qint64 ABytes);
@@ -65,7 +69,7 @@ private:
     void DownloadLength(qint64 ALength);
     void DownloadFinished(bool AOk);
     void Install();
-    void InstallFinished(bool AOk);
+    void InstallFinished(TUnpackResult AResult);
     void cmdDownloadAbortClick();
     void cmdRemoteSupportClick();
     void ShowFinish(const QString& AStatus);
@@ -76,4 +80,5 @@ private:
     std::shared_ptr<std::atomic_bool> FCanceled;
     bool bWasCanceled = false;
     bool FDownloading = false;
+    bool FUnpacking = false;
 };

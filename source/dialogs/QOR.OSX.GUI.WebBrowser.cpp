@@ -1,12 +1,17 @@
 #include "QOR.OSX.GUI.WebBrowser.h"
 
+#include "CodeSiteLogging.h"
 #include "QOR.Defines.Data.DetailPage.h"
+#include "QOR.Services.Config.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QSslConfiguration>
 #include <QWebEngineHistory>
 #include <QWebEngineProfile>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -48,11 +53,64 @@ QString ReadTemplate(const QString& AName)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+// The certificate's issuer or subject as one comparable text.
+QString Name(const QSslCertificate& ACert, bool AIssuer)
+{
+    QString name;
+    for (const QByteArray& attribute : AIssuer ? ACert.issuerInfoAttributes() : ACert.subjectInfoAttributes())
+        name += QString::fromLatin1(attribute) + QLatin1Char('=')
+                + (AIssuer ? ACert.issuerInfo(attribute) : ACert.subjectInfo(attribute)).join(QLatin1Char('+'))
+                + QLatin1Char('/');
+    return name;
+}
+
 }  // namespace
+
+bool CertificateErrorAcceptable(const QList<QSslCertificate>& AChain, const QString& AHost, const QString& ACAFile)
+{
+    if (AChain.isEmpty() || AHost.isEmpty() || ACAFile.isEmpty())
+        return false;
+    const QList<QSslCertificate> authorities = QSslCertificate::fromPath(ACAFile, QSsl::Pem);
+    if (authorities.isEmpty())
+        return false;
+    const QSslCertificate& last = AChain.last();
+    const bool ours = std::any_of(authorities.begin(), authorities.end(), [&](const QSslCertificate& ACA) {
+        return ACA == last || Name(ACA, false) == Name(last, true);
+    });
+    if (!ours)
+        return false;
+    // Qt checks against its default authorities; the configured ones join
+    // them once, as they do for the HTTP client.
+    static QStringList added;
+    if (!added.contains(ACAFile)) {
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        QList<QSslCertificate> known = config.caCertificates();
+        for (const QSslCertificate& ca : authorities)
+            if (!known.contains(ca))
+                known.append(ca);
+        config.setCaCertificates(known);
+        QSslConfiguration::setDefaultConfiguration(config);
+        added.append(ACAFile);
+    }
+    return QSslCertificate::verify(AChain, AHost).isEmpty();
+}
+
+void AnswerCertificateError(QWebEngineCertificateError AError)
+{
+    const QString host = AError.url().host();
+    if (AError.isOverridable()
+        && CertificateErrorAcceptable(AError.certificateChain(), host, TQORServiceConfig::Current()->CAFile())) {
+        AError.acceptCertificate();
+        return;
+    }
+    qCWarning(lcQor).noquote() << "Zertifikatsfehler abgelehnt:" << host << AError.description();
+    AError.rejectCertificate();
+}
 
 TQORWebPage::TQORWebPage(TWebBrowser* ABrowser, QWebEngineProfile* AProfile)
     : QWebEnginePage(AProfile ? AProfile : QWebEngineProfile::defaultProfile(), ABrowser), FBrowser(ABrowser)
 {
+    connect(this, &QWebEnginePage::certificateError, this, &AnswerCertificateError);
 }
 
 bool TQORWebPage::acceptNavigationRequest(const QUrl& AUrl, NavigationType AType, bool AIsMainFrame)

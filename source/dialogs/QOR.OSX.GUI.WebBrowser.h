@@ -8,7 +8,10 @@
 #include "QOR.OSX.GUI.Browser.Bridge.h"
 #include "QOR.OSX.WebBrowser.Delegate.h"
 
+#include <QList>
 #include <QPointer>
+#include <QSslCertificate>
+#include <QWebEngineCertificateError>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -84,6 +87,17 @@ private:
     bool FLoading = false;
     QString FOwnLink;  // the call link the number script placed
 };
+
+// Whether a web view may pass over a certificate error: only where AChain
+// (the server's certificate first) verifies for AHost against the CA file
+// of the service configuration, ACAFile, the same trust the HTTP client
+// has. The file's certificates join Qt's trusted ones for the check, and
+// the chain must end at one of them. No file, an unreadable file, a chain
+// of another issuer, a wrong host or an expired certificate: refused.
+bool CertificateErrorAcceptable(const QList<QSslCertificate>& AChain, const QString& AHost, const QString& ACAFile);
+// A web page's answer to the engine's certificate error, by the rule above
+// with the service configuration in force.
+void AnswerCertificateError(QWebEngineCertificateError AError);
 
 // The script of RunPhoneNumberScript; it answers {number, shown} or {hidden}.
 QString PhoneNumberScript(bool ADesktopView);

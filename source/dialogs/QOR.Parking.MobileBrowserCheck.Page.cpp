@@ -1,11 +1,14 @@
 #include "QOR.Parking.MobileBrowserCheck.Page.h"
 
+#include "QOR.OSX.GUI.WebBrowser.h"
+
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineScript>
 
 TQORParkingWebPage::TQORParkingWebPage(QObject* AParent) : QWebEnginePage(AParent)
 {
     setVisible(false);
+    connect(this, &QWebEnginePage::certificateError, this, &AnswerCertificateError);
     // The engine starts a main-frame load of the report link without asking
     // the navigation policy; the load then fails, as the scheme is no
     // page. Loads of frames are not reported here.

@@ -191,6 +191,10 @@ void TDataHandlingAll::StartClass(TSearchEntryType AType)
         if (link->Engine)
             link->Engine->DoSearchEntriesUpdate(AType, DoUpdate, Queries);
     };
+    if (OnFeedState)
+        worker->OnFeedState = [report = OnFeedState, AType](TBaseResultThreadAll*, const QString& AFault) {
+            report(AType, AFault);
+        };
     worker->EnablePriceHistory = fProperties.EnablePriceHistory;
     fThreads[AType] = worker;
     worker->Start();

@@ -38,6 +38,9 @@ public:
     TDataHandlingAll& operator=(const TDataHandlingAll&) = delete;
 
     TEngineTiming Timing;
+    // Called on a worker's thread when the feed of a class starts failing
+    // or answers again (AFault empty); set before Start.
+    std::function<void(TSearchEntryType AType, const QString& AFault)> OnFeedState;
     // The class tables' waits, taken by every worker made from now on.
     std::array<TResultThreadTiming, VehicleClassCount> WorkerTiming;
 

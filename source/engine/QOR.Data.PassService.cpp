@@ -1,6 +1,8 @@
 #include "QOR.Data.PassService.h"
 
+#include "CodeSiteLogging.h"
 #include "QOR.Net.HTTP.h"
+#include "QOR.Net.JSON.h"
 #include "QOR.Platform.MainThread.h"
 
 #include <QCoreApplication>
@@ -91,6 +93,7 @@ void TQORPassService::Run()
             pass(shared);
         } catch (...) {
             // Nothing of a pass crosses its thread.
+            LogCaughtException("price pass");
         }
         --shared->Running;
     });
@@ -116,6 +119,7 @@ std::unique_ptr<TQORHTTP> TQORPassService::NewHTTP(const TSharedPtr& AShared, co
     auto http = std::make_unique<TQORHTTP>();
     http->SetUserAgent(AUserAgent);
     http->SetAllowCookies(false);
+    LimitServiceAnswer(*http);
     http->FClient.OnReceive = [AShared](qint64) { return !AShared->Cancelled.load(); };
     return http;
 }

@@ -2,6 +2,7 @@
 
 #include "QOR.Defines.Data.Base.h"
 #include "QOR.Net.HTTP.h"
+#include "QOR.Net.JSON.h"
 #include "QOR.Platform.Format.h"
 #include "QOR.Services.Config.h"
 
@@ -17,9 +18,7 @@ constexpr int AutoDeleteMinutes = 11;
 QString MemberText(const nlohmann::json& AObject, const char* AKey)
 {
     const auto it = AObject.find(AKey);
-    if (it == AObject.end() || it->is_null())
-        return {};
-    return it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString::fromStdString(it->dump());
+    return it == AObject.end() ? QString() : JsonScalarText(*it);
 }
 
 int ListingID(const nlohmann::json& AElement)
@@ -78,7 +77,7 @@ TQORPriceRanking::TOutcome TQORPriceRanking::Request(const TSharedPtr& AShared)
 
 void TQORPriceRanking::RankAll(const TSharedPtr& AShared, const QByteArray& ABody, TOutcome& AOutcome)
 {
-    const nlohmann::json answer = nlohmann::json::parse(ABody.toStdString(), nullptr, false);
+    const nlohmann::json answer = ParseServiceAnswer<nlohmann::json>(ABody);
     if (answer.is_discarded() || !answer.is_array())
         return;
     AOutcome = poAnswered;

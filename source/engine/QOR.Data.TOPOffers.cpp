@@ -3,6 +3,7 @@
 #include "QOR.Data.Parser.Base.h"
 #include "QOR.Defines.Data.KFZ.h"
 #include "QOR.Net.HTTP.h"
+#include "QOR.Net.JSON.h"
 #include "QOR.Platform.Format.h"
 #include "QOR.Services.Config.h"
 
@@ -101,7 +102,7 @@ std::function<void(const TQORPassService::TSharedPtr&)> TQORTOPOffers::MakePass(
         std::unique_ptr<TQORHTTP> http = NewHTTP(AShared, agent);
         if (!http->HTTPMethod(QStringLiteral("GET"), url, false) || !http->HasResponse())
             return finish();
-        const TOrderedJson answer = TOrderedJson::parse(http->Response()->Body.toStdString(), nullptr, false);
+        const TOrderedJson answer = ParseServiceAnswer<TOrderedJson>(http->Response()->Body);
         const auto items = answer.is_object() ? answer.find("items") : answer.end();
         qint64 stamp = 0;
         if (items == answer.end() || !items->is_array() || (!items->empty() && !ReadStamp(answer, stamp)))

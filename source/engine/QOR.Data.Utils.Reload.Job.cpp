@@ -1,5 +1,6 @@
 #include "QOR.Data.Utils.Reload.Job.h"
 
+#include "CodeSiteLogging.h"
 #include "QOR.Defines.Data.Helper.h"
 #include "QOR.Hub.Services.h"
 #include "QOR.Net.HTTP.h"
@@ -87,6 +88,7 @@ bool TReloadDataset::Start(std::unique_ptr<TReloadDataset> AJob)
         try {
             outcome = job->Run();
         } catch (...) {
+            LogCaughtException("reload job");
             outcome = TOutcome();
         }
         Report(job, std::move(outcome));

@@ -1,6 +1,7 @@
 #include "QOR.Threads.Data.Fennimo.h"
 
 #include "QOR.Net.HTTP.h"
+#include "QOR.Net.JSON.h"
 #include "QOR.Services.Config.h"
 #include "QOR.Threads.Data.h"
 #include "QOR.Utils.Misc.h"
@@ -12,6 +13,7 @@ TFennimoThread::TFennimoThread(const TProperties& AProperties, const QString& AB
 {
     TRequestKeyProvider* keys = RequestKeyProvider();
     fHTTP->SetKeepAlive(false);
+    LimitServiceAnswer(*fHTTP);
     fHTTP->SetUserAgent(QStringLiteral("QOR Plus ") + TMiscUtils::GetVersion() + QStringLiteral(" - ")
                         + (keys ? keys->GetCurHash() : QString()));
     ApplyProxySettings(*fHTTP, AProperties);

@@ -1,5 +1,6 @@
 #include "QOR.Threads.Data.h"
 
+#include "CodeSiteLogging.h"
 #include "QOR.Data.Parser.Bike.h"
 #include "QOR.Data.Parser.Camper.h"
 #include "QOR.Data.Parser.KFZ.h"
@@ -197,6 +198,7 @@ void TBaseResultThreadAll::Execute()
         try {
             ok = Cycle();
         } catch (...) {
+            LogCaughtException("result worker");
         }
         if (!ok) {
             FEndedByError = true;
@@ -352,6 +354,7 @@ void TBaseResultThreadAll::HandleAnswer(const QByteArray& AAnswer)
     try {
         fFeed->ParseData(AAnswer, fQueryData, EnablePriceHistory);
     } catch (...) {
+        LogCaughtException("feed parser");
     }
 }
 
@@ -392,6 +395,8 @@ void TBaseResultThreadAll::Report(const QString& AFault)
     else
         qWarning().noquote() << "listing feed" << dt << "fails:" << AFault;
     FFault = AFault;
+    if (OnFeedState)
+        OnFeedState(this, AFault);
 }
 
 void TBaseResultThreadAll::RenewHTTP()

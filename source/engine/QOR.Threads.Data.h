@@ -123,8 +123,13 @@ public:
     TBaseResultThreadAll(const TBaseResultThreadAll&) = delete;
     TBaseResultThreadAll& operator=(const TBaseResultThreadAll&) = delete;
 
+    // Runs on the worker's thread when its feed starts failing (AFault says
+    // how) or answers again (AFault empty).
+    using TOnFeedState = std::function<void(TBaseResultThreadAll* Sender, const QString& AFault)>;
+
     // Set before Start.
     TOnTerminate OnTerminate;
+    TOnFeedState OnFeedState;
     TOnSearchEntriesUpdate OnSearchEntriesUpdate;
     TResultThreadTiming Timing;
 

@@ -3,6 +3,8 @@
 #include "QOR.Data.Properties.h"
 #include "QOR.Database.Geo.h"
 #include "QOR.Hub.Guard.h"
+#include "QOR.OSX.GUI.Forms.GetLocation.h"
+#include "QOR.OSX.GUI.Forms.RemoteSupport.h"
 #include "QOR.Platform.Format.h"
 #include "QOR.Utils.Misc.h"
 #include "uDMMain.h"
@@ -131,6 +133,26 @@ void TFirstShow::ShowLogin()
     qor::Guarded("login window", [this] { FView.ShowLoginSheet(); });
 }
 
+QString THubPropertiesHost::UniqueID() const
+{
+    return FHub.CurrentProperties().UniqueID;
+}
+
+QString THubPropertiesHost::UserName() const
+{
+    return FHub.UserData().Name;
+}
+
+void THubPropertiesHost::ReloadProperties()
+{
+    FHub.ReloadProperties();
+}
+
+bool THubPropertiesHost::HasNotificationCenter() const
+{
+    return FHub.HasNotificationCenter();
+}
+
 void THubLoginBridge::LoginOk(const QString& AUsername, const QString& APassword)
 {
     FHub.LoginOk(AUsername, APassword);
@@ -144,4 +166,27 @@ void THubLoginBridge::DoHalt()
 bool THubLoginBridge::IsDarkMode() const
 {
     return FHub.IsDarkMode();
+}
+
+void THubLoginBridge::ShowProperties(TTranslationHandling& ATranslation, TPropertiesHandling& AProperties)
+{
+    if (TfrProperties::Current())
+        return;
+    // Nobody is logged in yet: the phone linking stays off (FIsLogin).
+    THubPropertiesHost host(FHub);
+    TPropertiesParts parts;
+    parts.Host = &host;
+    parts.Geocoding = std::make_shared<TQORGoogleMapsGeolocation>();
+    parts.AddressSearch = [texts = &ATranslation, geocoding = parts.Geocoding](double& ALat, double& ALon) {
+        return TfrGetLocation::Search(texts, false, geocoding, TfrProperties::Current(), ALat, ALon);
+    };
+    TfrProperties window(ATranslation, AProperties, std::move(parts));
+    window.FIsLogin = true;
+    window.setSizeGripEnabled(true);
+    window.exec();
+}
+
+int THubLoginBridge::ShowRemoteTool()
+{
+    return TRemoteSupportForm::ShowRemoteTool();
 }

@@ -5,6 +5,7 @@
 // login window at once. The login window reports to the hub.
 
 #include "QOR.OSX.GUI.Forms.Login.h"
+#include "QOR.OSX.GUI.Forms.Properties.h"
 #include "QOR.OSX.GUI.Forms.SelectPLZ.h"
 
 #include <functional>
@@ -71,13 +72,29 @@ private:
     TFirstShowRoad FRoad = frLogin;
 };
 
-// The login window's view of the hub.
-class THubLoginBridge : public TLoginHub {
+// What the settings window asks of the program, answered by the hub.
+class THubPropertiesHost : public TPropertiesHost {
+public:
+    explicit THubPropertiesHost(TDMMain& AHub) : FHub(AHub) {}
+    QString UniqueID() const override;
+    QString UserName() const override;
+    void ReloadProperties() override;
+    bool HasNotificationCenter() const override;
+
+private:
+    TDMMain& FHub;
+};
+
+// The login window's view of the hub, and the windows it opens before
+// anyone is logged in (a dealer behind a proxy needs the settings first).
+class THubLoginBridge : public TLoginHub, public TLoginWindows {
 public:
     explicit THubLoginBridge(TDMMain& AHub) : FHub(AHub) {}
     void LoginOk(const QString& AUsername, const QString& APassword) override;
     void DoHalt() override;
     bool IsDarkMode() const override;
+    void ShowProperties(TTranslationHandling& ATranslation, TPropertiesHandling& AProperties) override;
+    int ShowRemoteTool() override;
 
 private:
     TDMMain& FHub;

@@ -1,6 +1,8 @@
 #include "QOR.OSX.GUI.Forms.Main.ParkingWatch.h"
 
+#include "CodeSiteLogging.h"
 #include "QOR.Database.Base.h"
+#include "QOR.Net.JSON.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
 #include "QOR.Parking.MobileBrowserCheck.Page.h"
 #include "QOR.Platform.Clock.h"
@@ -19,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -63,6 +66,7 @@ void RunInPool(TDMMain& AHub, std::function<void()> AWork)
             try {
                 AWork();
             } catch (...) {
+                LogCaughtException("parking-place task");
             }
         });
 }
@@ -279,13 +283,38 @@ void TMainParkingWatch::RecheckPassengerCars(bool ADoReCheckDeleted)
 
 // --- the bulk answer -----------------------------------------------------------------------
 
+namespace {
+
+// A flag of the check answer: absent or null is false; a Boolean, a number,
+// or a text "0"/"1"/"true"/"false" as it says; anything else cannot be read.
+std::optional<bool> CheckFlag(const nlohmann::json& AItem, const char* AKey)
+{
+    const auto it = AItem.find(AKey);
+    if (it == AItem.end() || it->is_null())
+        return false;
+    if (it->is_boolean())
+        return it->get<bool>();
+    if (it->is_number())
+        return it->get<double>() != 0;
+    if (it->is_string()) {
+        const QString text = QString::fromStdString(it->get<std::string>()).trimmed().toLower();
+        if (text == QLatin1String("1") || text == QLatin1String("true"))
+            return true;
+        if (text == QLatin1String("0") || text == QLatin1String("false"))
+            return false;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::vector<TParkingCheckResult> TMainParkingWatch::ReadCheckAnswer(const QString& AAnswer)
 {
     std::vector<TParkingCheckResult> results;
     if (!AAnswer.contains(QLatin1String("{\"results\"")))
         return results;
     using json = nlohmann::json;
-    const json answer = json::parse(AAnswer.toStdString(), nullptr, false);
+    const json answer = ParseServiceAnswer<json>(AAnswer);
     if (!answer.is_object() || !answer.contains("results") || !answer["results"].is_array())
         return results;
     for (const json& item : answer["results"]) {
@@ -294,8 +323,13 @@ std::vector<TParkingCheckResult> TMainParkingWatch::ReadCheckAnswer(const QStrin
         TParkingCheckResult result;
         result.SrcID = QString::fromStdString(item["srcid"].get<std::string>());
         result.Price = item.contains("price") && item["price"].is_number() ? item["price"].get<double>() : 0;
-        result.IsDeleted = item.value("isdeleted", false) == true;
-        result.Pending = item.value("pending", false) == true;
+        // A flag that cannot be read costs only its own element.
+        const std::optional<bool> deleted = CheckFlag(item, "isdeleted");
+        const std::optional<bool> pending = CheckFlag(item, "pending");
+        if (!deleted || !pending)
+            continue;
+        result.IsDeleted = *deleted;
+        result.Pending = *pending;
         results.push_back(result);
     }
     return results;

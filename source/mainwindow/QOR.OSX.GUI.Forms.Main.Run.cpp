@@ -1,5 +1,6 @@
 #include "QOR.OSX.GUI.Forms.Main.Run.h"
 
+#include "QOR.GUI.LocationSensor.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
 #include "QOR.OSX.Running.h"
 #include "uDMMain.h"
@@ -8,6 +9,7 @@
 
 int RunMainWindow(QApplication& AApp, TDMMain& AHub, const std::function<void(TMain&)>& APrepare)
 {
+    AHub.SetLocationSensor(HubLocationSensor());
     TMain window(AHub);  // registers itself as the hub's view
     // The damaged-database question was answered with the end.
     if (window.EndRequested())

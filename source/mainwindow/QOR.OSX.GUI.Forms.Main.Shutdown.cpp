@@ -62,7 +62,9 @@ bool TShutdownTask::IsCancelled() const
 // --- watchdog ----------------------------------------------------------------
 
 TShutdownWatchdog::TShutdownWatchdog()
-    : Terminate([] { qor::QueueMainThread([] { QCoreApplication::quit(); }); }),
+    // exit, not quit: quit asks every window to close, and a window still
+    // open then reports to a hub that the shut-down has released.
+    : Terminate([] { qor::QueueMainThread([] { QCoreApplication::exit(0); }); }),
       EndProcess([](int ACode) { std::_Exit(ACode); })
 {
 }

@@ -44,19 +44,6 @@ bool HasRows(const TQORDataList* AList)
     return AList && AList->RowCount() > 0;
 }
 
-// What the settings window asks of the program, answered by the hub.
-class THubPropertiesHost : public TPropertiesHost {
-public:
-    explicit THubPropertiesHost(TDMMain& AHub) : FHub(AHub) {}
-    QString UniqueID() const override { return FHub.CurrentProperties().UniqueID; }
-    QString UserName() const override { return FHub.UserData().Name; }
-    void ReloadProperties() override { FHub.ReloadProperties(); }
-    bool HasNotificationCenter() const override { return FHub.HasNotificationCenter(); }
-
-private:
-    TDMMain& FHub;
-};
-
 }  // namespace
 
 // --- timers ------------------------------------------------------------------------

@@ -114,7 +114,7 @@ void TMain::ShowLoginSheet()
     lLogin->raise();
     auto* login = dynamic_cast<TFormLogin*>(PopupStand->Frame());
     if (login == nullptr) {
-        login = new TFormLogin(*FLoginBridge, nullptr, lLogin);
+        login = new TFormLogin(*FLoginBridge, FLoginBridge.get(), lLogin);
         login->setObjectName(QStringLiteral("FormLogin"));
     }
     login->DoInit();

@@ -8,6 +8,7 @@
 #include "QOR.Database.Geo.h"
 #include "QOR.Hub.Services.h"
 #include "QOR.Net.HTTP.h"
+#include "QOR.Net.JSON.h"
 #include "QOR.Platform.Format.h"
 #include "QOR.Platform.MainThread.h"
 #include "QOR.Services.Config.h"
@@ -317,6 +318,7 @@ QString TQORAssetSearchHandling::MakeRequest(const QByteArray& ABody)
 {
     TQORHTTP http;
     http.FClient.Timeout = TimeoutSecs;
+    LimitServiceAnswer(http);
     http.SetMimeType(QStringLiteral("application/json; charset=utf-8"));
     http.SetUserAgent(fUserAgent);
     ApplyProxySettings(http, fProxySettings);

@@ -38,7 +38,7 @@ std::vector<TMaskControl> TruckControls()
         {
             Choices<F>("txtBuild", "Kategorie", &F::Category, &R::ReadCategories),
             Choices<F>("txtFuel", "Kraftstoff", &F::Fuel, &R::ReadFuel),
-            Choice<F>("pecboAxes", "Achsen", &F::Axes, &R::ReadAxes, mfBeside),
+            Axles<F>(mfBeside),
         },
         {
             Feature<F>("pchkABS", "ABS", &F::HasABS),

@@ -139,8 +139,10 @@ TMaskFrame::~TMaskFrame()
     // The base class hides the children after this frame is gone; a closing
     // drop-down then must not reach it.
     for (const TMaskControl& c : FClass.Controls)
-        if (c.Kind == mcMake)
+        if (c.Kind == mcMake) {
             static_cast<TMakeComboBox*>(Control(c.Name))->OnClosePopup = nullptr;
+            disconnect(Control(c.Name), nullptr, this, nullptr);
+        }
 }
 
 void TMaskFrame::TntFormCreate()
@@ -180,6 +182,9 @@ QWidget* TMaskFrame::BuildControl(const TMaskControl& AControl, QWidget* AParent
     case mcMake: {
         auto* make = new TMakeComboBox(AParent);
         make->OnClosePopup = [this] { pecboCarlabelClick(); };
+        // A click on an entry of the open list selects it only after the
+        // list closed; keys and typing select without opening it.
+        connect(make, &QComboBox::currentIndexChanged, this, [this] { pecboCarlabelClick(); });
         w = make;
         break;
     }
@@ -495,9 +500,11 @@ void TMaskFrame::LoadControl(const TMaskControl& AControl, const QVariant& AValu
         if (!rows.empty()) {
             const auto it = std::find(rows.begin(), rows.end(), AValue.toInt());
             combo->setCurrentIndex(it == rows.end() ? 0 : int(it - rows.begin()));
-        } else if (const int i = combo->findText(AValue.toString(), Qt::MatchExactly | Qt::MatchCaseSensitive);
-                   i >= 0) {
-            combo->setCurrentIndex(i);
+        } else {
+            const QString stored = AValue.toString();
+            const QString shown = AControl.Member.Shown ? AControl.Member.Shown(stored) : stored;
+            if (const int i = combo->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive); i >= 0)
+                combo->setCurrentIndex(i);
         }
         if (AControl.Kind == mcMake)
             pecboCarlabelClick();

@@ -85,6 +85,8 @@ struct TMaskBinding {
     std::function<QVariant(const TSearchEntry&)> Get;
     std::function<void(TSearchEntry&, const QVariant&)> Set;
     std::vector<int> Rows;
+    // The row text that shows a stored text, where the two may differ.
+    QString (*Shown)(const QString&) = nullptr;
     explicit operator bool() const { return bool(Get); }
 };
 
@@ -100,6 +102,12 @@ TMaskBinding Field(V M::*AMember, std::vector<int> ARows = {})
 }
 // The mask's name: the stored one, or its summary when none is stored.
 TMaskBinding NameField();
+// ABinding, loading a stored text into the row AShown names for it.
+inline TMaskBinding ShownAs(TMaskBinding ABinding, QString (*AShown)(const QString&))
+{
+    ABinding.Shown = AShown;
+    return ABinding;
+}
 
 using TCatalogueReader = std::function<void(TDBSearchesHandling&, QStringList&, TSearchEntryType)>;
 // A reader that takes only the list and the class.

@@ -41,7 +41,8 @@ std::vector<TMaskControl> KFZControls()
     const unsigned broadNumber = mfNumberOnly | mfBroad;
     return {
         {"peName", "Interner Name", mcEdit, mgGeneral, NameField(), {}, mfCheckKey | mfClear},
-        {"pecboCarLabel", "Marke*", mcMake, mgGeneral, Field<F>(&F::CarLabel), makes},
+        {"pecboCarLabel", "Marke*", mcMake, mgGeneral, ShownAs(Field<F>(&F::CarLabel), &TISearchesHandling::ShownMake),
+         makes},
         {"pcboModel", "Model*", mcModels, mgGeneral, Field<F>(&F::Model), {}, 0, {}, 0, QSize(300, 300)},
         {"pecboConstructionYearFrom", "EZ von", mcDate, mgGeneral, Field<F>(&F::ConstructionYearFrom)},
         {"pecboConstructionYearTo", "EZ bis", mcDate, mgGeneral, Field<F>(&F::ConstructionYearTo), {}, mfBeside},

@@ -32,7 +32,8 @@ std::vector<TMaskControl> Head()
 {
     return {
         {"peName", "Interner Name", mcEdit, mgGeneral, NameField(), {}, mfCheckKey | mfClear},
-        {"pecboCarLabel", "Marke*", mcCombo, mgGeneral, Field<T>(&T::CarLabel), &Makes},
+        {"pecboCarLabel", "Marke*", mcCombo, mgGeneral, ShownAs(Field<T>(&T::CarLabel), &TISearchesHandling::ShownMake),
+         &Makes},
         {"pcboModel", "Model*", mcEdit, mgGeneral, Field<T>(&T::Model), {}, mfClear | mfBeside},
     };
 }
@@ -121,6 +122,14 @@ TMaskControl Choice(const char* AName, const char* ACaption, QString T::*AMember
                     void (R::*ARead)(QStringList&, TSearchEntryType), unsigned AFlags = 0)
 {
     return {AName, ACaption, mcCombo, mgGeneral, Field<T>(AMember), Reader(ARead), AFlags};
+}
+
+// The axle count; a stored count above three shows as "mehr als 3".
+template <class T>
+TMaskControl Axles(unsigned AFlags = 0)
+{
+    return {"pecboAxes", "Achsen", mcCombo, mgGeneral, ShownAs(Field<T>(&T::Axes), &R::ShownAxes),
+            Reader(&R::ReadAxes), AFlags};
 }
 
 template <class T>

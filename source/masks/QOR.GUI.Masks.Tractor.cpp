@@ -12,7 +12,7 @@ std::vector<TMaskControl> TractorControls()
     return CommercialControls<F>(
         {
             Choices<F>("txtBuild", "Kategorie", &F::Category, &R::ReadCategories),
-            Choice<F>("pecboAxes", "Achsen", &F::Axes, &R::ReadAxes),
+            Axles<F>(),
         },
         {
             Feature<F>("pchkABS", "ABS", &F::HasABS),

@@ -10,7 +10,7 @@ const TMaskClass& TumbrilMaskClass()
         seTumbril, "QOR - Neue Suchmaske (Anhänger)", "QOR - Suchmaske bearbeiten (Anhänger)",
         TowedControls<F>(
             // Shown and handed on with the mask, but its table keeps no axle count.
-            {Choice<F>("pecboAxes", "Achsen", &F::Axes, &R::ReadAxes, mfBeside)},
+            {Axles<F>(mfBeside)},
             {Feature<F>("pchkCrane", "Kran", &F::HasCrane), Feature<F>("pchkLiftgate", "Ladebordwand", &F::HasLiftgate)},
             Misc<F>()));
     return table;

@@ -2,6 +2,7 @@
 
 #include "QOR.Data.Parser.Convert.h"
 #include "QOR.Data.Parser.h"
+#include "QOR.Net.JSON.h"
 
 #include <QDateTime>
 
@@ -79,7 +80,9 @@ bool TKFZParser::ParseJSON(const QString& Data, TObjectList<TKFZDataEntry>& Entr
 {
     FLastError.clear();
     try {
-        const TOrderedJson answer = TOrderedJson::parse(Data.toStdString());
+        const TOrderedJson answer = ParseServiceAnswer<TOrderedJson>(Data);
+        if (answer.is_discarded())
+            throw std::runtime_error("the answer is no JSON, too large or nested too deeply");
         if (!answer.is_array())
             throw std::runtime_error("the answer is no JSON array");
         TConvertHandling converter;

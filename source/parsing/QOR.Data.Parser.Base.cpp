@@ -1,5 +1,7 @@
 #include "QOR.Data.Parser.Base.h"
 
+#include "QOR.Net.JSON.h"
+
 #include "QOR.Data.Parser.Convert.h"
 
 #include <QStringBuilder>
@@ -31,9 +33,5 @@ QString PowerText(const QString& AText)
 QString JsonMemberText(const TOrderedJson& AObject, const char* AKey)
 {
     const auto it = AObject.find(AKey);
-    if (it == AObject.end() || it->is_null())
-        return QString();
-    if (it->is_string())
-        return QString::fromStdString(it->get_ref<const std::string&>());
-    return QString::fromStdString(it->dump());
+    return it == AObject.end() ? QString() : JsonScalarText(*it);
 }

@@ -33,5 +33,6 @@ QString KilometerText(const QString& AText);
 QString PowerText(const QString& AText);
 
 // A member of a JSON object as text: a string as it stands, a number in
-// decimal, true and false as words; absent or null gives the empty text.
+// decimal, true and false as words; absent, null, an array or an object
+// gives the empty text.
 QString JsonMemberText(const TOrderedJson& AObject, const char* AKey);

@@ -258,7 +258,12 @@ void TMaskMakes::Add(const QString& ACarLabel)
     }
     FGroupOf.push_back(int(FLabels.size()));
     FLabels.push_back(ACarLabel);
-    FExpressions.push_back(LikeExpression(ACarLabel));
+    // A make the catalogue writes two ways is found under either.
+    const QStringList spellings = TISearchesHandling::MakeSpellings(ACarLabel);
+    TFeedExpression expression = LikeExpression(spellings.first());
+    for (qsizetype i = 1; i < spellings.size(); ++i)
+        expression = TFeedExpression::Either(std::move(expression), LikeExpression(spellings[i]));
+    FExpressions.push_back(std::move(expression));
 }
 
 void TMaskMakes::Suiting(std::string_view AManufacturer, std::vector<int>& AMasks) const

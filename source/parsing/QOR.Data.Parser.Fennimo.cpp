@@ -3,6 +3,7 @@
 #include "QOR.Data.Parser.Base.h"
 #include "QOR.Data.Parser.Convert.h"
 #include "QOR.Data.Parser.Hub.h"
+#include "QOR.Net.JSON.h"
 #include "QOR.Platform.Format.h"
 #include "QOR.Platform.MainThread.h"
 
@@ -42,7 +43,7 @@ TFennimoDataParser::TFennimoDataParser()
 bool TFennimoDataParser::ParseData(const QString& Data)
 {
     try {
-        const TOrderedJson list = TOrderedJson::parse(Data.toStdString());
+        const TOrderedJson list = ParseServiceAnswer<TOrderedJson>(Data);
         if (!list.is_object())
             return false;
         int i = 0;

@@ -146,9 +146,16 @@ void TKFZSearchFilter::ReadModels(const TISearchesHandling& ASearches)
             p.Others = PRegExpModelExpression(TISearchesHandling::ModelExpressionPattern(code));
             p.Marketplace1 = p.Others;
         } else {
+            // The model follows the make as the listing writes it, in either spelling.
             const QString plain = QString(code).replace(QLatin1Char('_'), QLatin1Char(' '));
-            p.Marketplace1 = PlainModelExpression(FMask->CarLabel, classWord, plain);
-            p.Others = PlainModelExpression(FMask->CarLabel, plain);
+            const QStringList makes = TISearchesHandling::MakeSpellings(FMask->CarLabel);
+            p.Marketplace1 = PlainModelExpression(makes.first(), classWord, plain);
+            p.Others = PlainModelExpression(makes.first(), plain);
+            for (qsizetype i = 1; i < makes.size(); ++i) {
+                p.Marketplace1 = TFeedExpression::Either(std::move(p.Marketplace1),
+                                                         PlainModelExpression(makes[i], classWord, plain));
+                p.Others = TFeedExpression::Either(std::move(p.Others), PlainModelExpression(makes[i], plain));
+            }
         }
         Check(p.Marketplace1);
         Check(p.Others);

@@ -86,7 +86,9 @@ TFeedExpression TFeedExpression::Either(TFeedExpression AFirst, TFeedExpression 
 {
     if (!AFirst.IsValid())
         return AOtherwise;
-    AFirst.FOtherwise = std::make_shared<const TFeedExpression>(std::move(AOtherwise));
+    // AFirst may be a choice already: AOtherwise joins at its end.
+    AFirst.FOtherwise = std::make_shared<const TFeedExpression>(
+        AFirst.FOtherwise ? Either(*AFirst.FOtherwise, std::move(AOtherwise)) : std::move(AOtherwise));
     return AFirst;
 }
 

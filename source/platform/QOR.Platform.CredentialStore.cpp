@@ -1,27 +1,60 @@
 #include "QOR.Platform.CredentialStore.h"
 
+#include <QCoreApplication>
 #include <QMutexLocker>
 #include <QObject>
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <qt6keychain/keychain.h>
 
 #include <functional>
 #include <future>
+#include <mutex>
 #include <optional>
 
 namespace qor {
+
+namespace {
+
+QMutex KnownLock;
+QStringList& KnownSlot()
+{
+    static QStringList known;
+    return known;
+}
+
+}  // namespace
+
+QStringList KnownSecrets()
+{
+    QMutexLocker lock(&KnownLock);
+    return KnownSlot();
+}
+
+void AddKnownSecret(const QString& AValue)
+{
+    // Very short values would blank ordinary words of the log.
+    if (AValue.size() < 3)
+        return;
+    QMutexLocker lock(&KnownLock);
+    if (!KnownSlot().contains(AValue))
+        KnownSlot().append(AValue);
+}
 
 bool TMemoryCredentialStore::ReadSecret(const QString& AKey, QString& AValue)
 {
     QMutexLocker lock(&FLock);
     AValue = FSecrets.value(AKey);
+    AddKnownSecret(AValue);
     return true;
 }
 
 bool TMemoryCredentialStore::WriteSecret(const QString& AKey, const QString& AValue)
 {
+    AddKnownSecret(AValue);
     QMutexLocker lock(&FLock);
     if (AValue.isEmpty())
         FSecrets.remove(AKey);
@@ -30,7 +63,10 @@ bool TMemoryCredentialStore::WriteSecret(const QString& AKey, const QString& AVa
     return true;
 }
 
-// Runs keychain jobs on a thread of its own and waits for their answer.
+// Runs keychain jobs on the main thread: the keyring's client library
+// answers there, whichever thread asked. The main thread waits for the
+// answer in a local event loop, since blocking it would hold the answer
+// back; other threads wait for the main thread's hand-over.
 class TKeychainCredentialStore::TWorker {
 public:
     struct TAnswer {
@@ -39,35 +75,26 @@ public:
         QString Text;
     };
 
-    TWorker(const QString& AService, int ATimeoutMs) : FService(AService), FTimeoutMs(ATimeoutMs)
-    {
-        FContext.moveToThread(&FThread);
-        FThread.start();
-    }
-    ~TWorker()
-    {
-        FThread.quit();
-        FThread.wait();
-    }
+    TWorker(const QString& AService, int ATimeoutMs) : FService(AService), FTimeoutMs(ATimeoutMs) {}
 
     // Nothing when no answer came in time.
     std::optional<TAnswer> Read(const QString& AKey)
     {
-        return Run([this, AKey]() -> QKeychain::Job* {
-            auto* job = new QKeychain::ReadPasswordJob(FService);
+        return Run([service = FService, AKey]() -> QKeychain::Job* {
+            auto* job = new QKeychain::ReadPasswordJob(service);
             job->setKey(AKey);
             return job;
         });
     }
     std::optional<TAnswer> Write(const QString& AKey, const QString& AValue)
     {
-        return Run([this, AKey, AValue]() -> QKeychain::Job* {
+        return Run([service = FService, AKey, AValue]() -> QKeychain::Job* {
             if (AValue.isEmpty()) {
-                auto* job = new QKeychain::DeletePasswordJob(FService);
+                auto* job = new QKeychain::DeletePasswordJob(service);
                 job->setKey(AKey);
                 return job;
             }
-            auto* job = new QKeychain::WritePasswordJob(FService);
+            auto* job = new QKeychain::WritePasswordJob(service);
             job->setKey(AKey);
             job->setTextData(AValue);
             return job;
@@ -75,22 +102,44 @@ public:
     }
 
 private:
-    std::optional<TAnswer> Run(std::function<QKeychain::Job*()> AMake)
+    using TReply = std::function<void(const TAnswer&)>;
+
+    // Starts the job on the main thread; AReply gets its answer there, as
+    // long as AContext lives.
+    static void Start(const std::function<QKeychain::Job*()>& AMake, QObject* AContext, const TReply& AReply)
     {
+        QKeychain::Job* job = AMake();
+        job->setAutoDelete(true);  // also when it answers after the time-out
+        QObject::connect(job, &QKeychain::Job::finished, AContext, [AReply](QKeychain::Job* AFinished) {
+            TAnswer a;
+            a.Error = AFinished->error();
+            a.ErrorText = AFinished->errorString();
+            if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(AFinished))
+                a.Text = read->textData();
+            AReply(a);
+        });
+        job->start();
+    }
+
+    std::optional<TAnswer> Run(const std::function<QKeychain::Job*()>& AMake)
+    {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (QThread::currentThread() == app->thread()) {
+            std::optional<TAnswer> answer;
+            QEventLoop loop;
+            Start(AMake, &loop, [&answer, &loop](const TAnswer& A) {
+                answer = A;
+                loop.quit();
+            });
+            QTimer::singleShot(FTimeoutMs, &loop, &QEventLoop::quit);
+            if (!answer)
+                loop.exec(QEventLoop::ExcludeUserInputEvents);
+            return answer;
+        }
         auto promise = std::make_shared<std::promise<TAnswer>>();
         std::future<TAnswer> answer = promise->get_future();
-        QMetaObject::invokeMethod(&FContext, [AMake, promise] {
-            QKeychain::Job* job = AMake();
-            job->setAutoDelete(true);
-            QObject::connect(job, &QKeychain::Job::finished, job, [promise](QKeychain::Job* AJob) {
-                TAnswer a;
-                a.Error = AJob->error();
-                a.ErrorText = AJob->errorString();
-                if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(AJob))
-                    a.Text = read->textData();
-                promise->set_value(a);
-            });
-            job->start();
+        QMetaObject::invokeMethod(app, [AMake, promise, app] {
+            Start(AMake, app, [promise](const TAnswer& A) { promise->set_value(A); });
         }, Qt::QueuedConnection);
         if (answer.wait_for(std::chrono::milliseconds(FTimeoutMs)) != std::future_status::ready)
             return std::nullopt;
@@ -99,12 +148,10 @@ private:
 
     QString FService;
     int FTimeoutMs;
-    QThread FThread;
-    QObject FContext;
 };
 
 TKeychainCredentialStore::TKeychainCredentialStore(const QString& AService, int ATimeoutMs)
-    : FWorker(std::make_unique<TWorker>(AService, ATimeoutMs))
+    : FService(AService), FWorker(std::make_unique<TWorker>(AService, ATimeoutMs))
 {
 }
 
@@ -127,14 +174,32 @@ void TKeychainCredentialStore::FallBack(const QString& AReason)
              "Programmende.", qUtf8Printable(AReason));
 }
 
+namespace {
+
+// The keyring's jobs need the application object: without it they never
+// answer, and waiting for them would cost the whole run its keyring.
+bool KeyringReachable()
+{
+    if (QCoreApplication::instance() != nullptr)
+        return true;
+    static std::once_flag once;
+    std::call_once(once, [] { qWarning("Schlüsselbund vor dem Programmobjekt gefragt; die Frage bleibt offen."); });
+    return false;
+}
+
+}  // namespace
+
 bool TKeychainCredentialStore::ReadSecret(const QString& AKey, QString& AValue)
 {
+    if (!KeyringReachable())
+        return false;
     if (!UseFallback()) {
         const auto answer = FWorker->Read(AKey);
         if (!answer)
             FallBack(QStringLiteral("keine Antwort"));
         else if (answer->Error == QKeychain::NoError || answer->Error == QKeychain::EntryNotFound) {
             AValue = answer->Error == QKeychain::NoError ? answer->Text : QString();
+            AddKnownSecret(AValue);
             return true;
         } else
             FallBack(answer->ErrorText);
@@ -144,6 +209,9 @@ bool TKeychainCredentialStore::ReadSecret(const QString& AKey, QString& AValue)
 
 bool TKeychainCredentialStore::WriteSecret(const QString& AKey, const QString& AValue)
 {
+    if (!KeyringReachable())
+        return false;
+    AddKnownSecret(AValue);
     if (!UseFallback()) {
         const auto answer = FWorker->Write(AKey, AValue);
         if (!answer)
@@ -180,7 +248,7 @@ TCredentialStore& CredentialStore()
     auto& store = StoreSlot();
     if (!store) {
         if (qEnvironmentVariable("QOR_CREDENTIAL_STORE") == QLatin1String("memory"))
-            store = std::make_unique<TMemoryCredentialStore>(true);
+            store = std::make_unique<TMemoryCredentialStore>(false);
         else
             store = std::make_unique<TKeychainCredentialStore>(QStringLiteral("com.brenholt.qorplus"));
     }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -39,13 +40,14 @@ private:
     QHash<QString, QString> FSecrets;
 };
 
-// The desktop keyring through qtkeychain. The jobs run on a thread of their
-// own, so callers never spin an event loop; each answer is awaited at most
-// ATimeoutMs. After the first failure of the keyring itself the store keeps
+// The desktop keyring through qtkeychain. The jobs run on the main thread;
+// each answer is awaited at most ATimeoutMs, on the main thread in a local
+// event loop (timers and sockets go on meanwhile, user input waits). After the first failure of the keyring itself the store keeps
 // the rest of the run in memory and says so once.
 class TKeychainCredentialStore : public TCredentialStore {
 public:
     explicit TKeychainCredentialStore(const QString& AService, int ATimeoutMs = 5000);
+    const QString& Service() const { return FService; }
     ~TKeychainCredentialStore() override;
     bool ReadSecret(const QString& AKey, QString& AValue) override;
     bool WriteSecret(const QString& AKey, const QString& AValue) override;
@@ -56,6 +58,7 @@ private:
     bool UseFallback();
     void FallBack(const QString& AReason);
 
+    QString FService;
     std::unique_ptr<TWorker> FWorker;
     TMemoryCredentialStore FFallback{false};
     mutable QMutex FLock;
@@ -63,9 +66,18 @@ private:
 };
 
 // The program's store. Made on first use: memory when the environment says
-// QOR_CREDENTIAL_STORE=memory (test runs), else the keyring.
+// QOR_CREDENTIAL_STORE=memory (test runs, the demo), else the keyring. The
+// memory store of that switch ends with the run, so a password kept in
+// config.ini stays there.
+// The keyring answers only once the application object exists; asked
+// earlier it says it could not be asked, and the caller keeps what it has.
 TCredentialStore& CredentialStore();
 // Replaces the program's store (tests).
 void SetCredentialStore(std::unique_ptr<TCredentialStore> AStore);
+
+// Every secret the stores handed out or took in during this run, so that the
+// log can blank them wherever they turn up.
+QStringList KnownSecrets();
+void AddKnownSecret(const QString& AValue);
 
 }  // namespace qor

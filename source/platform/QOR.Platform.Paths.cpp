@@ -7,8 +7,16 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <QMutex>
+#include <QSet>
+
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 
 namespace qor {
 namespace {
@@ -32,6 +40,42 @@ bool IsPrivateFolder(const QString& APath)
     if (::lstat(QFile::encodeName(APath).constData(), &info) != 0)
         return false;
     return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
+}
+
+// Closes APath and, for a real folder, everything below it to others.
+void ClosePrivate(const QByteArray& APath)
+{
+    struct stat info {};
+    if (::lstat(APath.constData(), &info) != 0 || info.st_uid != ::getuid())
+        return;
+    if (S_ISREG(info.st_mode)) {
+        if ((info.st_mode & 0777) != 0600)
+            ::chmod(APath.constData(), 0600);
+        return;
+    }
+    if (!S_ISDIR(info.st_mode))
+        return;
+    if ((info.st_mode & 0777) != 0700)
+        ::chmod(APath.constData(), 0700);
+    DIR* dir = ::opendir(APath.constData());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            ClosePrivate(APath + '/' + name);
+    }
+    ::closedir(dir);
+}
+
+bool SyncPath(const QString& APath, int AFlags)
+{
+    const int fd = ::open(QFile::encodeName(APath).constData(), AFlags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 }  // namespace
@@ -99,6 +143,58 @@ QString ResourcesRoot()
 bool ForceDirectories(const QString& AFolder)
 {
     return QDir().mkpath(AFolder);
+}
+
+bool ForcePrivateDirectories(const QString& AFolder)
+{
+    static QMutex lock;
+    static QSet<QString> closed;
+    ::umask(077);
+    const QString folder = QDir::cleanPath(AFolder);
+    if (!QDir().mkpath(folder))
+        return false;
+    const QMutexLocker guard(&lock);
+    // Once per folder and run: files made later are closed by the umask.
+    if (!closed.contains(folder)) {
+        ClosePrivate(QFile::encodeName(folder));
+        closed.insert(folder);
+    }
+    return true;
+}
+
+bool SyncFile(const QString& AFileName)
+{
+    return SyncPath(AFileName, O_RDONLY);
+}
+
+bool SyncFolder(const QString& AFolder)
+{
+    return SyncPath(AFolder, O_RDONLY | O_DIRECTORY);
+}
+
+bool ReplaceFile(const QString& AFrom, const QString& ATo)
+{
+    return std::rename(QFile::encodeName(AFrom).constData(), QFile::encodeName(ATo).constData()) == 0;
+}
+
+QString SetAsideDamagedFile(const QString& AFileName)
+{
+    const QByteArray from = QFile::encodeName(AFileName);
+    for (int n = 0; n < 1000; ++n) {
+        const QString aside = AFileName + QStringLiteral(".damaged") + (n ? QStringLiteral(".%1").arg(n) : QString());
+        // A hard link fails on a name that is taken, so nothing is replaced.
+        if (::link(from.constData(), QFile::encodeName(aside).constData()) == 0) {
+            ::unlink(from.constData());
+            return aside;
+        }
+        if (errno == EEXIST)
+            continue;
+        // No hard links on this file system: take the first free name.
+        if (QFileInfo::exists(aside))
+            continue;
+        return ::rename(from.constData(), QFile::encodeName(aside).constData()) == 0 ? aside : QString();
+    }
+    return QString();
 }
 
 bool KeepDamagedFile(const QString& AFileName)

@@ -34,6 +34,25 @@ QString ExecutableDir();
 // Creates AFolder with all missing parents; true when it exists afterwards.
 bool ForceDirectories(const QString& AFolder);
 
+// Makes AFolder (with missing parents) for this user alone: the folder and
+// every folder below it 0700, every file in it 0600, links left as they
+// are. From the first call on, files and folders the program creates are
+// closed to others too (umask 077). True when the folder exists afterwards.
+bool ForcePrivateDirectories(const QString& AFolder);
+
+// Writes a file's data, or a folder's entries, to the disk.
+bool SyncFile(const QString& AFileName);
+bool SyncFolder(const QString& AFolder);
+
+// Renames AFrom to ATo in one step, replacing ATo when it exists: at every
+// moment ATo is either the old file or the new one.
+bool ReplaceFile(const QString& AFrom, const QString& ATo);
+
+// Moves AFileName aside to "<name>.damaged", or ".damaged.1", ".damaged.2"
+// ... when that is taken: an earlier one is never replaced. The new name,
+// empty when the file could not be moved.
+QString SetAsideDamagedFile(const QString& AFileName);
+
 // Moves a file that its reader could not make sense of aside to
 // "<name>.damaged" (replacing an older one there), so that writing the file
 // anew never destroys what it held. True when the file is out of the way.

@@ -186,7 +186,9 @@ void THubAlerts::LogToast(const QString& ACaption, const QString& AMSG, TToastTy
     if (!repeated) {
         QString detail = AMSG;
         detail.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-        const QString when = QLocale().toString(qor::Now(), QLocale::ShortFormat);
+        // German like every other date the program shows, whatever the machine's locale.
+        static const QLocale german(QLocale::German, QLocale::Germany);
+        const QString when = german.toString(qor::Now(), QStringLiteral("d. MMM yyyy HH:mm"));
         FMessages.push_back(THubMessage{when + QStringLiteral(" - ") + ACaption, detail, AType});
     }
     if (View)

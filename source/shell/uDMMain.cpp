@@ -1,5 +1,7 @@
 #include "uDMMain.h"
 
+#include "CodeSiteLogging.h"
+#include "QOR.Platform.CredentialStore.h"
 #include "QOR.API.Telecommunication.Base.h"
 #include "QOR.Data.Handling.h"
 #include "QOR.Data.Security.h"
@@ -24,6 +26,7 @@
 #include "QOR.Utils.Update.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QThreadPool>
 
@@ -38,6 +41,9 @@ std::atomic<TDMMain*> GHub{nullptr};
 constexpr int LocationWaitMs = 5000;
 constexpr int IPv6CheckMinutes = 10;
 constexpr int MinGeoUpdateKm = 2;
+// A feed that keeps failing is told like a lost connection (8000 ms toast).
+constexpr int FeedToastMs = 8000;
+constexpr double FeedToastFontSize = 12;
 constexpr int PoolPollMs = 25;
 constexpr int RemoteCallWaitMs = 8000;
 constexpr int ReCheckLoginDelayMs = 10000;
@@ -84,6 +90,15 @@ public:
             qor::Guarded("database error", [&] {
                 if (FDialogs)
                     FDialogs->ShowError(AText);
+            });
+        });
+    }
+    void ShowInformation(const QString& AText) override
+    {
+        qor::SynchronizeMainThread([&] {
+            qor::Guarded("database information", [&] {
+                if (FDialogs)
+                    FDialogs->ShowInformation(AText);
             });
         });
     }
@@ -231,6 +246,17 @@ void TDMMain::Init()
     FParts->Created("MailNotifyList");
     Step(FGeoHandling, FParts->GeoHandling(), "GeoHandling");
     Step(FDataHandling, FParts->DataHandling(*FDBHandling, FGeoHandling.get(), FCurProperties), "DataHandling");
+    FFeedWatch = std::make_unique<THubFeedWatch>([this](const QString& ACaption, const QString& AMSG, TToastType AType) {
+        ShowToast(ACaption, AMSG, AType, FeedToastMs, FeedToastFontSize);
+    });
+    if (FDataHandling)
+        FDataHandling->OnFeedState = [watch = QPointer<THubFeedWatch>(FFeedWatch.get())](TSearchEntryType AType,
+                                                                                      const QString& AFault) {
+            qor::QueueMainThread(QPointer<QObject>(watch.data()), [watch, AType, AFault] {
+                if (watch)
+                    watch->FeedState(AType, AFault);
+            });
+        };
     Step(FFileCache, FParts->FileCache(), "FileCache");
     FPictures = std::make_unique<THubPictures>(FBGWorker->WorkerThread(), *FFileCache, FCurProperties);
     FPictures->IsDarkMode = FIsDarkMode;
@@ -336,6 +362,8 @@ void TDMMain::SetView(THubView* AView)
 void TDMMain::StopParts()
 {
     tmrWaitForLocation.stop();
+    if (FFeedWatch)
+        FFeedWatch->Stop();
     tmrReCheckLogin.stop();
     if (FNotifyTimers)
         FNotifyTimers->StopTimers();
@@ -459,6 +487,7 @@ void TDMMain::DoHalt()
 void TDMMain::LoginOk(const QString& AUsername, const QString& APassword)
 {
     ReInitProperties();
+    qor::AddKnownSecret(APassword);  // also when it is not saved: the log blanks it
     FTUsername = AUsername;
     FTPassword = APassword;
     if (FView)
@@ -580,6 +609,15 @@ void TDMMain::InitLocationSensor()
         return;
     if (FCurProperties.EnableAutomaticGeolocation != FLocationSensor->IsActive())
         FLocationSensor->SetActive(FCurProperties.EnableAutomaticGeolocation);
+}
+
+void TDMMain::SetLocationSensor(std::unique_ptr<THubLocationSensor> ASensor)
+{
+    tmrWaitForLocation.stop();
+    if (FLocationSensor && FLocationSensor->IsActive())
+        FLocationSensor->SetActive(false);
+    FLocationSensor = std::move(ASensor);
+    InitLocationSensor();
 }
 
 void TDMMain::DoGeolocation()
@@ -929,6 +967,7 @@ bool TDMMain::PlaceCall(const QString& ANumber, const TDataEntry& AEntry)
     try {
         TTelecomHandling(FCurProperties).MakeCall(dial.mid(1), &AEntry, -1);
     } catch (...) {
+        LogCaughtException("call");
     }
     return true;
 }
@@ -1127,6 +1166,7 @@ void TDMMain::OnGetUserData(const TUserData& UserData, TDateTime ServerDate)
         return;
     FUserData = UserData;
     FServerDate = ServerDate;
+    qor::AddKnownSecret(UserData.SharedSecret);  // blanked wherever the log meets it
     FRequestKey.SetAccountData(ServerDate, UserData.SharedSecret);
     SwitchRankingServices();
 }

@@ -18,6 +18,7 @@
 #include "QOR.Hub.Alerts.h"
 #include "QOR.Hub.Backup.h"
 #include "QOR.Hub.ControlServer.h"
+#include "QOR.Hub.FeedWatch.h"
 #include "QOR.Hub.NotifyTimers.h"
 #include "QOR.Hub.Parts.h"
 #include "QOR.Hub.Pictures.h"
@@ -130,6 +131,9 @@ public:
     void ReloadProperties();
     void ReInitProperties();
     void InitLocationSensor();
+    // The window layer hands over the platform's sensor at start; the
+    // stand-in made with the services knows no positions.
+    void SetLocationSensor(std::unique_ptr<THubLocationSensor> ASensor);
     void DoGeolocation();
     // The location timer's work (5000 ms after DoGeolocation).
     void tmrWaitForLocationTimer();
@@ -277,6 +281,8 @@ public:
     // The update question and the updater's start; the windows set its prompt.
     THubUpdate* Update() const { return FUpdate.get(); }
     THubLocationSensor* LocationSensor() const { return FLocationSensor.get(); }
+    // Tells the user of a listing feed that keeps failing.
+    THubFeedWatch* FeedWatch() const { return FFeedWatch.get(); }
     // Sleep, wake, power-off, clock, reachability and the idle handler.
     THubSystemEvents* SystemEvents() const { return FSystemEvents.get(); }
     // The side menu's counters of unseen results; nullptr once released.
@@ -394,6 +400,7 @@ private:
     std::unique_ptr<THubPart> FBrowserHistory;
     std::unique_ptr<TQORUpdateHandler> FUpdateHandler;
     std::unique_ptr<THubPictures> FPictures;
+    std::unique_ptr<THubFeedWatch> FFeedWatch;
     std::unique_ptr<THubUpdate> FUpdate;
 };
 

@@ -127,6 +127,61 @@ TEST_F(CatalogueFixture, ModelLookup)
     EXPECT_EQ(c.ModelToID(QStringLiteral("Audi"), QStringLiteral("Zeta"), sePKW, true), QStringLiteral("Z"));
 }
 
+TEST_F(CatalogueFixture, TwoSpellingsOfAMakeAreOneEntryWithTheModelsOfBoth)
+{
+    for (const char* sql : {
+             R"(INSERT INTO "pkw_manufacturers" VALUES (5, 'Citroen', 'C2'), (6, 'DS Automobiles', 'D2'), (7, 'DS', 'D'))",
+             R"(INSERT INTO "pkw_models" VALUES (6, 'Alle', 'Citroen', '', NULL), (7, 'C4', 'Citroen', 'C4', '0'),
+                (8, 'Alle', 'Citroën', '', NULL), (9, 'C5 X', 'Citroën', 'C5X', '0'), (10, 'C4', 'Citroën', 'C4b', '0'),
+                (11, 'DS7', 'DS Automobiles', 'D7', '0'))",
+         })
+        ASSERT_GE(FCatalogue.DB->Exec(QString::fromUtf8(sql)), 0) << FCatalogue.DB->LastError().toStdString();
+    QStringList list;
+    FCatalogue.ReadCarlabels(list, sePKW, true);
+    EXPECT_EQ(list, Words({"Alle", "Audi", "bmw", "Citroen", "DS"}));
+    list.clear();
+    FCatalogue.ReadCarlabels(list, sePKW, false);
+    EXPECT_EQ(list, Words({"bmw", "Audi", "Alle", "Citroen", "DS"}));
+
+    // Either spelling brings the models of both, each once.
+    for (const char* make : {"Citroen", "Citroën"}) {
+        list.clear();
+        FCatalogue.ReadModelsFromLabel(QString::fromUtf8(make), list, sePKW, false, false);
+        EXPECT_EQ(list, Words({"Alle", "C4", "C5 X"})) << make;
+    }
+    list.clear();
+    FCatalogue.ReadModelsFromLabel(QStringLiteral("DS"), list, sePKW, false, true);
+    EXPECT_EQ(list, Words({"DS7"}));
+    // A model of the other spelling has its code; the make's own comes first.
+    EXPECT_EQ(FCatalogue.ModelToID(QStringLiteral("Citroen"), QStringLiteral("C5 X"), sePKW, false), QStringLiteral("C5X"));
+    EXPECT_EQ(FCatalogue.ModelToID(QStringLiteral("Citroen"), QStringLiteral("C4"), sePKW, false), QStringLiteral("C4"));
+    EXPECT_EQ(FCatalogue.ModelToID(QStringLiteral("Citroën"), QStringLiteral("C4"), sePKW, false), QStringLiteral("C4b"));
+
+    EXPECT_EQ(TISearchesHandling::ShownMake(QStringLiteral("DS Automobiles")), QStringLiteral("DS"));
+    EXPECT_EQ(TISearchesHandling::ShownMake(QStringLiteral("Audi")), QStringLiteral("Audi"));
+    EXPECT_EQ(TISearchesHandling::MakeSpellings(QStringLiteral("Citroën")), Words({"Citroën", "Citroen"}));
+    EXPECT_EQ(TISearchesHandling::MakeSpellings(QStringLiteral("Audi")), Words({"Audi"}));
+}
+
+TEST_F(CatalogueFixture, AxleCountsAboveThreeAreOneChoice)
+{
+    for (const char* sql : {
+             R"(CREATE TABLE "axes" (ID INTEGER, name TEXT, value TEXT))",
+             R"(INSERT INTO "axes" VALUES (0, 'beliebig', ''), (1, '1', '1'), (2, '2', '2'), (3, '3', '3'), (4, '4', '4'), (5, '5', '5'))",
+         })
+        ASSERT_GE(FCatalogue.DB->Exec(QString::fromUtf8(sql)), 0) << FCatalogue.DB->LastError().toStdString();
+    QStringList list{QStringLiteral("x")};
+    FCatalogue.ReadAxes(list, seTruckBig);
+    EXPECT_EQ(list, Words({"x", "beliebig", "1", "2", "3", "mehr als 3"}));
+    const struct {
+        const char* Stored;
+        const char* Shown;
+    } cases[] = {{"4", "mehr als 3"}, {"5", "mehr als 3"}, {"12", "mehr als 3"}, {"3", "3"},
+                 {"beliebig", "beliebig"}, {"mehr als 3", "mehr als 3"}, {"", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TDBSearchesHandling::ShownAxes(QString::fromUtf8(c.Stored)), QString::fromUtf8(c.Shown)) << c.Stored;
+}
+
 TEST(Catalogue, AMissingFileLeavesListsAndGivesEmptyCodes)
 {
     QTemporaryDir dir;
@@ -177,7 +232,9 @@ TEST(Catalogue, EveryShippedChoiceHasACode)
     check("price", &TDBSearchesHandling::ReadCostsFrom, sePKW, [&](const QString& s) { return number(s) && number(c.CostsFromToID(s, sePKW)); });
     check("mileage", &TDBSearchesHandling::ReadKilometerTo, sePKW, [&](const QString& s) { return number(s) && number(c.KMToToID(s, sePKW)); });
     check("gear", &TDBSearchesHandling::ReadGears, sePKW, [&](const QString& s) { return d.GearToID(s, sePKW) == c.GearToID(s, sePKW); });
-    check("axes", &TDBSearchesHandling::ReadAxes, seTruckBig, [&](const QString& s) { return number(c.AxesToID(s, seTruckBig)); });
+    check("axes", &TDBSearchesHandling::ReadAxes, seTruckBig, [&](const QString& s) {
+        return s == TDBSearchesHandling::MoreThanThreeAxles || number(c.AxesToID(s, seTruckBig));
+    });
 
     QStringList offeror, crash;
     c.ReadOfferor(offeror, sePKW);
@@ -198,7 +255,8 @@ TEST(Catalogue, EveryShippedMakeAndModelHasACode)
     }
     QStringList makes;
     c.ReadCarlabels(makes, sePKW, true);
-    EXPECT_EQ(makes.size(), 168);
+    // 168 rows, six of them a second spelling of a make.
+    EXPECT_EQ(makes.size(), 162);
     int models = 0;
     for (const QString& make : makes.mid(1)) {
         QStringList list;
@@ -215,7 +273,38 @@ TEST(Catalogue, EveryShippedMakeAndModelHasACode)
             }
         }
     }
-    EXPECT_EQ(models, 2539);
+    // "DS7 Crossback" stands under both spellings of DS.
+    EXPECT_EQ(models, 2538);
+}
+
+// A make written two ways in the shipped catalogue (letter case, accents)
+// is known as one make, so that its list shows it once.
+TEST(Catalogue, EveryShippedMakeWrittenTwoWaysIsOneMake)
+{
+    TDBSearchesHandling c;
+    QStringList all;
+    c.DB->GetResultsAsStrings(QStringLiteral("SELECT \"name\" FROM \"pkw_manufacturers\";"), all);
+    ASSERT_GT(all.size(), 100);
+    const auto folded = [](const QString& AName) {
+        QString plain;
+        for (const QChar ch : AName.normalized(QString::NormalizationForm_D))
+            if (ch.category() != QChar::Mark_NonSpacing)
+                plain += ch.toLower();
+        return plain;
+    };
+    for (qsizetype i = 0; i < all.size(); ++i)
+        for (qsizetype j = i + 1; j < all.size(); ++j) {
+            if (folded(all[i]) == folded(all[j])) {
+                EXPECT_TRUE(TISearchesHandling::MakeSpellings(all[i]).contains(all[j]))
+                    << all[i].toStdString() << " / " << all[j].toStdString();
+            }
+        }
+    QStringList shown;
+    c.ReadCarlabels(shown, sePKW, true);
+    for (const char* hidden : {"Baic", "Citroën", "DS Automobiles", "FERRARI", "HONGQI", "Nio"})
+        EXPECT_FALSE(shown.contains(QString::fromUtf8(hidden))) << hidden;
+    for (const char* kept : {"BAIC", "Citroen", "DS", "Ferrari", "Hongqi", "NIO"})
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(kept))) << kept;
 }
 
 } // namespace

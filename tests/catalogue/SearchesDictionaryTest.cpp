@@ -134,7 +134,8 @@ const TModelCase ModelCases[] = {
     {"Mercedes-Benz", "A-Klasse ( alle )", sePKW, ""},
     {"Nio", "eT5", sePKW, "eT5"},
     {"NIO", "ET5", sePKW, "ET5"},
-    {"Nio", "ET5", sePKW, ""},
+    // One make under two spellings: the other spelling's models count too.
+    {"Nio", "ET5", sePKW, "ET5"},
     {"Porsche", "997.0", sePKW, "997"},
     {"BMW", "640.0", sePKW, "REGEXP('BMW\\s(645|650)\\s[^PS][^KW]')"},
     {"VW", "Multivan", sePKW, "$Multivan"},

@@ -1,10 +1,13 @@
 #include "TestSupport.h"
 
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+
+#include <sys/stat.h>
 
 namespace qortest {
 
@@ -58,6 +61,29 @@ QByteArray ReadFile(const QString& APath)
 {
     QFile file(APath);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList NotPrivate(const QString& ARoot, int* AFiles)
+{
+    QStringList open;
+    int files = 0;
+    const auto check = [&](const QString& APath) {
+        struct stat info {};
+        if (::lstat(QFile::encodeName(APath).constData(), &info) != 0 || S_ISLNK(info.st_mode))
+            return;
+        files += S_ISREG(info.st_mode) ? 1 : 0;
+        const unsigned wanted = S_ISDIR(info.st_mode) ? 0700 : 0600;
+        if ((info.st_mode & 0777) != wanted)
+            open << QString::number(info.st_mode & 0777, 8) + QLatin1Char(' ') + APath;
+    };
+    check(ARoot);
+    QDirIterator it(ARoot, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        check(it.next());
+    if (AFiles)
+        *AFiles = files;
+    return open;
 }
 
 QString BuiltProgram(const QString& AName)

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -39,6 +40,18 @@ bool WaitFor(const std::function<bool()>& ACondition, int ATimeoutMs = 5000);
 
 void WriteFile(const QString& APath, const QByteArray& AContent);
 QByteArray ReadFile(const QString& APath);
+
+// A JSON value ALevels arrays deep ("[[[...]]]"), as a hostile answer sends
+// it to run a recursive reader's stack out.
+inline QByteArray DeeplyNestedJson(int ALevels = 200000)
+{
+    return QByteArray(ALevels, '[') + QByteArray(ALevels, ']');
+}
+
+// ARoot and every file and folder below it (links left out) that is not
+// this user's alone (0600 for a file, 0700 for a folder), each as
+// "<mode in octal> <path>"; AFiles gets the number of files seen.
+QStringList NotPrivate(const QString& ARoot, int* AFiles = nullptr);
 
 // Path of an executable built beside the test program.
 QString BuiltProgram(const QString& AName);

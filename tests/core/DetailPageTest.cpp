@@ -91,6 +91,33 @@ TEST(TemplateEngine, ReportsFaultsWithLines)
     EXPECT_TRUE(errors.first().startsWith("Zeile 3")) << errors.first().toStdString();
 }
 
+TEST(TemplateEngine, RefusesTemplatesNestedTooDeeply)
+{
+    // A changed template file may nest without end; it is reported as broken,
+    // while a sensible depth still renders.
+    const auto repeat = [](const char* APart, int ATimes) { return QString::fromUtf8(APart).repeated(ATimes); };
+    const int deep = 300000;
+    const QString faults[] = {
+        "{if " + repeat("!", deep) + "$t.five}x{/if}",
+        "{if " + repeat("(", deep) + "$t.five" + repeat(")", deep) + "}x{/if}",
+        "{if " + repeat("not ", deep) + "$t.five}x{/if}",
+        "{if $t.five" + repeat(" and $t.five", deep) + "}x{/if}",
+        "{if $t.zero" + repeat(" || $t.zero", deep) + "}x{/if}",
+        repeat("{if $t.five}", deep) + repeat("{/if}", deep),
+        repeat("{foreach $t.list as $i}", deep) + repeat("{/foreach}", deep),
+    };
+    for (const QString& fault : faults) {
+        QStringList errors;
+        EXPECT_EQ(RunTemplate(fault, &errors), "<compile failed>") << fault.left(40).toStdString();
+        ASSERT_FALSE(errors.isEmpty());
+        EXPECT_TRUE(errors.first().contains("zu tief verschachtelt")) << errors.first().toStdString();
+    }
+    EXPECT_EQ(RunTemplate("{if " + repeat("!", 50) + "$t.five}gerade{else}ungerade{/if}"), "gerade");
+    EXPECT_EQ(RunTemplate("{if " + repeat("(", 50) + "$t.five" + repeat(")", 50) + "}ja{/if}"), "ja");
+    EXPECT_EQ(RunTemplate(repeat("{if $t.five}", 50) + "tief" + repeat("{/if}", 50)), "tief");
+    EXPECT_EQ(RunTemplate("{if $t.zero" + repeat(" or $t.zero", 50) + " or $t.five}ja{/if}"), "ja");
+}
+
 TEST(TemplateEngine, AsksTheNamespaceOncePerRender)
 {
     TSmartyEngine engine;

@@ -3,10 +3,16 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstdlib>
 
 namespace {
 
@@ -69,6 +75,80 @@ TEST(Folders, AFailedBackupCostsNoGeneration)
     EXPECT_EQ(ReadFile(dir + QStringLiteral("backup.pdb")), "newer");
     EXPECT_EQ(ReadFile(dir + QStringLiteral("backup2.pdb")), "newest");
     EXPECT_FALSE(QFileInfo::exists(TMiscUtils::GetQORBackupTempFile()));
+}
+
+TEST(Folders, AKillDuringTheBackupLeavesACompleteGenerationInPlace)
+{
+    // Killed after each step, the program always finds backup.pdb, and the
+    // newest complete backup is never lost.
+    for (int killedAt = 1; killedAt <= 3; ++killedAt) {
+        qortest::TScopedDataHome home;
+        const QString dir = TMiscUtils::GetQORBackupDir();
+        WriteFile(dir + QStringLiteral("backup.pdb"), "old");
+        WriteFile(dir + QStringLiteral("backup2.pdb"), "newer");
+        WriteFile(TMiscUtils::GetQORBackupTempFile(), "newest");
+        EXPECT_EXIT(
+            {
+                TMiscUtils::OnStoreBackupStep = [killedAt](int AStep) {
+                    if (AStep == killedAt)
+                        ::raise(SIGKILL);
+                };
+                TMiscUtils::StoreBackup(TMiscUtils::GetQORBackupTempFile());
+                std::_Exit(0);
+            },
+            testing::KilledBySignal(SIGKILL), "")
+            << killedAt;
+        const QByteArray older = ReadFile(dir + QStringLiteral("backup.pdb"));
+        const QByteArray newer = ReadFile(dir + QStringLiteral("backup2.pdb"));
+        EXPECT_TRUE(older == "old" || older == "newer") << killedAt << ": " << older.toStdString();
+        EXPECT_TRUE(older == "newer" || newer == "newer" || newer == "newest") << killedAt;
+    }
+    TMiscUtils::OnStoreBackupStep = nullptr;
+}
+
+TEST(Folders, TheProgramFolderIsClosedToOthers)
+{
+    const auto mode = [](const QString& APath) {
+        struct stat info {};
+        return ::lstat(QFile::encodeName(APath).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+    };
+    const auto expectClosed = [](const QString& ARoot) {
+        int files = 0;
+        EXPECT_EQ(qortest::NotPrivate(ARoot, &files), QStringList());
+        return files;
+    };
+    {
+        // A first start: what the program writes is its own.
+        qortest::TScopedDataHome home;
+        TMiscUtils::SetNewInstallFinished();
+        TMiscUtils::UpdatePortFile(40241);
+        WriteFile(TMiscUtils::GetQORCacheDir() + QStringLiteral("bild.jpg"), "jpg");
+        QFile file(TMiscUtils::GetQORDBFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        EXPECT_EQ(expectClosed(TMiscUtils::GetSpecialFolder()), 4);
+    }
+    {
+        // A folder of an earlier version, open to every local user.
+        qortest::TScopedDataHome home;
+        const QString base = home.Path() + QStringLiteral("/com.brenholt.qorplus");
+        const QString files[] = {base + "/qorplus/qor.pdb", base + "/qorplus/config.ini",
+                                 base + "/qorplus/backup/backup.pdb"};
+        for (const QString& name : files) {
+            QDir().mkpath(QFileInfo(name).path());
+            WriteFile(name, "data");
+            ::chmod(QFile::encodeName(name).constData(), 0644);
+        }
+        for (const QString& folder : {base, base + "/qorplus", base + "/qorplus/backup"})
+            ::chmod(QFile::encodeName(folder).constData(), 0755);
+        const QString outside = home.Path() + QStringLiteral("/elsewhere.txt");
+        WriteFile(outside, "not ours to close");
+        ::chmod(QFile::encodeName(outside).constData(), 0644);
+        ASSERT_TRUE(QFile::link(outside, base + QStringLiteral("/qorplus/link")));
+        TMiscUtils::GetQORDir();
+        EXPECT_EQ(expectClosed(base), 3);
+        EXPECT_EQ(mode(outside), 0644) << "a link is not followed";
+    }
 }
 
 TEST(Folders, NewInstallMarker)

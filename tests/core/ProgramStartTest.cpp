@@ -2,6 +2,8 @@
 // system version, the settings and the graphics check; the disk-image
 // check and its notice.
 
+#include "QOR.Data.Properties.h"
+#include "QOR.Platform.CredentialStore.h"
 #include "QOR.Utils.Misc.h"
 #include "QOR.Utils.Start.h"
 
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -120,3 +123,55 @@ TEST(ProgramStart, CopiesStartedAtTheSameMomentLeaveExactlyOneRunning)
 }
 
 }  // namespace
+
+namespace {
+
+// Counts every question; answers like an empty keyring.
+class TCountingStore : public qor::TCredentialStore {
+public:
+    bool ReadSecret(const QString&, QString& AValue) override
+    {
+        ++Asked;
+        AValue.clear();
+        return true;
+    }
+    bool WriteSecret(const QString&, const QString&) override
+    {
+        ++Asked;
+        return true;
+    }
+    bool IsPersistent() const override { return true; }
+    int Asked = 0;
+};
+
+}  // namespace
+
+TEST(ProgramStart, DrawingSettingsAreReadWithoutAskingTheKeyring)
+{
+    // The drawing choice runs before the application object, where the
+    // keyring cannot answer; a question there used to cost the run its keyring.
+    const QString file = TPropertiesHandling::ConfigFileName();
+    QFile::remove(file);
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("[advanced]\ndisablemetal2=1\nenablemetal2apiv2=1\nmetal2apimode=2\n"
+                  "[internet]\nproxypassword=geheim\n");
+    }
+    auto store = std::make_unique<TCountingStore>();
+    TCountingStore* counting = store.get();
+    qor::SetCredentialStore(std::move(store));
+
+    EXPECT_TRUE(TMiscUtils::DisableMetal2());
+    const TQORMetal2Status metal2 = TMiscUtils::IsMetal2Enabled();
+    EXPECT_TRUE(metal2.IsEnabled);
+    EXPECT_EQ(metal2.APIMode, 2);
+    ChooseDrawingBackEnd();
+    EXPECT_EQ(counting->Asked, 0);
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(in.readAll().contains("proxypassword=geheim"));
+
+    qor::SetCredentialStore(nullptr);
+    QFile::remove(file);
+}

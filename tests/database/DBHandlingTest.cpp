@@ -1,12 +1,15 @@
 #include "QOR.Database.Base.h"
 #include "QOR.Database.Prompts.h"
 #include "QOR.Database.Schema.h"
+#include "QOR.Defines.Searches.KFZ.h"
 #include "QOR.Utils.Misc.h"
 
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -21,14 +24,16 @@ struct TColumnInfo {
 class TFakePrompt : public TDBOpenFailurePrompt {
 public:
     bool Answer = true;
+    QList<bool> Answers;  // in the order asked; Answer after them
     QStringList Shown;
     bool Ended = false;
     bool AskYesNo(const QString& AText) override
     {
         Shown << QStringLiteral("ask:") + AText;
-        return Answer;
+        return Answers.isEmpty() ? Answer : Answers.takeFirst();
     }
     void ShowError(const QString& AText) override { Shown << QStringLiteral("error:") + AText; }
+    void ShowInformation(const QString& AText) override { Shown << QStringLiteral("info:") + AText; }
     void EndProgram() override { Ended = true; }
 };
 
@@ -239,7 +244,8 @@ TEST_F(DBHandlingTest, FileThatCannotBeOpenedAsksAndFailsEveryStatement)
         {false, false, {"ask:" + ask, "error:" + ends}, true},
         {false, true, {"ask:Text 191", "error:Text 190"}, true},
     };
-    qortest::WriteFile(File(), QByteArray(8192, '\x7f'));
+    // Not a damaged file: a folder in its place, which cannot be moved aside.
+    ASSERT_TRUE(QDir().mkpath(File()));
     for (const Case& c : cases) {
         TFakePrompt prompt;
         prompt.Answer = c.Answer;
@@ -253,7 +259,83 @@ TEST_F(DBHandlingTest, FileThatCannotBeOpenedAsksAndFailsEveryStatement)
         EXPECT_FALSE(gateway.DB->Query(QStringLiteral("CREATE TABLE x (y);")));
         EXPECT_FALSE(gateway.DB->LastError().isEmpty());
     }
-    EXPECT_EQ(qortest::ReadFile(File()), QByteArray(8192, '\x7f')) << "the file is not overwritten";
+    EXPECT_TRUE(QFileInfo(File()).isDir()) << "nothing is moved or overwritten";
+    QDir(File()).removeRecursively();
+}
+
+TEST_F(DBHandlingTest, ADamagedFileIsKeptAsideAndTheNewestIntactBackupOffered)
+{
+    const QDateTime intactTime(QDate(2026, 12, 18), QTime(17, 45));
+    const QString when = QStringLiteral("18.12.2026 um 17:45 Uhr");
+    const auto touch = [](const QString& AFile, const QDateTime& ATime) {
+        QFile file(AFile);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(ATime, QFileDevice::FileModificationTime));
+    };
+    struct TCase {
+        const char* Name;
+        QByteArray (*Damage)(const QByteArray& AGood);
+        QList<bool> Answers;  // restore, then go on
+        bool Backups;
+        int Masks;  // 1: the backup's mask; 0: a new, empty file; -1: the program ends
+    };
+    const TCase cases[] = {
+        {"empty", [](const QByteArray&) { return QByteArray(); }, {true}, true, 1},
+        {"no header", [](const QByteArray&) { return QByteArray(8192, '\x7f'); }, {true}, true, 1},
+        {"first page broken",
+         [](const QByteArray& AGood) { return AGood.left(100) + QByteArray(AGood.size() - 100, '\x55'); }, {true}, true, 1},
+        {"restore declined", [](const QByteArray&) { return QByteArray(); }, {false, true}, true, 0},
+        {"restore declined, program ends", [](const QByteArray&) { return QByteArray(); }, {false, false}, true, -1},
+        {"no backup", [](const QByteArray&) { return QByteArray("kaputt"); }, {true}, false, 0},
+    };
+    for (const TCase& c : cases) {
+        qortest::TScopedDataHome home;
+        {
+            TDBHandling good(true);
+            ASSERT_TRUE(good.AddSearchEntry(TKFZSearchEntry()));
+            ASSERT_EQ(good.GetSearchEntriesCount(scAll), 1);
+        }
+        const QByteArray goodBytes = qortest::ReadFile(File());
+        const QString backups = TMiscUtils::GetQORBackupDir();
+        if (c.Backups) {
+            // The newest backup has a sound header over broken pages.
+            qortest::WriteFile(backups + "backup2.pdb", goodBytes.left(4096) + QByteArray(goodBytes.size() - 4096, '\x55'));
+            touch(backups + "backup2.pdb", intactTime.addSecs(3600));
+            qortest::WriteFile(backups + "backup.pdb", goodBytes);
+            touch(backups + "backup.pdb", intactTime);
+        }
+        QFile::remove(File() + "-wal");
+        QFile::remove(File() + "-shm");
+        const QByteArray damaged = c.Damage(goodBytes);
+        qortest::WriteFile(File(), damaged);
+        qortest::WriteFile(File() + ".damaged", "an earlier one");
+        TFakePrompt prompt;
+        prompt.Answers = c.Answers;
+        SetDBOpenFailurePrompt(&prompt);
+
+        TDBHandling gateway(true);
+
+        EXPECT_EQ(qortest::ReadFile(File() + ".damaged"), "an earlier one") << c.Name;
+        EXPECT_EQ(qortest::ReadFile(File() + ".damaged.1"), damaged) << c.Name;
+        ASSERT_FALSE(prompt.Shown.isEmpty()) << c.Name;
+        EXPECT_TRUE(prompt.Shown.first().contains("„qor.pdb.damaged.1“")) << prompt.Shown.first().toStdString();
+        EXPECT_EQ(prompt.Shown.first().contains(when), c.Backups) << prompt.Shown.first().toStdString();
+        EXPECT_EQ(prompt.Ended, c.Masks < 0) << c.Name;
+        EXPECT_EQ(gateway.DB->IsOpen(), c.Masks >= 0) << c.Name;
+        if (c.Masks >= 0) {
+            EXPECT_EQ(gateway.GetSearchEntriesCount(scAll), c.Masks) << c.Name;
+        }
+        const bool restored = c.Masks == 1;
+        EXPECT_EQ(prompt.Shown.last() == QStringLiteral("info:Die Sicherung vom %1 wurde wiederhergestellt: "
+                                                        "1 Suchfilter und 0 geparkte Fahrzeuge.").arg(when),
+                  restored)
+            << prompt.Shown.join('|').toStdString();
+        if (c.Backups) {
+            EXPECT_EQ(qortest::ReadFile(backups + "backup.pdb"), goodBytes) << "the backup stays";
+        }
+        EXPECT_FALSE(QFileInfo::exists(File() + ".restore")) << c.Name;
+        SetDBOpenFailurePrompt(nullptr);
+    }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QTimer>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -579,6 +580,30 @@ TEST_F(RemoteDialWindow, Pictures)
         qortest::Screenshot(*window, QStringLiteral("remotedial_sheet_wait") + skin);
     }
     qortest::SetDark(false);
+}
+
+// The shipped text of an incomplete profile names the required fields as
+// the sheet labels them.
+TEST(RemoteDialSheet, TheIncompleteProfileTextNamesTheFieldsAsLabelled)
+{
+    TTranslationHandling shipped(TTranslationHandling::LanguageFile(QStringLiteral("Deutsch")));
+    TQORDialAddEditFrame sheet(shipped, DefaultDialSingleShot());
+    std::vector<QString> asked;
+    TDialogService::TScopedAnswers answers([&](TMsgDlgType, const QString& AText, QMessageBox::StandardButtons) {
+        asked.push_back(AText);
+        return QMessageBox::Ok;
+    });
+    QTest::mouseClick(sheet.findChild<QAbstractButton*>(QStringLiteral("pcmdOk")), Qt::LeftButton);
+    ASSERT_EQ(asked.size(), 1u);
+    for (QLineEdit* required : {sheet.pePhoneName, sheet.peHost, sheet.pePort, sheet.pePairingCode}) {
+        QWidget* label = nullptr;
+        for (QFormLayout* f : required->parentWidget()->findChildren<QFormLayout*>())
+            if (QWidget* l = f->labelForField(required))
+                label = l;
+        ASSERT_TRUE(label) << required->objectName().toStdString();
+        const QString caption = qobject_cast<QLabel*>(label)->text().remove(QLatin1Char(':'));
+        EXPECT_TRUE(asked[0].contains(caption)) << caption.toStdString() << " / " << asked[0].toStdString();
+    }
 }
 
 }  // namespace

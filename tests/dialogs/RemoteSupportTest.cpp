@@ -18,13 +18,22 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QPushButton>
+#include <QDeadlineTimer>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include <archive.h>
+#include <archive_entry.h>
+#include <sys/mount.h>
 #include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -34,6 +43,8 @@ struct TEntry {
     QByteArray Name;
     QByteArray Data;
     bool IsLink = false;
+    quint32 Mode = 0;     // the file mode the maker wrote; 0: from IsLink
+    quint16 MadeBy = 3;   // the system that made the entry: 3 Unix, 16 BeOS, 30 AtheOS
 };
 
 template <typename T>
@@ -44,7 +55,8 @@ void Put(QByteArray& AOut, T AValue)
     AOut.append(bytes, sizeof(T));
 }
 
-// A ZIP archive of stored (uncompressed) entries, made on Unix.
+// A ZIP archive of stored (uncompressed) entries, made on Unix unless the
+// entry says otherwise.
 QByteArray MakeZip(const QList<TEntry>& AEntries)
 {
     QByteArray out, directory;
@@ -62,14 +74,14 @@ QByteArray MakeZip(const QList<TEntry>& AEntries)
         out += entry.Name + entry.Data;
 
         Put<quint32>(directory, 0x02014b50);
-        for (quint16 value : {quint16(0x0300 | 30), quint16(10), quint16(0), quint16(0), quint16(0), quint16(0)})
+        for (quint16 value : {quint16(entry.MadeBy << 8 | 30), quint16(10), quint16(0), quint16(0), quint16(0), quint16(0)})
             Put(directory, value);
         Put(directory, crc);
         Put(directory, quint32(entry.Data.size()));
         Put(directory, quint32(entry.Data.size()));
         for (quint16 value : {quint16(entry.Name.size()), quint16(0), quint16(0), quint16(0), quint16(0)})
             Put(directory, value);
-        Put(directory, quint32(entry.IsLink ? 0120777 : 0100644) << 16);
+        Put(directory, quint32(entry.Mode ? entry.Mode : entry.IsLink ? 0120777 : 0100644) << 16);
         Put(directory, offset);
         directory += entry.Name;
     }
@@ -87,6 +99,58 @@ QByteArray MakeZip(const QList<TEntry>& AEntries)
 QByteArray GoodArchive()
 {
     return MakeZip({{ToolFile.toUtf8(), "<plist/>\n"}});
+}
+
+// An entry for the archive library's own writer.
+struct TWritten {
+    QByteArray Name;
+    QByteArray Data{};
+    mode_t Type = AE_IFREG;
+    QByteArray Link{};  // symbolic link target
+    qint64 Zeros = 0;  // that many zero bytes instead of Data
+};
+
+// A ZIP archive (deflated) as the archive library writes it.
+QByteArray WriteZip(const std::vector<TWritten>& AEntries)
+{
+    QByteArray out;
+    archive* writer = archive_write_new();
+    archive_write_set_format_zip(writer);
+    archive_write_open(
+        writer, &out, nullptr,
+        [](archive*, void* AOut, const void* AData, size_t ASize) -> la_ssize_t {
+            static_cast<QByteArray*>(AOut)->append(static_cast<const char*>(AData), qsizetype(ASize));
+            return la_ssize_t(ASize);
+        },
+        nullptr);
+    const QByteArray zeros(1024 * 1024, '\0');
+    for (const TWritten& w : AEntries) {
+        archive_entry* entry = archive_entry_new();
+        archive_entry_set_pathname(entry, w.Name.constData());
+        archive_entry_set_filetype(entry, w.Type);
+        archive_entry_set_perm(entry, 0644);
+        if (!w.Link.isEmpty())
+            archive_entry_set_symlink(entry, w.Link.constData());
+        archive_entry_set_size(entry, w.Type == AE_IFREG ? (w.Zeros ? w.Zeros : w.Data.size()) : 0);
+        EXPECT_EQ(archive_write_header(writer, entry), ARCHIVE_OK) << archive_error_string(writer);
+        if (w.Zeros)
+            for (qint64 left = w.Zeros; left > 0; left -= zeros.size())
+                archive_write_data(writer, zeros.constData(), size_t(std::min<qint64>(left, zeros.size())));
+        else if (!w.Data.isEmpty())
+            archive_write_data(writer, w.Data.constData(), size_t(w.Data.size()));
+        archive_entry_free(entry);
+    }
+    archive_write_close(writer);
+    archive_write_free(writer);
+    return out;
+}
+
+QByteArray ManyEntries(int ACount)
+{
+    std::vector<TWritten> entries{{ToolFile.toUtf8(), "<plist/>"}};
+    for (int i = 0; i < ACount; ++i)
+        entries.push_back({"TeamViewer QuickSupport.app/Contents/f" + QByteArray::number(i), "x"});
+    return WriteZip(entries);
 }
 
 class RemoteSupportWindow : public ::testing::Test {
@@ -177,6 +241,15 @@ TEST_F(RemoteSupportWindow, BadArchivesAreRefused)
         {"inner step up", MakeZip({{"a/../../x", "evil"}, {ToolFile.toUtf8(), "<plist/>"}})},
         {"absolute", MakeZip({{"/tmp/qor-x", "evil"}, {ToolFile.toUtf8(), "<plist/>"}})},
         {"link", MakeZip({{"TeamViewer QuickSupport", "/etc", true}})},
+        {"link made on BeOS", MakeZip({{"TeamViewer QuickSupport", "/etc", true, 0, 16}})},
+        {"link made on AtheOS", MakeZip({{"TeamViewer QuickSupport", "/etc", true, 0, 30}})},
+        {"link of the archive library",
+         WriteZip({{"TeamViewer QuickSupport.app", {}, AE_IFLNK, "/etc"}, {ToolFile.toUtf8(), "<plist/>"}})},
+        {"pipe", MakeZip({{"TeamViewer QuickSupport.app/p", "", false, 0010644}, {ToolFile.toUtf8(), "<plist/>"}})},
+        {"device", MakeZip({{"TeamViewer QuickSupport.app/d", "", false, 0020644}, {ToolFile.toUtf8(), "<plist/>"}})},
+        {"library's step up", WriteZip({{"../x", "evil"}, {ToolFile.toUtf8(), "<plist/>"}})},
+        {"zip bomb of zeros", WriteZip({{ToolFile.toUtf8(), "<plist/>"}, {"TeamViewer QuickSupport.app/x", {}, AE_IFREG, {}, 600LL << 20}})},
+        {"too many entries", ManyEntries(TUnpackOptions().MaxEntries)},
     };
     for (const TBadCase& bad : cases) {
         SCOPED_TRACE(bad.Name);
@@ -195,6 +268,162 @@ TEST_F(RemoteSupportWindow, BadArchivesAreRefused)
         for (const QString& file : FilesAround())
             EXPECT_FALSE(file.contains(QLatin1String("x"), Qt::CaseSensitive) && file.endsWith(QLatin1String("/x"))) << file.toStdString();
     }
+}
+
+const QString NoSpaceText = QStringLiteral("Zum Entpacken ist nicht genug freier Speicherplatz vorhanden.\n"
+                                          "Bitte schaffen Sie Platz und probieren Sie es erneut.");
+
+// A small file system mounted over AFolder for the scope; root only.
+class TSmallDisk {
+public:
+    explicit TSmallDisk(const QString& AFolder, const char* ASize) : FFolder(QFile::encodeName(AFolder))
+    {
+        const QByteArray options = QByteArray("size=") + ASize;
+        Mounted = ::mount("tmpfs", FFolder.constData(), "tmpfs", 0, options.constData()) == 0;
+        Error = Mounted ? QString() : QString::fromLocal8Bit(strerror(errno));
+    }
+    ~TSmallDisk()
+    {
+        if (Mounted)
+            ::umount2(FFolder.constData(), MNT_DETACH);
+    }
+    bool Mounted = false;
+    QString Error;
+
+private:
+    QByteArray FFolder;
+};
+
+TEST_F(RemoteSupportWindow, TooLittleFreeSpaceIsReportedBeforeAnythingIsWritten)
+{
+    TSmallDisk disk(FilesDir(), "1m");
+    if (!disk.Mounted)
+        GTEST_SKIP() << "no small file system can be mounted here: " << disk.Error.toStdString();
+    const QByteArray archive =
+        WriteZip({{ToolFile.toUtf8(), "<plist/>"}, {"TeamViewer QuickSupport.app/big", {}, AE_IFREG, {}, 3LL << 20}});
+    Serve(archive, archive);
+    Download();
+    EXPECT_EQ(Status(), NoSpaceText);
+    EXPECT_TRUE(TMiscUtils::RemoteToolPath().isEmpty());
+    EXPECT_EQ(QDir(FilesDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+TEST(RemoteToolUnpack, AFileSystemThatFillsStopsWithAnErrorAndKeepsNothing)
+{
+    QTemporaryDir target;
+    TSmallDisk disk(target.path(), "1m");
+    if (!disk.Mounted)
+        GTEST_SKIP() << "no small file system can be mounted here: " << disk.Error.toStdString();
+    QTemporaryDir source;
+    const QString archive = source.filePath(QStringLiteral("a.zip"));
+    qortest::WriteFile(archive, WriteZip({{"a/small", "x"}, {"a/big", {}, AE_IFREG, {}, 3LL << 20}}));
+    TUnpackOptions options;
+    // The free space counted before would refuse it: let the writes meet the full disk.
+    options.SpareBytes = -(64LL << 20);
+    QString error;
+    EXPECT_EQ(UnpackArchive(archive, target.path(), options, error), urNoSpace);
+    EXPECT_TRUE(error.contains(QLatin1String("a/big"))) << error.toStdString();
+}
+
+TEST_F(RemoteSupportWindow, AWriteErrorEndsTheUnpackingAndRemovesTheStagingFolder)
+{
+    int writes = 0;
+    Window.UnpackWriter = [&writes](int, const char*, size_t) {
+        ++writes;
+        errno = ENOSPC;
+        return false;
+    };
+    const QByteArray archive = GoodArchive();
+    Serve(archive, archive);
+    Download();
+    EXPECT_EQ(Status(), NoSpaceText);
+    EXPECT_EQ(writes, 1);
+    EXPECT_TRUE(TMiscUtils::RemoteToolPath().isEmpty());
+    EXPECT_EQ(QDir(FilesDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+TEST_F(RemoteSupportWindow, TheUnpackingCanBeCancelled)
+{
+    std::atomic_bool writing{false}, clicked{false};
+    Window.UnpackWriter = [&](int AFile, const char* AData, size_t ASize) {
+        writing = true;
+        QDeadlineTimer limit(10000);
+        while (!clicked && !limit.hasExpired())
+            QThread::yieldCurrentThread();
+        return ::write(AFile, AData, ASize) == ssize_t(ASize);
+    };
+    const QByteArray archive = MakeZip({{ToolFile.toUtf8(), "<plist/>"}, {"TeamViewer QuickSupport.app/b", "b"}});
+    Serve(archive, archive);
+    Window.show();
+    Window.cmdStartDownload->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return writing.load(); }, 20000));
+    EXPECT_EQ(Status(), QStringLiteral("Entpacke..."));
+    ASSERT_TRUE(Window.cmdDownloadAbort->isVisible());
+    ASSERT_TRUE(Window.cmdDownloadAbort->isEnabled());
+    EXPECT_EQ(Window.cmdDownloadAbort->text(), QStringLiteral("Abbrechen"));
+    QTest::mouseClick(Window.cmdDownloadAbort, Qt::LeftButton);
+    clicked = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Status() == QStringLiteral("Abgebrochen."); }, 10000));
+    EXPECT_EQ(Window.cmdDownloadAbort->text(), QStringLiteral("Beenden"));
+    EXPECT_TRUE(TMiscUtils::RemoteToolPath().isEmpty());
+    EXPECT_EQ(QDir(FilesDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+TEST_F(RemoteSupportWindow, AStagingFolderOfAnEarlierRunIsRemoved)
+{
+    const QString left = QDir(FilesDir()).filePath(QStringLiteral(".rtool-abc123"));
+    ASSERT_TRUE(QDir().mkpath(left + QStringLiteral("/half")));
+    const QByteArray archive = GoodArchive();
+    Serve(archive, archive);
+    Download();
+    EXPECT_EQ(Status(), QStringLiteral("Abgeschlossen."));
+    EXPECT_FALSE(QFileInfo::exists(left));
+}
+
+TEST(RemoteToolUnpack, WritesOnlyPlainFilesAndFoldersWithinBounds)
+{
+    struct TCase {
+        const char* Name;
+        QByteArray Archive;
+        int MaxEntries;
+        qint64 MaxBytes;
+        TUnpackResult Result;
+    };
+    const TCase cases[] = {
+        {"plain", WriteZip({{"a/", {}, AE_IFDIR}, {"a/b/c.txt", "c"}, {"d.txt", "d"}}), 10, 1 << 20, urDone},
+        {"as many entries as allowed", ManyEntries(9), 10, 1 << 20, urDone},
+        {"one entry more", ManyEntries(10), 10, 1 << 20, urFailed},
+        {"zeros beyond the size bound", WriteZip({{"z", {}, AE_IFREG, {}, 2 << 20}}), 10, 1 << 20, urFailed},
+        {"link", WriteZip({{"l", {}, AE_IFLNK, "/etc"}}), 10, 1 << 20, urFailed},
+        {"absolute", WriteZip({{"/tmp/qor-abs", "x"}}), 10, 1 << 20, urFailed},
+        {"dot part", WriteZip({{"a/./b", "x"}}), 10, 1 << 20, urFailed},
+        {"no zip", QByteArray(300, 'z'), 10, 1 << 20, urFailed},
+    };
+    for (const TCase& c : cases) {
+        QTemporaryDir source, target;
+        const QString archive = source.filePath(QStringLiteral("a.zip"));
+        qortest::WriteFile(archive, c.Archive);
+        TUnpackOptions options;
+        options.MaxEntries = c.MaxEntries;
+        options.MaxBytes = c.MaxBytes;
+        options.SpareBytes = 0;
+        QString error;
+        EXPECT_EQ(UnpackArchive(archive, target.path(), options, error), c.Result) << c.Name << ": " << error.toStdString();
+        if (c.Result != urDone) {
+            // Refused before the first byte was written.
+            EXPECT_EQ(QDir(target.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList())
+                << c.Name;
+            continue;
+        }
+        QDirIterator it(target.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo info(it.next());
+            EXPECT_FALSE(info.isSymLink()) << info.filePath().toStdString();
+            EXPECT_TRUE(info.isDir() || info.isFile()) << info.filePath().toStdString();
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/qor-abs")));
 }
 
 TEST_F(RemoteSupportWindow, AWrongDigestIsRefused)

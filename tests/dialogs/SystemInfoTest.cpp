@@ -2,6 +2,7 @@
 // the stand-in's cloud mail service.
 
 #include "QOR.GUI.MessageDialog.h"
+#include "QOR.GUI.Translation.h"
 #include "QOR.OSX.GUI.Forms.SystemInfo.h"
 #include "QOR.OSX.Utils.System.h"
 #include "Screenshot.h"
@@ -93,6 +94,29 @@ TEST_F(SystemInfoWindow, YesSendsTheReportOnce)
     EXPECT_EQ(body["username"], "haendler7");
     EXPECT_EQ(body["mailcontent"], "QOR Plus 1.0\nSpeicher: 8 GB");
     EXPECT_TRUE(StandIn.Received(QStringLiteral("sendsysinfo"), 2).isEmpty());
+}
+
+// With the shipped language file, both dialogs of a send say something.
+TEST_F(SystemInfoWindow, TheQuestionAndTheNoticeHaveTheirTexts)
+{
+    const TTranslationHandling translation(TTranslationHandling::LanguageFile(QStringLiteral("Deutsch")));
+    TSystemInfo window{nullptr, QStringLiteral("haendler7"), Pool, &translation};
+    window.ReportGenerator = [] { return QStringLiteral("QOR Plus 1.0"); };
+    window.DoInit();
+    std::vector<std::pair<TMsgDlgType, QString>> shown;
+    TDialogService::TScopedAnswers answers([&](TMsgDlgType AType, const QString& AText, QMessageBox::StandardButtons) {
+        shown.emplace_back(AType, AText);
+        return AType == TMsgDlgType::mtConfirmation ? QMessageBox::Yes : QMessageBox::Ok;
+    });
+    QTest::mouseClick(window.pCMDSendReport, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.size() == 2; }, 10000));
+    Pool.waitForDone();
+    EXPECT_EQ(shown[0].first, TMsgDlgType::mtConfirmation);
+    EXPECT_EQ(shown[0].second, translation.GetMSG(149));
+    EXPECT_EQ(shown[1].first, TMsgDlgType::mtInformation);
+    EXPECT_EQ(shown[1].second, translation.GetMSG(150));
+    for (const auto& [type, text] : shown)
+        EXPECT_FALSE(text.trimmed().isEmpty());
 }
 
 TEST_F(SystemInfoWindow, AFailedSendKeepsTheButton)

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <vector>
+
 namespace {
 
 using namespace enginetest;
@@ -172,6 +175,38 @@ TEST_F(FeedRecovery, FiveForbiddenAnswersInARow)
     StandIn.SetFault(QStringLiteral("/?cmd=GETDATA"), QStringLiteral("status:403:5"));
     ASSERT_TRUE(qortest::WaitFor([&] { return Receiver.OfferCount(sePKW) > before + 5; }, 15000));
     EXPECT_EQ(Engine->Worker(sePKW), worker);
+}
+
+// The engine tells its owner when a class's feed starts failing and when
+// it answers again, once each.
+TEST(EngineFeed, AFailingFeedIsReportedOnceAndItsRecoveryToo)
+{
+    qortest::TStandIn standIn(false, FeedArguments(5, QStringLiteral("40,0,0,0,0,0,0,0")));
+    TEngineHome home(standIn);
+    StoreOpenCarMask(*home.DB);
+    TEngine engine = home.MakeEngine();
+    std::mutex lock;
+    std::vector<std::pair<TSearchEntryType, QString>> states;
+    engine->OnFeedState = [&](TSearchEntryType AType, const QString& AFault) {
+        const std::lock_guard guard(lock);
+        if (AType == sePKW)  // every class polls the failing feed
+            states.emplace_back(AType, AFault);
+    };
+    const auto seen = [&] {
+        const std::lock_guard guard(lock);
+        return states;
+    };
+    standIn.SetFault(QStringLiteral("/?cmd=GETDATA"), QStringLiteral("status:500"));
+    engine->Start(smAll);
+    ASSERT_TRUE(qortest::WaitFor([&] { return !seen().empty(); }, 15000));
+    const int cycles = engine->Worker(sePKW)->CompletedCycles();
+    ASSERT_TRUE(qortest::WaitFor([&] { return engine->Worker(sePKW)->CompletedCycles() >= cycles + 3; }, 15000));
+    standIn.SetFault(QStringLiteral("/?cmd=GETDATA"), QString());
+    ASSERT_TRUE(qortest::WaitFor([&] { return seen().size() >= 2; }, 15000));
+    const auto all = seen();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_TRUE(all[0].second.startsWith(QLatin1String("status"))) << all[0].second.toStdString();
+    EXPECT_TRUE(all[1].second.isEmpty()) << all[1].second.toStdString();
 }
 
 TEST(EngineFeed, StandInGoingDownAndComingBack)

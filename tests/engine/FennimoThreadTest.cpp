@@ -86,6 +86,8 @@ TEST_F(PartnerFetcher, NoListHandsNothingOver)
         {"server error", PartnerList(2), QStringLiteral("status:500")},
         {"empty answer", PartnerList(2), QStringLiteral("empty")},
         {"garbage", PartnerList(2), QStringLiteral("garbage")},
+        {"nested too deeply", R"({"n0":{"intid":)" + qortest::DeeplyNestedJson() + "}," + PartnerList(2).mid(1), QString()},
+        {"too large", PartnerList(2).chopped(1) + QByteArray(33 * 1024 * 1024, ' ') + "}", QString()},
     };
     for (const TCase& c : cases) {
         QFile::remove(StandIn->DataDir() + QStringLiteral("/fennimo.json"));

@@ -149,6 +149,26 @@ TEST_F(PriceRanking, AnUnreadableAnswerPausesAsAFailureDoes)
     EXPECT_EQ(Ranking->Timer().Interval(), TQORPriceRanking::ErrorPauseMs);
 }
 
+TEST_F(PriceRanking, AnAnswerNestedTooDeeplyOrTooLargeIsAFailure)
+{
+    const QByteArray good = R"({"did":"11","avg_price":"12500,5"})";
+    const QByteArray answers[] = {
+        "[{\"did\":" + qortest::DeeplyNestedJson() + R"(,"avg_price":"1"},)" + good + "]",
+        "[" + good + "," + QByteArray(33 * 1024 * 1024, ' ') + good + "]",
+    };
+    Ranking->SetEnabled(true);
+    for (const QByteArray& answer : answers) {
+        Answer(answer);
+        Advance(Ranking->Timer().Interval());
+        EXPECT_TRUE(Ranking->ErrorStop()) << answer.left(20).toStdString();
+        EXPECT_TRUE(Hub.Rated.isEmpty());
+    }
+    Answer("[" + good + "]");
+    Advance(Ranking->Timer().Interval());
+    EXPECT_FALSE(Ranking->ErrorStop());
+    EXPECT_EQ(Hub.Rated, QStringList{"11 12500,5"});
+}
+
 TEST_F(PriceRanking, EachElementRatesTheRowAndTablesItsKeptCopyOnce)
 {
     for (int id : {11, 12})

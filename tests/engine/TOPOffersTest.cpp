@@ -255,6 +255,23 @@ TEST_F(TopOffers, EveryOutcomeKeepsTheTenSecondPace)
     EXPECT_FALSE(Offers->Enabled());
 }
 
+TEST_F(TopOffers, AnAnswerNestedTooDeeplyIsRefusedAndTheNextIsRead)
+{
+    QByteArray deep = AnswerOf(5000, {Item("as1"), Item("as3")});
+    const qsizetype at = deep.indexOf("\"as1\"");
+    ASSERT_GE(at, 0);
+    deep.replace(at, 5, qortest::DeeplyNestedJson());
+    Answer(deep);
+    Offers->SetEnabled(true);
+    Advance(10000);
+    ASSERT_FALSE(StandIn.Received(QStringLiteral("topoffers"), 1).isEmpty());
+    EXPECT_TRUE(Hub.Table.empty());
+    EXPECT_TRUE(Offers->Enabled());
+    Answer(AnswerOf(6000, {Item("as3")}));
+    Advance(10000);
+    EXPECT_EQ(TableIDs(), QStringList{"as3"});
+}
+
 TEST_F(TopOffers, TheServiceAnswersBargainsOfTheFeedsCars)
 {
     Offers->SetDistance(9000);

@@ -140,6 +140,10 @@ TEST_F(MainRoad, LogsInLoadsEverythingSearchesAndShutsDownWithinItsLimits)
     EXPECT_FALSE(TMiscUtils::CheckForNewInstall());
     // The log-out names the account's user as the account data gave it.
     EXPECT_FALSE(StandIn->Received(QStringLiteral("setloggedout")).isEmpty());
+    // Settings, database, backups and the rest are closed to other users.
+    int files = 0;
+    EXPECT_EQ(qortest::NotPrivate(TMiscUtils::GetSpecialFolder(), &files), QStringList());
+    EXPECT_GT(files, 3);
 }
 
 TEST_F(MainRoad, ASecondStartBringsTheRunningWindowToTheFrontAndEnds)
@@ -149,7 +153,11 @@ TEST_F(MainRoad, ASecondStartBringsTheRunningWindowToTheFrontAndEnds)
     TDMMain hub;
     int secondExit = -1;
     bool raised = false;
+    // The window layer hands the platform's location sensor to the hub.
+    hub.CurrentProperties().EnableAutomaticGeolocation = true;
+    bool sensorOn = false;
     const int status = RunMainWindow(*qApp, hub, [&](TMain& AWindow) {
+        sensorOn = hub.LocationSensor() && hub.LocationSensor()->IsActive();
         TameWatchdog(AWindow);
         AWindow.OnFirstShow = nullptr;
         QTimer::singleShot(300, &AWindow, [&] {
@@ -172,6 +180,7 @@ TEST_F(MainRoad, ASecondStartBringsTheRunningWindowToTheFrontAndEnds)
     EXPECT_EQ(status, 0);
     EXPECT_EQ(secondExit, 0);
     EXPECT_TRUE(raised);
+    EXPECT_TRUE(sensorOn);
 }
 
 }  // namespace

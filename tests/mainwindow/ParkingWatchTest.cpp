@@ -105,6 +105,46 @@ TEST_F(ParkingWatch, BulkAnswerChangesOnlyTheRowsOfItsMarketplace)
     EXPECT_TRUE(TMainParkingWatch::ReadCheckAnswer(QStringLiteral(R"({ "results": []})")).empty());
 }
 
+TEST(ParkingCheckAnswer, ReadsFlagsOfAnyFormAndSkipsOnlyABadElement)
+{
+    const struct {
+        const char* Flags;
+        int Deleted;  // -1: the element is skipped
+        bool Pending;
+    } cases[] = {
+        {R"("isdeleted":true)", 1, false},
+        {R"("isdeleted":false,"pending":true)", 0, true},
+        {R"("isdeleted":0)", 0, false},
+        {R"("isdeleted":1,"pending":0)", 1, false},
+        {R"("isdeleted":2.5)", 1, false},
+        {R"("isdeleted":null,"pending":null)", 0, false},
+        {R"("isdeleted":"1","pending":"0")", 1, false},
+        {R"("isdeleted":"false","pending":"true")", 0, true},
+        {R"("isdeleted":" TRUE ")", 1, false},
+        {R"("isdeleted":"ja")", -1, false},
+        {R"("isdeleted":[true])", -1, false},
+        {R"("pending":{"x":1})", -1, false},
+    };
+    for (const auto& c : cases) {
+        // The bad element sits between two good ones, which are still read.
+        const QString answer = QStringLiteral(R"({"results":[{"srcid":"2_1","isdeleted":true},)"
+                                              R"({"srcid":"2_2","price":9500,%1},{"srcid":"2_3","pending":true}]})")
+                                   .arg(QString::fromUtf8(c.Flags));
+        const std::vector<TParkingCheckResult> results = TMainParkingWatch::ReadCheckAnswer(answer);
+        ASSERT_EQ(results.size(), c.Deleted < 0 ? 2u : 3u) << c.Flags;
+        EXPECT_EQ(results.front().SrcID, "2_1");
+        EXPECT_TRUE(results.front().IsDeleted);
+        EXPECT_EQ(results.back().SrcID, "2_3");
+        EXPECT_TRUE(results.back().Pending);
+        if (c.Deleted < 0)
+            continue;
+        EXPECT_EQ(results[1].SrcID, "2_2");
+        EXPECT_EQ(results[1].Price, 9500);
+        EXPECT_EQ(results[1].IsDeleted, c.Deleted == 1) << c.Flags;
+        EXPECT_EQ(results[1].Pending, c.Pending) << c.Flags;
+    }
+}
+
 TEST_F(ParkingWatch, PricesWithinACentAreTheSame)
 {
     TDataEntry* car = Park(1, 2, "12345678", 10000);

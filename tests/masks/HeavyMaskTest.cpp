@@ -224,7 +224,7 @@ TYPED_TEST(HeavyMask, EditWindowDropsWhatItsListsLack)
     typename C::Mask odd;
     odd.SetName(QStringLiteral("Ungewöhnlich"));
     odd.CarLabel = QStringLiteral("Tatra");
-    odd.Axes = QStringLiteral("7");
+    odd.Axes = QStringLiteral("viele");
     odd.Gear = QStringLiteral("Halbautomatik");
     odd.Category = C::Categories().first() + QStringLiteral(";Unbekannt");
     odd.Country = QStringLiteral("Atlantis");
@@ -272,6 +272,38 @@ TYPED_TEST(HeavyMask, EditWindowDropsWhatItsListsLack)
     again.pcmdSaveClick();
     ASSERT_EQ(again.iResult, 1);
     EXPECT_TRUE(StoredMask<C>(*this->Home.DB, odd.Name())->TextSearch.isEmpty());
+}
+
+// Older masks hold the catalogue's counts above three; the list offers one
+// choice for them, and saving keeps what the mask finds.
+TYPED_TEST(HeavyMask, AStoredCountAboveThreeShowsAsMoreThanThree)
+{
+    using C = TypeParam;
+    for (const char* count : {"4", "5"}) {
+        typename C::Mask stored;
+        stored.SetName(QStringLiteral("Achsen ") + QLatin1String(count));
+        stored.CarLabel = QStringLiteral("MAN");
+        stored.Axes = QLatin1String(count);
+        stored.ConstructionYearFrom = QStringLiteral("beliebig");
+        stored.ConstructionYearTo = QStringLiteral("beliebig");
+        StoreMask(*this->Home.DB, stored);
+        const auto read = StoredMask<C>(*this->Home.DB, stored.Name());
+        ASSERT_TRUE(read);
+        typename C::Edit window(this->Home.Context());
+        window.fEntry().Assign(read.get());
+        ASSERT_TRUE(OpenAndFill(window));
+        auto* axles = window.template ControlAs<QComboBox>(QStringLiteral("pecboAxes"));
+        QStringList rows;
+        for (int i = 0; i < axles->count(); ++i)
+            rows << axles->itemText(i);
+        EXPECT_EQ(rows, QStringList({QStringLiteral("beliebig"), QStringLiteral("1"), QStringLiteral("2"),
+                                     QStringLiteral("3"), QStringLiteral("mehr als 3")}));
+        EXPECT_EQ(axles->currentText(), QStringLiteral("mehr als 3")) << count;
+        TRecordedMessages messages;
+        window.pcmdSaveClick();
+        ASSERT_EQ(window.iResult, 1) << messages.Texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(StoredMask<C>(*this->Home.DB, stored.Name())->Axes, QStringLiteral("mehr als 3"));
+    }
 }
 
 TYPED_TEST(HeavyMask, PatternsThatCannotBeUsedAreRefused)

@@ -221,6 +221,11 @@ TEST_F(ParallelSearch, AnswersGiveTheirOffers)
         {"an error text", QByteArray("error: kaputt"), 0},
         {"an object", QByteArray(R"({"items":[]})"), 0},
         {"no JSON", QByteArray("Wartung"), 0},
+        {"nested too deeply",
+         R"([{"intid":)" + qortest::DeeplyNestedJson() + R"(,"date":"2024-05-01T12:30:15"},)" +
+             QByteArray::fromStdString(error.dump()) + "]",
+         0},
+        {"too large", "[" + QByteArray::fromStdString(error.dump()) + QByteArray(33 * 1024 * 1024, ' ') + "]", 0},
     };
     for (const TAnswerCase& c : cases) {
         if (c.Answer)

@@ -169,14 +169,18 @@ TEST(KFZFilterTest, Distance)
     });
 }
 
+// A mask on the make AMake with the model names AModels.
+TMaskChange MakeAndModels(const char* AMake, const char* AModels)
+{
+    return [=](TKFZSearchEntry& m) {
+        m.CarLabel = QString::fromUtf8(AMake);
+        m.Model = QString::fromUtf8(AModels);
+    };
+}
+
 TEST(KFZFilterTest, Models)
 {
-    const auto model = [](const char* AMake, const char* AModels) {
-        return [=](TKFZSearchEntry& m) {
-            m.CarLabel = QString::fromUtf8(AMake);
-            m.Model = QString::fromUtf8(AModels);
-        };
-    };
+    const auto model = MakeAndModels;
     RunCases({
         {"second name", model("VW", "Golf;Polo"), {{"carlabel", "VW Polo 1.2"}}, true},
         {"digit follows", model("VW", "Golf"), {{"carlabel", "VW Golf7 GTI"}}, true},
@@ -201,6 +205,29 @@ TEST(KFZFilterTest, Models)
          true},
         {"PREGEXP look-ahead", model("BMW", "3er Reihe (alle)"), {{"manufacturer", "BMW"}, {"carlabel", "BMW 300 PS"}},
          false},
+    });
+}
+
+// The make lists show one entry for a make the catalogue writes two ways;
+// a mask on it finds listings under either spelling.
+TEST(KFZFilterTest, AMakeWrittenTwoWays)
+{
+    const auto model = MakeAndModels;
+    RunCases({
+        {"other spelling", model("Citroen", "Alle"), {{"manufacturer", "Citroën"}, {"carlabel", "Citroën C4"}}, true},
+        {"own spelling", model("Citroen", "Alle"), {{"manufacturer", "Citroen"}, {"carlabel", "Citroen C4"}}, true},
+        {"model of the other spelling", model("Citroen", "C5 X"),
+         {{"manufacturer", "Citroën"}, {"carlabel", "Citroën C5 X Hybrid"}}, true},
+        {"model under the own spelling", model("Citroën", "C4"),
+         {{"manufacturer", "Citroen"}, {"carlabel", "Citroen C4 1.2"}}, true},
+        {"several names", model("Citroen", "C1;C4"), {{"manufacturer", "Citroën"}, {"carlabel", "Citroën C4"}},
+         true},
+        {"other model", model("Citroen", "C5 X"), {{"manufacturer", "Citroën"}, {"carlabel", "Citroën C4"}}, false},
+        {"longer name", model("DS", "DS7 Crossback"),
+         {{"manufacturer", "DS Automobiles"}, {"carlabel", "DS Automobiles DS7 Crossback"}}, true},
+        {"upper case", model("Ferrari", "Monza"), {{"manufacturer", "FERRARI"}, {"carlabel", "FERRARI Monza SP1"}},
+         true},
+        {"other make", model("Citroen", "Alle"), {{"manufacturer", "Fiat"}, {"carlabel", "Fiat 500"}}, false},
     });
 }
 

@@ -28,6 +28,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <thread>
+
 #include <set>
 
 namespace {
@@ -300,6 +302,29 @@ TEST_F(NewOffers, ToastsAndTheMessageCentre)
     EXPECT_EQ(View.Messages.back().Image, ttWarning);
     Hub->ClearMessageCenter();
     EXPECT_TRUE(View.Messages.empty());
+}
+
+TEST_F(NewOffers, TheMessageCentreDatesInGerman)
+{
+    qor::SetClock(std::make_shared<qor::TFixedClock>(QDateTime(QDate(2026, 12, 19), QTime(18, 40))));
+    Hub->ShowToast(QStringLiteral("Keine Verbindung"), QStringLiteral("Netz weg"), ttWarning, 8000, 12);
+    qor::SetClock(nullptr);
+    ASSERT_EQ(View.Messages.size(), 1u);
+    EXPECT_EQ(View.Messages.front().Text, QStringLiteral("19. Dez. 2026 18:40 - Keine Verbindung"));
+}
+
+// The engine's workers report a failing feed on their threads; the hub
+// tells the user once it keeps failing, as it tells a lost connection.
+TEST_F(NewOffers, AFeedThatKeepsFailingIsShownLikeALostConnection)
+{
+    ASSERT_TRUE(Hub->DataHandling() && Hub->DataHandling()->OnFeedState);
+    Hub->FeedWatch()->Timer.setInterval(20);
+    std::thread([report = Hub->DataHandling()->OnFeedState] { report(sePKW, QStringLiteral("no answer")); }).join();
+    ASSERT_TRUE(qortest::WaitFor([&] { return !View.Toasts.isEmpty(); }, 2000));
+    EXPECT_TRUE(View.Toasts.last().startsWith(QStringLiteral("Keine Verbindung: "))) << View.Toasts.last().toStdString();
+    std::thread([report = Hub->DataHandling()->OnFeedState] { report(sePKW, QString()); }).join();
+    ASSERT_TRUE(qortest::WaitFor([&] { return View.Toasts.size() == 2; }, 2000));
+    EXPECT_TRUE(View.Toasts.last().startsWith(QStringLiteral("Verbindung Ok: ")));
 }
 
 TEST_F(NewOffers, AnInWindowNoticeWaitsForTheEventAndGivesWay)

@@ -291,6 +291,37 @@ TEST(ListingFeed, FaultSwitchesOfTheFeedLeaveTheOtherCommandsAlone)
     EXPECT_TRUE(isJson(Get(standIn, Feed(1, QStringLiteral("0")))));
 }
 
+// "Datenverbindung optimieren" asks the feed in plain HTTP, which the real
+// service answers; a TLS stand-in answers it on its port too, pictures
+// included, while the other commands stay on TLS.
+TEST(ListingFeed, ATLSStandInAnswersTheFeedInPlainHTTPToo)
+{
+    qortest::TStandIn standIn(true, Options({}));
+    ASSERT_TRUE(standIn.IsRunning());
+    ASSERT_TRUE(standIn.BaseURL().startsWith(QLatin1String("https://")));
+    const TAnswer secure = Get(standIn, Feed(1, QStringLiteral("0")));
+    ASSERT_EQ(secure.Status, 200);
+    ASSERT_FALSE(secure.Items().isEmpty());
+
+    const QString plain = QStringLiteral("http://127.0.0.1:%1").arg(standIn.Port());
+    TQORHTTP http;
+    ASSERT_TRUE(http.HTTPMethod(QStringLiteral("GET"), plain + Feed(1, QStringLiteral("0")), true));
+    EXPECT_EQ(http.ResultCode(), 200);
+    const QJsonObject answer = QJsonDocument::fromJson(http.Text().toUtf8()).object();
+    EXPECT_EQ(answer.value(QStringLiteral("lid")).toString(), secure.Lid());
+    const QJsonArray items = answer.value(QStringLiteral("items")).toArray();
+    ASSERT_EQ(items.size(), secure.Items().size());
+    const QString picture = items.first().toObject().value(QStringLiteral("picurl")).toString();
+    ASSERT_TRUE(picture.startsWith(plain)) << picture.toStdString();
+    TQORHTTP pictureHTTP;
+    EXPECT_TRUE(pictureHTTP.HTTPMethod(QStringLiteral("GET"), picture, true));
+    EXPECT_EQ(pictureHTTP.ResultCode(), 200);
+
+    TQORHTTP other;
+    other.HTTPMethod(QStringLiteral("GET"), plain + QStringLiteral("/echo"), true);
+    EXPECT_EQ(other.ResultCode(), 404);
+}
+
 TEST(ListingFeed, UnreadableOptionsStopTheStandIn)
 {
     for (const QStringList& bad : QList<QStringList>{{QStringLiteral("--feed-rates"), QStringLiteral("1,x")},

@@ -91,8 +91,10 @@ bool ApplyFault(const std::string& AFault, const httplib::Request& ARequest, htt
 
 void RegisterFaults(TStandInContext& AContext)
 {
-    AContext.PreRouting.push_back([&AContext](const httplib::Request& ARequest, httplib::Response& AResponse) {
+    const auto faults = [&AContext](const httplib::Request& ARequest, httplib::Response& AResponse) {
         const std::string fault = FaultFor(AContext, ARequest);
         return !fault.empty() && ApplyFault(fault, ARequest, AResponse);
-    });
+    };
+    AContext.PreRouting.push_back(faults);
+    AContext.PlainPreRouting.push_back(faults);
 }

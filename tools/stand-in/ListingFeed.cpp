@@ -163,13 +163,16 @@ void RegisterListingFeed(TStandInContext& AContext)
     AContext.Feed = feed;
     AContext.ServedCars = served;
     // The account commands share the path "/"; the feed takes its command first.
-    AContext.PreRouting.push_back([feed, served](const httplib::Request& ARequest, httplib::Response& AResponse) {
+    const auto answer = [feed, served](const httplib::Request& ARequest, httplib::Response& AResponse) {
         if (ARequest.path != "/" || ARequest.get_param_value("cmd") != "GETDATA")
             return false;
         AnswerFeed(*feed, *served, ARequest, AResponse);
         return true;
-    });
-    AContext.Server.Get(R"(/feed/pictures/(\d)/(\d+)\.(png|jpg))", [feed](const httplib::Request& ARequest, httplib::Response& AResponse) {
+    };
+    AContext.PreRouting.push_back(answer);
+    // "Datenverbindung optimieren" asks the feed and its pictures in plain HTTP.
+    AContext.PlainPreRouting.push_back(answer);
+    const auto pictures = [feed](const httplib::Request& ARequest, httplib::Response& AResponse) {
         const int vehicleClass = std::stoi(ARequest.matches[1]);
         if (vehicleClass < 1 || vehicleClass > FeedClassCount) {
             AResponse.status = 404;
@@ -180,5 +183,8 @@ void RegisterListingFeed(TStandInContext& AContext)
             AResponse.set_content(JPEGPicture(color), "image/jpeg");
         else
             AResponse.set_content(Picture(color), "image/png");
-    });
+    };
+    const char* const picturePath = R"(/feed/pictures/(\d)/(\d+)\.(png|jpg))";
+    AContext.Server.Get(picturePath, pictures);
+    AContext.PlainRoutes.push_back([pictures, picturePath](httplib::Server& APlain) { APlain.Get(picturePath, pictures); });
 }

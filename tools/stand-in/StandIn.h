@@ -30,6 +30,10 @@ struct TStandInContext {
     // Run on the written service configuration after the hosts were set
     // (services on ports of their own write theirs).
     std::vector<std::function<void(qor::TMemIniFile& AIni)>> ConfigWriters;
+    // With TLS the port also answers plain HTTP, as the real data service
+    // does for the listing feed: only these handlers and routes there.
+    std::vector<std::function<bool(const httplib::Request&, httplib::Response&)>> PlainPreRouting;
+    std::vector<std::function<void(httplib::Server& APlain)>> PlainRoutes;
     // The listing feed and the car listings it served, once it is registered.
     std::shared_ptr<const TFeedGenerator> Feed;
     std::shared_ptr<TServedCars> ServedCars;

@@ -4,7 +4,8 @@
 // operator's booking start page ("/buchung/start") with its form
 // "formular" (fields "locS0" from, "locZ0" to). Sending the form posts to
 // "/buchung/verbindung", which keeps every sending as "railsearch-<n>" and
-// shows the two towns.
+// shows the two towns. The product web host's start page of the main
+// window ("/normal_de_macos/?ver=...") and its help and contact pages.
 
 #include "StandIn.h"
 
@@ -38,6 +39,19 @@ void RegisterToolPages(TStandInContext& AContext)
 {
     httplib::Server& server = AContext.Server;
     server.Get(R"(/maps/(place|dir)/.*)", MapPage);
+    server.Get("/normal_de_macos/", [](const httplib::Request& ARequest, httplib::Response& AResponse) {
+        AResponse.set_content(Page("QOR Plus", "<h1>Willkommen bei QOR Plus</h1><div class=\"box\" id=\"ver\">Version "
+                                                   + EscapedHtml(ARequest.get_param_value("ver")) + "</div>"),
+                              "text/html; charset=utf-8");
+    });
+    server.Get("/hilfe/", [](const httplib::Request&, httplib::Response& AResponse) {
+        AResponse.set_content(Page("Hilfe", "<h1>Hilfe</h1><div class=\"box\">Fragen und Antworten zu QOR Plus.</div>"),
+                              "text/html; charset=utf-8");
+    });
+    server.Get("/kontakt/", [](const httplib::Request&, httplib::Response& AResponse) {
+        AResponse.set_content(Page("Kontakt", "<h1>Kontakt</h1><div class=\"box\">So erreichen Sie uns.</div>"),
+                              "text/html; charset=utf-8");
+    });
     server.Get("/gebrauchtfahrzeugwerte/", [](const httplib::Request&, httplib::Response& AResponse) {
         AResponse.set_content(Page("Gebrauchtfahrzeugwerte", "<h1>Gebrauchtfahrzeugwerte</h1>"
                                                              "<div class=\"box\">Fahrzeug wählen und Daten eingeben.</div>"),

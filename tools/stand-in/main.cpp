@@ -16,6 +16,7 @@
 
 #include <QFileInfo>
 
+#include <atomic>
 #include <csignal>
 #include <ctime>
 #include <cstdio>
@@ -25,8 +26,13 @@
 #include <memory>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -85,6 +91,116 @@ void KeepConnections(httplib::Server& AServer)
     AServer.new_task_queue = [] { return new httplib::ThreadPool(64); };
 }
 
+// The port of a TLS stand-in answers plain HTTP too, as the real data
+// service does for its listing feed: the first byte of each connection
+// tells a TLS handshake (0x16) from a plain request, and the connection is
+// relayed to the TLS server or to the plain one behind it on loopback.
+class TPortSplitter {
+public:
+    ~TPortSplitter() { Stop(); }
+
+    // The port bound (APort, or a free one for 0); -1 when it cannot be bound.
+    int Listen(const std::string& AHost, int APort)
+    {
+        FSocket = socket(AF_INET, SOCK_STREAM, 0);
+        const int yes = 1;
+        setsockopt(FSocket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(std::uint16_t(APort));
+        socklen_t length = sizeof address;
+        if (FSocket < 0 || inet_pton(AF_INET, AHost.c_str(), &address.sin_addr) != 1
+            || bind(FSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(FSocket, 128) != 0
+            || getsockname(FSocket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return -1;
+        return ntohs(address.sin_port);
+    }
+
+    void Run(int ATlsPort, int APlainPort)
+    {
+        FThread = std::thread([this, ATlsPort, APlainPort] {
+            for (;;) {
+                const int client = accept(FSocket, nullptr, nullptr);
+                if (client < 0) {
+                    if (FStopping)
+                        return;
+                    continue;
+                }
+                std::thread([client, ATlsPort, APlainPort] { Serve(client, ATlsPort, APlainPort); }).detach();
+            }
+        });
+    }
+
+    void Stop()
+    {
+        if (FSocket < 0)
+            return;
+        FStopping = true;
+        shutdown(FSocket, SHUT_RDWR);
+        if (FThread.joinable())
+            FThread.join();
+        close(FSocket);
+        FSocket = -1;
+    }
+
+private:
+    static int ConnectLocal(int APort)
+    {
+        const int target = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(std::uint16_t(APort));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (target >= 0 && connect(target, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+            return target;
+        if (target >= 0)
+            close(target);
+        return -1;
+    }
+
+    static void Serve(int AClient, int ATlsPort, int APlainPort)
+    {
+        pollfd first{AClient, POLLIN, 0};
+        unsigned char byte = 0;
+        const int target = poll(&first, 1, 30000) == 1 && recv(AClient, &byte, 1, MSG_PEEK) == 1
+                               ? ConnectLocal(byte == 0x16 ? ATlsPort : APlainPort)
+                               : -1;
+        if (target >= 0)
+            Relay(AClient, target);
+        close(AClient);
+        if (target >= 0)
+            close(target);
+    }
+
+    // Copies both ways until one side closes.
+    static void Relay(int AOne, int AOther)
+    {
+        pollfd ends[2] = {{AOne, POLLIN, 0}, {AOther, POLLIN, 0}};
+        char buffer[16384];
+        for (;;) {
+            if (poll(ends, 2, -1) < 0)
+                return;
+            for (int i = 0; i < 2; ++i) {
+                if (!(ends[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                    continue;
+                const ssize_t got = recv(ends[i].fd, buffer, sizeof buffer, 0);
+                if (got <= 0)
+                    return;
+                for (ssize_t sent = 0; sent < got;) {
+                    const ssize_t n = send(ends[1 - i].fd, buffer + sent, size_t(got - sent), MSG_NOSIGNAL);
+                    if (n <= 0)
+                        return;
+                    sent += n;
+                }
+            }
+        }
+    }
+
+    int FSocket = -1;
+    std::atomic<bool> FStopping{false};
+    std::thread FThread;
+};
+
 // Every answer carries its date, as real servers' answers do.
 std::string HTTPDate()
 {
@@ -125,25 +241,47 @@ int main(int argc, char* argv[])
         return 2;
     }
     KeepConnections(*server);
-    TStandInContext context{*server, config, Option(options, "--data", qor::ExecutableDir() + QStringLiteral("standin-data")), {}, options, {}, {}, {}};
+    TStandInContext context{*server, config, Option(options, "--data", qor::ExecutableDir() + QStringLiteral("standin-data")), {}, options, {}, {}, {}, {}, {}};
     RegisterFaults(context);
     for (TServiceRegistration registration : StandInServices())
         registration(context);
-    server->set_pre_routing_handler([&context](const httplib::Request& ARequest, httplib::Response& AResponse) {
-        NoteConnection(ARequest);
-        for (const auto& handler : context.PreRouting)
-            if (handler(ARequest, AResponse))
-                return httplib::Server::HandlerResponse::Handled;
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
+    // Every connection is noted, then the handlers run before routing.
+    const auto preRouting = [](const auto& AHandlers) {
+        return [&AHandlers](const httplib::Request& ARequest, httplib::Response& AResponse) {
+            NoteConnection(ARequest);
+            for (const auto& handler : AHandlers)
+                if (handler(ARequest, AResponse))
+                    return httplib::Server::HandlerResponse::Handled;
+            return httplib::Server::HandlerResponse::Unhandled;
+        };
+    };
+    server->set_pre_routing_handler(preRouting(context.PreRouting));
 
-    server->set_post_routing_handler([](const httplib::Request&, httplib::Response& AResponse) {
+    const auto dated = [](const httplib::Request&, httplib::Response& AResponse) {
         if (!AResponse.has_header("Date"))
             AResponse.set_header("Date", HTTPDate());
-    });
+    };
+    server->set_post_routing_handler(dated);
 
     const std::string bindHost = host.toStdString();
-    const int bound = port == 0 ? server->bind_to_any_port(bindHost) : (server->bind_to_port(bindHost, port) ? port : -1);
+    std::unique_ptr<httplib::Server> plain;
+    TPortSplitter splitter;
+    int bound = -1;
+    if (cert.isEmpty()) {
+        bound = port == 0 ? server->bind_to_any_port(bindHost) : (server->bind_to_port(bindHost, port) ? port : -1);
+    } else {
+        plain = std::make_unique<httplib::Server>();
+        KeepConnections(*plain);
+        plain->set_pre_routing_handler(preRouting(context.PlainPreRouting));
+        plain->set_post_routing_handler(dated);
+        for (const auto& routes : context.PlainRoutes)
+            routes(*plain);
+        const int tlsPort = server->bind_to_any_port("127.0.0.1");
+        const int plainPort = plain->bind_to_any_port("127.0.0.1");
+        bound = tlsPort > 0 && plainPort > 0 ? splitter.Listen(bindHost, port) : -1;
+        if (bound > 0)
+            splitter.Run(tlsPort, plainPort);
+    }
     if (bound <= 0) {
         std::cerr << "qor_standin: cannot listen on " << bindHost << ":" << port << "\n";
         return 1;
@@ -156,9 +294,17 @@ int main(int argc, char* argv[])
     std::cout << "port " << bound << std::endl;
 
     std::thread listener([&server] { server->listen_after_bind(); });
+    std::thread plainListener;
+    if (plain)
+        plainListener = std::thread([&plain] { plain->listen_after_bind(); });
     int received = 0;
     sigwait(&stopSignals, &received);
+    splitter.Stop();
     server->stop();
+    if (plain)
+        plain->stop();
     listener.join();
+    if (plainListener.joinable())
+        plainListener.join();
     return 0;
 }

@@ -1,0 +1,241 @@
+#include "QOR.App.Start.h"
+
+#include "CodeSiteLogging.h"
+#include "QOR.App.CommandLine.h"
+#include "QOR.Database.Prompts.h"
+#include "QOR.GUI.MessageDialog.h"
+#include "QOR.OSX.GUI.Forms.Main.Run.h"
+#include "QOR.OSX.GUI.Forms.Main.h"
+#include "QOR.OSX.GUI.WebBrowser.h"
+#include "QOR.OSX.Running.h"
+#include "QOR.Platform.Desktop.h"
+#include "QOR.Utils.Misc.h"
+#include "QOR.Utils.Start.h"
+#include "uDMMain.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QSocketNotifier>
+#include <QThread>
+#include <QTranslator>
+#include <QWidget>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// The database's questions at its opening, as message dialogs.
+class TDBOpenFailureDialogs : public TDBOpenFailurePrompt {
+public:
+    bool AskYesNo(const QString& AText) override
+    {
+        return TDialogService::MessageDlg(nullptr, TMsgDlgType::mtError, AText, QMessageBox::Yes | QMessageBox::No,
+                                          QMessageBox::Yes)
+               == QMessageBox::Yes;
+    }
+    void ShowError(const QString& AText) override
+    {
+        TDialogService::MessageDlg(nullptr, TMsgDlgType::mtError, AText, QMessageBox::Close, QMessageBox::Close);
+    }
+    void ShowInformation(const QString& AText) override
+    {
+        TDialogService::MessageDlg(nullptr, TMsgDlgType::mtInformation, AText, QMessageBox::Ok, QMessageBox::Ok);
+    }
+    void EndProgram() override { std::exit(1); }
+};
+
+constexpr int TerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+int SignalPipe[2] = {-1, -1};
+
+extern "C" void OnTerminationSignal(int ASignal)
+{
+    const int saved = errno;
+    const unsigned char number = static_cast<unsigned char>(ASignal);
+    [[maybe_unused]] const ssize_t written = ::write(SignalPipe[1], &number, 1);
+    errno = saved;
+}
+
+}  // namespace
+
+// --- steps -------------------------------------------------------------------------
+
+void SetProgramNames()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("qorplus"));
+    QCoreApplication::setApplicationVersion(TMiscUtils::GetVersion());
+}
+
+bool LoadGermanTexts(QCoreApplication& AApp)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    bool all = true;
+    for (const char* name : {"qtbase", "qtmultimedia", "qtwebengine"}) {
+        auto* translator = new QTranslator(&AApp);
+        if (translator->load(QLocale(QLocale::German), QString::fromLatin1(name), QStringLiteral("_"), folder)) {
+            QCoreApplication::installTranslator(translator);
+        } else {
+            delete translator;
+            all = false;
+            qCWarning(lcQor).noquote() << "Keine deutschen Texte für" << name << "in" << folder
+                                       << "(Paket qt6-translations-l10n)";
+        }
+    }
+    return all;
+}
+
+// --- application object ------------------------------------------------------------
+
+TQORApplication::TQORApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TQORApplication::notify(QObject* AReceiver, QEvent* AEvent)
+{
+    try {
+        return QApplication::notify(AReceiver, AEvent);
+    } catch (const std::exception& AError) {
+        CodeSite().SendException(AError, true);
+    } catch (...) {
+        qCCritical(lcQor) << "Unbekannte Ausnahme in der Ereignisschleife";
+    }
+    return false;
+}
+
+// --- termination signals -------------------------------------------------------------
+
+TTerminationSignals::TTerminationSignals(QObject* AParent) : QObject(AParent)
+{
+    if (SignalPipe[0] < 0 && ::pipe2(SignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        qCWarning(lcQor) << "Signale werden nicht abgefangen: keine Pipe";
+        return;
+    }
+    auto* notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, &TTerminationSignals::Drain);
+    struct sigaction action = {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int number : TerminationSignals)
+        ::sigaction(number, &action, nullptr);
+}
+
+TTerminationSignals::~TTerminationSignals()
+{
+    for (int number : TerminationSignals)
+        std::signal(number, SIG_DFL);
+}
+
+void TTerminationSignals::Drain()
+{
+    unsigned char number = 0;
+    while (::read(SignalPipe[0], &number, 1) == 1)
+        Q_EMIT Received(number);
+}
+
+TSignalShutdown::TSignalShutdown(TTerminationSignals& ASignals, TDMMain& AHub) : FHub(AHub)
+{
+    FRetry.setInterval(200);
+    connect(&FRetry, &QTimer::timeout, this, &TSignalShutdown::Step);
+    connect(&ASignals, &TTerminationSignals::Received, this, [this](int ASignal) {
+        qCInfo(lcQor) << "Signal" << ASignal << "empfangen: das Programm wird beendet";
+        if (FRequested)
+            return;
+        FRequested = true;
+        FRetry.start();
+        Step();
+    });
+}
+
+void TSignalShutdown::Step()
+{
+    // Past this the close goes ahead whatever holds it, so that a question
+    // that will not close cannot keep the program from ending; the
+    // watchdog bounds the rest.
+    constexpr int PatientSteps = 50;  // of 200 ms
+    const bool patient = ++FSteps <= PatientSteps;
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && patient) {
+        modal->close();
+        return;
+    }
+    // A loop within the main loop (a keyring question waiting for its
+    // answer) has callers below it that the shut-down would pull the hub
+    // away from: the close waits until it has returned.
+    if (QThread::currentThread()->loopLevel() > 1 && patient)
+        return;
+    if (FWindow.isNull())
+        return;  // not made yet: the close follows once it is
+    if (FHalted && !FWindow->isVisible()) {
+        // The shut-down has run. Windows still open beside the main window
+        // (the first-start wizard) must not hold the loop, and must not be
+        // asked to close either: the hub they would report to is gone.
+        FRetry.stop();
+        QCoreApplication::exit(0);
+        return;
+    }
+    FHalted = true;
+    FHub.DoHalt();
+}
+
+// --- the whole road -------------------------------------------------------------------
+
+int RunProgram(int argc, char** argv)
+{
+    {
+        // A plain application object for the command line: --help and
+        // --version need no display.
+        QCoreApplication early(argc, argv);
+        SetProgramNames();
+        QTranslator qtTexts;
+        if (qtTexts.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(&qtTexts);
+        const TCommandLine line = ReadCommandLine(QCoreApplication::arguments());
+        if (line.Action != TCommandLine::caRun) {
+            std::FILE* out = line.Action == TCommandLine::caError ? stderr : stdout;
+            std::fputs(line.Text.toLocal8Bit().constData(), out);
+            return line.Action == TCommandLine::caError ? 2 : 0;
+        }
+        ApplyCommandLine(line);
+    }
+
+    InstallLogFile();
+    ApplyDrawingChoice(ChooseDrawingBackEnd());
+    std::srand(unsigned(std::time(nullptr)));
+    TWebBrowser::PrepareWebEngine();
+
+    TQORApplication app(argc, argv);
+    SetProgramNames();
+    LoadGermanTexts(app);
+    TTerminationSignals signals;
+    qCInfo(lcQor).noquote() << "QOR Plus" << QCoreApplication::applicationVersion() << "startet";
+
+    // One copy per user: a second start brings the first to the front and ends.
+    if (TQORRunning::IsQORRunning()) {
+        qCInfo(lcQor) << "Läuft schon: die laufende Kopie kommt nach vorn";
+        TQORRunning::RestoreQOR();
+        return 0;
+    }
+    if (TMiscUtils::IsStartFromDMG()) {
+        TDialogService::MessageDlg(nullptr, TMsgDlgType::mtInformation, StartFromDMGText(qor::PreferredLanguages()),
+                                   QMessageBox::Ok, QMessageBox::Ok);
+        return 0;
+    }
+
+    TDBOpenFailureDialogs dialogs;
+    TDMMain hub(nullptr, &dialogs);
+    TSignalShutdown onSignal(signals, hub);
+    const int status = RunMainWindow(app, hub, [&onSignal](TMain& AWindow) {
+        onSignal.SetWindow(&AWindow);
+        QTimer::singleShot(0, &AWindow, [] { qCInfo(lcQor) << "Hauptfenster gezeigt"; });
+    });
+    hub.UnloadData();
+    qCInfo(lcQor) << "QOR Plus beendet";
+    return status;
+}

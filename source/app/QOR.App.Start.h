@@ -1,0 +1,89 @@
+#pragma once
+// The program's road from the process start to the end of the event loop,
+// in steps that a test or a desktop walk can take the same way the program
+// does. RunProgram takes them all in order:
+//
+//   1. the command line (ReadCommandLine, QOR.App.CommandLine.h): --help
+//      and --version print and end before any window or settings file is
+//      touched; the other options set their environment variables;
+//   2. the log file (InstallLogFile, CodeSiteLogging.h);
+//   3. the drawing back end and the web engine's preparation, before the
+//      application object;
+//   4. the application object (TQORApplication), Qt's German texts
+//      (LoadGermanTexts) and the termination signals (TTerminationSignals);
+//   5. the single-instance and disk-image checks;
+//   6. the hub, which is the first to read secrets: the keyring answers only
+//      now that the application object exists;
+//   7. the main window and the event loop (RunMainWindow); a termination
+//      signal closes it as a forced close (TSignalShutdown).
+
+#include <QApplication>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+class TDMMain;
+
+// Runs the whole program; answers the exit code.
+int RunProgram(int argc, char** argv);
+
+// The program's name and version as Qt hands them out ("qorplus", the
+// build's version).
+void SetProgramNames();
+
+// Qt's own texts in German (the buttons of questions, the print dialog,
+// the media and web engine's messages) and German dates and month names:
+// the default locale becomes de_DE, which the web engine also takes for its
+// own pages and its Accept-Language. False when a translation file of Qt is
+// missing (logged); the program runs on with Qt's English texts there.
+bool LoadGermanTexts(QCoreApplication& AApp);
+
+// The application object: an exception that reaches the event loop is
+// logged and dropped, so one bad event never ends the search.
+class TQORApplication : public QApplication {
+public:
+    TQORApplication(int& argc, char** argv);
+    bool notify(QObject* AReceiver, QEvent* AEvent) override;
+};
+
+// SIGTERM, SIGINT and SIGHUP as a Qt signal on the main thread (through a
+// pipe, since a signal handler may do almost nothing). One object at a time;
+// its end gives the three signals their default action back.
+class TTerminationSignals : public QObject {
+    Q_OBJECT
+public:
+    explicit TTerminationSignals(QObject* AParent = nullptr);
+    ~TTerminationSignals() override;
+
+Q_SIGNALS:
+    void Received(int ASignal);
+
+private:
+    void Drain();
+};
+
+// What a termination signal does: the shut-down of the window's close,
+// without the question. Open questions and sheets are closed first (their
+// own loops would hold the close), other loops within the main loop are
+// waited for; then the hub's forced close runs, again
+// every 200 ms until the window is gone, since a close that comes while
+// another one is running is ignored. After ten seconds nothing holds the
+// close any more; the shut-down watchdog bounds it all.
+class TSignalShutdown : public QObject {
+    Q_OBJECT
+public:
+    TSignalShutdown(TTerminationSignals& ASignals, TDMMain& AHub);
+    // The main window once it exists; the close waits for it.
+    void SetWindow(QWidget* AWindow) { FWindow = AWindow; }
+
+private:
+    void Step();
+
+    TDMMain& FHub;
+    QPointer<QWidget> FWindow;
+    QTimer FRetry;
+    bool FRequested = false;
+    bool FHalted = false;
+    int FSteps = 0;
+};

@@ -1,0 +1,153 @@
+// The make list of the car mask windows as the user works it: the model
+// list follows the make however it was chosen.
+
+#include "MaskTestSupport.h"
+#include "QOR.Defines.Searches.KFZ.h"
+#include "QOR.OSX.GUI.Forms.Masks.KFZ.Edit.h"
+#include "QOR.OSX.GUI.Forms.Masks.KFZ.New.h"
+#include "QOR.OSX.GUI.Forms.Masks.KFZ.Parallel.h"
+#include "uDMMasks.h"
+
+#include <QAbstractItemView>
+#include <QListWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace masktest;
+
+QComboBox* Make(TMaskFrame& AWindow)
+{
+    return AWindow.ControlAs<QComboBox>(QStringLiteral("pecboCarLabel"));
+}
+
+// The rows of the model list, joined for readable failures.
+QString ModelRows(TMaskFrame& AWindow)
+{
+    QStringList rows;
+    const QListWidget* list = AWindow.ControlAs<TMaskPicker>(QStringLiteral("pcboModel"))->List();
+    for (int i = 0; i < list->count(); ++i)
+        rows << list->item(i)->text();
+    return rows.join(QLatin1Char('|'));
+}
+
+// Opens the drop-down with a click on the box and clicks the entry.
+void ClickMake(TMaskFrame& AWindow, const QString& AText)
+{
+    QComboBox* combo = Make(AWindow);
+    const int row = combo->findText(AText, Qt::MatchExactly);
+    ASSERT_GE(row, 0) << AText.toStdString();
+    QTest::mouseClick(combo, Qt::LeftButton, {}, combo->rect().center());
+    QAbstractItemView* view = combo->view();
+    ASSERT_TRUE(qortest::WaitFor([&] { return view->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+    const QModelIndex index = view->model()->index(row, combo->modelColumn(), view->rootIndex());
+    view->scrollTo(index);
+    const QPoint at = view->visualRect(index).center();
+    // The list takes a release only once the mouse has moved away from
+    // where the box was pressed: along the entry's row first.
+    const int aside = at.x() < view->viewport()->width() / 2 ? 20 : -20;
+    QTest::mouseMove(view->viewport(), at + QPoint(aside, 0));
+    QTest::mouseMove(view->viewport(), at);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(qortest::WaitFor([&] { return !view->isVisible(); }, 2000));
+    ASSERT_EQ(combo->currentText(), AText);
+}
+
+// The models the catalogue holds for a make, as the window reads them.
+QStringList CatalogueModels(const QString& AMake)
+{
+    TDBSearchesHandling catalogue;
+    QStringList rows;
+    catalogue.ReadModelsFromLabel(AMake, rows, sePKW, false, false);
+    return rows;
+}
+
+class MakeChoice : public ::testing::Test {
+protected:
+    TQuickMasks Quick;
+    TMaskHome Home;
+
+    // The edit window of a stored mask on AMake and AModel, open once the
+    // stored model is checked.
+    void OpenStored(TKFZEditMask& AWindow, const QString& AMake, const QString& AModel)
+    {
+        TKFZSearchEntry stored;
+        stored.ID = 7;
+        stored.CarLabel = AMake;
+        stored.Model = AModel;
+        AWindow.fEntry().Assign(&stored);
+        ASSERT_TRUE(OpenAndFill(AWindow));
+        const QString checked = QLatin1Char('[') + AModel + QLatin1Char(']');
+        ASSERT_TRUE(qortest::WaitFor(
+            [&] { return AWindow.ControlAs<TMaskPicker>(QStringLiteral("pcboModel"))->text() == checked; }, 2000));
+    }
+
+    // Audi, then BMW, each by a click on its entry: each time the models are the make's own.
+    void ExpectModelsFollowClicks(TMaskFrame& AWindow)
+    {
+        for (const QString& make : {QStringLiteral("Audi"), QStringLiteral("BMW")}) {
+            ClickMake(AWindow, make);
+            const QStringList expected = CatalogueModels(make);
+            ASSERT_FALSE(expected.isEmpty()) << make.toStdString();
+            EXPECT_EQ(ModelRows(AWindow), expected.join(QLatin1Char('|'))) << make.toStdString();
+            EXPECT_EQ(AWindow.ControlAs<TMaskPicker>(QStringLiteral("pcboModel"))->text(),
+                      QLatin1Char('[') + expected.first() + QLatin1Char(']'));
+        }
+    }
+};
+
+TEST_F(MakeChoice, AClickedMakeBringsItsModelsInTheNewWindow)
+{
+    TKFZNewMask window(Home.Context());
+    ASSERT_TRUE(OpenAndFill(window));
+    ExpectModelsFollowClicks(window);
+}
+
+TEST_F(MakeChoice, AClickedMakeBringsItsModelsInTheEditWindow)
+{
+    TKFZEditMask window(Home.Context());
+    OpenStored(window, QStringLiteral("VW"), QStringLiteral("Golf"));
+    EXPECT_EQ(ModelRows(window), CatalogueModels(QStringLiteral("VW")).join(QLatin1Char('|')));
+    ExpectModelsFollowClicks(window);
+}
+
+TEST_F(MakeChoice, AClickedMakeBringsItsModelsInTheStockSearch)
+{
+    TKFZParallelSearch window({Home.Context(), 0, 0});
+    ASSERT_TRUE(OpenAndFill(window));
+    ExpectModelsFollowClicks(window);
+}
+
+// A make the catalogue writes two ways is one entry of the list, with the
+// models of both; a mask stored under the other spelling opens on it.
+TEST_F(MakeChoice, AMakeWrittenTwoWaysIsOneEntry)
+{
+    TKFZNewMask fresh(Home.Context());
+    ASSERT_TRUE(OpenAndFill(fresh));
+    EXPECT_EQ(Make(fresh)->findText(QStringLiteral("Citroën")), -1);
+    ClickMake(fresh, QStringLiteral("Citroen"));
+    EXPECT_TRUE(ModelRows(fresh).split(QLatin1Char('|')).contains(QStringLiteral("C5 X")));
+
+    TKFZEditMask window(Home.Context());
+    OpenStored(window, QStringLiteral("Citroën"), QStringLiteral("C5 X"));
+    EXPECT_EQ(Make(window)->currentText(), QStringLiteral("Citroen"));
+}
+
+TEST_F(MakeChoice, KeysAndTypingOnTheClosedListBringTheModels)
+{
+    TKFZNewMask window(Home.Context());
+    ASSERT_TRUE(OpenAndFill(window));
+    QComboBox* combo = Make(window);
+    combo->setFocus();
+    QTest::keyClicks(combo, QStringLiteral("BMW"));
+    ASSERT_EQ(combo->currentText(), QStringLiteral("BMW"));
+    EXPECT_EQ(ModelRows(window), CatalogueModels(QStringLiteral("BMW")).join(QLatin1Char('|')));
+    QTest::keyClick(combo, Qt::Key_Down);
+    ASSERT_NE(combo->currentText(), QStringLiteral("BMW"));
+    EXPECT_EQ(ModelRows(window), CatalogueModels(combo->currentText()).join(QLatin1Char('|')));
+}
+
+}  // namespace
