@@ -4,9 +4,14 @@
 # in to the stand-in's demo account by itself; under a virtual display when
 # there is no display. Ending the program ends the stand-in.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+self=$(readlink -f "$0")
+cd "$(dirname "$self")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
+# Without a display, the desktop session: display, notifications, sound.
+if [ -z "${QOR_DESKTOP_DIR:-}" ] && [ -z "${DISPLAY:-}" ]; then
+  exec bash scripts/desktop-session.sh bash "$self" "$@"
+fi
 source scripts/demo-env.sh
 
 demo_start_standin

@@ -207,7 +207,7 @@ pulseaudio --daemonize=no --system=false --exit-idle-time=-1 --use-pid-file=no \
   --high-priority=no --realtime=no -n -F "$XDG_CONFIG_HOME/pulse/session.pa" \
   --log-target=stderr >"$base/logs/pulseaudio.log" 2>&1 &
 pids+=($!)
-wait_for sh -c "pactl info | grep -q 'Default Sink: $sink'" || fail "PulseAudio did not start"
+wait_for sh -c "pactl get-default-sink | grep -qx '$sink'" || fail "PulseAudio did not start"
 
 # The address recorder, the default handler of every scheme the program
 # hands to the desktop.

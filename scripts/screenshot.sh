@@ -1,22 +1,28 @@
 #!/usr/bin/env bash
 # scripts/screenshot.sh [<file.png>] [<seconds>]
 #
-# Runs the program as scripts/demo.sh does, on a virtual display of its own,
+# Runs the program as scripts/demo.sh does, in a desktop session of its own,
 # waits (8 s unless told), opens the car list, writes a picture of the
 # screen (default docs/main-window.png) and ends the program and the
 # stand-in.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+self=$(readlink -f "$0")
+cd "$(dirname "$self")/.."
 out=${1:-docs/main-window.png}
 seconds=${2:-8}
 bash scripts/install-deps.sh
 bash scripts/build.sh
+# Always in a desktop session of its own: the picture must not depend on
+# the desktop it was made on.
+if [ -z "${QOR_DESKTOP_DIR:-}" ]; then
+  exec bash scripts/desktop-session.sh bash "$self" "$@"
+fi
 source scripts/demo-env.sh
 
 demo_start_standin
 demo_make_home
 demo_seed_mask
-demo_ensure_display 1
+demo_ensure_display
 
 "$bin/qorplus" &
 demo_pids+=($!)

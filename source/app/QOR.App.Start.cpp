@@ -31,25 +31,6 @@
 
 namespace {
 
-// The database's questions at its opening, as message dialogs.
-class TDBOpenFailureDialogs : public TDBOpenFailurePrompt {
-public:
-    bool AskYesNo(const QString& AText) override
-    {
-        return TDialogService::MessageDlg(nullptr, TMsgDlgType::mtError, AText, QMessageBox::Yes | QMessageBox::No,
-                                          QMessageBox::Yes)
-               == QMessageBox::Yes;
-    }
-    void ShowError(const QString& AText) override
-    {
-        TDialogService::MessageDlg(nullptr, TMsgDlgType::mtError, AText, QMessageBox::Close, QMessageBox::Close);
-    }
-    void ShowInformation(const QString& AText) override
-    {
-        TDialogService::MessageDlg(nullptr, TMsgDlgType::mtInformation, AText, QMessageBox::Ok, QMessageBox::Ok);
-    }
-    void EndProgram() override { std::exit(1); }
-};
 
 constexpr int TerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
@@ -185,6 +166,14 @@ void TSignalShutdown::Step()
 
 // --- the whole road -------------------------------------------------------------------
 
+void PrepareProcess()
+{
+    InstallLogFile();
+    ApplyDrawingChoice(ChooseDrawingBackEnd());
+    std::srand(unsigned(std::time(nullptr)));
+    TWebBrowser::PrepareWebEngine();
+}
+
 int RunProgram(int argc, char** argv)
 {
     {
@@ -205,11 +194,7 @@ int RunProgram(int argc, char** argv)
         ApplyCommandLine(line);
     }
 
-    InstallLogFile();
-    ApplyDrawingChoice(ChooseDrawingBackEnd());
-    std::srand(unsigned(std::time(nullptr)));
-    TWebBrowser::PrepareWebEngine();
-
+    PrepareProcess();
     TQORApplication app(argc, argv);
     SetProgramNames();
     LoadGermanTexts(app);

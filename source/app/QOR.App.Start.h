@@ -17,16 +17,45 @@
 //   7. the main window and the event loop (RunMainWindow); a termination
 //      signal closes it as a forced close (TSignalShutdown).
 
+#include "QOR.Database.Prompts.h"
+#include "QOR.GUI.MessageDialog.h"
+
 #include <QApplication>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdlib>
+
 class TDMMain;
+
+// The database's questions at its opening, as message dialogs.
+class TDBOpenFailureDialogs : public TDBOpenFailurePrompt {
+public:
+    bool AskYesNo(const QString& AText) override
+    {
+        return TDialogService::MessageDlg(nullptr, TMsgDlgType::mtError, AText, QMessageBox::Yes | QMessageBox::No,
+                                          QMessageBox::Yes)
+               == QMessageBox::Yes;
+    }
+    void ShowError(const QString& AText) override
+    {
+        TDialogService::MessageDlg(nullptr, TMsgDlgType::mtError, AText, QMessageBox::Close, QMessageBox::Close);
+    }
+    void ShowInformation(const QString& AText) override
+    {
+        TDialogService::MessageDlg(nullptr, TMsgDlgType::mtInformation, AText, QMessageBox::Ok, QMessageBox::Ok);
+    }
+    void EndProgram() override { std::exit(1); }
+};
 
 // Runs the whole program; answers the exit code.
 int RunProgram(int argc, char** argv);
+
+// What the process needs before the application object exists: the log
+// file, the drawing back end, the random seed and the web engine's switches.
+void PrepareProcess();
 
 // The program's name and version as Qt hands them out ("qorplus", the
 // build's version).

@@ -47,6 +47,8 @@ public:
 
     // Called by the service's signal.
     void ActionInvoked(uint AID, const QString& AKey);
+    // The service's id of the notification AName, 0 until its answer came.
+    uint ShownID(const QString& AName) const { return FShown.value(AName, 0u); }
 
 private:
     struct TPending {

@@ -1,5 +1,7 @@
 #include "StandIn.h"
 
+#include "QOR.Platform.Paths.h"
+
 #include <QCoreApplication>
 #include <QFile>
 
@@ -40,8 +42,10 @@ TTestCertificate& Certificate()
 
 TStandIn::TStandIn(bool AHttps, const QStringList& AArguments) : FHttps(AHttps)
 {
+    // The services of the program's own resources folder: a test program
+    // started by hand, without ctest's environment, finds the same ones.
     QStringList arguments = {QStringLiteral("--port"), QStringLiteral("0"),
-                             QStringLiteral("--config"), qEnvironmentVariable("QOR_RESOURCES") + QStringLiteral("/services/services.ini"),
+                             QStringLiteral("--config"), qor::ResourcesRoot() + QStringLiteral("services/services.ini"),
                              QStringLiteral("--data"), FDir.path(),
                              QStringLiteral("--write-config"), ConfigFile()};
     arguments << AArguments;

@@ -204,11 +204,12 @@ TEST_F(EngineControl, FailingWorkerIsReplacedEverLater)
 {
     Engine->Timing.RestartDelay = 40;
     Controls[sePKW].Fail = true;
+    QElapsedTimer clock;
+    clock.start();
     Engine->Start(smPKW);
-    Settle(700);
-    // At once, then after 40, 80, 160 and 320 ms: a handful, not a spin.
-    EXPECT_GE(Controls[sePKW].Made, 3);
-    EXPECT_LE(Controls[sePKW].Made, 8);
+    // At once, then after 40, 80, 160 and 320 ms: the waits double, no spin.
+    ASSERT_TRUE(qortest::WaitFor([&] { return Controls[sePKW].Made >= 6; }, 10000));
+    EXPECT_GE(clock.elapsed(), 40 + 80 + 160 + 320);
 
     Controls[sePKW].Fail = false;
     ASSERT_TRUE(qortest::WaitFor([&] {

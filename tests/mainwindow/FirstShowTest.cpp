@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <QTimer>
 
 namespace {
 
@@ -187,7 +188,11 @@ TEST_F(FirstShow, ADroppedWindowDropsTheDecision)
         QObject context;
         First.Start(&context);
     }
-    qortest::WaitFor([] { return false; }, 100);
+    // A timer of the same length armed afterwards runs after the dropped one
+    // would have.
+    bool later = false;
+    QTimer::singleShot(First.DecisionDelayMs, [&later] { later = true; });
+    ASSERT_TRUE(qortest::WaitFor([&later] { return later; }, 2000));
     EXPECT_EQ(View.Calls, QStringList{"hidden"});
 }
 

@@ -467,8 +467,10 @@ TEST_F(MainCommands, MaskCommandsChangeTheDatabaseAndTheSearch)
 
     // The search takes every listing while a mask is active.
     TDataHandlingAll& engine = *Hub->DataHandling();
-    for (TResultThreadTiming& timing : engine.WorkerTiming)
+    for (TResultThreadTiming& timing : engine.WorkerTiming) {
         timing.SleepTime = 40;
+        timing.IdleWait = 40;
+    }
     engine.UpdateSearchEntries(smAll);
     engine.Start(smPKW);
     TQORDataList* cars = Main->CarsLists[sePKW];
@@ -486,9 +488,19 @@ TEST_F(MainCommands, MaskCommandsChangeTheDatabaseAndTheSearch)
     }
     EXPECT_LT(db.GetSearchEntriesActiveCount(), activeBefore);
     if (hits) {
-        QTest::qWait(600);
+        // The cycle under way may still bring hits of the old masks; the
+        // worker hands its hits over before it counts the cycle done.
+        const auto cycles = [&engine] {
+            const TBaseResultThreadAll* worker = engine.Worker(sePKW);
+            return worker ? worker->CompletedCycles() : -1;
+        };
+        const int atSwitch = cycles();
+        ASSERT_GE(atSwitch, 0);
+        ASSERT_TRUE(qortest::WaitFor([&] { return cycles() > atSwitch; }, 10000));
         cars->ClearAll();
-        QTest::qWait(1500);
+        // Two whole cycles begun after the switch bring nothing.
+        const int cleared = cycles();
+        ASSERT_TRUE(qortest::WaitFor([&] { return cycles() >= cleared + 2; }, 10000));
         EXPECT_EQ(cars->RowCount(), 0);
     }
     engine.Stop(smAll);

@@ -2,6 +2,7 @@
 // and the found offers in the one-off search list.
 
 #include "MainWindowFixture.h"
+#include "QOR.GUI.Masks.Picker.h"
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.GUI.Presenter.h"
 #include "QOR.OSX.GUI.Forms.Main.Commands.h"
@@ -64,6 +65,12 @@ TEST_F(MainParallelSearch, FoundOffersFillTheOneOffSearchList)
     TKFZParallelSearch* window = OpenWindow(&stored);
     ASSERT_TRUE(window);
     EXPECT_EQ(window->ControlAs<QComboBox>(QStringLiteral("pecboCarLabel"))->currentText(), QStringLiteral("Opel"));
+    // The stored models are checked a moment after the make's models are
+    // listed: the user clicks once the window shows them.
+    auto* models = window->ControlAs<TMaskPicker>(QStringLiteral("pcboModel"));
+    ASSERT_TRUE(models);
+    ASSERT_TRUE(qortest::WaitFor([&] { return models->text().contains(QStringLiteral("Astra")); }))
+        << models->text().toStdString();
     window->pcmdSaveClick();
     ASSERT_TRUE(window->fStarted) << Messages.join(QLatin1Char('\n')).toStdString();
     ASSERT_TRUE(qortest::WaitFor([&] { return !window->fStarted; }, 10000));

@@ -26,34 +26,58 @@ namespace {
 using starttest::TRecordingView;
 
 struct TWatchdogRecord {
+    using TClock = std::chrono::steady_clock;
     std::atomic<int> Terminated{0};
     std::atomic<int> Ended{-1};
+    std::atomic<int> TerminatedAtEnd{-1};
+    TClock::time_point Started = TClock::now();
+    std::atomic<TClock::time_point> TerminatedAt{};
+    std::atomic<TClock::time_point> EndedAt{};
 };
 
 TShutdownWatchdog RecordingWatchdog(const std::shared_ptr<TWatchdogRecord>& ARecord)
 {
     TShutdownWatchdog watchdog;
-    watchdog.Terminate = [ARecord] { ++ARecord->Terminated; };
-    watchdog.EndProcess = [ARecord](int ACode) { ARecord->Ended = ACode; };
+    watchdog.Terminate = [ARecord] {
+        ARecord->TerminatedAt = TWatchdogRecord::TClock::now();
+        ++ARecord->Terminated;
+    };
+    watchdog.EndProcess = [ARecord](int ACode) {
+        ARecord->EndedAt = TWatchdogRecord::TClock::now();
+        ARecord->TerminatedAtEnd = ARecord->Terminated.load();
+        ARecord->Ended = ACode;
+    };
     return watchdog;
+}
+
+// The watchdog's thread holds the only other references to the record and
+// the flag; once both are back to one, it has ended.
+bool WatchdogEnded(const std::shared_ptr<TWatchdogRecord>& ARecord,
+                   const std::shared_ptr<std::atomic<bool>>& AInProgress)
+{
+    return qortest::WaitFor([&] { return ARecord.use_count() == 1 && AInProgress.use_count() == 1; }, 5000);
 }
 
 TEST(ShutdownWatchdog, EndsAShutDownThatStillRuns)
 {
+    using std::chrono::milliseconds;
     auto record = std::make_shared<TWatchdogRecord>();
     auto inProgress = std::make_shared<std::atomic<bool>>(true);
     RecordingWatchdog(record).Start(inProgress, 30, 40);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(record->Terminated, 1) << "asked to quit at the first limit";
-    EXPECT_EQ(record->Ended, -1);
-    EXPECT_TRUE(qortest::WaitFor([&] { return record->Ended == 0; }, 2000)) << "ended with code 0";
+    ASSERT_TRUE(WatchdogEnded(record, inProgress));
+    EXPECT_EQ(record->Terminated, 1);
+    EXPECT_GE(record->TerminatedAt.load() - record->Started, milliseconds(30)) << "asked to quit at the first limit";
+    EXPECT_EQ(record->Ended, 0) << "ended with code 0";
+    EXPECT_EQ(record->TerminatedAtEnd, 1) << "asked to quit before it ends";
+    EXPECT_GE(record->EndedAt.load() - record->TerminatedAt.load(), milliseconds(40)) << "the second limit";
 }
 
 TEST(ShutdownWatchdog, LeavesAProcessAloneWhoseShutDownWasNotBegun)
 {
     auto record = std::make_shared<TWatchdogRecord>();
-    RecordingWatchdog(record).Start(std::make_shared<std::atomic<bool>>(false), 10, 10);
-    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    auto inProgress = std::make_shared<std::atomic<bool>>(false);
+    RecordingWatchdog(record).Start(inProgress, 10, 10);
+    ASSERT_TRUE(WatchdogEnded(record, inProgress));
     EXPECT_EQ(record->Terminated, 0);
     EXPECT_EQ(record->Ended, -1);
 }

@@ -93,8 +93,8 @@ TYPED_TEST(HeavyMaskSearch, SavedAndEditedMaskIsStoredAndSearched)
     EXPECT_EQ(changed->Axes, stored->Axes);
     EXPECT_EQ(changed->Category, stored->Category);
 
-    // Passes already under way may still use the old copy.
-    qortest::WaitFor([] { return false; }, 400);
+    // The pass under way may still use the old copy.
+    ASSERT_TRUE(search.FinishCycleUnderWay(C::Type));
     search.Receiver.Events.clear();
     ASSERT_TRUE(qortest::WaitFor([&] { return hits().size() >= 2; }, 20000)) << "no hit of the edited mask";
     for (const auto& offer : hits())

@@ -2,6 +2,7 @@
 // database and the search engine: the stand-in's feed brings its hits.
 
 #include "MaskSearchSupport.h"
+#include "QOR.GUI.Masks.Picker.h"
 #include "QOR.OSX.GUI.Forms.AdvancedFreeText.h"
 #include "QOR.OSX.GUI.Forms.Masks.KFZ.Edit.h"
 #include "QOR.OSX.GUI.Forms.Masks.KFZ.New.h"
@@ -98,7 +99,13 @@ TEST(KFZMaskSearch, SavedAndEditedMaskIsStoredAndSearched)
     search.ReloadOnSave(*edit, sePKW);
     edit->fEntry().Assign(stored.get());
     ASSERT_TRUE(OpenAndFill(*edit));
-    qortest::WaitFor([] { return false; }, 30);  // the stored models are checked
+    // The stored models are checked a moment after the make's models load.
+    auto* models = edit->ControlAs<TMaskPicker>(QStringLiteral("pcboModel"));
+    ASSERT_TRUE(models);
+    ASSERT_TRUE(qortest::WaitFor([&] {
+        return models->text().contains(QStringLiteral("Golf")) && models->text().contains(QStringLiteral("Passat"))
+               && models->text().contains(QStringLiteral("Polo"));
+    })) << models->text().toStdString();
     TypeInto(*edit, QStringLiteral("pecboCostsTo"), QStringLiteral("12500"));
     edit->pcmdSaveClick();
     ASSERT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join(QLatin1Char('|')).toStdString();
@@ -109,8 +116,8 @@ TEST(KFZMaskSearch, SavedAndEditedMaskIsStoredAndSearched)
     EXPECT_EQ(changed->Model, stored->Model);
     EXPECT_EQ(changed->TextSearch, stored->TextSearch);
 
-    // Passes already under way may still use the old copy.
-    qortest::WaitFor([] { return false; }, 400);
+    // The pass under way may still use the old copy.
+    ASSERT_TRUE(search.FinishCycleUnderWay(sePKW));
     search.Receiver.Events.clear();
     ASSERT_TRUE(qortest::WaitFor([&] { return hits().size() >= 2; }, 20000)) << "no hit of the edited mask";
     for (const auto& offer : hits())

@@ -29,6 +29,21 @@ void TMaskSearch::ReloadOnSave(TMaskFrame& AWindow, TSearchEntryType AShown)
     });
 }
 
+bool TMaskSearch::FinishCycleUnderWay(TSearchEntryType AType)
+{
+    const TBaseResultThreadAll* worker = Engine->Worker(AType);
+    if (!worker)
+        return false;
+    const int done = worker->CompletedCycles();
+    // A worker that was replaced meanwhile starts from the masks as they are.
+    return qortest::WaitFor(
+        [&] {
+            const TBaseResultThreadAll* now = Engine->Worker(AType);
+            return now && (now != worker || now->CompletedCycles() > done);
+        },
+        20000);
+}
+
 QList<enginetest::TEvent::TOffer> TMaskSearch::Hits(TSearchEntryType AType, int AID) const
 {
     QList<enginetest::TEvent::TOffer> mine;

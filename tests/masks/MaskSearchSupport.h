@@ -32,6 +32,9 @@ public:
     // What the main window does with a saved mask: the engine re-reads the
     // active masks of the class whose list changed (-1: the list AShown).
     void ReloadOnSave(TMaskFrame& AWindow, TSearchEntryType AShown);
+    // Waits until the worker of AType has ended the cycle it has under way:
+    // the cycles after it search with the masks as they are now.
+    bool FinishCycleUnderWay(TSearchEntryType AType);
     // The hits of the mask AID of class AType so far.
     QList<enginetest::TEvent::TOffer> Hits(TSearchEntryType AType, int AID) const;
 };

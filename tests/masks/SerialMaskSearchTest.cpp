@@ -113,8 +113,8 @@ TEST(SerialMaskSearch, SavedAndEditedMasksAreStoredAndSearched)
         EXPECT_EQ(changed->CostsTo, S(mask.EditedCostsTo));
         EXPECT_EQ(changed->CarLabel, S(mask.Make));
 
-        // Passes already under way may still use the old copy.
-        qortest::WaitFor([] { return false; }, 400);
+        // The pass under way may still use the old copy.
+        ASSERT_TRUE(search.FinishCycleUnderWay(mask.Type));
         search.Receiver.Events.clear();
         ASSERT_TRUE(qortest::WaitFor([&] { return search.Hits(mask.Type, stored->ID).size() >= 2; }, 20000))
             << "no hit of the edited mask";

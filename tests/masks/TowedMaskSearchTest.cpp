@@ -141,8 +141,8 @@ TYPED_TEST(TowedMaskSearch, SavedAndEditedMaskIsStoredAndSearched)
     expected.CostsTo = T::EditedCostsTo();
     EXPECT_TRUE(SameMask(*changed, expected));
 
-    // Passes already under way may still use the old copy.
-    qortest::WaitFor([] { return false; }, 400);
+    // The pass under way may still use the old copy.
+    ASSERT_TRUE(search.FinishCycleUnderWay(T::Type));
     search.Receiver.Events.clear();
     ASSERT_TRUE(qortest::WaitFor([&] { return hits(saved->ID).size() >= 2; }, 20000)) << "no hit of the edited mask";
     for (const auto& offer : hits(saved->ID))

@@ -1,6 +1,7 @@
 // The sounds: the three the program ships, and a sound that cannot be
 // played staying silent with one line in the log per reason.
 
+#include "QOR.Platform.Paths.h"
 #include "QOR.Platform.Sound.h"
 #include "TestSupport.h"
 
@@ -39,7 +40,7 @@ protected:
 
 QString SoundsDir()
 {
-    return qEnvironmentVariable("QOR_RESOURCES") + QStringLiteral("/Sounds/");
+    return qor::ResourcesRoot() + QStringLiteral("Sounds/");
 }
 
 TEST_F(Sounds, TheProgramShipsThreeSmallDistinctMP3Files)

@@ -185,11 +185,12 @@ TEST(DesktopNotifications, TheServiceShowsReplacesAndWithdraws)
         TDBusNotifier notifier(bus.Connect(QStringLiteral("client")));
         notifier.Present(QStringLiteral("0=1"), QStringLiteral("VW Golf"), QStringLiteral("Preis: 1 EUR"), [&] { ++failed; });
         ASSERT_TRUE(qortest::WaitFor([&] { return service.Shown.size() == 1; }));
-        qortest::WaitFor([] { return false; }, 100);  // the service's answer comes back
+        // The service's answer names the notification that the next one replaces.
+        ASSERT_TRUE(qortest::WaitFor([&] { return notifier.ShownID(QStringLiteral("0=1")) != 0; }));
         // The same offer again replaces its notification.
         notifier.Present(QStringLiteral("0=1"), QStringLiteral("VW Golf"), QStringLiteral("Preis: 2 EUR"), [&] { ++failed; });
         ASSERT_TRUE(qortest::WaitFor([&] { return service.Shown.size() == 2; }));
-        qortest::WaitFor([] { return false; }, 100);
+        ASSERT_TRUE(qortest::WaitFor([&] { return notifier.ShownID(QStringLiteral("0=1")) == 42; }));
         notifier.WithdrawAll();
         ASSERT_TRUE(qortest::WaitFor([&] { return !service.Closed.isEmpty(); }));
     }
