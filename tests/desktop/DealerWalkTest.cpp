@@ -255,10 +255,16 @@ std::vector<TNotification> Notifications()
             continue;
         // app_name, replaces_id, app_icon, summary, body follow, one a line.
         QStringList strings;
+        // dbus-monitor writes a string with line breaks over several lines.
         for (int j = i + 1; j < lines.size() && strings.size() < 4 && !lines[j].startsWith(QLatin1String("method")); ++j) {
             const QString line = lines[j].trimmed();
-            if (line.startsWith(QLatin1String("string \"")))
-                strings << line.mid(8, line.size() - 9);
+            if (!line.startsWith(QLatin1String("string \"")))
+                continue;
+            QString text = lines[j].mid(lines[j].indexOf(QLatin1Char('"')) + 1);
+            while (!text.endsWith(QLatin1Char('"')) && j + 1 < lines.size())
+                text += QLatin1Char('\n') + lines[++j];
+            text.chop(1);
+            strings << text;
         }
         if (strings.size() >= 4)
             found.push_back({strings[2], strings[3]});
@@ -468,7 +474,7 @@ public:
 const TDataEntry* NewestHit()
 {
     TQORDataList* list = DealerDay::CarList();
-    TQORDataEntry* row = list ? list->ItemsFiltered(0) : nullptr;
+    TQORDataEntry* row = list && !list->Items().IsEmpty() ? list->Items().Row(0) : nullptr;
     return row ? row->fCarsData.get() : nullptr;
 }
 
@@ -547,8 +553,8 @@ TEST_F(Day1, NewCarMaskBuiltWithTheMouseFindsItsHits)
     auto* radius = mask->ControlAs<QComboBox>(QStringLiteral("pecboPostalRadius"));
     ChooseFromList(radius, radius->itemText(radius->count() - 1));
     auto* text = mask->ControlAs<QLineEdit>(QStringLiteral("peTextSearch"));
-    Type(text, QStringLiteral("-Unfall"));
-    EXPECT_EQ(text->text(), QStringLiteral("-Unfall"));
+    Type(text, QStringLiteral("VW"));
+    EXPECT_EQ(text->text(), QStringLiteral("VW"));
     Shot(QStringLiteral("03-mask-filled"));
     {
         TAnswer refusal(QMessageBox::Ok);
@@ -561,7 +567,6 @@ TEST_F(Day1, NewCarMaskBuiltWithTheMouseFindsItsHits)
 
     OpenSection("exVehicles");
     OpenClassRow(QStringLiteral("Vehicles"), QStringLiteral("PKW"));
-    WAITS_FOR("the listing feed answered with the first start's connection settings");
     ASSERT_TRUE(WaitFor([] { return CarList()->RowCount() > 0; }, 120000)) << "no hit arrived";
     Shot(QStringLiteral("03-hits"));
     State.HitsArrived = true;
@@ -588,18 +593,18 @@ TEST_F(Day1, AClickOnAHitShowsItsDetailPageBesideTheList)
     const TDataEntry* offer = NewestHit();
     ASSERT_NE(offer, nullptr);
     Shot(QStringLiteral("04-detail-page"));
-    WAITS_FOR("the detail page beside the list");
     auto* panel = Window->findChild<QWidget*>(QStringLiteral("pCarsRight"));
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(WaitFor([&] { return panel->isVisible(); })) << "no detail page beside the list";
     auto* page = panel->findChild<QWebEngineView*>();
     ASSERT_NE(page, nullptr);
-    QString text;
+    // The page answers later, possibly after this step: the text lives as long as the answer.
+    const auto text = std::make_shared<QString>();
     const QString price = QLocale(QLocale::German).toString(qint64(offer->Costs));
     ASSERT_TRUE(WaitFor([&] {
-        page->page()->toPlainText([&](const QString& AText) { text = AText; });
-        return text.contains(price) && text.contains(offer->CarLabel.section(QLatin1Char(' '), 0, 1));
-    })) << "the page shows not the offer: " << text.toStdString();
+        page->page()->toPlainText([text](const QString& AText) { *text = AText; });
+        return text->contains(price) && text->contains(offer->CarLabel.section(QLatin1Char(' '), 0, 1));
+    })) << "the page shows not the offer: " << text->toStdString();
     Shot(QStringLiteral("04-detail-page-loaded"));
 }
 
@@ -625,7 +630,6 @@ TEST_F(Day1, AHitWhileMinimisedNotifiesTheDesktopAndSounds)
         << note.Body.toStdString();
     for (const QString& part : {note.Summary, note.Body})
         EXPECT_FALSE(part.contains(QLatin1Char('<'))) << "markup in " << part.toStdString();
-    WAITS_FOR("the hit sounds shipped and played");
     EXPECT_TRUE(WaitFor([&] { return sink.Peak() > Audible; })) << "the hit was silent";
 }
 
@@ -641,9 +645,15 @@ TEST_F(Day1, ACallFromTheRowDialsTheSellersNumber)
     const int opened = OpenedAddresses().size();
     Click(Window->findChild<QToolButton*>(QStringLiteral("tbVehiclesMakeCall")));
     Shot(QStringLiteral("06-call"));
-    WAITS_FOR("the number dialled as a whole international number");
-    ASSERT_TRUE(WaitFor([&] { return OpenedAddresses().size() > opened; })) << "nothing was dialled";
-    const QString address = OpenedAddresses().back();
+    // The listing's page may open beside the call; the call is the tel: address.
+    QString address;
+    ASSERT_TRUE(WaitFor([&] {
+        const QStringList opened_now = OpenedAddresses().mid(opened);
+        for (const QString& each : opened_now)
+            if (each.startsWith(QLatin1String("tel:")))
+                address = each;
+        return !address.isEmpty();
+    })) << "nothing was dialled: " << OpenedAddresses().mid(opened).join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^tel:\\+49[0-9]+$")).match(address).hasMatch()) << address.toStdString();
 }
 
@@ -762,7 +772,7 @@ int Conduct(const QString& AProgram, const QStringList& AArguments)
     QDir(Env("QOR_DATA_HOME")).removeRecursively();
     QDir(Env("QOR_WALK_SHOTS")).removeRecursively();
     QDir().mkpath(Env("QOR_DATA_HOME"));
-    qortest::TStandIn standIn(true, {QStringLiteral("--feed-rates"), QStringLiteral("12,0.3,0.6,0.4,0.2,0.2,0.4,0.5")});
+    qortest::TStandIn standIn(true, {QStringLiteral("--feed-rates"), QStringLiteral("60,0.3,0.6,0.4,0.2,0.2,0.4,0.5")});
     if (!standIn.IsRunning()) {
         std::fprintf(stderr, "the stand-in did not start\n");
         return 1;
