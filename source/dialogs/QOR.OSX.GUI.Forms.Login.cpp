@@ -311,10 +311,15 @@ void TFormLogin::FormShow()
 
     TLoginData login;
     fPropertiesHandling->GetLoginData(login);
-    pchkSavePassword->setChecked(login.SavePassword);
-    if (pchkSavePassword->isChecked()) {
-        peUserName->setText(login.Username);
-        pePassword->setText(login.Password);
+    // The window takes input before this first show: what was typed there,
+    // or a login already under way, stays; the kept data fill only an
+    // untouched window.
+    if (!FLoggingIn && !peUserName->isModified() && !pePassword->isModified()) {
+        pchkSavePassword->setChecked(login.SavePassword);
+        if (pchkSavePassword->isChecked()) {
+            peUserName->setText(login.Username);
+            pePassword->setText(login.Password);
+        }
     }
     if (peUserName->text().isEmpty())
         peUserName->setFocus();
