@@ -222,6 +222,17 @@ TEST_F(LoginWindow, ALoginTypedBeforeTheFirstShowIsKept)
     EXPECT_TRUE(stored.SavePassword);
 }
 
+TEST_F(LoginWindow, TheKeptLoginIsInTheWindowWhenItShows)
+{
+    StoreLogin(QStringLiteral("kunde"), QStringLiteral("geheim"), true);
+    TFormLogin window(Hub, &Windows);
+    window.DoInit();
+    window.show();
+    EXPECT_EQ(window.peUserName->text(), QStringLiteral("kunde"));
+    EXPECT_EQ(window.pePassword->text(), QStringLiteral("geheim"));
+    EXPECT_TRUE(window.pchkSavePassword->isChecked());
+}
+
 TEST_F(LoginWindow, RefusedLoginsShowTheirTexts)
 {
     struct TCase {
