@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: first all but the
-# dealer's walk, in parallel, then the walk (label "desktop"), which starts
-# a desktop session of its own (scripts/desktop-session.sh). Arguments go
-# to ctest instead: `scripts/test.sh -L desktop` runs only the walk.
+# dealer's walk, in parallel, inside a desktop session (scripts/desktop-session.sh)
+# so that the tests of the keyring, the sound server and the notification
+# service meet the real ones; then the walk (label "desktop"), which starts a
+# desktop session of its own. Arguments go to ctest instead:
+# `scripts/test.sh -L desktop` runs only the walk.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen LANG=C LC_ALL=C
 build=${QOR_BUILD_DIR:-build}
+session=(bash scripts/desktop-session.sh)
 if [ $# -gt 0 ]; then
-  exec ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" "$@"
+  exec "${session[@]}" ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" "$@"
 fi
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" -LE desktop
+"${session[@]}" ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" -LE desktop
 ctest --test-dir "$build" --output-on-failure -L desktop

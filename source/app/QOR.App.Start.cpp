@@ -166,6 +166,14 @@ void TSignalShutdown::Step()
 
 // --- the whole road -------------------------------------------------------------------
 
+void PrepareProcess()
+{
+    InstallLogFile();
+    ApplyDrawingChoice(ChooseDrawingBackEnd());
+    std::srand(unsigned(std::time(nullptr)));
+    TWebBrowser::PrepareWebEngine();
+}
+
 int RunProgram(int argc, char** argv)
 {
     {
@@ -186,11 +194,7 @@ int RunProgram(int argc, char** argv)
         ApplyCommandLine(line);
     }
 
-    InstallLogFile();
-    ApplyDrawingChoice(ChooseDrawingBackEnd());
-    std::srand(unsigned(std::time(nullptr)));
-    TWebBrowser::PrepareWebEngine();
-
+    PrepareProcess();
     TQORApplication app(argc, argv);
     SetProgramNames();
     LoadGermanTexts(app);

@@ -53,6 +53,10 @@ public:
 // Runs the whole program; answers the exit code.
 int RunProgram(int argc, char** argv);
 
+// What the process needs before the application object exists: the log
+// file, the drawing back end, the random seed and the web engine's switches.
+void PrepareProcess();
+
 // The program's name and version as Qt hands them out ("qorplus", the
 // build's version).
 void SetProgramNames();

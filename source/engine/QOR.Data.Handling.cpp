@@ -71,9 +71,7 @@ TDataHandlingAll::TDataHandlingAll(TDBHandling& ADB, TGeoLookup* AGeo, const TPr
     fProperties.Assign(Properties);
     for (const TResultClass& item : fClasses)
         WorkerTiming[item.Type] = item.Timing;
-    TServerData server;
-    TServerDataHandling().GetServerData(server);
-    fSelectedServer = server.Server;
+    ReadServer();
     FLink->Engine = this;
     LoadSearchEntries();
 }
@@ -200,9 +198,20 @@ void TDataHandlingAll::StartClass(TSearchEntryType AType)
     worker->Start();
 }
 
+// The hub makes the engine before the login, and the login may name
+// another data server: every start takes the address now in force.
+void TDataHandlingAll::ReadServer()
+{
+    TServerData server;
+    TServerDataHandling().GetServerData(server);
+    fSelectedServer = server.Server;
+    fSearchQueryData.Server = fSelectedServer;
+}
+
 void TDataHandlingAll::Start(TStopMode StartMode)
 {
     fStopRequested = false;
+    ReadServer();
     for (TSearchEntryType type : VehicleClasses)
         if (InMode(type, StartMode))
             StartClass(type);

@@ -68,6 +68,7 @@ private:
     struct TLink;
 
     void LoadSearchEntries();
+    void ReadServer();
     void StartClass(TSearchEntryType AType);
     void DoSearchEntriesUpdate(TSearchEntryType AType, bool& DoUpdate, TSearchEntryList& Queries);
     void DoThreadTerminate(TBaseResultThreadAll* Sender);

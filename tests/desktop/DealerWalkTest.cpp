@@ -795,10 +795,7 @@ int main(int argc, char** argv)
     }
     // The program's start-up up to the hub, step by step as RunProgram
     // takes it.
-    InstallLogFile();
-    ApplyDrawingChoice(ChooseDrawingBackEnd());
-    std::srand(unsigned(std::time(nullptr)));
-    TWebBrowser::PrepareWebEngine();
+    PrepareProcess();
     TQORApplication app(argc, argv);
     SetProgramNames();
     LoadGermanTexts(app);

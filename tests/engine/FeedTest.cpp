@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTcpServer>
+
 #include <mutex>
 #include <vector>
 
@@ -104,6 +106,28 @@ TEST(EngineFeed, SameSeedGivesSameHits)
     ASSERT_FALSE(first.isEmpty());
     EXPECT_EQ(FirstHits(7), first);
     EXPECT_NE(FirstHits(8), first);
+}
+
+// The hub makes its engine before the login, which may write a new data
+// server address; the workers started after it must poll that address.
+TEST(EngineFeed, StartPollsTheServerWrittenAfterTheEngineWasMade)
+{
+    qortest::TStandIn standIn(false, FeedArguments(5, QStringLiteral("40,0,0,0,0,0,0,0")));
+    ASSERT_TRUE(standIn.IsRunning());
+    QTcpServer gone;  // the address the previous session's login left behind
+    ASSERT_TRUE(gone.listen(QHostAddress::LocalHost));
+    TEngineHome home(gone.serverPort());
+    gone.close();
+    StoreOpenCarMask(*home.DB);
+    TRecordingReceiver receiver;
+    TEngine engine = home.MakeEngine();
+    {
+        TServerDataHandling servers;
+        servers.SetServerData(TServerData{QStringLiteral("127.0.0.1:%1").arg(standIn.Port()), QString()});
+    }
+    engine->Start(smAll);
+    EXPECT_TRUE(qortest::WaitFor([&] { return receiver.OfferCount(sePKW) > 0; }, 15000));
+    EXPECT_EQ(engine->SearchQueryData().Server.toStdString(), "127.0.0.1:" + std::to_string(standIn.Port()));
 }
 
 // Hits stop while the feed fails, the worker goes on, and the first or
