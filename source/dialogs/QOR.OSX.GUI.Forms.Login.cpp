@@ -289,7 +289,25 @@ void TFormLogin::FormCreate()
 
 void TFormLogin::DoInit()
 {
+    // The kept data go in before the window shows: it takes input from then
+    // on, and covering what was typed would save the wrong login.
+    if (!FAlreadyShown && !FClosed)
+        FillKeptLogin();
     QTimer::singleShot(Timing.ShowDelayMs, this, [this] { FormShow(); });
+}
+
+// What was typed, or a login already under way, stays: the kept data
+// fill only an untouched window.
+void TFormLogin::FillKeptLogin()
+{
+    fPropertiesHandling->GetLoginData(FKeptLogin);
+    if (FLoggingIn || peUserName->isModified() || pePassword->isModified())
+        return;
+    pchkSavePassword->setChecked(FKeptLogin.SavePassword);
+    if (pchkSavePassword->isChecked()) {
+        peUserName->setText(FKeptLogin.Username);
+        pePassword->setText(FKeptLogin.Password);
+    }
 }
 
 void TFormLogin::FormShow()
@@ -309,13 +327,7 @@ void TFormLogin::FormShow()
         pcboLanguage->setCurrentIndex(-1);
     }
 
-    TLoginData login;
-    fPropertiesHandling->GetLoginData(login);
-    pchkSavePassword->setChecked(login.SavePassword);
-    if (pchkSavePassword->isChecked()) {
-        peUserName->setText(login.Username);
-        pePassword->setText(login.Password);
-    }
+    const TLoginData& login = FKeptLogin;
     if (peUserName->text().isEmpty())
         peUserName->setFocus();
     else if (pePassword->text().isEmpty())

@@ -119,6 +119,7 @@ private:
 
     void FormCreate();
     void FormShow();
+    void FillKeptLogin();
     void FormClose();
     void DataChanged();
     bool HasLoginData() const;
@@ -147,6 +148,7 @@ private:
     QGraphicsOpacityEffect* FOpacity;
     QPropertyAnimation* FFade;
     bool FAlreadyShown = false;
+    TLoginData FKeptLogin;
     bool FClosed = false;
     bool FLoggingIn = false;
     bool FLoginResult = false;

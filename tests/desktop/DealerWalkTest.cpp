@@ -526,7 +526,6 @@ TEST_F(Day1, LogsInWithTheSavedPasswordInTheKeyringOnly)
     Shot(QStringLiteral("02-logged-in"));
 
     EXPECT_EQ(FilesHolding(Password), QStringList()) << "the password lies in the data folder";
-    WAITS_FOR("the saved password in the Secret Service (secret-tool finds none)");
     EXPECT_TRUE(KeyringSecrets().contains(QStringLiteral("secret = ") + Password)) << KeyringSecrets().toStdString();
 }
 
@@ -707,7 +706,6 @@ TEST_F(Day2, TheRestartLogsInWithTheSavedPassword)
     // The day goes on whatever was kept.
     CompleteLogin();
     ASSERT_TRUE(WaitFor(&Searching)) << "no login after the restart";
-    WAITS_FOR("the saved password in the Secret Service (secret-tool finds none)");
     EXPECT_TRUE(prefilled) << "the saved password was not there after the restart";
 }
 

@@ -199,6 +199,40 @@ TEST_F(LoginWindow, TypedLoginLogsInAndHandsTheDataOn)
     EXPECT_TRUE(stored.SavePassword);
 }
 
+// The window is on screen and takes input before its first show has filled
+// it: a quick dealer's login must be the one kept, not the empty file's.
+TEST_F(LoginWindow, ALoginTypedBeforeTheFirstShowIsKept)
+{
+    TFormLogin window(Hub, &Windows);
+    window.Timing = {0, 50, 50};
+    window.show();
+    window.DoInit();  // the first show waits for the event loop
+    QTest::keyClicks(window.peUserName, QStringLiteral("demo"));
+    QTest::keyClicks(window.pePassword, QStringLiteral("demo"));
+    if (!window.pchkSavePassword->isChecked())
+        QTest::mouseClick(window.pchkSavePassword, Qt::LeftButton, {}, QPoint(5, window.pchkSavePassword->height() / 2));
+    ASSERT_TRUE(window.pchkSavePassword->isChecked());
+    QTest::mouseClick(window.pcmdLogin, Qt::LeftButton);
+
+    ASSERT_TRUE(WaitFor([&] { return !Hub.Logins.empty(); }, 15000));
+    EXPECT_EQ(window.peUserName->text(), QStringLiteral("demo"));
+    const TLoginData stored = StoredLogin();
+    EXPECT_EQ(stored.Username, QStringLiteral("demo"));
+    EXPECT_EQ(stored.Password, QStringLiteral("demo"));
+    EXPECT_TRUE(stored.SavePassword);
+}
+
+TEST_F(LoginWindow, TheKeptLoginIsInTheWindowWhenItShows)
+{
+    StoreLogin(QStringLiteral("kunde"), QStringLiteral("geheim"), true);
+    TFormLogin window(Hub, &Windows);
+    window.DoInit();
+    window.show();
+    EXPECT_EQ(window.peUserName->text(), QStringLiteral("kunde"));
+    EXPECT_EQ(window.pePassword->text(), QStringLiteral("geheim"));
+    EXPECT_TRUE(window.pchkSavePassword->isChecked());
+}
+
 TEST_F(LoginWindow, RefusedLoginsShowTheirTexts)
 {
     struct TCase {
