@@ -478,11 +478,6 @@ const TDataEntry* NewestHit()
     return row ? row->fCarsData.get() : nullptr;
 }
 
-// Marks a step that a known defect still breaks; QOR_WALK_ALL=1 runs it
-// anyway, to see whether the defect is still there.
-#define WAITS_FOR(ADefect)                                   \
-    if (qEnvironmentVariableIsEmpty("QOR_WALK_ALL"))         \
-    GTEST_SKIP() << "waits for: " ADefect
 
 // --- Day 1: the first start -------------------------------------------------
 
