@@ -1,5 +1,7 @@
 #include "QOR.Utils.Misc.h"
 
+#include "QOR.Defines.Data.DetailPage.h"
+
 #include "QOR.Data.Properties.h"
 #include "QOR.Net.HTTP.h"
 #include "QOR.Platform.Desktop.h"
@@ -668,12 +670,10 @@ bool TMiscUtils::OpenURL(const QString& AURL)
 
 bool TMiscUtils::OpenListingURL(const QString& AURL)
 {
-    const QString scheme = AURL.section(QLatin1Char(':'), 0, 0).trimmed().toLower();
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+    const QString url = AURL.trimmed();
+    if (!IsWebAddress(url) || QUrl(url).host().isEmpty())
         return false;
-    if (QUrl(AURL.trimmed()).host().isEmpty())
-        return false;
-    return OpenURL(AURL);
+    return OpenURL(url);
 }
 
 namespace {
