@@ -18,6 +18,7 @@
 #include "QOR.Defines.Searches.Tumbril.h"
 #include "QOR.GUI.Forms.Report.h"
 #include "QOR.GUI.Masks.Frame.h"
+#include "QOR.GUI.Masks.Picker.h"
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.GUI.Presenter.h"
 #include "QOR.Net.RemoteDial.Discovery.h"
@@ -36,6 +37,8 @@
 #include <QDir>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace mainwindowtest {
@@ -153,7 +156,7 @@ protected:
     }
 
     // Pictures AWindow as it stands and fails on its first broken rule.
-    void Check(QWidget& AWindow, const QString& AName)
+    void Check(QWidget& AWindow, const QString& AName, QImage* APicture = nullptr)
     {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&AWindow));
         // Layouts and the theme that wait for the event loop are done first.
@@ -165,6 +168,8 @@ protected:
         AWindow.repaint();
         QImage picture = AWindow.screen()->grabWindow(AWindow.winId()).toImage().convertToFormat(QImage::Format_ARGB32);
         ASSERT_EQ(picture.size(), AWindow.size());
+        if (APicture)
+            *APicture = picture;
         const QString name = GetParam().Name() + QLatin1Char('-') + AName;
         picture.save(ShotsDir() + QLatin1Char('/') + name + QStringLiteral(".png"));
         // A sheet is checked on its own: what it covers is not seen.
@@ -207,6 +212,26 @@ protected:
             const QWidget* busy = frame->findChild<QWidget*>(QStringLiteral("aiLoading"));
             return content && content->isVisible() && (!busy || !busy->isVisible());
         }, 5000));
+    }
+
+    // The mask window on a screen that has room for it: no scrolling, and
+    // every multi-choice field shows its drop-down arrow.
+    void MaskFits(const QImage& APicture, const QString& AName)
+    {
+        QWidget* frame = Main->PopupStand->Frame();
+        auto* scroll = frame->findChild<QScrollArea*>(QStringLiteral("sbMain"));
+        ASSERT_TRUE(scroll);
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0)
+            << AName.toStdString() << ": scrolls though the window has room, sheet " << frame->height() << " of "
+            << Main->PopupStand->height();
+        for (QLineEdit* picker : frame->findChildren<QLineEdit*>()) {
+            if (!dynamic_cast<TMaskPicker*>(picker) || !picker->isVisible())
+                continue;
+            const QRect end(picker->mapTo(Main.get(), QPoint(picker->width() - 16, 4)), QSize(12, picker->height() - 8));
+            const QColor base = picker->palette().color(QPalette::Base);
+            EXPECT_LT(qortest::ColourShare(APicture, end, base, 24), 0.97)
+                << AName.toStdString() << ": " << picker->objectName().toStdString() << " shows no arrow";
+        }
     }
 
     std::unique_ptr<TDialogService::TScopedAnswers> Answers;
@@ -260,7 +285,9 @@ TEST_P(WindowCheck, MaskWindows)
         Main->ClassButtonClick(maSearchMasks, type);
         Main->popMasksNew->actions().at(type)->trigger();
         ASSERT_NO_FATAL_FAILURE(WaitFilled());
-        ASSERT_NO_FATAL_FAILURE(Check(*Main, name + QStringLiteral("-new-mask")));
+        QImage picture;
+        ASSERT_NO_FATAL_FAILURE(Check(*Main, name + QStringLiteral("-new-mask"), &picture));
+        ASSERT_NO_FATAL_FAILURE(MaskFits(picture, name + QStringLiteral("-new-mask")));
         Main->CloseStandSheets();
 
         TQORDataList* list = Main->MasksLists[type];
@@ -269,7 +296,8 @@ TEST_P(WindowCheck, MaskWindows)
         Main->UpdateActionStates();
         Main->acMasksEdit->trigger();
         ASSERT_NO_FATAL_FAILURE(WaitFilled());
-        ASSERT_NO_FATAL_FAILURE(Check(*Main, name + QStringLiteral("-edit-mask")));
+        ASSERT_NO_FATAL_FAILURE(Check(*Main, name + QStringLiteral("-edit-mask"), &picture));
+        ASSERT_NO_FATAL_FAILURE(MaskFits(picture, name + QStringLiteral("-edit-mask")));
         Main->CloseStandSheets();
     }
     Main->ClassButtonClick(maSearchMasks, sePKW);
