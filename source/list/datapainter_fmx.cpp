@@ -182,6 +182,12 @@ const TQORBitmapContainer& CheckBitmaps()
     return bitmaps;
 }
 
+QPixmap MarketplaceLogoPicture(TMarketPlaces ACode)
+{
+    TDataPainter painter;
+    return painter.MarketplaceLogo(ACode);
+}
+
 QPixmap TDataPainter::GetImage(const QString& AFile)
 {
     auto it = FImagePreloader.constFind(AFile);

@@ -7,6 +7,7 @@
 #include <QProxyStyle>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -82,6 +83,11 @@ QVariant TQORDataListTableModel::data(const QModelIndex& AIndex, int ARole) cons
         if (price)
             return PriceText;
         return FColumns.IsGrey(column) ? QVariant(GreyText) : QVariant();
+    case Qt::ToolTipRole: {
+        // The whole text of a cell its column shows elided.
+        const QVariant value = kind == tcCrash ? QVariant() : FColumns.CellValue(*row->fCarsData, column);
+        return value.typeId() == QMetaType::QString ? value : QVariant();
+    }
     case Qt::FontRole:
         return price ? QVariant(FPriceFont) : QVariant();
     case Qt::TextAlignmentRole:
@@ -93,7 +99,11 @@ QVariant TQORDataListTableModel::data(const QModelIndex& AIndex, int ARole) cons
 
 QVariant TQORDataListTableModel::headerData(int ASection, Qt::Orientation AOrientation, int ARole) const
 {
-    if (AOrientation != Qt::Horizontal || ARole != Qt::DisplayRole)
+    if (AOrientation != Qt::Horizontal)
+        return {};
+    if (ARole == Qt::ToolTipRole)
+        return FColumns.GetColumnTitle(ASection);
+    if (ARole != Qt::DisplayRole)
         return {};
     return FColumns.HeaderText(ASection);
 }
@@ -133,6 +143,7 @@ TQORDataListTable::TQORDataListTable(TQORDataListItems& AItems, QWidget* AParent
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setTextElideMode(Qt::ElideRight);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TQORDataListTable::ColumnClick);
     // A click moves the current row before it selects it: both report.
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -156,8 +167,43 @@ void TQORDataListTable::SetDataType(TSearchEntryType AType)
 void TQORDataListTable::SetupColumns()
 {
     FModel.ColumnsChanged();
-    for (int i = 0; i < FColumns.ColumnCount(); ++i)
-        setColumnWidth(i, FColumns.ColumnWidth(i));
+    FitColumns();
+}
+
+void TQORDataListTable::FitColumns()
+{
+    const int count = FColumns.ColumnCount();
+    if (count == 0)
+        return;
+    QHeaderView* header = horizontalHeader();
+    const QFontMetrics metrics(header->font());
+    const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2;
+    std::vector<int> widths(static_cast<size_t>(count));
+    int total = 0, designed = 0;
+    for (int i = 0; i < count; ++i) {
+        widths[size_t(i)] = std::max(FColumns.ColumnWidth(i), metrics.horizontalAdvance(FColumns.HeaderText(i)) + margin);
+        total += widths[size_t(i)];
+        designed += FColumns.ColumnWidth(i);
+    }
+    // The room left goes to the columns in the measure of their designed widths.
+    const int room = viewport()->width() - total;
+    if (room > 0 && designed > 0) {
+        int given = 0;
+        for (int i = 0; i < count; ++i) {
+            const int extra = int(qint64(room) * FColumns.ColumnWidth(i) / designed);
+            widths[size_t(i)] += extra;
+            given += extra;
+        }
+        widths[size_t(count - 1)] += room - given;
+    }
+    for (int i = 0; i < count; ++i)
+        setColumnWidth(i, widths[size_t(i)]);
+}
+
+void TQORDataListTable::resizeEvent(QResizeEvent* AEvent)
+{
+    QTableView::resizeEvent(AEvent);
+    FitColumns();
 }
 
 void TQORDataListTable::SetDark(bool ADark)
@@ -301,6 +347,8 @@ void TQORDataListTable::ColumnClick(int AColumn)
         dir = dir == sdAscending ? sdDescending : sdAscending;
     FColumns.SetSort(AColumn, dir);
     Q_EMIT FModel.headerDataChanged(Qt::Horizontal, 0, FColumns.ColumnCount() - 1);
+    // The arrow widens its header.
+    FitColumns();
     DoSort();
 }
 

@@ -98,9 +98,12 @@ protected:
     void keyPressEvent(QKeyEvent* AEvent) override;
     void mousePressEvent(QMouseEvent* AEvent) override;
     void mouseMoveEvent(QMouseEvent* AEvent) override;
+    void resizeEvent(QResizeEvent* AEvent) override;
 
 private:
     void SetupColumns();
+    // Every column at least as wide as its header, the room left shared out.
+    void FitColumns();
     void MergePendingBatchInserts();
 
     TQORDataListItems& FList;

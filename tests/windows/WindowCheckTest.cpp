@@ -181,6 +181,11 @@ protected:
                     root = frame;
                     rootPicture = picture.copy(QRect(frame->mapTo(Main.get(), QPoint(0, 0)), frame->size()));
                 }
+        // So is the message centre, which opens over the page.
+        if (&AWindow == Main.get() && Main->popMessageCenter->isVisible()) {
+            root = Main->popMessageCenter;
+            rootPicture = picture.copy(QRect(root->mapTo(Main.get(), QPoint(0, 0)), root->size()));
+        }
         const std::optional<TFault> fault =
             windowcheck::CheckWindow(*root, rootPicture, [&](const TFault& F) { return Known(AName, F); });
         ASSERT_FALSE(fault.has_value()) << name.toStdString() << ": " << fault->Text().toStdString();
@@ -256,7 +261,11 @@ TEST_P(WindowCheck, MainWindowPages)
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("masks")));
     Main->exAuctionsClick();
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("auctions")));
+    // Without results the stock search opens its window at once.
     Main->exParallelSearchClick();
+    ASSERT_NO_FATAL_FAILURE(WaitFilled());
+    ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("stock-search")));
+    Main->CloseStandSheets();
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("stock-search-page")));
 
     Main->exPriceRankingClick();
@@ -300,11 +309,6 @@ TEST_P(WindowCheck, MaskWindows)
         ASSERT_NO_FATAL_FAILURE(MaskFits(picture, name + QStringLiteral("-edit-mask")));
         Main->CloseStandSheets();
     }
-    Main->ClassButtonClick(maSearchMasks, sePKW);
-    Main->Commands->ShowParallelSearchMask(nullptr);
-    ASSERT_NO_FATAL_FAILURE(WaitFilled());
-    ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("stock-search")));
-    Main->CloseStandSheets();
 }
 
 TEST_P(WindowCheck, SettingsDialog)
