@@ -4,6 +4,7 @@
 #include "QOR.Defines.Data.Camper.h"
 #include "qordatalist_checks.h"
 #include "qordatalist_language.h"
+#include "qordatalist_rowdraw.h"
 #include "qordatalist_skins.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,28 @@ TQORDataListViewItem& Render(TBuilt& ABuilt, bool ASelected = false)
     painter.DrawHead(canvas, ABuilt.Item, view, ABuilt.Row, main, pdtLight, ASelected);
     painter.DrawItemData(canvas, ABuilt.Item, view, ABuilt.Row, main, pdtLight);
     return ABuilt.Item;
+}
+
+TEST(Painter, ALongPlaceEndsBeforeTheFeatureColumns)
+{
+    auto car = MakeCar(1);
+    car->City = QStringLiteral("Hohenstein-Ernstthal Oberlungwitz am Sachsenring");
+    auto built = Build(std::move(car));
+    QImage image(1000, 100, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter canvas(&image);
+    TQORRowRender render;
+    render.View.Width = 1000;
+    render.Size = image.size();
+    DrawRowItem(canvas, built->Item, render);
+    canvas.end();
+    // The place ends in "…" within its column: nothing is drawn at the
+    // column's edge or beyond it, where a cut letter would stand.
+    const QRectF place = built->Item.Find(QStringLiteral("CityZipData"))->Bounds(1000);
+    const QColor background = image.pixelColor(int(place.right()) + 2, int(place.top()) + 1);
+    for (int y = int(place.top()); y < int(place.bottom()); ++y)
+        for (int x = int(place.right()) - 2; x < int(place.right()) + 30; ++x)
+            ASSERT_EQ(image.pixelColor(x, y), background) << x << "," << y;
 }
 
 TEST(Painter, HeadTitleDateAndBadge)
