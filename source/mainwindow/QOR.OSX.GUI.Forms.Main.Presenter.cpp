@@ -342,6 +342,9 @@ void TMain::UpdateTheme(bool AFromRunning)
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(QPalette::Disabled, role, disabled);
     setPalette(palette);
+    // Every other window and sheet (settings, report, side windows) takes
+    // the theme too, also when the desktop's choice changes while it is open.
+    QApplication::setPalette(palette);
 
     QPalette menu = palette;
     menu.setColor(QPalette::Window, Colour(colours.Menu));

@@ -70,10 +70,14 @@ std::optional<QColor> Background(const QImage& APicture, const QRect& ARect)
     for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x) {
             const QRgb pixel = APicture.pixel(x, y);
+            if (qAlpha(pixel) == 0)
+                continue;
             const QRgb bucket = qRgb(qRed(pixel) & 0xF8, qGreen(pixel) & 0xF8, qBlue(pixel) & 0xF8);
             if (++counts[bucket] == 1)
                 sample[bucket] = pixel;
         }
+    if (counts.isEmpty())
+        return std::nullopt;
     QRgb best = 0;
     int bestCount = -1;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
@@ -504,6 +508,21 @@ double ContrastRatio(const QColor& A, const QColor& B)
 {
     const double a = Luminance(A), b = Luminance(B);
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+QColor DominantColour(const QWidget& ARoot, const QImage& APicture)
+{
+    // Web pages and printed pages bring their own colours.
+    QImage own = APicture.convertToFormat(QImage::Format_ARGB32);
+    for (const QWidget* child : ARoot.findChildren<QWidget*>())
+        if ((child->inherits("QWebEngineView") || child->inherits("QPrintPreviewWidget")) && child->isVisible())
+            for (int y = 0; y < child->height(); ++y)
+                for (int x = 0; x < child->width(); ++x) {
+                    const QPoint at = child->mapTo(&ARoot, QPoint(x, y));
+                    if (own.rect().contains(at))
+                        own.setPixel(at, qRgba(0, 0, 0, 0));
+                }
+    return Background(own, own.rect()).value_or(QColor());
 }
 
 QString WidgetPath(const QWidget& AWidget)

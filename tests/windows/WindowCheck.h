@@ -4,6 +4,7 @@
 // its tool tip), no child reaches outside its parent, visible siblings do
 // not overlap, and text stands out from what is painted behind it.
 
+#include <QColor>
 #include <QImage>
 #include <QString>
 
@@ -32,6 +33,9 @@ std::optional<TFault> CheckWindow(QWidget& ARoot, const QImage& APicture, const 
 
 // The WCAG contrast ratio of two colours (1 to 21).
 double ContrastRatio(const QColor& A, const QColor& B);
+
+// The most frequent colour of ARoot's picture APicture, web and printed pages left out.
+QColor DominantColour(const QWidget& ARoot, const QImage& APicture);
 
 // The widget's name for a report: its object name, or its class, behind
 // its parents' up to the window.

@@ -45,6 +45,7 @@ namespace mainwindowtest {
 namespace {
 
 using windowcheck::TFault;
+using windowcheck::WidgetPath;
 
 // Faults still open, each with its reason; the check lets these pass and
 // nothing else.
@@ -134,12 +135,17 @@ protected:
     {
         TMainWindowTest::SetUp();
         ASSERT_TRUE(qortest::SetScreenSize(GetParam().Screen.width(), GetParam().Screen.height()));
-        qortest::SetDark(GetParam().Dark);
         Answers = std::make_unique<TDialogService::TScopedAnswers>(
             [](TMsgDlgType, const QString&, QMessageBox::StandardButtons AButtons) {
                 return AButtons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
             });
         LoggedIn();
+        // Dark as the desktop says it: the program's theme, not a palette
+        // the test hands the application.
+        if (GetParam().Dark) {
+            Hub->SetDarkMode(true);
+            Main->UpdateTheme(true);
+        }
         // The dealer's window fills the screen.
         Main->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
         ASSERT_TRUE(QTest::qWaitFor([&] { return Main->size() == GetParam().Screen; }, 2000));
@@ -189,6 +195,13 @@ protected:
         const std::optional<TFault> fault =
             windowcheck::CheckWindow(*root, rootPicture, [&](const TFault& F) { return Known(AName, F); });
         ASSERT_FALSE(fault.has_value()) << name.toStdString() << ": " << fault->Text().toStdString();
+        // The window follows the theme: mostly dark in the dark look, light in the light one.
+        const QColor ground = windowcheck::DominantColour(*root, rootPicture);
+        const bool dark = ground.lightnessF() < 0.5;
+        if (!Known(AName, TFault{WidgetPath(*root), QStringLiteral("theme"), {}})) {
+            ASSERT_EQ(dark, GetParam().Dark) << name.toStdString() << ": " << WidgetPath(*root).toStdString()
+                                             << " is mostly " << ground.name().toStdString();
+        }
     }
 
     // Cars with long places, both kinds of seller and a marketplace
