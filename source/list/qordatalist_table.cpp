@@ -13,8 +13,9 @@
 
 namespace {
 
-const QColor GreyText(0xFF808080u);
-const QColor PriceText(0xFF696969u);
+// The quieter columns and the prices, readable (4.5:1) on the table's base.
+const QColor GreyText(0xFF505050u), DarkGreyText(0xFFA0A0A0u);
+const QColor PriceText(0xFF3C3C3Cu), DarkPriceText(0xFFB4B4B4u);
 
 }  // namespace
 
@@ -81,8 +82,8 @@ QVariant TQORDataListTableModel::data(const QModelIndex& AIndex, int ARole) cons
         return FColumns.CellValue(*row->fCarsData, column).toBool() ? Qt::Checked : Qt::Unchecked;
     case Qt::ForegroundRole:
         if (price)
-            return PriceText;
-        return FColumns.IsGrey(column) ? QVariant(GreyText) : QVariant();
+            return Dark ? DarkPriceText : PriceText;
+        return FColumns.IsGrey(column) ? QVariant(Dark ? DarkGreyText : GreyText) : QVariant();
     case Qt::ToolTipRole: {
         // The whole text of a cell its column shows elided.
         const QVariant value = kind == tcCrash ? QVariant() : FColumns.CellValue(*row->fCarsData, column);
@@ -209,6 +210,7 @@ void TQORDataListTable::resizeEvent(QResizeEvent* AEvent)
 void TQORDataListTable::SetDark(bool ADark)
 {
     FDark = ADark;
+    FModel.Dark = ADark;
     const QColor base(ADark ? 0xFF1E1E1Eu : 0xFFD3D3D3u);
     const QColor grid(ADark ? 0xFF292929u : 0xFF808080u);
     const QColor text(ADark ? 0xFFE6E6E6u : 0xFF000000u);

@@ -29,6 +29,8 @@ public:
 
     // The column set or the sort arrows changed.
     void ColumnsChanged();
+    // The table's dark look: its text colours follow.
+    bool Dark = false;
 
 protected:
     int LastColumn() const override;

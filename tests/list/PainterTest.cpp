@@ -1,6 +1,7 @@
 // The row painter's objects, texts and layout, without a list on screen.
 
 #include "ListFixtures.h"
+#include "Screenshot.h"
 #include "QOR.Defines.Data.Camper.h"
 #include "qordatalist_checks.h"
 #include "qordatalist_language.h"
@@ -258,6 +259,35 @@ TEST(Painter, MaskSummaries)
         TDataPainter().DoPaint(item, dmSearches, vmQORSearches, {}, row, false, false);
         EXPECT_EQ(item.SubTitle, QString::fromUtf8(c.Summary));
         EXPECT_NE(item.Find(QStringLiteral("DirectcallEnable")), nullptr);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every text colour of the rows reads at 4.5:1 on each background a row
+// draws it on, in both themes.
+TEST(Painter, RowTextsReadOnTheirBackgrounds)
+{
+    for (TQORDataListTheme theme : {pdtLight, pdtDark}) {
+        const TQORListSkin& skin = ListSkin(theme);
+        const TQORListColours& colours = ListColours(theme);
+        struct TPair {
+            const char* Name;
+            TAlphaColor Text, Ground;
+        };
+        // Head band: title and date; body: data, distance; mask rows: name
+        // and summary on both row colours.
+        const TPair pairs[] = {{"title on head", skin.GeneralTextColor, skin.BaseHeaderColor},
+                               {"data on body", skin.GeneralDataColor, colours.Background},
+                               {"distance on body", skin.GeneralTextColor3, colours.Background},
+                               {"mask name", colours.Title, colours.Background},
+                               {"mask summary", colours.SubTitle, colours.Background},
+                               {"mask summary, other row", colours.SubTitle, colours.Alternating}};
+        for (const TPair& p : pairs)
+            EXPECT_GE(qortest::ContrastRatio(QColor::fromRgba(p.Text), QColor::fromRgba(p.Ground)), 4.5)
+                << (theme == pdtDark ? "dark " : "light ") << p.Name;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "WindowCheck.h"
 
 #include "QOR.GUI.Presenter.h"
+#include "Screenshot.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
@@ -9,6 +10,7 @@
 #include <QComboBox>
 #include <QHash>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,17 +32,6 @@ namespace windowcheck {
 namespace {
 
 constexpr QChar Ellipsis(0x2026);
-
-double Channel(double AValue)
-{
-    AValue /= 255.0;
-    return AValue <= 0.03928 ? AValue / 12.92 : std::pow((AValue + 0.055) / 1.055, 2.4);
-}
-
-double Luminance(const QColor& AColour)
-{
-    return 0.2126 * Channel(AColour.red()) + 0.7152 * Channel(AColour.green()) + 0.0722 * Channel(AColour.blue());
-}
 
 // "&Speichern" shows as "Speichern", "A && B" as "A & B".
 QString WithoutMnemonics(QString AText)
@@ -249,6 +240,36 @@ struct TChecker {
         return true;
     }
 
+    // A cell's text against what is painted behind it (selected rows aside).
+    bool CellContrasts(const QAbstractItemView& AView, const QModelIndex& AIndex, const QRect& ACell, const QFont& AFont,
+                       const QString& AText)
+    {
+        if (!AView.isEnabled() || (AView.selectionModel() && AView.selectionModel()->isSelected(AIndex)))
+            return true;
+        // The part of the cell the view shows.
+        const QRect shown = ACell & AView.viewport()->rect();
+        if (shown.width() < 8)
+            return true;
+        const QRect inRoot(AView.viewport()->mapTo(&Root, shown.topLeft()), shown.size());
+        const std::optional<QColor> back = Background(Picture, inRoot);
+        if (!back)
+            return true;
+        const QVariant foreground = AIndex.data(Qt::ForegroundRole);
+        const QColor fore = foreground.isValid() ? foreground.value<QColor>() : AView.palette().color(QPalette::Text);
+        const double pt = AFont.pointSizeF() > 0 ? AFont.pointSizeF() : AFont.pixelSize() * 0.75;
+        const double need = pt >= 18 || (AFont.bold() && pt >= 14) ? 3.0 : 4.5;
+        const double ratio = qortest::ContrastRatio(fore, *back);
+        if (ratio >= need)
+            return true;
+        return !Report(AView, "contrast",
+                       QStringLiteral("cell %1,%2 \"%3\" %4 on %5 is %6:1, needs %7:1")
+                           .arg(AIndex.row())
+                           .arg(AIndex.column())
+                           .arg(AText, fore.name(), back->name())
+                           .arg(ratio, 0, 'f', 2)
+                           .arg(need, 0, 'f', 1));
+    }
+
     // The cells in view show their text whole, or elided with a tool tip.
     bool CellsFit(const QAbstractItemView& ATable)
     {
@@ -276,6 +297,8 @@ struct TChecker {
                     need += ATable.iconSize().isValid() ? ATable.iconSize().width() + 4 : 20;
                 if (index.flags().testFlag(Qt::ItemIsUserCheckable))
                     need += ATable.style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &ATable) + 2 * margin;
+                if (!CellContrasts(ATable, index, cell, font, text))
+                    return false;
                 if (need <= cell.width() + 1)
                     continue;
                 if (ATable.textElideMode() != Qt::ElideNone && !index.data(Qt::ToolTipRole).toString().isEmpty())
@@ -457,7 +480,7 @@ struct TChecker {
         const QFont font = AWidget.font();
         const double pt = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 0.75;
         const double need = pt >= 18 || (font.bold() && pt >= 14) ? 3.0 : 4.5;
-        const double ratio = ContrastRatio(fore, *back);
+        const double ratio = qortest::ContrastRatio(fore, *back);
         if (ratio >= need)
             return true;
         return !Report(AWidget, "contrast",
@@ -503,12 +526,6 @@ struct TChecker {
 };
 
 }  // namespace
-
-double ContrastRatio(const QColor& A, const QColor& B)
-{
-    const double a = Luminance(A), b = Luminance(B);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-}
 
 QColor DominantColour(const QWidget& ARoot, const QImage& APicture)
 {

@@ -31,9 +31,6 @@ using TExcused = std::function<bool(const TFault& AFault)>;
 // nothing when it keeps every rule.
 std::optional<TFault> CheckWindow(QWidget& ARoot, const QImage& APicture, const TExcused& AExcused = {});
 
-// The WCAG contrast ratio of two colours (1 to 21).
-double ContrastRatio(const QColor& A, const QColor& B);
-
 // The most frequent colour of ARoot's picture APicture, web and printed pages left out.
 QColor DominantColour(const QWidget& ARoot, const QImage& APicture);
 
