@@ -34,12 +34,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QGraphicsEffect>
 #include <QDir>
 #include <QMenu>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+
+#include <vector>
 
 namespace mainwindowtest {
 namespace {
@@ -55,15 +59,13 @@ struct TKnownFault {
     const char* Rule;
     const char* Reason;
 };
-const TKnownFault KnownFaults[] = {
-    {"", "", "", ""},
+const std::vector<TKnownFault> KnownFaults = {
+    // None open.
 };
 
 bool Known(const QString& AWindow, const TFault& AFault)
 {
     for (const TKnownFault& known : KnownFaults) {
-        if (!*known.Reason)
-            continue;
         if (AWindow.contains(QLatin1String(known.Window)) && AFault.Widget.contains(QLatin1String(known.Widget))
             && (!*known.Rule || AFault.Rule == QLatin1String(known.Rule)))
             return true;
@@ -342,6 +344,14 @@ TEST_P(WindowCheck, SettingsDialog)
 TEST_P(WindowCheck, SheetsAndSideWindows)
 {
     Main->ShowLoginSheet();
+    // The window fills its languages and fades in first.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QWidget* frame = Main->PopupStand->Frame();
+        const auto* languages = frame ? frame->findChild<QComboBox*>(QStringLiteral("pcboLanguage")) : nullptr;
+        const auto* card = frame ? frame->findChild<QWidget*>(QStringLiteral("Rectangle1")) : nullptr;
+        return languages && languages->count() > 0 && card && card->isVisible()
+               && (!card->graphicsEffect() || !card->graphicsEffect()->isEnabled());
+    }, 5000));
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("login")));
     // As after a login: the login's cover and sheet go.
     Main->DoInitCreate(QStringLiteral("demo"), QStringLiteral("demo"));
@@ -358,7 +368,7 @@ TEST_P(WindowCheck, SheetsAndSideWindows)
     for (const char* action : {"acVehiclesShowPosition", "acVehiclesRoute", "acVehiclesRailInfo", "acVehiclesDAT"}) {
         Pick(&cars, action);
         ASSERT_TRUE(Main->SheetStand->Frame()) << action;
-        ASSERT_NO_FATAL_FAILURE(Check(*Main, QString::fromLatin1(action).mid(11)));
+        ASSERT_NO_FATAL_FAILURE(Check(*Main, QString::fromLatin1(action).mid(10)));
         Main->CloseStandSheets();
     }
 
