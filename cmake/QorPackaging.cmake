@@ -22,7 +22,6 @@ vehicle classes, checks every listing against the dealer's search masks and
 shows each new hit at once, with sound, desktop, e-mail and phone
 notifications. Parked offers are kept in a local database and watched for
 price changes and removal. Its user interface is German.")
-set(CPACK_PACKAGE_INSTALL_DIRECTORY qorplus)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

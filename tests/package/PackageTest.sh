@@ -35,7 +35,7 @@ root="$work/root"
 dpkg-deb -x "$deb" "$root"
 depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libqt6core6 libqt6webenginecore6 libsqlite3-0 libcurl4 \
-              gstreamer1.0-plugins-good gstreamer1.0-plugins-base xdg-utils; do
+              gstreamer1.0-plugins-good gstreamer1.0-plugins-base xdg-utils qt6-translations-l10n; do
   [[ ", $depends," == *", $needed "* || ", $depends," == *", $needed,"* ]] \
     || fail "Depends lacks $needed: $depends"
 done
