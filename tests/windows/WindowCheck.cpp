@@ -256,16 +256,22 @@ struct TChecker {
             return true;
         const QVariant foreground = AIndex.data(Qt::ForegroundRole);
         const QColor fore = foreground.isValid() ? foreground.value<QColor>() : AView.palette().color(QPalette::Text);
+        return Readable(AView, QStringLiteral("cell %1,%2 \"%3\"").arg(AIndex.row()).arg(AIndex.column()).arg(AText), fore,
+                        *back, AFont);
+    }
+
+    // Text of AFont in AFore on ABack reads at WCAG AA: 4.5:1, large text 3:1.
+    bool Readable(const QWidget& AWidget, const QString& AWhat, const QColor& AFore, const QColor& ABack,
+                  const QFont& AFont)
+    {
         const double pt = AFont.pointSizeF() > 0 ? AFont.pointSizeF() : AFont.pixelSize() * 0.75;
         const double need = pt >= 18 || (AFont.bold() && pt >= 14) ? 3.0 : 4.5;
-        const double ratio = qortest::ContrastRatio(fore, *back);
+        const double ratio = qortest::ContrastRatio(AFore, ABack);
         if (ratio >= need)
             return true;
-        return !Report(AView, "contrast",
-                       QStringLiteral("cell %1,%2 \"%3\" %4 on %5 is %6:1, needs %7:1")
-                           .arg(AIndex.row())
-                           .arg(AIndex.column())
-                           .arg(AText, fore.name(), back->name())
+        return !Report(AWidget, "contrast",
+                       QStringLiteral("%1 %2 on %3 is %4:1, needs %5:1")
+                           .arg(AWhat, AFore.name(), ABack.name())
                            .arg(ratio, 0, 'f', 2)
                            .arg(need, 0, 'f', 1));
     }
@@ -401,16 +407,23 @@ struct TChecker {
         const QWidget* parent = AWidget.parentWidget();
         if (!parent || Scrolled(AWidget))
             return true;
-        if (parent->rect().contains(AWidget.geometry()))
+        return Within(AWidget, AWidget.geometry(), parent->size(), "parent's");
+    }
+
+    // ARect (in the outer widget's coordinates) lies inside AOuter.
+    bool Within(const QWidget& AWidget, const QRect& ARect, const QSize& AOuter, const char* AOuterName)
+    {
+        if (QRect(QPoint(0, 0), AOuter).contains(ARect))
             return true;
         return !Report(AWidget, "outside",
-                       QStringLiteral("%1,%2 %3x%4 reaches out of its parent's %5x%6")
-                           .arg(AWidget.x())
-                           .arg(AWidget.y())
-                           .arg(AWidget.width())
-                           .arg(AWidget.height())
-                           .arg(parent->width())
-                           .arg(parent->height()));
+                       QStringLiteral("%1,%2 %3x%4 reaches out of its %5 %6x%7")
+                           .arg(ARect.x())
+                           .arg(ARect.y())
+                           .arg(ARect.width())
+                           .arg(ARect.height())
+                           .arg(QLatin1String(AOuterName))
+                           .arg(AOuter.width())
+                           .arg(AOuter.height()));
     }
 
     static bool Counts(const QWidget& AWidget)
@@ -477,17 +490,7 @@ struct TChecker {
         if (!back)
             return true;
         const QColor fore = AWidget.palette().color(QPalette::Active, TextRole(AWidget));
-        const QFont font = AWidget.font();
-        const double pt = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 0.75;
-        const double need = pt >= 18 || (font.bold() && pt >= 14) ? 3.0 : 4.5;
-        const double ratio = qortest::ContrastRatio(fore, *back);
-        if (ratio >= need)
-            return true;
-        return !Report(AWidget, "contrast",
-                       QStringLiteral("\"%1\" %2 on %3 is %4:1, needs %5:1")
-                           .arg(text, fore.name(), back->name())
-                           .arg(ratio, 0, 'f', 2)
-                           .arg(need, 0, 'f', 1));
+        return Readable(AWidget, QLatin1Char('"') + text + QLatin1Char('"'), fore, *back, AWidget.font());
     }
 
     // A sheet stays inside the window it is shown in.
@@ -496,17 +499,7 @@ struct TChecker {
         if (Root.isWindow())
             return true;
         const QWidget* window = Root.window();
-        const QRect inWindow(Root.mapTo(window, QPoint(0, 0)), Root.size());
-        if (window->rect().contains(inWindow))
-            return true;
-        return !Report(Root, "outside",
-                       QStringLiteral("%1,%2 %3x%4 reaches out of its window's %5x%6")
-                           .arg(inWindow.x())
-                           .arg(inWindow.y())
-                           .arg(inWindow.width())
-                           .arg(inWindow.height())
-                           .arg(window->width())
-                           .arg(window->height()));
+        return Within(Root, QRect(Root.mapTo(window, QPoint(0, 0)), Root.size()), window->size(), "window's");
     }
 
     void Run()
