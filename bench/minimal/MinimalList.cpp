@@ -1,9 +1,11 @@
-// qor_minimal_list --rate <rows per second> [--seconds <n>] [--rows <n>] [--web]
+// qor_minimal_list --rate <rows per second> [--seconds <n>] [--rows <n>] [--web [--hosted]]
 //
 // The limit beside WindowBench: a bare Qt Widgets program with one list that
 // gets text rows at the given rate (newest on top), and with --web a web view
 // beside it showing a small page, as the program's window has its start and
-// detail pages. It measures what WindowBench measures of the program and
+// detail pages; with --hosted the web view sits in a native window of its
+// own, set into the list's window by a window container, so that the list's
+// window keeps the raster path. It measures what WindowBench measures of the program and
 // prints one line of key=value pairs when it ends: the lateness of a 5 ms
 // timer on the main thread (p50, p99, max in ms), CPU time over wall time
 // while rows arrive (% of one core), the resident set after start and at the
@@ -22,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -71,15 +74,28 @@ int main(int argc, char** argv)
     const double seconds = option("--seconds", 30);
     const int maxRows = int(option("--rows", 1e9));
     const bool web = args.contains(QStringLiteral("--web"));
+    const bool hosted = args.contains(QStringLiteral("--hosted"));
 
     QWidget window;
     auto* layout = new QHBoxLayout(&window);
     auto* list = new QListWidget(&window);
     layout->addWidget(list, 1);
+    std::unique_ptr<QWidget> host;
     if (web) {
-        auto* view = new QWebEngineView(&window);
+        if (hosted)
+            host = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint);
+        auto* view = new QWebEngineView(hosted ? host.get() : &window);
         view->setHtml(QStringLiteral("<html><body><h1>Start</h1><p>Seite</p></body></html>"));
-        layout->addWidget(view, 1);
+        if (hosted) {
+            auto* inner = new QHBoxLayout(host.get());
+            inner->setContentsMargins(0, 0, 0, 0);
+            inner->addWidget(view);
+            host->winId();
+            layout->addWidget(QWidget::createWindowContainer(host->windowHandle(), &window), 1);
+            host->show();
+        } else {
+            layout->addWidget(view, 1);
+        }
     }
     window.resize(1400, 900);
     window.show();
@@ -124,6 +140,7 @@ int main(int argc, char** argv)
         feed.start();
     });
     app.exec();
+    host.reset();
 
     const double elapsed = std::max(double(wall.elapsed()) / 1000.0, 1e-3);
     std::printf("rows=%d seconds=%.1f p50=%.2f p99=%.2f max=%.2f cpu=%.2f rss_start=%.1f rss_end=%.1f\n", rows,
