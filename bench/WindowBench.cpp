@@ -22,6 +22,8 @@
 #include "WindowBenchMain.h"
 #include "EngineMasks.h"
 #include "MainRoadFixtures.h"
+#include "ProcessFigures.h"
+#include "BenchPolls.h"
 #include "QOR.Data.Handling.h"
 #include "QOR.OSX.GUI.Forms.Main.Run.h"
 #include "StandIn.h"
@@ -59,25 +61,6 @@
 namespace {
 
 QString GBinDir;
-
-double CPUSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double RSSMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
 
 // Fields after the command name of /proc/<pid>/stat: [1] is the parent,
 // [11] and [12] user and system time in clock ticks.
@@ -129,14 +112,7 @@ double HelperCPUSeconds()
 
 struct TLateness {
     std::vector<double> Values;
-    double Percentile(double AShare) const
-    {
-        if (Values.empty())
-            return 0;
-        std::vector<double> sorted = Values;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted[std::min(sorted.size() - 1, size_t(AShare * double(sorted.size())))];
-    }
+    double Percentile(double AShare) const { return benchfigures::Percentile(Values, AShare); }
 };
 
 // key=value pairs of the minimal program's line.
@@ -155,16 +131,6 @@ void Click(QWidget* AWidget, QPoint AAt = {})
 {
     if (AWidget)
         QTest::mouseClick(AWidget, Qt::LeftButton, {}, AAt.isNull() ? AWidget->rect().center() : AAt);
-}
-
-bool EveryClassPolled(const TDataHandlingAll& AEngine)
-{
-    for (TSearchEntryType type : VehicleClasses) {
-        const TBaseResultThreadAll* worker = AEngine.Worker(type);
-        if (worker == nullptr || worker->CompletedCycles() == 0)
-            return false;
-    }
-    return true;
 }
 
 void BM_Window(benchmark::State& state)
@@ -254,7 +220,7 @@ void BM_Window(benchmark::State& state)
                         if (!panel || !panel->isVisible())
                             return;
                         started = true;
-                        rssStart = RSSMegabytes();
+                        rssStart = benchfigures::RSSMegabytes();
                         rowsStart = cars->RowCount();
                         const QString count = QString::number(fill ? targetRows : 1000000);
                         const QString limit = QString::number(seconds);
@@ -273,7 +239,7 @@ void BM_Window(benchmark::State& state)
                                      {QStringLiteral("--seconds"), QString::number(int(seconds) + 10)});
                         runnerClock.start();
                         phase.start();
-                        cpuStart = CPUSeconds();
+                        cpuStart = benchfigures::CPUSeconds();
                         webStart = HelperCPUSeconds();
                         sinceTick.start();
                         tick.start();
@@ -294,9 +260,9 @@ void BM_Window(benchmark::State& state)
                     if (!done && phase.elapsed() < (seconds + 30) * 1000)
                         return;
                     elapsed = double(phase.elapsed()) / 1000.0;
-                    cpu = CPUSeconds() - cpuStart;
+                    cpu = benchfigures::CPUSeconds() - cpuStart;
                     web = HelperCPUSeconds() - webStart;
-                    rssEnd = RSSMegabytes();
+                    rssEnd = benchfigures::RSSMegabytes();
                     rowsEnd = cars->RowCount();
                     // Whether the window's repaints go through the GPU composition path.
                     composed = AWindow.windowHandle() && AWindow.windowHandle()->surfaceType() != QSurface::RasterSurface;

@@ -11,6 +11,8 @@
 // while rows arrive (% of one core), the resident set after start and at the
 // end (MB). Ends after --seconds or --rows rows, whichever comes first.
 
+#include "../ProcessFigures.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,7 +21,6 @@
 #include <QTimer>
 #include <QWebEngineView>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,36 +28,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
-
-double CPUSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double RSSMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
-double Percentile(std::vector<double> AValues, double AShare)
-{
-    if (AValues.empty())
-        return 0;
-    std::sort(AValues.begin(), AValues.end());
-    return AValues[std::min(AValues.size() - 1, size_t(AShare * double(AValues.size())))];
-}
-
-}  // namespace
+using namespace benchfigures;
 
 int main(int argc, char** argv)
 {
