@@ -12,9 +12,6 @@
 // Beside it, in the same minutes and fed at the same rate, run the limits:
 //  - min_*: qor_minimal_list, one Qt list without a web view;
 //  - minweb_*: the same with a web view beside the list (RSS limit);
-//  - minhosted_*: the same with the web view in a native window of its own
-//    set into the list's window, which keeps the list's window off the GPU
-//    composition path;
 //  - runner_cpu_pct: the headless runner (qor_feedrunner) on the same feed,
 //    measured from 5 s after its start (its log-in) to the phase's end.
 
@@ -168,7 +165,7 @@ void BM_Window(benchmark::State& state)
         int rowsStart = 0, rowsEnd = 0, runnerHitsStart = 0, runnerHits = 0;
         bool composed = false;
         bool failed = true;
-        QProcess minimal, minimalWeb, minimalHosted, runner;
+        QProcess minimal, minimalWeb, runner;
         QByteArray runnerOutput;
         {
             TDMMain hub;
@@ -228,8 +225,6 @@ void BM_Window(benchmark::State& state)
                                                QStringLiteral("--seconds"), limit, QStringLiteral("--rows"), count};
                         minimal.start(GBinDir + QStringLiteral("/qor_minimal_list"), args);
                         minimalWeb.start(GBinDir + QStringLiteral("/qor_minimal_list"), args + QStringList{QStringLiteral("--web")});
-                        minimalHosted.start(GBinDir + QStringLiteral("/qor_minimal_list"),
-                                            args + QStringList{QStringLiteral("--web"), QStringLiteral("--hosted")});
                         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
                         env.insert(QStringLiteral("QOR_DATA_HOME"), runnerHome.path());
                         runner.setProcessEnvironment(env);
@@ -281,7 +276,6 @@ void BM_Window(benchmark::State& state)
         }
         minimal.waitForFinished(int(seconds + 30) * 1000);
         minimalWeb.waitForFinished(int(seconds + 30) * 1000);
-        minimalHosted.waitForFinished(int(seconds + 30) * 1000);
         runner.terminate();
         runner.waitForFinished(10000);
         if (failed) {
@@ -302,7 +296,7 @@ void BM_Window(benchmark::State& state)
         state.counters["rss_end_mb"] = rssEnd;
         state.counters["runner_cpu_pct"] = runnerSeconds > 0 ? 100.0 * (runnerEnd - runnerStart) / runnerSeconds : 0;
         state.counters["runner_hits_per_s"] = runnerSeconds > 0 ? double(runnerHits) / runnerSeconds : 0;
-        for (auto& [prefix, process] : {std::pair<const char*, QProcess*>{"min_", &minimal}, {"minweb_", &minimalWeb}, {"minhosted_", &minimalHosted}})
+        for (auto& [prefix, process] : {std::pair<const char*, QProcess*>{"min_", &minimal}, {"minweb_", &minimalWeb}})
             for (const auto& [key, value] : ReadPairs(process->readAllStandardOutput()))
                 state.counters[prefix + key.toStdString()] = value;
         double load[3] = {};

@@ -1,11 +1,10 @@
-// qor_minimal_list --rate <rows per second> [--seconds <n>] [--rows <n>] [--web [--hosted]]
+// qor_minimal_list --rate <rows per second> [--seconds <n>] [--rows <n>] [--web]
 //
 // The limit beside WindowBench: a bare Qt Widgets program with one list that
 // gets text rows at the given rate (newest on top), and with --web a web view
 // beside it showing a small page, as the program's window has its start and
-// detail pages; with --hosted the web view sits in a native window of its
-// own, set into the list's window by a window container, so that the list's
-// window keeps the raster path. It measures what WindowBench measures of the program and
+// detail pages. The rows come once a second, as the program's feed answers
+// bring them. It measures what WindowBench measures of the program and
 // prints one line of key=value pairs when it ends: the lateness of a 5 ms
 // timer on the main thread (p50, p99, max in ms), CPU time over wall time
 // while rows arrive (% of one core), the resident set after start and at the
@@ -25,7 +24,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 using namespace benchfigures;
@@ -46,28 +44,17 @@ int main(int argc, char** argv)
     const double seconds = option("--seconds", 30);
     const int maxRows = int(option("--rows", 1e9));
     const bool web = args.contains(QStringLiteral("--web"));
-    const bool hosted = args.contains(QStringLiteral("--hosted"));
 
     QWidget window;
     auto* layout = new QHBoxLayout(&window);
     auto* list = new QListWidget(&window);
+    // As the program's list: rows of one height, so that a row on top moves the others without a new layout.
+    list->setUniformItemSizes(true);
     layout->addWidget(list, 1);
-    std::unique_ptr<QWidget> host;
     if (web) {
-        if (hosted)
-            host = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint);
-        auto* view = new QWebEngineView(hosted ? host.get() : &window);
+        auto* view = new QWebEngineView(&window);
         view->setHtml(QStringLiteral("<html><body><h1>Start</h1><p>Seite</p></body></html>"));
-        if (hosted) {
-            auto* inner = new QHBoxLayout(host.get());
-            inner->setContentsMargins(0, 0, 0, 0);
-            inner->addWidget(view);
-            host->winId();
-            layout->addWidget(QWidget::createWindowContainer(host->windowHandle(), &window), 1);
-            host->show();
-        } else {
-            layout->addWidget(view, 1);
-        }
+        layout->addWidget(view, 1);
     }
     window.resize(1400, 900);
     window.show();
@@ -89,7 +76,8 @@ int main(int argc, char** argv)
 
     QTimer feed;
     feed.setTimerType(Qt::PreciseTimer);
-    feed.setInterval(std::max(1, int(1000.0 / rate)));
+    feed.setInterval(1000);
+    double due = 0;
     QObject::connect(&feed, &QTimer::timeout, [&] {
         if (!started) {
             started = true;
@@ -97,10 +85,12 @@ int main(int argc, char** argv)
             cpuStart = CPUSeconds();
             rssStart = RSSMegabytes();
         }
-        list->insertItem(0, QStringLiteral("%1 | Volkswagen Golf 1.4 TSI | %2 EUR | 10117 Berlin | 05/2018 | 84.000 km")
-                                .arg(rows)
-                                .arg(9000 + (rows * 37) % 20000));
-        ++rows;
+        // This second's rows in one go, newest on top.
+        due += rate;
+        for (; due >= 1 && rows < maxRows; due -= 1, ++rows)
+            list->insertItem(0, QStringLiteral("%1 | Volkswagen Golf 1.4 TSI | %2 EUR | 10117 Berlin | 05/2018 | 84.000 km")
+                                    .arg(rows)
+                                    .arg(9000 + (rows * 37) % 20000));
         if (rows >= maxRows || double(wall.elapsed()) / 1000.0 >= seconds)
             QCoreApplication::quit();
     });
@@ -112,7 +102,6 @@ int main(int argc, char** argv)
         feed.start();
     });
     app.exec();
-    host.reset();
 
     const double elapsed = std::max(double(wall.elapsed()) / 1000.0, 1e-3);
     std::printf("rows=%d seconds=%.1f p50=%.2f p99=%.2f max=%.2f cpu=%.2f rss_start=%.1f rss_end=%.1f\n", rows,
