@@ -8,6 +8,8 @@
 #         runs them;
 #   tsan  ThreadSanitizer over the headless libraries (platform to shell)
 #         and their tests (build-tsan/).
+# QOR_SANITIZE_SCOPE=headless builds and runs only the headless libraries'
+# tests under asan too (what scripts/test.sh runs after the other tests).
 # Every report of every process (test programs and the programs they start)
 # goes to a log in <build>/sanitizer-logs/; the script fails when a test
 # fails or any log was written. What is suppressed, and why, stands in
@@ -32,14 +34,14 @@ case $kind in
     # One UB check stays recoverable so that its suppression (by file, in
     # Qt's headers) can apply; every other report still ends the process
     # (halt_on_error below).
-    flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fsanitize-recover=nonnull-attribute -fno-omit-frame-pointer"
+    flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fsanitize-recover=nonnull-attribute"
     targets=(all)
+    [ "${QOR_SANITIZE_SCOPE:-}" = headless ] && targets=()
     ;;
   tsan)
     build=${QOR_SANITIZE_BUILD_DIR:-build-tsan}
-    flags="-fsanitize=thread -fno-omit-frame-pointer"
+    flags="-fsanitize=thread"
     targets=()
-    for t in "${headless[@]}"; do targets+=("${t}_tests"); done
     ;;
   *)
     echo "usage: $0 [asan|tsan] [<ctest argument>...]" >&2
@@ -47,6 +49,15 @@ case $kind in
     ;;
 esac
 
+headless_only=false
+if [ ${#targets[@]} -eq 0 ]; then
+  headless_only=true
+  for t in "${headless[@]}"; do targets+=("${t}_tests"); done
+fi
+
+# GCC's flow analysis warns of values "maybe uninitialized" in the code the
+# sanitizers add (in libstdc++'s own headers); the plain build keeps that warning.
+flags="$flags -fno-omit-frame-pointer -Wno-maybe-uninitialized"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DQOR_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
@@ -66,7 +77,7 @@ export QT_QPA_PLATFORM=offscreen LANG=C LC_ALL=C
 
 ctest_args=("$@")
 if [ $# -eq 0 ]; then
-  if [ "$kind" = tsan ]; then
+  if $headless_only; then
     ctest_args=(-R "^($(IFS='|'; echo "${headless[*]}"))\$")
   else
     ctest_args=(-LE desktop)
