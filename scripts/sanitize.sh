@@ -55,11 +55,12 @@ if [ ${#targets[@]} -eq 0 ]; then
   for t in "${headless[@]}"; do targets+=("${t}_tests"); done
 fi
 
-# GCC's flow analysis warns of values "maybe uninitialized" in the code the
-# sanitizers add (in libstdc++'s own headers); the plain build keeps that warning.
-flags="$flags -fno-omit-frame-pointer -Wno-maybe-uninitialized"
+flags="$flags -fno-omit-frame-pointer"
+# Warnings stay errors in the plain build only: GCC's flow analysis over the
+# code the sanitizers add reports bounds and uninitialized values that are not
+# there (in libstdc++'s and Qt's headers).
 if [ ! -f "$build/build.ninja" ]; then
-  cmake -S . -B "$build" -G Ninja -DQOR_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  cmake -S . -B "$build" -G Ninja -DQOR_WERROR=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags"
 fi
