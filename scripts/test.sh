@@ -4,7 +4,9 @@
 # so that the tests of the keyring, the sound server and the notification
 # service meet the real ones; then the walk (label "desktop"), which starts a
 # desktop session of its own. Arguments go to ctest instead:
-# `scripts/test.sh -L desktop` runs only the walk.
+# `scripts/test.sh -L desktop` runs only the walk. Without arguments the
+# headless libraries' tests then run under AddressSanitizer (scripts/sanitize.sh;
+# QOR_SANITIZE=0 leaves that out).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -17,3 +19,7 @@ if [ $# -gt 0 ]; then
 fi
 "${session[@]}" ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" -LE desktop
 ctest --test-dir "$build" --output-on-failure -L desktop
+# The headless libraries once more under AddressSanitizer and the leak checker.
+if [ "${QOR_SANITIZE:-1}" != 0 ]; then
+  QOR_SANITIZE_SCOPE=headless bash scripts/sanitize.sh asan
+fi

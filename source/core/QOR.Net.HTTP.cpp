@@ -209,6 +209,8 @@ struct TQORHTTPSecureBridge::TEngine {
     curl_slist* HeaderList = nullptr;
     curl_slist* HostMap = nullptr;
     std::shared_ptr<TQORTrust> Trust;
+    // The handle's cookie engine is on; it stays on through curl_easy_reset.
+    bool CookieEngine = false;
     // The sockets the handle has open, so that Abort can wake a request
     // that waits for its answer.
     std::atomic<bool> Aborted{false};
@@ -251,6 +253,7 @@ struct TQORHTTPSecureBridge::TEngine {
         if (Trust && Handle) {
             curl_easy_cleanup(Handle);
             Handle = curl_easy_init();
+            CookieEngine = false;
         }
         Trust = std::move(ATrust);
     }
@@ -408,8 +411,13 @@ bool TQORHTTPSecureBridge::Perform(const QString& AMethod, const QString& AURL, 
     curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
     curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, UseTrust);
     curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, FEngine->Trust.get());
-    if (FAllowCookies)
-        curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
+    // The cookie engine is switched on once per handle, by a jar without a
+    // file: a cookie file name set again after curl_easy_reset is never freed
+    // by libcurl 7.88.
+    if (FAllowCookies && !FEngine->CookieEngine) {
+        curl_easy_setopt(curl, CURLOPT_COOKIEJAR, static_cast<const char*>(nullptr));
+        FEngine->CookieEngine = true;
+    }
 
     // Never a proxy from the environment: only the one of the settings.
     const QByteArray proxy = ProxyHost.toUtf8();

@@ -60,8 +60,9 @@ QLabel* Info(const char* AName, const char* ACallout, const QString& AHtml)
 {
     auto* button = Named<TInfoButton>(AName);
     auto* callout = Named<QLabel>(ACallout);
+    // A window of its own, owned by its button: it goes with the dialog.
+    callout->setParent(button, Qt::ToolTip);
     callout->setText(AHtml);
-    callout->setWindowFlags(Qt::ToolTip);
     callout->setWordWrap(true);
     callout->setMaximumWidth(360);
     button->Callout = callout;

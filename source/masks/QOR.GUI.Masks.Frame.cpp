@@ -476,15 +476,26 @@ void TMaskFrame::pecboCarlabelClick()
     auto* make = ControlAs<QComboBox>(QStringLiteral("pecboCarLabel"));
     if (!models || !make || !fSearchesHandling)
         return;
+    const QString label = TDMMasks::ComboText(make);
+    // A closed make list or a hidden combo box (a page switch, the window
+    // hidden) calls here too: the same make's list keeps its checks.
+    if (label == FModelsMake && models->List()->count() > 0)
+        return;
+    FModelsMake = label;
     models->clear();
     QStringList rows;
-    fSearchesHandling->ReadModelsFromLabel(TDMMasks::ComboText(make), rows, FClass.Type, false,
-                                           FContext.AlphabeticalModelSort);
+    fSearchesHandling->ReadModelsFromLabel(label, rows, FClass.Type, false, FContext.AlphabeticalModelSort);
     models->SetRows(rows);
     if (!rows.isEmpty()) {
         models->SetChecked(0, true);
         models->setText(QLatin1Char('[') + rows.first() + QLatin1Char(']'));
     }
+    if (FStoredModelsMake.isEmpty())
+        return;
+    if (label != FStoredModelsMake)
+        FStoredModelsMake.clear();  // the user chose another make
+    else if (!rows.isEmpty())
+        SelectStoredModels();
 }
 
 // --- loading (edit windows) ---------------------------------------------
@@ -560,8 +571,13 @@ void TMaskFrame::LoadControl(const TMaskControl& AControl, const QVariant& AValu
 void TMaskFrame::SelectStoredModels()
 {
     auto* models = ControlAs<TMaskPicker>(QStringLiteral("pcboModel"));
-    if (models->List()->count() == 0)
+    if (models->List()->count() == 0) {
+        // The make's models come later: they are checked when they are listed.
+        if (auto* make = ControlAs<QComboBox>(QStringLiteral("pecboCarLabel")))
+            FStoredModelsMake = TDMMasks::ComboText(make);
         return;
+    }
+    FStoredModelsMake.clear();
     const TMaskControl* control = nullptr;
     for (const TMaskControl& c : FClass.Controls)
         if (c.Kind == mcModels)

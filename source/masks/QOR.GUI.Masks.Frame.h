@@ -275,4 +275,8 @@ private:
     QScrollArea* FScroll = nullptr;
     QLineEdit* FTextSearch = nullptr;
     bool FFilled = false;
+    // The make whose models the model list holds.
+    QString FModelsMake;
+    // The stored models wait for this make's list (empty: nothing waits).
+    QString FStoredModelsMake;
 };

@@ -214,8 +214,9 @@ TRadiusTest::TRadiusTest(const QString& ARadius, double ALat, double ALon, const
     if (radius.isEmpty())  // "beliebig": no distance test
         return;
     FActive = true;
-    const int r = FieldToInt(radius);
-    const int tolerance = r <= 20 ? 0 : r <= 100 ? 5 : 10;
+    // 64 bits: a stored radius near the int limit must not overflow with its tolerance.
+    const qint64 r = FieldToInt(radius);
+    const qint64 tolerance = r <= 20 ? 0 : r <= 100 ? 5 : 10;
     FLimit = r == 0 ? 0 : r + tolerance;
 }
 

@@ -112,7 +112,7 @@ public:
 
 private:
     bool FActive = false;
-    int FLimit = 0;  // a listing passes below this distance
+    qint64 FLimit = 0;  // a listing passes below this distance
     double FLat = 0, FLon = 0;
 };
 

@@ -219,6 +219,27 @@ TEST_F(HTTPClient, ReInitClientKeepsFourSettings)
     EXPECT_TRUE(FHTTP.FClient.ContentType.isEmpty());
 }
 
+// A handle that makes several requests with cookies keeps them from one
+// request to the next (and, under the leak checker, loses no memory doing so).
+TEST_F(HTTPClient, CookiesAreKeptOnlyWhileAllowed)
+{
+    const QString sent = QStringLiteral("header: Cookie: session=42\n");
+    const auto get = [this](TQORHTTP& AHTTP, const QString& APath) {
+        EXPECT_TRUE(AHTTP.HTTPMethod(QStringLiteral("GET"), URL(APath), false));
+        return AHTTP.Text();
+    };
+    TQORHTTP without;
+    get(without, QStringLiteral("/echo?setcookie=session%3D42"));
+    EXPECT_FALSE(get(without, QStringLiteral("/echo")).contains(QStringLiteral("Cookie:")));
+
+    FHTTP.SetAllowCookies(true);
+    EXPECT_FALSE(get(FHTTP, QStringLiteral("/echo?setcookie=session%3D42")).contains(QStringLiteral("Cookie:")));
+    EXPECT_TRUE(get(FHTTP, QStringLiteral("/echo")).contains(sent));
+    EXPECT_TRUE(get(FHTTP, QStringLiteral("/echo")).contains(sent));
+    FHTTP.SetAllowCookies(false);
+    EXPECT_FALSE(get(FHTTP, QStringLiteral("/echo")).contains(QStringLiteral("Cookie:")));
+}
+
 TEST_F(HTTPClient, DateHeaderOnlyByItsExactName)
 {
     EXPECT_TRUE(FHTTP.Headers().GetHeader(QStringLiteral("date")).isEmpty());

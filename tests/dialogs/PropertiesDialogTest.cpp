@@ -31,6 +31,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -384,6 +385,28 @@ TEST_F(PropertiesDialog, DevicesAndLinkReset)
     EXPECT_EQ(list->count(), 0);
     EXPECT_TRUE(C<QLabel>(*window, "httxtUniqueID")->text().endsWith(Host.Code));
     EXPECT_TRUE(window->QRText().contains(Host.Code));
+}
+
+// Everything the window makes goes with it, its callouts (windows of their
+// own) included.
+TEST_F(PropertiesDialog, ClosedWindowLeavesNoWidgetBehind)
+{
+    const auto count = [] {
+        const QWidgetList all = QApplication::allWidgets();
+        const auto labels = std::count_if(all.begin(), all.end(), [](QWidget* w) { return qobject_cast<QLabel*>(w); });
+        return std::pair{all.size(), qsizetype(labels)};
+    };
+    const auto openAndClose = [this] {
+        auto window = Open();
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    openAndClose();  // process-wide helpers (style, tool tips) are made once
+    const auto before = count();
+    for (int i = 0; i < 5; ++i)
+        openAndClose();
+    EXPECT_EQ(count().second, before.second) << "labels";
+    EXPECT_EQ(count().first, before.first) << "widgets";
 }
 
 TEST_F(PropertiesDialog, DatabaseCopyWhileWritten)

@@ -173,6 +173,30 @@ TEST_F(MainWindow, SettingsWindowKnowsTheAccountAndTheNotificationCentre)
     EXPECT_TRUE(Hub->HasNotificationCenter());
 }
 
+// Each opening of the settings window leaves nothing behind: its widgets,
+// the callouts that are windows of their own included.
+TEST_F(MainWindow, SettingsWindowLeavesNoWidgetBehind)
+{
+    LoggedIn();
+    const auto openAndClose = [this] {
+        bool shown = false;
+        QTimer::singleShot(0, [&shown] {
+            if (TfrProperties* window = TfrProperties::Current()) {
+                shown = true;
+                window->reject();
+            }
+        });
+        Main->acShowPropertiesExecute();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(shown);
+    };
+    openAndClose();  // process-wide helpers (style, tool tips) are made once
+    const qsizetype before = QApplication::allWidgets().size();
+    for (int i = 0; i < 3; ++i)
+        openAndClose();
+    EXPECT_EQ(QApplication::allWidgets().size(), before);
+}
+
 TEST_F(MainWindow, BadgesMarkClassesWithUnseenResults)
 {
     LoggedIn();

@@ -12,6 +12,9 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QStackedWidget>
+
+#include <functional>
 
 namespace {
 
@@ -83,6 +86,48 @@ TEST_F(MainParallelSearch, FoundOffersFillTheOneOffSearchList)
     EXPECT_EQ(Hub->LastParallelSearch().CarLabel, QStringLiteral("Opel"));
     EXPECT_EQ(Hub->LastParallelSearch().Model, QStringLiteral("Astra"));
     EXPECT_EQ(Main->PopupStand->Frame(), nullptr);
+}
+
+// The stored models stay checked whenever the make's list is read again:
+// hiding the make's combo box closes its list, which reads the models anew.
+TEST_F(MainParallelSearch, StoredModelsOutliveAHiddenMakeList)
+{
+    LoggedIn();
+    TKFZSearchEntry stored;
+    stored.CarLabel = QStringLiteral("Opel");
+    stored.Model = QStringLiteral("Astra;Corsa");
+    struct TCase {
+        const char* Name;
+        std::function<void(TKFZParallelSearch&)> Hide;
+    };
+    const TCase cases[] = {
+        {"window hidden and shown again",
+         [](TKFZParallelSearch& AWindow) {
+             AWindow.hide();
+             AWindow.show();
+         }},
+        {"search page and back",
+         [](TKFZParallelSearch& AWindow) {
+             AWindow.tcMain->setCurrentWidget(AWindow.tiSearch);
+             AWindow.cmdSearchBackClick();
+         }},
+    };
+    for (const TCase& c : cases) {
+        TKFZParallelSearch* window = OpenWindow(&stored);
+        ASSERT_TRUE(window) << c.Name;
+        auto* models = window->ControlAs<TMaskPicker>(QStringLiteral("pcboModel"));
+        ASSERT_TRUE(qortest::WaitFor([&] { return models->text().contains(QStringLiteral("Astra")); }))
+            << c.Name << ": " << models->text().toStdString();
+        c.Hide(*window);
+        EXPECT_TRUE(models->text().contains(QStringLiteral("Astra")) && models->text().contains(QStringLiteral("Corsa")))
+            << c.Name << ": " << models->text().toStdString();
+        // Another make still brings its own list.
+        auto* make = window->ControlAs<QComboBox>(QStringLiteral("pecboCarLabel"));
+        make->setCurrentIndex(make->findText(QStringLiteral("VW")));
+        EXPECT_FALSE(models->text().contains(QStringLiteral("Astra"))) << c.Name << ": " << models->text().toStdString();
+        Main->CloseStandSheets();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(MainParallelSearch, ClosingTheSheetsWithdrawsARunningSearch)

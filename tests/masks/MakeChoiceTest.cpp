@@ -121,6 +121,24 @@ TEST_F(MakeChoice, AClickedMakeBringsItsModelsInTheStockSearch)
     ExpectModelsFollowClicks(window);
 }
 
+// Opening the make list and clicking the make already chosen, or hiding the
+// window, keeps the checked models; the stored ones hold too.
+TEST_F(MakeChoice, TheSameMakeAgainKeepsTheCheckedModels)
+{
+    TKFZEditMask window(Home.Context());
+    OpenStored(window, QStringLiteral("VW"), QStringLiteral("Golf"));
+    const auto models = [&window] {
+        return window.ControlAs<TMaskPicker>(QStringLiteral("pcboModel"))->text().toStdString();
+    };
+    ClickMake(window, QStringLiteral("VW"));
+    EXPECT_EQ(models(), "[Golf]");
+    window.hide();
+    window.show();
+    EXPECT_EQ(models(), "[Golf]");
+    ClickMake(window, QStringLiteral("BMW"));
+    EXPECT_NE(models(), "[Golf]");
+}
+
 // A make the catalogue writes two ways is one entry of the list, with the
 // models of both; a mask stored under the other spelling opens on it.
 TEST_F(MakeChoice, AMakeWrittenTwoWaysIsOneEntry)

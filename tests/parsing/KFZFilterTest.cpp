@@ -154,6 +154,8 @@ TEST(KFZFilterTest, Distance)
         {"decimal comma", radius("50 km"), {{"lat", "50,1"}, {"lon", "8"}}, false},
         {"any radius", radius("beliebig"), At(NorthOf50(400)), true},
         {"radius 0", radius("0 km"), At(NorthOf50(0.2)), false},
+        {"largest radius", radius("2147483647 km"), At(NorthOf50(400)), true},
+        {"near the largest radius", radius("2147483638 km"), At(NorthOf50(400)), true},
         {"centre unknown",
          [](TKFZSearchEntry& m) {
              Radius("50 km")(m);

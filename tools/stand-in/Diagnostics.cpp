@@ -1,7 +1,8 @@
 // Endpoints that show clients what they sent and answer as asked:
 //   /echo      the request's method, headers and body as text; "type"
 //              (and "charset") choose the answer's content type,
-//              "chunked=1" leaves its length undeclared
+//              "chunked=1" leaves its length undeclared, "setcookie"
+//              (name=value) sets a cookie
 //   /status    answers with the status "code"
 //   /redirect  "n" redirects in a row, then the echo; "to" redirects there
 //   /connections  how many connections clients have opened so far (each
@@ -32,6 +33,8 @@ void Echo(const httplib::Request& ARequest, httplib::Response& AResponse)
     if (ARequest.has_param("charset"))
         type += "; charset=" + ARequest.get_param_value("charset");
     const std::string text = Describe(ARequest);
+    if (ARequest.has_param("setcookie"))
+        AResponse.set_header("Set-Cookie", ARequest.get_param_value("setcookie") + "; Path=/");
     if (ARequest.get_param_value("chunked") == "1") {
         AResponse.set_chunked_content_provider(type, [text](size_t, httplib::DataSink& ASink) {
             ASink.write(text.data(), text.size());

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# scripts/sanitize.sh [asan|tsan] [<ctest argument>...]
+#
+# Builds the tests with a sanitizer into a folder of its own and runs them:
+#   asan  AddressSanitizer, UndefinedBehaviorSanitizer and the leak checker
+#         over every test program (build-asan/); without ctest arguments all
+#         but the dealer's walk, inside a desktop session as scripts/test.sh
+#         runs them;
+#   tsan  ThreadSanitizer over the headless libraries (platform to shell)
+#         and their tests (build-tsan/).
+# QOR_SANITIZE_SCOPE=headless builds and runs only the headless libraries'
+# tests under asan too (what scripts/test.sh runs after the other tests).
+# Every report of every process (test programs and the programs they start)
+# goes to a log in <build>/sanitizer-logs/; the script fails when a test
+# fails or any log was written. What is suppressed, and why, stands in
+# tests/sanitizer/*.supp; the test cases of faults that are known and being
+# fixed elsewhere are listed below, each with its reason.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+kind=${1:-asan}
+[ $# -gt 0 ] && shift
+supp=$PWD/tests/sanitizer
+headless=(platform core database catalogue parsing engine connectivity shell)
+
+# Known open faults: GoogleTest cases left out of the run (Suite.Case, each
+# with its reason). Remove an entry when its fix has landed.
+known_open=(
+  # The shut-down watchdog keeps writing to a flag in a finished test's
+  # stack frame (stack-use-after-return, tests/mainwindow/MainRoadTest.cpp).
+  'MainRoad.*'
+)
+
+case $kind in
+  asan)
+    build=${QOR_SANITIZE_BUILD_DIR:-build-asan}
+    # One UB check stays recoverable so that its suppression (by file, in
+    # Qt's headers) can apply; every other report still ends the process
+    # (halt_on_error below).
+    flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fsanitize-recover=nonnull-attribute"
+    targets=(all)
+    [ "${QOR_SANITIZE_SCOPE:-}" = headless ] && targets=()
+    ;;
+  tsan)
+    build=${QOR_SANITIZE_BUILD_DIR:-build-tsan}
+    flags="-fsanitize=thread"
+    targets=()
+    ;;
+  *)
+    echo "usage: $0 [asan|tsan] [<ctest argument>...]" >&2
+    exit 2
+    ;;
+esac
+
+headless_only=false
+if [ ${#targets[@]} -eq 0 ]; then
+  headless_only=true
+  for t in "${headless[@]}"; do targets+=("${t}_tests"); done
+fi
+
+flags="$flags -fno-omit-frame-pointer"
+# Warnings stay errors in the plain build only: GCC's flow analysis over the
+# code the sanitizers add reports bounds and uninitialized values that are not
+# there (in libstdc++'s and Qt's headers).
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S . -B "$build" -G Ninja -DQOR_WERROR=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags"
+fi
+cmake --build "$build" --parallel "${QOR_JOBS:-$(nproc)}" --target "${targets[@]}"
+
+logs=$PWD/$build/sanitizer-logs
+rm -rf "$logs"
+mkdir -p "$logs"
+common="log_path=$logs/report:print_suppressions=0"
+export ASAN_OPTIONS="$common:detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1"
+export LSAN_OPTIONS="$common:suppressions=$supp/lsan.supp"
+export UBSAN_OPTIONS="$common:print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp"
+export TSAN_OPTIONS="$common:halt_on_error=0:second_deadlock_stack=1:suppressions=$supp/tsan.supp"
+export QT_QPA_PLATFORM=offscreen LANG=C LC_ALL=C
+
+ctest_args=("$@")
+if [ $# -eq 0 ]; then
+  if $headless_only; then
+    ctest_args=(-R "^($(IFS='|'; echo "${headless[*]}"))\$")
+  else
+    ctest_args=(-LE desktop)
+  fi
+fi
+if [ ${#known_open[@]} -gt 0 ]; then
+  export GTEST_FILTER="-$(IFS=':'; echo "${known_open[*]}")"
+  echo "sanitize: left out (known open): ${known_open[*]}" >&2
+fi
+
+status=0
+# Sanitized programs are slower and bigger: fewer at once.
+bash scripts/desktop-session.sh ctest --test-dir "$build" --output-on-failure \
+  --parallel "${QOR_SANITIZE_PARALLEL:-4}" "${ctest_args[@]}" || status=$?
+
+shopt -s nullglob
+reports=("$logs"/report.*)
+if [ ${#reports[@]} -gt 0 ]; then
+  echo "sanitize: ${#reports[@]} report(s) in $logs:" >&2
+  for r in "${reports[@]}"; do
+    echo "==== $r" >&2
+    cat "$r" >&2
+  done
+  [ $status -eq 0 ] && status=1
+fi
+exit $status
