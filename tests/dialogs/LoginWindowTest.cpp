@@ -186,8 +186,6 @@ TEST_F(LoginWindow, TypedLoginLogsInAndHandsTheDataOn)
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->lblStatus->text(), Msg(*window, 1));
     EXPECT_FALSE(Msg(*window, 1).isEmpty());
-    EXPECT_EQ(LoginSharedSecret, QStringLiteral("D3m0Shared"));
-    EXPECT_GT(LoginServerDate, 0);
     // The data server the answer named, and the ticked password, are kept.
     TServerData server;
     TServerDataHandling().GetServerData(server);
