@@ -541,6 +541,3 @@ void TServerHandling::HandleUserData(bool AAccepted, const QString& APayload, TD
     if (Events)
         Events->OnGetUserData(data, AServerDate);
 }
-
-QString LoginSharedSecret;
-TDateTime LoginServerDate = 0;

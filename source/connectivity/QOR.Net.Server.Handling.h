@@ -185,8 +185,3 @@ private:
     std::mutex FDownloadsLock;
     std::vector<std::shared_ptr<TServerDownload>> FDownloads;
 };
-
-// The shared secret and the server date of the program's login: empty and
-// 0 until the login window has logged in; the hub reads them. Main thread only.
-extern QString LoginSharedSecret;
-extern TDateTime LoginServerDate;

@@ -2,15 +2,8 @@
 // Typed casts of offers: the offer typed as the class when it is one (or
 // derived from it), nullptr when it is absent or of another class.
 
-#include "QOR.Defines.Data.Bike.h"
-#include "QOR.Defines.Data.Camper.h"
+#include "QOR.Defines.Classes.h"
 #include "QOR.Defines.Data.Fennimo.h"
-#include "QOR.Defines.Data.KFZ.h"
-#include "QOR.Defines.Data.Tractor.h"
-#include "QOR.Defines.Data.Trailer.h"
-#include "QOR.Defines.Data.TruckBig.h"
-#include "QOR.Defines.Data.TruckSmall.h"
-#include "QOR.Defines.Data.Tumbril.h"
 
 #include <memory>
 #include <utility>
@@ -40,16 +33,11 @@ namespace qor_detail {
 template <class E, class V>
 decltype(auto) VisitOfferOf(E& AEntry, V&& AVisitor)
 {
-    if (auto* e = AsKFZDataEntry(&AEntry)) return AVisitor(*e);
-    if (auto* e = AsTumbrilDataEntry(&AEntry)) return AVisitor(*e);
-    if (auto* e = AsTruckSmallDataEntry(&AEntry)) return AVisitor(*e);
-    if (auto* e = AsTruckBigDataEntry(&AEntry)) return AVisitor(*e);
-    if (auto* e = AsTrailerDataEntry(&AEntry)) return AVisitor(*e);
-    if (auto* e = AsTractorDataEntry(&AEntry)) return AVisitor(*e);
-    if (auto* e = AsCamperDataEntry(&AEntry)) return AVisitor(*e);
-    if (auto* e = AsBikeDataEntry(&AEntry)) return AVisitor(*e);
-    if (auto* e = AsFennimoDataEntry(&AEntry)) return AVisitor(*e);
-    return AVisitor(AEntry);
+    auto last = [&](E& AOther) -> decltype(auto) {
+        if (auto* e = AsFennimoDataEntry(&AOther)) return AVisitor(*e);
+        return AVisitor(AOther);
+    };
+    return VisitClassFrom<0, TPickOffer>(AEntry, AVisitor, last);
 }
 }  // namespace qor_detail
 

@@ -2,15 +2,10 @@
 // Checked casts of masks: none stays none, a mask of the class (or derived
 // from it) is returned typed, any other mask raises EInvalidCast.
 
+#include "QOR.Defines.Classes.h"
 #include "QOR.Defines.Searches.Base.h"
-#include "QOR.Defines.Searches.Bike.h"
-#include "QOR.Defines.Searches.Camper.h"
-#include "QOR.Defines.Searches.KFZ.h"
-#include "QOR.Defines.Searches.Tractor.h"
-#include "QOR.Defines.Searches.Trailer.h"
-#include "QOR.Defines.Searches.TruckBig.h"
-#include "QOR.Defines.Searches.TruckSmall.h"
-#include "QOR.Defines.Searches.Tumbril.h"
+
+#include <utility>
 
 [[noreturn]] void RaiseInvalidCast();
 
@@ -33,3 +28,20 @@ inline TTrailerSearchEntry* AsTrailerSearchEntry(TSearchEntry* E) { return AsSea
 inline TTractorSearchEntry* AsTractorSearchEntry(TSearchEntry* E) { return AsSearchEntry<TTractorSearchEntry>(E); }
 inline TCamperSearchEntry* AsCamperSearchEntry(TSearchEntry* E) { return AsSearchEntry<TCamperSearchEntry>(E); }
 inline TBikeSearchEntry* AsBikeSearchEntry(TSearchEntry* E) { return AsSearchEntry<TBikeSearchEntry>(E); }
+
+// Calls AVisitor with the mask typed as its class, in class order; a mask of
+// none of them is passed as itself.
+template <class V>
+decltype(auto) VisitMask(const TSearchEntry& AEntry, V&& AVisitor)
+{
+    auto last = [&](const TSearchEntry& AOther) -> decltype(auto) { return AVisitor(AOther); };
+    return qor_detail::VisitClassFrom<0, qor_detail::TPickMask>(AEntry, AVisitor, last);
+}
+
+// The same for a mask the visitor may change.
+template <class V>
+decltype(auto) VisitMask(TSearchEntry& AEntry, V&& AVisitor)
+{
+    auto last = [&](TSearchEntry& AOther) -> decltype(auto) { return AVisitor(AOther); };
+    return qor_detail::VisitClassFrom<0, qor_detail::TPickMask>(AEntry, AVisitor, last);
+}

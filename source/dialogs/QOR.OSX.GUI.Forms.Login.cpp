@@ -382,8 +382,6 @@ void TFormLogin::FormClose()
         FHub.DoHalt();
         return;
     }
-    LoginSharedSecret = TempSharedS;
-    LoginServerDate = TempServerDate;
     FHub.LoginOk(peUserName->text(), pePassword->text());
 }
 
@@ -512,11 +510,11 @@ void TFormLogin::OnLogin(const QString& Result, const QString& Server, const QSt
         ShowConnectionFailure();
 }
 
-void TFormLogin::LoginSucceeded(const QString& AServer, const QString& ASharedSecret, TDateTime AServerDate)
+void TFormLogin::LoginSucceeded(const QString& AServer, const QString&, TDateTime)
 {
     lblStatus->setText(fTranslationHandling->GetMSG(1));
     // The success stays in view for a moment; the window stays locked.
-    QTimer::singleShot(Timing.SuccessPauseMs, this, [this, AServer, ASharedSecret, AServerDate] {
+    QTimer::singleShot(Timing.SuccessPauseMs, this, [this, AServer] {
         if (FClosed)
             return;
         FLoginResult = true;
@@ -524,8 +522,6 @@ void TFormLogin::LoginSucceeded(const QString& AServer, const QString& ASharedSe
             TServerDataHandling serverData;
             serverData.SetServerData(TServerData{AServer, QString()});
         }
-        TempSharedS = ASharedSecret;
-        TempServerDate = AServerDate;
         Fade(0, 200);
         QTimer::singleShot(Timing.HideDelayMs, this, [this] { close(); });
     });

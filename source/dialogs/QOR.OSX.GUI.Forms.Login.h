@@ -155,6 +155,4 @@ private:
     bool FDoLoginTimer = false;
     bool FDoRealAutoLogin = false;
     int FLoginInterval = 1;
-    QString TempSharedS;
-    TDateTime TempServerDate = 0;
 };

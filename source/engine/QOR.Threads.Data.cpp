@@ -11,13 +11,7 @@
 #include "QOR.Data.Parser.Tumbril.h"
 #include "QOR.Data.Properties.h"
 #include "QOR.Database.Base.h"
-#include "QOR.Defines.Searches.Bike.h"
-#include "QOR.Defines.Searches.Camper.h"
-#include "QOR.Defines.Searches.Tractor.h"
-#include "QOR.Defines.Searches.Trailer.h"
-#include "QOR.Defines.Searches.TruckBig.h"
-#include "QOR.Defines.Searches.TruckSmall.h"
-#include "QOR.Defines.Searches.Tumbril.h"
+#include "QOR.Defines.Classes.h"
 #include "QOR.Net.HTTP.h"
 #include "QOR.Platform.MainThread.h"
 #include "QOR.Utils.Misc.h"
@@ -81,19 +75,28 @@ TResultClass ClassOf(TSearchEntryType AType, const TResultThreadTiming& ATiming 
     return item;
 }
 
-// A class gets its worker once its parser is named here.
+// The feed parser of each class's masks; the classes and their order come
+// from the class table.
+template <class TMask>
+struct TParserOf;
+template <> struct TParserOf<TKFZSearchEntry> { using type = TKFZDataParser; };
+template <> struct TParserOf<TTumbrilSearchEntry> { using type = TTumbrilDataParser; };
+template <> struct TParserOf<TTruckSmallSearchEntry> { using type = TTruckSmallDataParser; };
+template <> struct TParserOf<TTruckBigSearchEntry> { using type = TTruckBigDataParser; };
+template <> struct TParserOf<TTrailerSearchEntry> { using type = TTrailerDataParser; };
+template <> struct TParserOf<TTractorSearchEntry> { using type = TTractorDataParser; };
+template <> struct TParserOf<TCamperSearchEntry> { using type = TCamperDataParser; };
+template <> struct TParserOf<TBikeSearchEntry> { using type = TBikeDataParser; };
+
 TResultClassTable BuildClasses()
 {
-    return {
-        ClassOf<TKFZSearchEntry, TKFZDataParser>(sePKW, CarTiming()),
-        ClassOf<TTumbrilSearchEntry, TTumbrilDataParser>(seTumbril),
-        ClassOf<TTruckSmallSearchEntry, TTruckSmallDataParser>(seTruckSmall),
-        ClassOf<TTruckBigSearchEntry, TTruckBigDataParser>(seTruckBig),
-        ClassOf<TTrailerSearchEntry, TTrailerDataParser>(seTrailer),
-        ClassOf<TTractorSearchEntry, TTractorDataParser>(seTractor),
-        ClassOf<TCamperSearchEntry, TCamperDataParser>(seCamper),
-        ClassOf<TBikeSearchEntry, TBikeDataParser>(seBike),
-    };
+    TResultClassTable classes;
+    ForEachVehicleClass([&]<class C>(C) {
+        using TMask = typename C::Mask;
+        classes[std::size_t(C::Type)] = ClassOf<TMask, typename TParserOf<TMask>::type>(
+            C::Type, C::Type == sePKW ? CarTiming() : TResultThreadTiming{});
+    });
+    return classes;
 }
 
 QString CurrentRequestKey()

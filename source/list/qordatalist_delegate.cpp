@@ -11,11 +11,10 @@ TQORDataListDelegate::TQORDataListDelegate(TQORDataListView& AView) : QStyledIte
 
 QPixmap TQORDataListDelegate::RowPicture(TQORDataEntry& ARow, const QSize& ASize, double ARatio, bool ASelected) const
 {
-    // What the cached picture was drawn for; any change renders it anew.
-    const quint64 signature = (quint64(ARow.Revision()) << 40) ^ (quint64(FView.Generation()) << 28)
-                              ^ (quint64(ASize.width()) << 14) ^ quint64(ASize.height() << 3)
-                              ^ (quint64(qRound(ARatio * 4)) << 56) ^ (quint64(FView.Theme()) << 1)
-                              ^ quint64(ASelected);
+    // What the cached picture was drawn for, field by field so that no two
+    // states can look alike; any change renders it anew.
+    const TQORDataEntry::TPictureKey signature{ARow.Revision(), FView.Generation(), ASize.width(), ASize.height(),
+                                               qRound(ARatio * 4), int(FView.Theme()), ASelected};
     QPixmap picture;
     if (ARow.PixmapSignature == signature && QPixmapCache::find(ARow.PixmapKey, &picture))
         return picture;

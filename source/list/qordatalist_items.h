@@ -72,7 +72,17 @@ public:
     void Touch() { ++FRevision; }
     // The row's drawing kept between paints, and what it was drawn for.
     QPixmapCache::Key PixmapKey;
-    quint64 PixmapSignature = 0;
+    struct TPictureKey {
+        quint32 Revision = 0;
+        quint32 Generation = 0;
+        int Width = -1;  // no picture drawn yet
+        int Height = -1;
+        int Ratio = 0;   // the screen's ratio in quarters
+        int Theme = 0;
+        bool Selected = false;
+        bool operator==(const TPictureKey&) const = default;
+    };
+    TPictureKey PixmapSignature;
 
     // The offer's IntID, or the mask's ID as decimal text.
     QString RowID() const;

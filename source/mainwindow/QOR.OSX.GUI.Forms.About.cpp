@@ -9,7 +9,6 @@
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 
-TFormAbout* FormAbout = nullptr;
 
 namespace {
 
@@ -114,7 +113,5 @@ bool TFormAbout::eventFilter(QObject* AObject, QEvent* AEvent)
 void TFormAbout::Show(QWidget* AParent)
 {
     TFormAbout window(AParent);
-    FormAbout = &window;
     window.exec();
-    FormAbout = nullptr;
 }

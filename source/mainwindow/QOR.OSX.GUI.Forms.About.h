@@ -10,8 +10,7 @@ class TFormAbout : public QDialog {
 public:
     explicit TFormAbout(QWidget* AParent = nullptr);
 
-    // Makes the window, runs it modally and frees it; FormAbout names it
-    // meanwhile.
+    // Makes the window, runs it modally and frees it.
     static void Show(QWidget* AParent = nullptr);
 
     QLabel* lblVersion = nullptr;
@@ -25,6 +24,3 @@ private:
     void FormCreate();
     QString FURL, FMail;
 };
-
-// The window while it is shown; nullptr otherwise.
-extern TFormAbout* FormAbout;

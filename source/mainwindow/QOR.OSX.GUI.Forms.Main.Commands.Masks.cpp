@@ -14,6 +14,8 @@
 #include <QAction>
 #include <QMenu>
 
+#include <type_traits>
+
 namespace {
 
 bool Confirm(QWidget* AParent, const QString& AQuestion)
@@ -23,18 +25,15 @@ bool Confirm(QWidget* AParent, const QString& AQuestion)
         == QMessageBox::Yes;
 }
 
-// The removal of the mask's own class, tried in class order.
+// The removal of the mask's own class; a mask of no class is not stored.
 bool RemoveMask(TDBHandling& ADB, TSearchEntry& AMask)
 {
-    if (auto* e = dynamic_cast<TKFZSearchEntry*>(&AMask)) return ADB.RemoveSearchEntry(*e);
-    if (auto* e = dynamic_cast<TTumbrilSearchEntry*>(&AMask)) return ADB.RemoveSearchEntry(*e);
-    if (auto* e = dynamic_cast<TTruckSmallSearchEntry*>(&AMask)) return ADB.RemoveSearchEntry(*e);
-    if (auto* e = dynamic_cast<TTruckBigSearchEntry*>(&AMask)) return ADB.RemoveSearchEntry(*e);
-    if (auto* e = dynamic_cast<TTrailerSearchEntry*>(&AMask)) return ADB.RemoveSearchEntry(*e);
-    if (auto* e = dynamic_cast<TTractorSearchEntry*>(&AMask)) return ADB.RemoveSearchEntry(*e);
-    if (auto* e = dynamic_cast<TCamperSearchEntry*>(&AMask)) return ADB.RemoveSearchEntry(*e);
-    if (auto* e = dynamic_cast<TBikeSearchEntry*>(&AMask)) return ADB.RemoveSearchEntry(*e);
-    return false;
+    return VisitMask(AMask, [&]<class T>(T& AEntry) {
+        if constexpr (std::is_same_v<T, TSearchEntry>)
+            return false;
+        else
+            return ADB.RemoveSearchEntry(AEntry);
+    });
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "QOR.OSX.GUI.Forms.Main.MaskWindows.h"
 
+#include "QOR.Defines.Classes.h"
 #include "QOR.GUI.Presenter.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
 #include "QOR.OSX.GUI.Forms.Masks.Bike.Edit.h"
@@ -28,55 +29,46 @@ TMaskContext Context(TDMMain& AHub)
     return {AHub.DBHandling(), AHub.TranslationHandling(), AHub.CurrentProperties().EnableAlphabeticalModelSort};
 }
 
-// The new-mask and the edit window of one class.
-struct TMaskWindowKind {
-    TSearchEntryType Type;
-    TMaskFrame* (*New)(const TMaskContext&);
-    TMaskFrame* (*Edit)(const TMaskContext&);
-};
+// The new-mask and the edit window of each class's masks; the classes come
+// from the class table.
+template <class TMask>
+struct TWindowsOf;
+template <> struct TWindowsOf<TKFZSearchEntry> { using New = TKFZNewMask; using Edit = TKFZEditMask; };
+template <> struct TWindowsOf<TTumbrilSearchEntry> { using New = TTumbrilNewMask; using Edit = TTumbrilEditMask; };
+template <> struct TWindowsOf<TTruckSmallSearchEntry> { using New = TTruckSmallNewMask; using Edit = TTruckSmallEditMask; };
+template <> struct TWindowsOf<TTruckBigSearchEntry> { using New = TTruckBigNewMask; using Edit = TTruckBigEditMask; };
+template <> struct TWindowsOf<TTrailerSearchEntry> { using New = TTrailerNewMask; using Edit = TTrailerEditMask; };
+template <> struct TWindowsOf<TTractorSearchEntry> { using New = TTractorNewMask; using Edit = TTractorEditMask; };
+template <> struct TWindowsOf<TCamperSearchEntry> { using New = TCamperNewMask; using Edit = TCamperEditMask; };
+template <> struct TWindowsOf<TBikeSearchEntry> { using New = TBikeNewMask; using Edit = TBikeEditMask; };
 
-template <class W>
-TMaskFrame* Make(const TMaskContext& AContext)
+// A new window of the class of AType, nullptr for a class without windows.
+TMaskFrame* MakeWindow(TSearchEntryType AType, TMaskFrame::TMode AMode, const TMaskContext& AContext)
 {
-    return new W(AContext);
-}
-
-const TMaskWindowKind* KindOf(TSearchEntryType AType)
-{
-    // A class without a row has no windows yet.
-    static const TMaskWindowKind kinds[] = {
-        {sePKW, &Make<TKFZNewMask>, &Make<TKFZEditMask>},
-        {seTumbril, &Make<TTumbrilNewMask>, &Make<TTumbrilEditMask>},
-        {seTrailer, &Make<TTrailerNewMask>, &Make<TTrailerEditMask>},
-        {seTruckSmall, &Make<TTruckSmallNewMask>, &Make<TTruckSmallEditMask>},
-        {seCamper, &Make<TCamperNewMask>, &Make<TCamperEditMask>},
-        {seBike, &Make<TBikeNewMask>, &Make<TBikeEditMask>},
-        {seTruckBig, &Make<TTruckBigNewMask>, &Make<TTruckBigEditMask>},
-        {seTractor, &Make<TTractorNewMask>, &Make<TTractorEditMask>},
-    };
-    for (const auto& kind : kinds)
-        if (kind.Type == AType)
-            return &kind;
-    return nullptr;
+    return WithVehicleClass(AType, static_cast<TMaskFrame*>(nullptr), [&]<class C>(C) -> TMaskFrame* {
+        using W = TWindowsOf<typename C::Mask>;
+        if (AMode == TMaskFrame::mmNew)
+            return new typename W::New(AContext);
+        return new typename W::Edit(AContext);
+    });
 }
 
 }  // namespace
 
 bool TMainMaskWindows::NewMask(TSearchEntryType AType)
 {
-    const auto* kind = KindOf(AType);
-    if (!kind || !kind->New)
+    auto* window = MakeWindow(AType, TMaskFrame::mmNew, Context(FHub));
+    if (!window)
         return false;
-    Present(kind->New(Context(FHub)));
+    Present(window);
     return true;
 }
 
 bool TMainMaskWindows::EditMask(TSearchEntryType AType, const TSearchEntry& AMask)
 {
-    const auto* kind = KindOf(AType);
-    if (!kind || !kind->Edit)
+    auto* window = MakeWindow(AType, TMaskFrame::mmEdit, Context(FHub));
+    if (!window)
         return false;
-    auto* window = kind->Edit(Context(FHub));
     window->Entry().Assign(&AMask);
     Present(window);
     return true;

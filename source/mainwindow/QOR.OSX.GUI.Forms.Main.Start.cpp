@@ -38,26 +38,8 @@ std::vector<std::unique_ptr<TSearchEntry>> ReadMasks(TDBHandling& ADB)
 
 std::vector<std::unique_ptr<TSearchEntry>> ReadMasks(TDBHandling& ADB, TSearchEntryType AType)
 {
-    switch (AType) {
-    case sePKW:
-        return ReadMasks<TKFZSearchEntry>(ADB);
-    case seTumbril:
-        return ReadMasks<TTumbrilSearchEntry>(ADB);
-    case seTruckSmall:
-        return ReadMasks<TTruckSmallSearchEntry>(ADB);
-    case seTruckBig:
-        return ReadMasks<TTruckBigSearchEntry>(ADB);
-    case seTrailer:
-        return ReadMasks<TTrailerSearchEntry>(ADB);
-    case seTractor:
-        return ReadMasks<TTractorSearchEntry>(ADB);
-    case seCamper:
-        return ReadMasks<TCamperSearchEntry>(ADB);
-    case seBike:
-        return ReadMasks<TBikeSearchEntry>(ADB);
-    default:
-        return {};
-    }
+    return WithVehicleClass(AType, std::vector<std::unique_ptr<TSearchEntry>>{},
+                            [&]<class C>(C) { return ReadMasks<typename C::Mask>(ADB); });
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "QOR.Data.Properties.h"
 #include "QOR.Database.Base.h"
 #include "QOR.Database.Utils.h"
+#include "QOR.Defines.Classes.h"
 #include "QOR.Defines.Data.Helper.h"
 #include "QOR.Defines.Searches.Helper.h"
 #include "QOR.GUI.Translation.h"
@@ -19,32 +20,8 @@
 #include <QThread>
 
 #include <stdexcept>
-#include <tuple>
 
 namespace {
-
-// One vehicle class with its mask and offer classes.
-template <TSearchEntryType AType, class TMask, class TOffer>
-struct TClassRow {
-    static constexpr TSearchEntryType Type = AType;
-    using Mask = TMask;
-    using Offer = TOffer;
-};
-
-using TClassRows = std::tuple<TClassRow<sePKW, TKFZSearchEntry, TKFZDataEntry>,
-                              TClassRow<seTumbril, TTumbrilSearchEntry, TTumbrilDataEntry>,
-                              TClassRow<seTruckSmall, TTruckSmallSearchEntry, TTruckSmallDataEntry>,
-                              TClassRow<seTruckBig, TTruckBigSearchEntry, TTruckBigDataEntry>,
-                              TClassRow<seTrailer, TTrailerSearchEntry, TTrailerDataEntry>,
-                              TClassRow<seTractor, TTractorSearchEntry, TTractorDataEntry>,
-                              TClassRow<seCamper, TCamperSearchEntry, TCamperDataEntry>,
-                              TClassRow<seBike, TBikeSearchEntry, TBikeDataEntry>>;
-
-template <class F>
-void ForEachClass(F&& AWork)
-{
-    std::apply([&](auto... ARow) { (AWork(ARow), ...); }, TClassRows{});
-}
 
 constexpr int PauseEvery = 20;
 
@@ -165,7 +142,7 @@ void TStartupSequence::CleanDatabase()
 
 void TStartupSequence::LoadMasks()
 {
-    ForEachClass([this](auto ARow) {
+    ForEachVehicleClass([this](auto ARow) {
         using TRow = decltype(ARow);
         Step("masks", [&] {
             TQORDataList* list = FView.MasksDataList(TRow::Type);
@@ -199,7 +176,7 @@ void TStartupSequence::ResetRemovalMarks()
 
 void TStartupSequence::LoadParking()
 {
-    ForEachClass([this](auto ARow) {
+    ForEachVehicleClass([this](auto ARow) {
         using TRow = decltype(ARow);
         Step("parked offers", [&] {
             TQORDataList* list = FView.ParkingDataList(TRow::Type);

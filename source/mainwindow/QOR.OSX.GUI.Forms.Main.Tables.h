@@ -1,8 +1,8 @@
 #pragma once
 // The data the main window's parts differ by: the vehicle classes' names
-// and captions, the expanders' heights, the window's colours.
+// (from the class table), the expanders' heights, the window's colours.
 
-#include "QOR.Defines.h"
+#include "QOR.Defines.Classes.h"
 
 #include <QColor>
 
@@ -10,22 +10,8 @@
 
 namespace mainwindow {
 
-struct TClassNames {
-    const char* Key;        // part of the control names ("PKW", "Tumbril", ...)
-    const char* Caption;    // the side menu's row, UTF-8
-    const char* CarsList;   // the offers list's name
-};
-
-inline constexpr std::array<TClassNames, VehicleClassCount> ClassNames = {{
-    {"PKW", "PKW", "pDataList"},
-    {"Tumbril", "Anhänger", "pdlCarsTumbril"},
-    {"TruckSmall", "Transporter bis 7.5t", "pdlCarsTruckSmall"},
-    {"TruckBig", "LKW", "pdlCarsTruckBig"},
-    {"Trailer", "Auflieger", "pdlCarsTrailer"},
-    {"Tractor", "SZM", "pdlCarsTractor"},
-    {"Camper", "Wohnwagen", "pdlCarsCamper"},
-    {"Bike", "Motorrad", "pdlCarsBike"},
-}};
+// The classes' names come from the class table, by type.
+inline constexpr const auto& ClassNames = VehicleClassTable;
 
 // The three areas' names in the class rows' control names.
 inline constexpr std::array<const char*, 3> AreaNames = {"Vehicles", "ParkingPlace", "SearchMasks"};

@@ -47,15 +47,6 @@ TDirectCallPlan PlanDirectCall(const TDataEntry& AOffer, TSearchEntryType AType)
 
 std::unique_ptr<TDataEntry> NewOfferOfClass(TSearchEntryType AType)
 {
-    switch (AType) {
-    case sePKW: return std::make_unique<TKFZDataEntry>();
-    case seTumbril: return std::make_unique<TTumbrilDataEntry>();
-    case seTruckSmall: return std::make_unique<TTruckSmallDataEntry>();
-    case seTruckBig: return std::make_unique<TTruckBigDataEntry>();
-    case seTrailer: return std::make_unique<TTrailerDataEntry>();
-    case seTractor: return std::make_unique<TTractorDataEntry>();
-    case seCamper: return std::make_unique<TCamperDataEntry>();
-    case seBike: return std::make_unique<TBikeDataEntry>();
-    default: return nullptr;
-    }
+    return WithVehicleClass(AType, std::unique_ptr<TDataEntry>{},
+                            []<class C>(C) -> std::unique_ptr<TDataEntry> { return std::make_unique<typename C::Offer>(); });
 }

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QScreen>
@@ -133,6 +134,27 @@ int ColourCount(const QImage& AImage, const QRect& ARegion, int ALimit)
         for (int x = r.left(); x <= r.right() && colours.size() < ALimit; ++x)
             colours.insert(AImage.pixel(x, y));
     return int(colours.size());
+}
+
+int BackgroundLightness(const QImage& AImage)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < AImage.height(); y += 2)
+        for (int x = 0; x < AImage.width(); x += 2)
+            ++counts[AImage.pixel(x, y)];
+    QRgb most = 0;
+    int best = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > best) {
+            best = it.value();
+            most = it.key();
+        }
+    return QColor(most).lightness();
+}
+
+QRect AreaIn(const QWidget& AWindow, const QWidget& AChild)
+{
+    return QRect(AChild.mapTo(&AWindow, QPoint(0, 0)), AChild.size());
 }
 
 void SetDark(bool ADark)

@@ -40,4 +40,11 @@ double ContrastRatio(const QColor& A, const QColor& B);
 // or a picture has many, a plain background one or two.
 int ColourCount(const QImage& AImage, const QRect& ARegion, int ALimit = 64);
 
+// Lightness (0..255) of the colour that covers most of AImage: the
+// background a picture of a window shows.
+int BackgroundLightness(const QImage& AImage);
+
+// Where AChild lies in a picture of AWindow.
+QRect AreaIn(const QWidget& AWindow, const QWidget& AChild);
+
 }  // namespace qortest

@@ -104,7 +104,12 @@ TEST(ProgramStart, CopiesStartedAtTheSameMomentLeaveExactlyOneRunning)
                    return ACopy->state() == QProcess::NotRunning;
                }) >= qsizetype(copies.size()) - 1;
     }, 15000);
-    qortest::WaitFor([] { return false; }, 300);  // the running copy's output arrives
+    // The running copy's first line arrives.
+    qortest::WaitFor([&] {
+        return std::any_of(copies.begin(), copies.end(), [](const auto& ACopy) {
+            return ACopy->state() != QProcess::NotRunning && ACopy->canReadLine();
+        });
+    }, 15000);
     int first = 0, second = 0;
     for (auto& copy : copies) {
         const bool running = copy->state() != QProcess::NotRunning;

@@ -186,8 +186,6 @@ TEST_F(LoginWindow, TypedLoginLogsInAndHandsTheDataOn)
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->lblStatus->text(), Msg(*window, 1));
     EXPECT_FALSE(Msg(*window, 1).isEmpty());
-    EXPECT_EQ(LoginSharedSecret, QStringLiteral("D3m0Shared"));
-    EXPECT_GT(LoginServerDate, 0);
     // The data server the answer named, and the ticked password, are kept.
     TServerData server;
     TServerDataHandling().GetServerData(server);
@@ -318,11 +316,14 @@ TEST_F(LoginWindow, OpeningTheSettingsStopsTheAutomaticLogin)
     Configure("[general]\nautologin=1\nlogintimer=1\nlogintimertime=1\n");
     StoreLogin(QStringLiteral("demo"), QStringLiteral("demo"), true);
     auto window = Open();
+    ASSERT_TRUE(window->tmrDoLogin.isActive());
     QTest::mouseClick(window->pcmdProperties, Qt::LeftButton);
     EXPECT_EQ(Windows.Properties, 1);
     EXPECT_EQ(Windows.Language, QStringLiteral("Deutsch"));
     EXPECT_FALSE(window->DoAutoLogin());
-    QTest::qWait(1500);
+    // With its timer stopped nothing is left that could log in later.
+    EXPECT_FALSE(window->tmrDoLogin.isActive());
+    QCoreApplication::processEvents();
     EXPECT_TRUE(Hub.Logins.empty());
     EXPECT_EQ(window->lblStatus->text(), QStringLiteral("Bitte geben Sie Ihre Zugangsdaten ein."));
 }

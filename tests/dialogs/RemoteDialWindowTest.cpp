@@ -570,14 +570,19 @@ TEST_F(RemoteDialWindow, Pictures)
                           {QStringLiteral("2"), QStringLiteral("Wendrik Dial - Galaxy"), QStringLiteral("10.0.0.8"), 1}};
         Q_EMIT Fake->EndManagersDiscovery(Fake->Managers);
         window->lvProfiles->setCurrentItem(window->lvProfiles->topLevelItem(0));
-        qortest::Screenshot(*window, QStringLiteral("remotedial") + skin);
+        const QImage list = qortest::Screenshot(*window, QStringLiteral("remotedial") + skin);
+        EXPECT_EQ(qortest::BackgroundLightness(list) < 128, dark);
+        EXPECT_GT(qortest::ColourCount(list, qortest::AreaIn(*window, *window->lvProfiles)), 2);
         window->sbProfilesEditClick();
-        qortest::Screenshot(*window, QStringLiteral("remotedial_sheet_form") + skin);
+        ASSERT_NE(window->Sheet(), nullptr);
+        const QImage form = qortest::Screenshot(*window, QStringLiteral("remotedial_sheet_form") + skin);
+        EXPECT_GT(qortest::DifferentShare(form, list), 0.01) << "the sheet is not in the picture";
         window->lbAvailibleQORRemoteDials->setCurrentRow(0);
         window->lbAvailibleQORRemoteDialsDblClick();
         Q_EMIT Fake->EndProfilesDiscovery({{QStringLiteral("p"), QStringLiteral("1"), TQORDialDiscovery::AppProfileText()}});
         ASSERT_TRUE(window->Sheet() && window->Sheet()->IsWaiting());
-        qortest::Screenshot(*window, QStringLiteral("remotedial_sheet_wait") + skin);
+        const QImage wait = qortest::Screenshot(*window, QStringLiteral("remotedial_sheet_wait") + skin);
+        EXPECT_GT(qortest::DifferentShare(wait, form), 0.01) << "the wait is not in the picture";
     }
     qortest::SetDark(false);
 }

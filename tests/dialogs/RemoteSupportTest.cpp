@@ -511,13 +511,20 @@ TEST_F(RemoteSupportWindow, Screenshots)
         TRemoteSupportForm window;
         window.show();
         const QString skin = dark ? QStringLiteral("dark") : QStringLiteral("light");
-        qortest::Screenshot(window, QStringLiteral("remotesupport_start_") + skin);
+        const QImage start = qortest::Screenshot(window, QStringLiteral("remotesupport_start_") + skin);
+        EXPECT_EQ(qortest::BackgroundLightness(start) < 128, dark);
+        EXPECT_GT(qortest::ColourCount(start, qortest::AreaIn(window, *window.cmdStartDownload)), 2);
         window.tcMain->setCurrentWidget(window.tiDownload);
         window.pbStatus->setRange(0, 100);
         window.pbStatus->setValue(40);
         window.lblDownloadProgress->setText(QStringLiteral("ca. 2 MB/s"));
         window.cmdDownloadAbort->setEnabled(true);
-        qortest::Screenshot(window, QStringLiteral("remotesupport_download_") + skin);
+        const QImage download = qortest::Screenshot(window, QStringLiteral("remotesupport_download_") + skin);
+        EXPECT_EQ(qortest::BackgroundLightness(download) < 128, dark);
+        EXPECT_TRUE(window.pbStatus->isVisible());
+        EXPECT_GT(qortest::ColourCount(download, qortest::AreaIn(window, *window.pbStatus)), 2);
+        EXPECT_GT(qortest::ColourCount(download, qortest::AreaIn(window, *window.lblDownloadProgress)), 2);
+        EXPECT_GT(qortest::DifferentShare(download, start), 0.01) << "the download page looks like the start page";
     }
     qortest::SetDark(false);
 }

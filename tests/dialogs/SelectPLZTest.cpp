@@ -353,16 +353,21 @@ TEST_F(SelectPLZ, PicturesOfThePages)
         qortest::SetDark(dark);
         const QString suffix = dark ? QStringLiteral("_dark") : QStringLiteral("_light");
         Open(true);
-        qortest::Screenshot(*Window, QStringLiteral("selectplz_welcome") + suffix);
+        const QImage welcome = qortest::Screenshot(*Window, QStringLiteral("selectplz_welcome") + suffix);
+        EXPECT_EQ(qortest::BackgroundLightness(welcome) < 128, dark);
         Click("cmdStartNext");
-        qortest::Screenshot(*Window, QStringLiteral("selectplz_changes") + suffix);
+        const QImage changes = qortest::Screenshot(*Window, QStringLiteral("selectplz_changes") + suffix);
+        EXPECT_GT(qortest::DifferentShare(changes, welcome), 0.01) << "the second page looks like the first";
         Click("cmdChangesNext");
         C<QLineEdit>("txtLocationPLZ")->setText(QStringLiteral("50667"));
         const QImage germany = qortest::Screenshot(*Window, QStringLiteral("selectplz_location") + suffix);
         EXPECT_EQ(germany.size(), QSize(450, 455));
+        EXPECT_EQ(qortest::BackgroundLightness(germany) < 128, dark);
+        EXPECT_GT(qortest::ColourCount(germany, qortest::AreaIn(*Window, *C<QLineEdit>("txtLocationPLZ"))), 2);
         C<QComboBox>("cboLocationCountry")->setCurrentIndex(1);
         Click("cmdLocationGetLatLon");
-        qortest::Screenshot(*Window, QStringLiteral("selectplz_abroad") + suffix);
+        const QImage abroad = qortest::Screenshot(*Window, QStringLiteral("selectplz_abroad") + suffix);
+        EXPECT_GT(qortest::DifferentShare(abroad, germany), 0.001) << "the country's choice is not in the picture";
         delete Window.data();
     }
     qortest::SetDark(false);

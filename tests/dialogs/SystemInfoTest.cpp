@@ -134,7 +134,12 @@ TEST_F(SystemInfoWindow, Screenshot)
     Window.ReportGenerator = [] { return TQORSystemInfo().GenerateSystemReport(); };
     Window.DoInit();
     Window.show();
-    qortest::Screenshot(Window, QStringLiteral("systeminfo"));
+    const QImage picture = qortest::Screenshot(Window, QStringLiteral("systeminfo"));
+    // The report fills the text area, and the send button is there to press.
+    EXPECT_FALSE(Window.mSysInfo->toPlainText().trimmed().isEmpty());
+    EXPECT_GT(qortest::ColourCount(picture, qortest::AreaIn(Window, *Window.mSysInfo)), 2);
+    EXPECT_GT(qortest::ColourCount(picture, qortest::AreaIn(Window, *Window.pCMDSendReport)), 2);
+    EXPECT_TRUE(Window.pCMDSendReport->isEnabled());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTcpServer>
 
 #include <mutex>
@@ -273,8 +274,10 @@ TEST(EngineFeed, SleepStopAndWakeRestart)
     engine->Stop(smAll);
     EXPECT_FALSE(engine->IsRunning());
     ASSERT_TRUE(qortest::WaitFor([&] { return engine->GetActiveThreadCount() == 0; }));
+    // Whatever the ended workers handed over is queued by now.
+    QCoreApplication::sendPostedEvents();
     const int stopped = receiver.OfferCount(sePKW);
-    qortest::WaitFor([] { return false; }, 200);
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(receiver.OfferCount(sePKW), stopped);
 
     engine->RestartAfterWake(smAll);

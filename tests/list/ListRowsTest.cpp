@@ -4,6 +4,7 @@
 #include "ListFixtures.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
+#include "qordatalist_delegate.h"
 #include "qordatalist_view.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +183,31 @@ TEST(ListRows, RankingStepsReachTheViewsTogether)
     QCoreApplication::processEvents();
     std::sort(changed.begin(), changed.end());
     EXPECT_EQ(changed, (std::vector<int>{0, 2})) << "each ranked row once";
+}
+
+// The cached picture is found by everything it was drawn for: a row that
+// changed while the list's cache was cleared thousands of times (a count
+// that once made two states look alike) is drawn anew.
+TEST(ListRows, ChangedRowIsDrawnAnewAfterManyCacheClears)
+{
+    auto list = MakeCarList();
+    AddCars(*list, 1);
+    TQORDataEntry& row = *list->Items().Row(0);
+    TQORDataListView& view = *list->View();
+    auto* delegate = qobject_cast<TQORDataListDelegate*>(view.itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    view.BuildRow(row);
+    if (row.Revision() % 2)
+        row.Touch();
+    while (view.Generation() % 8192)
+        list->ClearCache(false);
+    const QSize size(1000, 100);
+    const QImage before = delegate->RowPicture(row, size, 1, false).toImage();
+    row.fCarsData->CarLabel = QStringLiteral("Ganz anderer Titel");
+    view.BuildRow(row);  // one revision on
+    for (int i = 0; i < 4096; ++i)
+        list->ClearCache(false);
+    EXPECT_NE(delegate->RowPicture(row, size, 1, false).toImage(), before);
 }
 
 TEST(ListRows, FilterIsCaseBlindForAToZOnly)

@@ -13,7 +13,10 @@
 #include "qordatalist_view.h"
 #include "qorexpender.h"
 
+#include <algorithm>
+
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -333,14 +336,17 @@ TEST(AboutWindow, ShowsTheVersionLineAndIsGoneAfterClosing)
 {
     QString version;
     QTimer::singleShot(0, [&version] {
-        ASSERT_NE(FormAbout, nullptr);
-        version = FormAbout->lblVersion->text();
-        qortest::Screenshot(*FormAbout, QStringLiteral("about"));
-        FormAbout->accept();
+        auto* about = dynamic_cast<TFormAbout*>(QApplication::activeModalWidget());
+        ASSERT_NE(about, nullptr);
+        version = about->lblVersion->text();
+        qortest::Screenshot(*about, QStringLiteral("about"));
+        about->accept();
     });
     TFormAbout::Show();
     EXPECT_EQ(version, QStringLiteral("Version: ") + TMiscUtils::GetLocalVersion(false));
-    EXPECT_EQ(FormAbout, nullptr);
+    const auto windows = QApplication::topLevelWidgets();
+    EXPECT_TRUE(std::none_of(windows.begin(), windows.end(),
+                             [](QWidget* AWindow) { return dynamic_cast<TFormAbout*>(AWindow) != nullptr; }));
 }
 
 }  // namespace

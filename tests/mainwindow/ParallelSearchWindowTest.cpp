@@ -144,7 +144,8 @@ TEST_F(MainParallelSearch, ClosingTheSheetsWithdrawsARunningSearch)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(search->Terminated());
     EXPECT_TRUE(search->WaitFor(5000));
-    qortest::WaitFor([] { return false; }, 50);
+    // Whatever the ended search handed over is queued by now.
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(Main->pdlParallSearchData->RowCount(), 0);
     StandIn->SetFault(QStringLiteral("/search"), QString());
 }

@@ -162,7 +162,17 @@ TEST(AdvancedFreeText, Screenshots)
                                                  {2, 3, QStringLiteral("Käfer")}});
         form.show();
         form.UpdateInfoText();
-        qortest::Screenshot(form, dark ? QStringLiteral("AdvancedFreeText_dark") : QStringLiteral("AdvancedFreeText"));
+        const QImage picture =
+            qortest::Screenshot(form, dark ? QStringLiteral("AdvancedFreeText_dark") : QStringLiteral("AdvancedFreeText"));
+        EXPECT_EQ(qortest::BackgroundLightness(picture) < 128, dark);
+        // Each condition is a row of its own, and the summary names all three.
+        ASSERT_EQ(form.Rows().size(), 3u);
+        for (const auto* row : form.Rows()) {
+            EXPECT_TRUE(row->isVisible());
+            EXPECT_GT(qortest::ColourCount(picture, qortest::AreaIn(form, *row->txtValue)), 2);
+        }
+        for (const char* value : {"Golf", "Unfall", "Käfer"})
+            EXPECT_TRUE(form.lblSearchInfo->text().contains(QString::fromUtf8(value))) << value;
     }
     qortest::SetDark(false);
 }

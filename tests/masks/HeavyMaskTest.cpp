@@ -355,14 +355,14 @@ TYPED_TEST(HeavyMask, Screenshots)
         {
             typename C::New window(this->Home.Context());
             ASSERT_TRUE(OpenAndFill(window));
-            qortest::WaitFor([] { return false; }, 50);
-            qortest::Screenshot(window, C::ClassName() + QStringLiteral("NewMask") + suffix);
+            PictureChecked(window, C::ClassName() + QStringLiteral("NewMask") + suffix, dark,
+                           {QStringLiteral("pecboCarLabel"), QStringLiteral("pcmdSave")});
         }
         typename C::Edit window(this->Home.Context());
         window.fEntry().Assign(&full);
         ASSERT_TRUE(OpenAndFill(window));
-        qortest::WaitFor([] { return false; }, 50);
-        qortest::Screenshot(window, C::ClassName() + QStringLiteral("EditMask") + suffix);
+        PictureChecked(window, C::ClassName() + QStringLiteral("EditMask") + suffix, dark,
+                       {QStringLiteral("pecboCarLabel"), QStringLiteral("pcmdSave")});
     }
     qortest::SetDark(false);
 }

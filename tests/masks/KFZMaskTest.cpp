@@ -278,8 +278,9 @@ TEST_F(KFZMask, Screenshots)
         ASSERT_TRUE(OpenAndFill(window));
         SelectText(window, QStringLiteral("pecboCarLabel"), QStringLiteral("VW"));
         PickRows(window, QStringLiteral("txtFuel"), {QStringLiteral("Benzin"), QStringLiteral("Diesel")});
-        qortest::WaitFor([] { return false; }, 50);
-        qortest::Screenshot(window, dark ? QStringLiteral("KFZNewMask_dark") : QStringLiteral("KFZNewMask"));
+        PictureChecked(window, dark ? QStringLiteral("KFZNewMask_dark") : QStringLiteral("KFZNewMask"), dark,
+                       {QStringLiteral("pecboCarLabel"), QStringLiteral("txtFuel"), QStringLiteral("pcmdSave")});
+        EXPECT_EQ(window.ControlAs<QComboBox>(QStringLiteral("pecboCarLabel"))->currentText(), QStringLiteral("VW"));
     }
     qortest::SetDark(false);
 }

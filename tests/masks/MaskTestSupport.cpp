@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Screenshot.h"
+
 namespace masktest {
 
 TMaskHome::TMaskHome()
@@ -46,6 +48,27 @@ bool OpenAndFill(TMaskFrame& AWindow)
     QApplication::setActiveWindow(&AWindow);
     AWindow.DoInit();
     return qortest::WaitFor([&] { return AWindow.lMain->isVisible() && AWindow.aiLoading->isHidden(); }, 5000);
+}
+
+QImage PictureChecked(TMaskFrame& AWindow, const QString& AName, bool ADark, const QStringList& AShown)
+{
+    EXPECT_TRUE(qortest::WaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 5000));
+    const QImage picture = qortest::Screenshot(AWindow, AName);
+    EXPECT_EQ(picture.size(), AWindow.size()) << AName.toStdString();
+    EXPECT_EQ(qortest::BackgroundLightness(picture) < 128, ADark) << AName.toStdString();
+    for (const QString& name : AShown) {
+        QWidget* control = AWindow.Control(name);
+        if (!control)
+            control = AWindow.findChild<QWidget*>(name);
+        if (!control) {
+            ADD_FAILURE() << AName.toStdString() << ": no control " << name.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(control->isVisible()) << AName.toStdString() << ": " << name.toStdString();
+        EXPECT_GT(qortest::ColourCount(picture, qortest::AreaIn(AWindow, *control)), 2)
+            << AName.toStdString() << ": " << name.toStdString() << " shows nothing";
+    }
+    return picture;
 }
 
 void SelectText(TMaskFrame& AWindow, const QString& AName, const QString& AText)

@@ -58,6 +58,11 @@ void TypeInto(TMaskFrame& AWindow, const QString& AName, const QString& AText);
 // Checks exactly ARows of a picker as the user does, then closes its pop-up.
 void PickRows(TMaskFrame& AWindow, const QString& AName, const QStringList& ARows);
 void SetChecked(TMaskFrame& AWindow, const QString& AName, bool AChecked);
+
+// Pictures the window once no pop-up of it is open any more, and expects
+// the picture to show the mode's background (dark or light) and a text or
+// picture in each of AShown. Returns the picture.
+QImage PictureChecked(TMaskFrame& AWindow, const QString& AName, bool ADark, const QStringList& AShown);
 // Ticks a first-registration field and sets its month.
 void SetDate(TMaskFrame& AWindow, const QString& AName, const QDate& ADate);
 

@@ -230,14 +230,14 @@ TYPED_TEST(SerialMask, Screenshots)
             typename TypeParam::New window(this->Home.Context());
             ASSERT_TRUE(OpenAndFill(window));
             PickRows(window, S("txtFuel"), {S("Diesel")});
-            qortest::WaitFor([] { return false; }, 50);
-            qortest::Screenshot(window, TypeParam::Label() + S("NewMask") + suffix);
+            PictureChecked(window, TypeParam::Label() + S("NewMask") + suffix, dark,
+                           {S("pecboCarLabel"), S("txtFuel"), S("pcmdSave")});
         }
         typename TypeParam::Edit window(this->Home.Context());
         window.fEntry().Assign(stored.get());
         ASSERT_TRUE(OpenAndFill(window));
-        qortest::WaitFor([] { return false; }, 50);
-        qortest::Screenshot(window, TypeParam::Label() + S("EditMask") + suffix);
+        PictureChecked(window, TypeParam::Label() + S("EditMask") + suffix, dark,
+                       {S("pecboCarLabel"), S("txtFuel"), S("pcmdSave")});
     }
     qortest::SetDark(false);
 }

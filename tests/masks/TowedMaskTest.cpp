@@ -385,8 +385,7 @@ TEST_F(TowedMask, Screenshots)
         windows.emplace_back(std::move(semiEdit), QStringLiteral("TrailerEditMask"));
         for (auto& [window, name] : windows) {
             ASSERT_TRUE(OpenAndFill(*window));
-            qortest::WaitFor([] { return false; }, 50);
-            qortest::Screenshot(*window, name + suffix);
+            PictureChecked(*window, name + suffix, dark, {QStringLiteral("pecboCarLabel"), QStringLiteral("pcmdSave")});
         }
     }
     qortest::SetDark(false);

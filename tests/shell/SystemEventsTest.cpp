@@ -527,9 +527,10 @@ TEST_F(SystemEventsSearch, AWakeBeforeTheWorkersEndedLeavesOneSetRunning)
     source.Handlers.Wake();
     Deliver();
     Hub->SystemEvents()->DoWakeRecoveryTimer();
-    qortest::WaitFor([] { return false; }, 1500);  // the old workers end meanwhile
+    // The old workers end meanwhile; one set stays.
+    EXPECT_TRUE(qortest::WaitFor([&] { return Engine->GetActiveThreadCount() == 8; }, 10000))
+        << Engine->GetActiveThreadCount();
     EXPECT_TRUE(Engine->IsRunning());
-    EXPECT_EQ(Engine->GetActiveThreadCount(), 8);
     EXPECT_EQ(source.SleepReleases, 1);
 }
 

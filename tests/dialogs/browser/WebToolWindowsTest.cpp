@@ -80,7 +80,10 @@ TEST_F(WebToolWindows, TheRailFormIsFilledAndSentOnce)
     EXPECT_EQ(window.windowTitle(), QStringLiteral("QOR - Bahn Verbindungsauskunft"));
     window.DoInit();
     ASSERT_TRUE(TitleIs(window, QStringLiteral("Verbindungen")));
-    QTest::qWait(1500);
+    ASSERT_TRUE(qortest::WaitFor([&] { return !StandIn->Received(QStringLiteral("railsearch")).isEmpty(); }, 10000));
+    // A round trip through the answer page: whatever its load would still
+    // send has been sent by then.
+    EXPECT_EQ(Evaluate(*window.Browser, QStringLiteral("document.title")).toString(), QStringLiteral("Verbindungen"));
     const QByteArray sent = StandIn->Received(QStringLiteral("railsearch"));
     ASSERT_FALSE(sent.isEmpty());
     EXPECT_EQ(Field(sent, QStringLiteral("von")), window.fCityFrom);
