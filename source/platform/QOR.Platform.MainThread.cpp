@@ -47,17 +47,16 @@ void OnApplicationGone()
     qor::BeginQuit();
 }
 
-// Each application object starts unmarked and marks the quit when its loop
-// ends and when it is destroyed (post routines run before the destructor
-// waits for the global thread pool).
+// Each application object starts unmarked and marks the quit when it is
+// destroyed: its post routines run before it waits for the global thread
+// pool. Until then the main thread serves the calls, also while the hub
+// waits for its own pools after the main loop.
 void OnApplicationMade()
 {
     {
         std::lock_guard lock(QuitLock());
         GQuitting = false;
     }
-    if (auto* app = QCoreApplication::instance())
-        QObject::connect(app, &QCoreApplication::aboutToQuit, app, &qor::BeginQuit, Qt::DirectConnection);
     qAddPostRoutine(OnApplicationGone);
 }
 

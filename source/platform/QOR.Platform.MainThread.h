@@ -30,8 +30,9 @@ bool IsMainThread();
 
 // Marks the application as quitting: every synchronised call still waiting
 // gives up, later ones give up at once, and the quit handlers run (once).
-// Happens by itself when the main loop ends and when the application object
-// is destroyed; a new application object starts unmarked.
+// Happens by itself when the application object is destroyed, before it
+// waits for the global thread pool; a new application object starts
+// unmarked.
 void BeginQuit();
 bool IsQuitting();
 
