@@ -765,15 +765,19 @@ TEST_F(QuitSoon, TheSettingsThenTheCloseBox)
     ASSERT_TRUE(WaitFor([] { return LoginWindow() != nullptr || Searching(); }));
     CompleteLogin();
     ASSERT_TRUE(WaitFor(&Searching)) << "no login";
+    std::printf("walk-quit: searching, the settings now\n");
+    std::fflush(stdout);
     // The settings are modal: they are closed from within their own loop,
     // by the key a user presses.
     bool closed = false;
     QTimer watch;
     watch.setInterval(20);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (closed || modal == nullptr || !modal->isVisible()
-            || qstrcmp(modal->metaObject()->className(), "TfrProperties") != 0)
+        QWidget* modal = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && qstrcmp(window->metaObject()->className(), "TfrProperties") == 0)
+                modal = window;
+        if (closed || modal == nullptr)
             return;
         closed = true;
         Shot(QStringLiteral("12-settings-before-the-quit"));
@@ -819,7 +823,7 @@ TEST_F(Day3, QuittingRightAfterTheSettingsEndsTheProcessWithinTheWatchdogsLimit)
     QByteArray output;
     QObject::connect(&program, &QProcess::readyRead, [&] { output += program.readAll(); });
     program.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=QuitSoon.*")});
-    const bool quitting = WaitFor([&] { return output.contains("walk-quit: the close box now") || program.state() == QProcess::NotRunning; }, 300000);
+    const bool quitting = WaitFor([&] { return output.contains("walk-quit: the close box now") || program.state() == QProcess::NotRunning; }, 180000);
     // From the click on the close box the process has the watchdog's limit
     // (30 s, then 1.5 s) to end; it ends by itself long before, or the
     // watchdog would have been the one to end it.
