@@ -775,7 +775,7 @@ TEST_F(QuitSoon, TheSettingsThenTheCloseBox)
     QObject::connect(&watch, &QTimer::timeout, [&] {
         QWidget* modal = nullptr;
         for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->isVisible() && qstrcmp(window->metaObject()->className(), "TfrProperties") == 0)
+            if (window->isVisible() && window->objectName() == QLatin1String("frProperties"))
                 modal = window;
         if (closed || modal == nullptr)
             return;
