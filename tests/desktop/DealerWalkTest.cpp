@@ -768,7 +768,7 @@ TEST_F(QuitSoon, TheSettingsThenTheCloseBox)
     std::printf("walk-quit: searching, the settings now\n");
     std::fflush(stdout);
     // The settings are modal: they are closed from within their own loop,
-    // by the key a user presses.
+    // by the close box of their frame, once they are on the screen.
     bool closed = false;
     QTimer watch;
     watch.setInterval(20);
@@ -777,11 +777,16 @@ TEST_F(QuitSoon, TheSettingsThenTheCloseBox)
         for (QWidget* window : QApplication::topLevelWidgets())
             if (window->isVisible() && window->objectName() == QLatin1String("frProperties"))
                 modal = window;
-        if (closed || modal == nullptr)
+        QWindow* handle = modal ? modal->windowHandle() : nullptr;
+        if (closed || handle == nullptr || !handle->isExposed())
             return;
+        const QRect frame = handle->frameGeometry();
+        const int titleHeight = handle->geometry().top() - frame.top();
+        if (titleHeight <= 0)
+            return;  // not framed yet
         closed = true;
         Shot(QStringLiteral("12-settings-before-the-quit"));
-        QTest::keyClick(modal, Qt::Key_Escape);
+        ClickScreen(QPoint(frame.right() - titleHeight / 2 - 2, frame.top() + titleHeight / 2));
     });
     watch.start();
     QToolButton* settings = nullptr;
