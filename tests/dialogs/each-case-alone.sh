@@ -12,8 +12,10 @@ failed=0
 cases=$("$program" --gtest_list_tests | awk '/^[^ ]/ { suite = $1 } /^  / { print suite $1 }')
 for name in $cases; do
   rm -rf "$home/case"
-  mkdir -p "$home/case"
-  QOR_DATA_HOME=$home/case XDG_CONFIG_HOME=$home/case/.config \
+  mkdir -p "$home/case/tmp"
+  # A temporary folder of its own too: the full run of the same program
+  # may run beside this one.
+  QOR_DATA_HOME=$home/case XDG_CONFIG_HOME=$home/case/.config TMP=$home/case/tmp TMPDIR=$home/case/tmp \
     timeout -k 5 "$limit" "$program" --gtest_filter="$name" > "$home/out" 2>&1
   rc=$?
   if [ "$rc" -ne 0 ]; then
