@@ -7,7 +7,9 @@
 
 #include <QThreadPool>
 
+#include <mutex>
 #include <optional>
+#include <set>
 #include <utility>
 
 namespace {
@@ -71,8 +73,64 @@ std::unique_ptr<TQORNotifyDeviceList> DeviceList(const TOrderedJson& AAnswer)
     return devices;
 }
 
+// The clients of the requests in flight. The quit aborts them, so that the
+// pool they run on, which the application waits for at its end, empties at
+// once instead of after the requests' time-out.
+class TOpenRequests {
+public:
+    static TOpenRequests& Instance()
+    {
+        static TOpenRequests requests;
+        return requests;
+    }
+    void Add(TQORHTTPSecureBridge* AClient)
+    {
+        std::lock_guard lock(FLock);
+        FClients.insert(AClient);
+        if (FHandler == 0)
+            FHandler = qor::AddQuitHandler([this] { AbortAll(); });
+    }
+    void Remove(TQORHTTPSecureBridge* AClient)
+    {
+        std::lock_guard lock(FLock);
+        FClients.erase(AClient);
+    }
+    void AbortAll()
+    {
+        std::lock_guard lock(FLock);
+        for (TQORHTTPSecureBridge* client : FClients)
+            client->Abort();
+    }
+
+private:
+    std::mutex FLock;
+    std::set<TQORHTTPSecureBridge*> FClients;
+    int FHandler = 0;
+};
+
+// A request's client, known to the quit while it lives. A client made after
+// the quit began is aborted before its first request.
+class TOpenRequest {
+public:
+    explicit TOpenRequest(std::unique_ptr<TQORHTTPSecureBridge> AClient) : FClient(std::move(AClient))
+    {
+        TOpenRequests::Instance().Add(FClient.get());
+        if (qor::IsQuitting())
+            FClient->Abort();
+    }
+    ~TOpenRequest() { TOpenRequests::Instance().Remove(FClient.get()); }
+    TOpenRequest(const TOpenRequest&) = delete;
+    TOpenRequest& operator=(const TOpenRequest&) = delete;
+    TQORHTTPSecureBridge& operator*() const { return *FClient; }
+
+private:
+    std::unique_ptr<TQORHTTPSecureBridge> FClient;
+};
+
 void RunRequest(std::function<void()> ARequest)
 {
+    if (qor::IsQuitting())
+        return;  // nobody is left to hear the answer
     QThreadPool::globalInstance()->start(std::move(ARequest));
 }
 
@@ -80,7 +138,7 @@ void RunRequest(std::function<void()> ARequest)
 void MessageRequest(const char* APath, std::string ABody, TQORNotifyServerResult ACallback)
 {
     RunRequest([APath, body = std::move(ABody), callback = std::move(ACallback)] {
-        auto http = RequestClient(true);
+        const TOpenRequest http(RequestClient(true));
         QString status;
         const std::optional<QString> text = Post(*http, body, APath, &status);
         bool success = false;
@@ -91,6 +149,8 @@ void MessageRequest(const char* APath, std::string ABody, TQORNotifyServerResult
             success = JsonBool(*answer, "result");
             message = JsonStr(*answer, "msg");
         }
+        // At the quit the main thread hears no answer: the request ends
+        // failed, without its callback.
         qor::SynchronizeMainThread([&] { callback(success, message); });
     });
 }
@@ -122,7 +182,7 @@ void TQORNotifyServerAPI::GetDevices(const QString& AUserName, TQORNotifyServerD
     TOrderedJson body;
     body["username"] = AUserName.toStdString();
     RunRequest([body = body.dump(), callback = std::move(ACallback)] {
-        auto http = RequestClient(false);
+        const TOpenRequest http(RequestClient(false));
         const std::optional<QString> text = Post(*http, body, "/getdevices");
         TQORNotifyResultType result = pnrtNotFound;
         std::unique_ptr<TQORNotifyDeviceList> devices;

@@ -50,7 +50,9 @@ using TQORNotifyServerResult = std::function<void(bool ASuccess, const QString& 
 
 // Each call returns at once. A missing argument is answered at once on the
 // calling thread; otherwise the request runs in a pool task and the
-// callback runs on the main thread while the task waits.
+// callback runs on the main thread while the task waits. Once the
+// application quits, open requests are aborted, no new one starts and no
+// callback runs.
 class TQORNotifyServerAPI {
 public:
     static void GetDevices(const QString& AUserName, TQORNotifyServerDevicesResult ACallback);

@@ -9,6 +9,8 @@
 #include "QOR.Platform.MainThread.h"
 #include "QOR.Services.Config.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 
 #include <tuple>
@@ -105,6 +107,11 @@ bool TUpdateCheckThread::FetchUpdate(TUpdateInfo& AData)
     return IsSystemRecentEnough(AData.MinOSVer, SystemVersion());
 }
 
+void TUpdateCheckThread::Abort()
+{
+    FHTTP->Abort();
+}
+
 void TUpdateCheckThread::run()
 {
     try {
@@ -121,7 +128,30 @@ TQORUpdateHandler::TQORUpdateHandler(TTickCount ATickCount)
 {
 }
 
-TQORUpdateHandler::~TQORUpdateHandler() = default;
+TQORUpdateHandler::~TQORUpdateHandler()
+{
+    FSelf.reset();  // a record still coming reaches nobody
+    StopCheck();
+}
+
+bool TQORUpdateHandler::StopCheck(int AWaitMs)
+{
+    if (FCheck.isNull())
+        return true;
+    FCheck->Abort();
+    QElapsedTimer waited;
+    waited.start();
+    // The check may be handing its record to the main thread: keep serving.
+    while (!FCheck->wait(QDeadlineTimer(25))) {
+        if (waited.elapsed() >= AWaitMs)
+            return false;
+        QCoreApplication::processEvents();
+        if (FCheck.isNull())
+            return true;
+    }
+    delete FCheck.data();  // joined; its own deletion, still queued, goes with it
+    return true;
+}
 
 void TQORUpdateHandler::DoCheck()
 {
@@ -136,6 +166,7 @@ void TQORUpdateHandler::DoCheck()
 void TQORUpdateHandler::StartCheck()
 {
     auto* thread = new TUpdateCheckThread();
+    FCheck = thread;
     const std::weak_ptr<TQORUpdateHandler*> self = FSelf;
     thread->OnUpdateFound = [self](const TUpdateInfo& AInfo) {
         if (const auto handler = self.lock())

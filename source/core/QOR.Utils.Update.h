@@ -5,6 +5,7 @@
 
 #include "QOR.Utils.Misc.h"
 
+#include <QPointer>
 #include <QString>
 #include <QThread>
 
@@ -50,6 +51,8 @@ public:
 
     // One fetch: true when an update is to be reported, with AData filled.
     bool FetchUpdate(TUpdateInfo& AData);
+    // Any thread: ends the fetch at once, without an answer.
+    void Abort();
 
 protected:
     void run() override;
@@ -73,6 +76,16 @@ public:
     bool RemindMeLater = false;
     TUpdateFoundEvent OnUpdateFound;
 
+    // The check thread still running, if any.
+    QPointer<TUpdateCheckThread> RunningCheck() const { return FCheck; }
+    // Ends a running check: its fetch is aborted and its thread joined,
+    // waiting at most AWaitMs while the main thread keeps serving the
+    // check's call. True when no check thread is left; one that outlasts the
+    // limit ends by itself later. The handler's end does this.
+    bool StopCheck(int AWaitMs = StopWaitMs);
+
+    static constexpr int StopWaitMs = 3000;
+
 protected:
     virtual void StartCheck();
     void UpdateFound(const TUpdateInfo& AInfo);
@@ -82,4 +95,5 @@ private:
     double FLastCheck = 0;
     // Lets a late check thread see that the handler is gone.
     std::shared_ptr<TQORUpdateHandler*> FSelf;
+    QPointer<TUpdateCheckThread> FCheck;
 };

@@ -1,7 +1,10 @@
 #pragma once
 // Copies one SQLite file to another with the engine's online backup, a few
-// pages per step, so that writers of the source may go on meanwhile and a
-// stop request ends the copy between two steps.
+// pages per step, so that a stop request ends the copy between two steps.
+// The copy reads one snapshot of the source, held by a read transaction
+// from the first step to the last: writers of the source go on meanwhile
+// (the main database keeps a write-ahead log), and their commits do not
+// restart the copy, which would otherwise never end while they write.
 
 #include <QString>
 
@@ -11,12 +14,15 @@
 class TLiteBackup {
 public:
     // Called after every step with the pages still to copy and the total;
-    // tests use it to stop the copy at a chosen step.
+    // tests use it to stop the copy at a chosen step, windows to show it.
     using TOnStep = std::function<void(int ARemaining, int ATotal)>;
 
     int PagesPerStep = 64;
     // Pause before a step is tried again while the source is locked.
     int LockRetryMs = 25;
+    // Should the copy start over anyway (a source without a snapshot to
+    // hold), it copies the rest in one step after this many restarts.
+    int MaxRestarts = 3;
     TOnStep OnStep;
 
     // Writes the whole of ASource into ATarget (created or replaced). False

@@ -167,9 +167,13 @@ void TfrProperties::Button3Click()
                                                     QDir::home().filePath(QStringLiteral("DB.qorbackup")));
     if (target.isEmpty())
         return;
-    QString error;
-    if (TPropertiesTools::CopyDatabase(TMiscUtils::GetQORDBFile(), target, error))
-        TDialogService::MessageDlg(this, TMsgDlgType::mtInformation, QStringLiteral("Datenbank Backup wurde erzeugt."));
-    else
-        TDialogService::MessageDlg(this, TMsgDlgType::mtError, QStringLiteral("Es ist ein Fehler aufgetreten!\n") + error);
+    // The copy runs beside the window, which stays responsive; its sheet
+    // shows the progress and can cancel it.
+    auto* sheet = new TDatabaseCopySheet(TMiscUtils::GetQORDBFile(), target, [this](bool AOk, const QString& AError) {
+        if (AOk)
+            TDialogService::MessageDlg(this, TMsgDlgType::mtInformation, QStringLiteral("Datenbank Backup wurde erzeugt."));
+        else
+            TDialogService::MessageDlg(this, TMsgDlgType::mtError, QStringLiteral("Es ist ein Fehler aufgetreten!\n") + AError);
+    }, this);
+    sheet->show();
 }

@@ -65,22 +65,25 @@ TShutdownWatchdog::TShutdownWatchdog()
     // exit, not quit: quit asks every window to close, and a window still
     // open then reports to a hub that the shut-down has released.
     : Terminate([] { qor::QueueMainThread([] { QCoreApplication::exit(0); }); }),
-      EndProcess([](int ACode) { std::_Exit(ACode); })
+      EndProcess([](int ACode) { std::_Exit(ACode); }), FOutcome(std::make_shared<TOutcome>())
 {
 }
 
 void TShutdownWatchdog::Start(std::shared_ptr<const std::atomic<bool>> AInProgress, int ATerminateMs,
                               int AEndMs) const
 {
-    std::thread([inProgress = std::move(AInProgress), terminate = Terminate, end = EndProcess, ATerminateMs,
-                 AEndMs] {
+    std::thread([inProgress = std::move(AInProgress), outcome = FOutcome, terminate = Terminate, end = EndProcess,
+                 ATerminateMs, AEndMs] {
         std::this_thread::sleep_for(std::chrono::milliseconds(ATerminateMs));
         if (!inProgress->load())
             return;
+        ++outcome->Terminated;
         qor::Guarded("shut-down watchdog", terminate);
         std::this_thread::sleep_for(std::chrono::milliseconds(AEndMs));
-        if (inProgress->load())
-            end(0);
+        if (!inProgress->load())
+            return;
+        outcome->EndedWith = 0;
+        end(0);
     }).detach();
 }
 
@@ -91,7 +94,15 @@ TShutdownTasks::TShutdownTasks(TDMMain& AHub, TShutdownView& AView)
 {
 }
 
-TShutdownTasks::~TShutdownTasks() = default;
+TShutdownTasks::~TShutdownTasks()
+{
+    End();
+}
+
+void TShutdownTasks::End()
+{
+    FInProgress->store(false);
+}
 
 void TShutdownTasks::Run()
 {

@@ -60,10 +60,17 @@ private:
     std::thread FThread;
 };
 
-// Ends a shut-down that hangs. The flag it reads is shared with it, so it
-// stays valid after the window is gone.
+// Ends a shut-down that hangs. The flag it reads and the record of what it
+// did are shared with its thread, so they stay valid after the window is
+// gone; its thread writes to nothing else.
 class TShutdownWatchdog {
 public:
+    // What the watchdog did, readable at any time from any thread.
+    struct TOutcome {
+        std::atomic<int> Terminated{0};  // times it asked the application to quit
+        std::atomic<int> EndedWith{-1};  // the code it ended the process with; -1: none
+    };
+
     // Asks the application to quit; the default queues the quit to the main thread.
     std::function<void()> Terminate;
     // Ends the process at once with the code; the default skips all clean-up.
@@ -72,11 +79,16 @@ public:
     TShutdownWatchdog();
     // Starts the watchdog's thread, which never blocks the caller.
     void Start(std::shared_ptr<const std::atomic<bool>> AInProgress, int ATerminateMs, int AEndMs) const;
+    std::shared_ptr<const TOutcome> Outcome() const { return FOutcome; }
+
+private:
+    std::shared_ptr<TOutcome> FOutcome;
 };
 
 class TShutdownTasks {
 public:
     TShutdownTasks(TDMMain& AHub, TShutdownView& AView);
+    // Ends the shut-down (see End).
     ~TShutdownTasks();
 
     TShutdownTiming Timing;
@@ -89,7 +101,13 @@ public:
     // the backup; returns once the window may close.
     void Run();
 
+    // The shut-down is over once its window is gone: the flag is cleared,
+    // and the watchdog, which reads it, leaves the process alone.
+    void End();
+
     bool InProgress() const { return FInProgress->load(); }
+    // The flag the watchdog reads.
+    std::shared_ptr<const std::atomic<bool>> InProgressFlag() const { return FInProgress; }
     bool ReadyToClose() const { return FReadyToClose; }
     bool WaitShown() const { return FWaitShown; }
     TWaitStatus* WaitStatus() const { return FWaitStatus; }

@@ -4,6 +4,66 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+// One lock for the quit mark and every synchronised call in flight: a call
+// is posted only while the application is not quitting, so none is posted
+// after the application object began to go away.
+std::mutex& QuitLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::condition_variable& QuitChanged()
+{
+    static std::condition_variable changed;
+    return changed;
+}
+
+bool GQuitting = false;
+int GNextHandler = 0;
+
+std::map<int, std::function<void()>>& QuitHandlers()
+{
+    static std::map<int, std::function<void()>> handlers;
+    return handlers;
+}
+
+// The state of one synchronised call, shared by the waiting worker and the
+// posted call: whoever comes first decides whether the work runs.
+struct TSyncCall {
+    enum TState { scPending, scRunning, scDone, scAbandoned };
+    TState State = scPending;
+};
+
+void OnApplicationGone()
+{
+    qor::BeginQuit();
+}
+
+// Each application object starts unmarked and marks the quit when it is
+// destroyed: its post routines run before it waits for the global thread
+// pool. Until then the main thread serves the calls, also while the hub
+// waits for its own pools after the main loop.
+void OnApplicationMade()
+{
+    {
+        std::lock_guard lock(QuitLock());
+        GQuitting = false;
+    }
+    qAddPostRoutine(OnApplicationGone);
+}
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(OnApplicationMade)
+
 namespace qor {
 
 bool IsMainThread()
@@ -31,13 +91,94 @@ void QueueMainThread(QPointer<QObject> AReceiver, std::function<void()> AWork)
     });
 }
 
-void SynchronizeMainThread(const std::function<void()>& AWork)
+bool SynchronizeMainThread(const std::function<void()>& AWork)
 {
     if (IsMainThread()) {
         AWork();
-        return;
+        return true;
     }
-    QMetaObject::invokeMethod(QCoreApplication::instance(), AWork, Qt::BlockingQueuedConnection);
+    auto call = std::make_shared<TSyncCall>();
+    // The last copy of the posted call takes the token with it: a call that
+    // is dropped unrun (its event deleted) releases the worker too.
+    auto token = std::shared_ptr<void>(nullptr, [call](void*) {
+        {
+            std::lock_guard guard(QuitLock());
+            if (call->State == TSyncCall::scPending)
+                call->State = TSyncCall::scAbandoned;
+        }
+        QuitChanged().notify_all();
+    });
+    std::function<void()> posted = [call, token, &AWork] {
+        {
+            std::lock_guard guard(QuitLock());
+            if (call->State != TSyncCall::scPending)
+                return;  // the worker gave up; AWork may be gone with it
+            call->State = TSyncCall::scRunning;
+        }
+        struct TDone {
+            std::shared_ptr<TSyncCall> Call;
+            ~TDone()
+            {
+                {
+                    std::lock_guard guard(QuitLock());
+                    Call->State = TSyncCall::scDone;
+                }
+                QuitChanged().notify_all();
+            }
+        } done{call};
+        AWork();
+    };
+    token.reset();
+    std::unique_lock lock(QuitLock());
+    if (GQuitting)
+        return false;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), posted, Qt::QueuedConnection);
+    // Work already running on the main thread is waited for to its end: it
+    // may use what the worker's frame holds.
+    QuitChanged().wait(lock, [&] {
+        return call->State == TSyncCall::scDone || call->State == TSyncCall::scAbandoned
+            || (GQuitting && call->State == TSyncCall::scPending);
+    });
+    if (call->State == TSyncCall::scDone)
+        return true;
+    call->State = TSyncCall::scAbandoned;
+    return false;
+}
+
+void BeginQuit()
+{
+    std::map<int, std::function<void()>> handlers;
+    {
+        std::lock_guard lock(QuitLock());
+        if (GQuitting)
+            return;
+        GQuitting = true;
+        handlers = QuitHandlers();
+    }
+    QuitChanged().notify_all();
+    for (const auto& [id, handler] : handlers)
+        if (handler)
+            handler();
+}
+
+bool IsQuitting()
+{
+    std::lock_guard lock(QuitLock());
+    return GQuitting;
+}
+
+int AddQuitHandler(std::function<void()> AHandler)
+{
+    std::lock_guard lock(QuitLock());
+    const int id = ++GNextHandler;
+    QuitHandlers().emplace(id, std::move(AHandler));
+    return id;
+}
+
+void RemoveQuitHandler(int AId)
+{
+    std::lock_guard lock(QuitLock());
+    QuitHandlers().erase(AId);
 }
 
 }  // namespace qor

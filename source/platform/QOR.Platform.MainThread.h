@@ -18,11 +18,28 @@ void QueueMainThread(std::function<void()> AWork);
 // already dangle.
 void QueueMainThread(QPointer<QObject> AReceiver, std::function<void()> AWork);
 
-// Runs AWork on the main thread and returns when it has run. Called on the
-// main thread itself, it runs AWork directly. Without an application object
-// there is no main loop to wait for, so AWork runs on the calling thread.
-void SynchronizeMainThread(const std::function<void()>& AWork);
+// Runs AWork on the main thread and returns true when it has run. Called on
+// the main thread itself, it runs AWork directly. Without an application
+// object there is no main loop to wait for, so AWork runs on the calling
+// thread. Once the application quits (see BeginQuit) the main thread serves
+// no more calls: the wait gives up, AWork never runs and the result is
+// false, so a worker cannot hold the exit that waits for it.
+bool SynchronizeMainThread(const std::function<void()>& AWork);
 
 bool IsMainThread();
+
+// Marks the application as quitting: every synchronised call still waiting
+// gives up, later ones give up at once, and the quit handlers run (once).
+// Happens by itself when the application object is destroyed, before it
+// waits for the global thread pool; a new application object starts
+// unmarked.
+void BeginQuit();
+bool IsQuitting();
+
+// AHandler runs on the thread that begins the quit, e.g. to abort open
+// network requests so that the thread pools they run on end soon. Returns
+// an id for RemoveQuitHandler.
+int AddQuitHandler(std::function<void()> AHandler);
+void RemoveQuitHandler(int AId);
 
 }  // namespace qor

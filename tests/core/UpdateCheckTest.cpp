@@ -201,4 +201,22 @@ TEST_F(UpdateFetch, HandlerForwardsTheRecord)
     EXPECT_EQ(found->NewVersion, QStringLiteral("99.0"));
 }
 
+TEST_F(UpdateFetch, TheHandlersEndAbortsAndJoinsARunningCheck)
+{
+    StandIn->WriteData(QStringLiteral("qorplus_osx_ver.ini"), VersionFile("99.0"));
+    StandIn->SetFault(QStringLiteral("/data/qorplus_osx_ver.ini"), QStringLiteral("slow:5000"));
+    bool reported = false;
+    auto handler = std::make_unique<TQORUpdateHandler>();
+    handler->OnUpdateFound = [&](const TUpdateInfo&) { reported = true; };
+    handler->DoCheck();
+    const QPointer<TUpdateCheckThread> check = handler->RunningCheck();
+    ASSERT_FALSE(check.isNull());
+    ASSERT_TRUE(qortest::WaitFor([&] { return check->isRunning(); }));
+    handler.reset();
+    // Joined and gone with the handler: its slow answer was not awaited
+    // (that would outlast the bound) nor its own deletion.
+    EXPECT_TRUE(check.isNull());
+    EXPECT_FALSE(reported);
+}
+
 }  // namespace

@@ -749,6 +749,103 @@ TEST_F(Day3, TheNextStartHasEverything)
     EXPECT_GT(parked, 0);
 }
 
+// --- Quitting right after opening the settings -------------------------------
+
+// The program of this step runs in a process of its own, on a copy of the
+// day's folder (so it is no second copy of the day's program): logged in,
+// it opens the settings, closes them and quits by the close box within a
+// second, while the notification service still owes the settings an answer.
+using QuitSoon = DealerDay;
+
+TEST_F(QuitSoon, TheSettingsThenTheCloseBox)
+{
+    if (Env("QOR_WALK_DAY") != QLatin1String("QuitSoon"))
+        GTEST_SKIP() << "runs in the process of the step below";
+    StartProgram();
+    ASSERT_TRUE(WaitFor([] { return LoginWindow() != nullptr || Searching(); }));
+    CompleteLogin();
+    ASSERT_TRUE(WaitFor(&Searching)) << "no login";
+    std::printf("walk-quit: searching, the settings now\n");
+    std::fflush(stdout);
+    // The settings are modal: they are closed from within their own loop,
+    // by the close box of their frame, once they are on the screen.
+    bool closed = false;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* modal = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->objectName() == QLatin1String("frProperties"))
+                modal = window;
+        QWindow* handle = modal ? modal->windowHandle() : nullptr;
+        if (closed || handle == nullptr || !handle->isExposed())
+            return;
+        const QRect frame = handle->frameGeometry();
+        const int titleHeight = handle->geometry().top() - frame.top();
+        if (titleHeight <= 0)
+            return;  // not framed yet
+        closed = true;
+        Shot(QStringLiteral("12-settings-before-the-quit"));
+        ClickScreen(QPoint(frame.right() - titleHeight / 2 - 2, frame.top() + titleHeight / 2));
+    });
+    watch.start();
+    QToolButton* settings = nullptr;
+    for (QToolButton* button : Window->findChildren<QToolButton*>())
+        if (button->defaultAction() == Window->acShowProperties && button->isVisible())
+            settings = button;
+    Click(settings);
+    watch.stop();
+    ASSERT_TRUE(closed) << "the settings did not open";
+    std::printf("walk-quit: the close box now\n");
+    std::fflush(stdout);
+    QuitByCloseBox();
+}
+
+TEST_F(Day3, QuittingRightAfterTheSettingsEndsTheProcessWithinTheWatchdogsLimit)
+{
+    ASSERT_FALSE(Window) << "the day's program still runs";
+    const QString services = Env("QOR_SERVICES_CONFIG");
+    const QString faults = services.left(services.lastIndexOf(QLatin1Char('/')) + 1) + QStringLiteral("faults.ini");
+    const QByteArray before = QFile::exists(faults) ? qortest::ReadFile(faults) : QByteArray();
+    qortest::WriteFile(faults, before + "\n[/adduniqueid]\nfault=slow:10000\n");
+    QTemporaryDir home;
+    const QDir from(Env("QOR_DATA_HOME"));
+    QDirIterator files(from.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        if (file.endsWith(QLatin1String(".lock")))
+            continue;  // this process's copy of the program holds it
+        const QString to = QDir(home.path()).filePath(from.relativeFilePath(file));
+        QDir().mkpath(to.left(to.lastIndexOf(QLatin1Char('/'))));
+        QFile::copy(file, to);
+    }
+    QProcess program;
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QOR_WALK_DAY"), QStringLiteral("QuitSoon"));
+    env.insert(QStringLiteral("QOR_DATA_HOME"), home.path());
+    program.setProcessEnvironment(env);
+    QByteArray output;
+    QObject::connect(&program, &QProcess::readyRead, [&] { output += program.readAll(); });
+    program.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=QuitSoon.*")});
+    const bool quitting = WaitFor([&] { return output.contains("walk-quit: the close box now") || program.state() == QProcess::NotRunning; }, 180000);
+    // From the click on the close box the process has the watchdog's limit
+    // (30 s, then 1.5 s) to end; it ends by itself long before, or the
+    // watchdog would have been the one to end it.
+    const bool ended = quitting && WaitFor([&] { return program.state() == QProcess::NotRunning; }, 30000);
+    if (!ended) {
+        program.kill();
+        program.waitForFinished();
+    }
+    output += program.readAll();
+    qortest::WriteFile(faults, before);
+    std::fprintf(stderr, "%s", output.constData());
+    ASSERT_TRUE(output.contains("walk-quit: the close box now")) << "the program did not get to the quit";
+    EXPECT_TRUE(ended) << "the process did not end within the watchdog's limit";
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << "the program's own step failed";
+}
+
 }  // namespace
 
 // --- The walk's process ------------------------------------------------------

@@ -23,6 +23,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStyle>
 #include <QJsonDocument>
@@ -424,11 +428,22 @@ TEST_F(PropertiesDialog, DatabaseCopyWhileWritten)
     auto window = Open();
     ChosenFile = QDir(FHome.Path()).filePath(QStringLiteral("DB.qorbackup"));
     window->Button3Click();
+    // The copy runs beside the window; its sheet shows how far it got.
+    auto* bar = window->findChild<QProgressBar*>(QStringLiteral("pbDBBackup"));
+    ASSERT_NE(bar, nullptr);
+    QSignalSpy shown(bar, &QProgressBar::valueChanged);
+    int total = 0;
+    QObject::connect(bar, &QProgressBar::valueChanged, bar, [&, bar] { total = bar->maximum(); });
+    const bool answered = WaitFor([&] { return !Asked.empty(); }, 60000);
     stop = true;
     writer.join();
     sqlite3_close(db);
-    ASSERT_FALSE(Asked.empty());
+    ASSERT_TRUE(answered);
     EXPECT_EQ(Asked.back().Text, QStringLiteral("Datenbank Backup wurde erzeugt."));
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_GT(total, 0);
+    EXPECT_EQ(shown.last().at(0).toInt(), total);
+    EXPECT_TRUE(WaitFor([&] { return window->findChild<QProgressBar*>(QStringLiteral("pbDBBackup")) == nullptr; }));
     sqlite3* copy = nullptr;
     ASSERT_EQ(sqlite3_open(ChosenFile.toUtf8().constData(), &copy), SQLITE_OK);
     sqlite3_stmt* check = nullptr;
@@ -441,8 +456,38 @@ TEST_F(PropertiesDialog, DatabaseCopyWhileWritten)
     // A missing database is reported, not praised.
     ChosenFile = QDir(FHome.Path()).filePath(QStringLiteral("nothing/DB.qorbackup"));
     QFile::remove(source);
+    const size_t before = Asked.size();
     window->Button3Click();
+    ASSERT_TRUE(WaitFor([&] { return Asked.size() > before; }));
     EXPECT_TRUE(Asked.back().Text.startsWith(QStringLiteral("Es ist ein Fehler aufgetreten!")));
+}
+
+TEST_F(PropertiesDialog, DatabaseCopyCancelledByClickLeavesTheOldCopy)
+{
+    // A writer holds the whole database, so the copy waits for it until
+    // the click on Cancel.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(TMiscUtils::GetQORDBFile().toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=DELETE; CREATE TABLE t(x); BEGIN EXCLUSIVE; INSERT INTO t VALUES (1);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    ChosenFile = QDir(FHome.Path()).filePath(QStringLiteral("DB.qorbackup"));
+    qortest::WriteFile(ChosenFile, "the copy of yesterday");
+    auto window = Open();
+    window->Button3Click();
+    auto* sheet = window->findChild<QDialog*>(QStringLiteral("frDBBackupProgress"));
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    auto* cancel = C<QPushButton>(*window, "pcmdDBBackupCancel");
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    const QPointer<QDialog> guard(sheet);
+    EXPECT_TRUE(WaitFor([&] { return guard.isNull(); }, 30000));
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    EXPECT_TRUE(Asked.empty());
+    EXPECT_EQ(qortest::ReadFile(ChosenFile), QByteArray("the copy of yesterday"));
+    EXPECT_EQ(QDir(FHome.Path()).entryList({QStringLiteral("DB.qorbackup*")}, QDir::Files),
+              QStringList{QStringLiteral("DB.qorbackup")});
 }
 
 TEST_F(PropertiesDialog, CacheIsDeletedOnlyOnYes)

@@ -66,14 +66,13 @@ protected:
             ASSERT_TRUE(db.AddSearchEntry(mask));
         }
     }
-    // No watchdog that could end the test program.
-    static void TameWatchdog(TMain& AWindow, bool* AEnded = nullptr)
+    // No watchdog that could end the test program; what it did stays
+    // readable in its own record after the window is gone.
+    static std::shared_ptr<const TShutdownWatchdog::TOutcome> TameWatchdog(TMain& AWindow)
     {
         AWindow.Shutdown().Watchdog.Terminate = [] {};
-        AWindow.Shutdown().Watchdog.EndProcess = [AEnded](int) {
-            if (AEnded)
-                *AEnded = true;
-        };
+        AWindow.Shutdown().Watchdog.EndProcess = [](int) {};
+        return AWindow.Shutdown().Watchdog.Outcome();
     }
 
     static inline qortest::TScopedDataHome* Home = nullptr;
@@ -85,13 +84,14 @@ TEST_F(MainRoad, LogsInLoadsEverythingSearchesAndShutsDownWithinItsLimits)
     TDialogService::TScopedAnswers answers([](TMsgDlgType, const QString&, auto) { return QMessageBox::Yes; });
     TDMMain hub;
     hub.DataHandling()->Timing.StopPause = 0;
-    bool watchdogEnded = false, progressSeen = false, loggedIn = false, hiddenAtFirst = false, firstStart = false;
+    std::shared_ptr<const TShutdownWatchdog::TOutcome> watchdog;
+    bool progressSeen = false, loggedIn = false, hiddenAtFirst = false, firstStart = false;
     int parkedRows = -1, maskRows = -1;
     bool searching = false;
     QElapsedTimer shutdown;
     QTimer probe;
     const int status = RunMainWindow(*qApp, hub, [&](TMain& AWindow) {
-        TameWatchdog(AWindow, &watchdogEnded);
+        watchdog = TameWatchdog(AWindow);
         AWindow.Startup().Timing.ProgressShownWaitMs = 100;
         AWindow.Startup().Timing.ProgressCloseDelayMs = 100;
         AWindow.Startup().Timing.ProgressUpdateMs = 5;
@@ -131,7 +131,9 @@ TEST_F(MainRoad, LogsInLoadsEverythingSearchesAndShutsDownWithinItsLimits)
     ASSERT_GE(shutdownMs, 0);
     // The log-out and the backup have 8 s and 20 s; the watchdog never came.
     EXPECT_LT(shutdownMs, 28000);
-    EXPECT_FALSE(watchdogEnded);
+    ASSERT_TRUE(watchdog);
+    EXPECT_EQ(watchdog->Terminated, 0);
+    EXPECT_EQ(watchdog->EndedWith, -1);
     TProperties stored;
     TPropertiesHandling().GetProperties(stored, true);
     EXPECT_NE(stored.LastBackup, 0);

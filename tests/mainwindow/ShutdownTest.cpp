@@ -82,6 +82,29 @@ TEST(ShutdownWatchdog, LeavesAProcessAloneWhoseShutDownWasNotBegun)
     EXPECT_EQ(record->Ended, -1);
 }
 
+TEST(ShutdownWatchdog, AShutDownThatEndsAfterTheQuitRequestIsNotCutShort)
+{
+    auto record = std::make_shared<TWatchdogRecord>();
+    auto inProgress = std::make_shared<std::atomic<bool>>(true);
+    std::shared_ptr<const TShutdownWatchdog::TOutcome> outcome;
+    {
+        TShutdownWatchdog watchdog = RecordingWatchdog(record);
+        // The quit request lets the shut-down end before the second limit.
+        watchdog.Terminate = [record, inProgress] {
+            ++record->Terminated;
+            inProgress->store(false);
+        };
+        outcome = watchdog.Outcome();
+        watchdog.Start(inProgress, 10, 10);
+    }
+    ASSERT_TRUE(WatchdogEnded(record, inProgress));
+    EXPECT_EQ(record->Terminated, 1);
+    EXPECT_EQ(record->Ended, -1);
+    // Its own record says the same, and outlives the watchdog object.
+    EXPECT_EQ(outcome->Terminated, 1);
+    EXPECT_EQ(outcome->EndedWith, -1);
+}
+
 TEST(ShutdownTask, AWaitGivesUpAtItsLimitAndNullIsDone)
 {
     qortest::TScopedDataHome home;
@@ -208,6 +231,16 @@ TEST_F(Shutdown, TheWholeShutDownLogsOutBacksUpAndEndsWithinItsLimits)
     EXPECT_EQ(View->WaitSheets, 0) << "a quick shut-down shows no wait sheet";
     Hub->UnloadData();
     EXPECT_EQ(Watchdog->Ended, -1) << "the watchdog waits its 30 s";
+}
+
+TEST_F(Shutdown, TheShutDownEndsWithItsWindowAndClearsTheWatchdogsFlag)
+{
+    const std::shared_ptr<const std::atomic<bool>> flag = Tasks->InProgressFlag();
+    EXPECT_FALSE(flag->load());
+    Tasks->Run();
+    EXPECT_TRUE(flag->load()) << "the window closes after the steps";
+    Tasks.reset();
+    EXPECT_FALSE(flag->load());
 }
 
 }  // namespace

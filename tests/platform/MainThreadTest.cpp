@@ -5,9 +5,12 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QObject>
+#include <QProcess>
 #include <QThread>
+#include <QThreadPool>
 
 #include <atomic>
+#include <cstdio>
 #include <memory>
 #include <thread>
 #include <sys/stat.h>
@@ -65,6 +68,107 @@ TEST(MainThread, SynchronisedCallOnTheMainThreadRunsAtOnce)
     bool ran = false;
     SynchronizeMainThread([&] { ran = true; });
     EXPECT_TRUE(ran);
+}
+
+// The quit cannot be taken back within one application object, so its
+// cases run each in a process of its own: the program runs itself with
+// one case and this variable set.
+constexpr char ChildVariable[] = "QOR_MAINTHREAD_QUIT_CASE";
+
+bool InChild()
+{
+    return qEnvironmentVariableIsSet(ChildVariable);
+}
+
+// What a child case printed; the child is killed and fails the case when it
+// does not end by itself within a generous limit.
+QString RunChild(const QString& ACase)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(ChildVariable), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=MainThreadQuitChild.") + ACase});
+    EXPECT_TRUE(child.waitForStarted());
+    const bool ended = child.waitForFinished(60000);
+    if (!ended) {
+        child.kill();
+        child.waitForFinished();
+    }
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    EXPECT_TRUE(ended) << ACase.toStdString() << " did not end:\n" << output.toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    return output;
+}
+
+std::atomic<int> GRuns{0};
+
+TEST(MainThreadQuitChild, WaitingWorkerGivesUpAtTheQuit)
+{
+    if (!InChild())
+        GTEST_SKIP() << "runs in a child process";
+    int handled = 0;
+    AddQuitHandler([&] { ++handled; });
+    std::atomic<bool> asking{false};
+    bool served = true;
+    std::thread worker([&] {
+        asking = true;
+        served = SynchronizeMainThread([] { ++GRuns; });
+    });
+    while (!asking)
+        std::this_thread::yield();
+    BeginQuit();
+    BeginQuit();
+    worker.join();
+    EXPECT_FALSE(served);
+    EXPECT_TRUE(IsQuitting());
+    EXPECT_EQ(handled, 1);
+    // A call given up never runs later, nor does one made after the quit.
+    QCoreApplication::processEvents();
+    std::thread late([&] { served = SynchronizeMainThread([] { ++GRuns; }); });
+    late.join();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(served);
+    EXPECT_EQ(GRuns.load(), 0);
+    std::puts("checked");
+}
+
+TEST(MainThreadQuitChild, PoolTaskWaitingForTheMainThreadDoesNotHoldTheExit)
+{
+    if (!InChild())
+        GTEST_SKIP() << "runs in a child process";
+    // The application waits for its global pool at its end, while the task
+    // waits for the main thread.
+    static std::atomic<bool> asking{false};
+    QThreadPool::globalInstance()->start([] {
+        asking = true;
+        const bool served = SynchronizeMainThread([] { ++GRuns; });
+        std::puts(served ? "served" : "gave up");
+        std::fflush(stdout);
+    });
+    while (!asking)
+        std::this_thread::yield();
+}
+
+TEST(MainThread, QuitReleasesWorkersWaitingForTheMainThread)
+{
+    if (InChild())
+        GTEST_SKIP();
+    struct TCase {
+        const char* Name;
+        const char* Printed;
+    };
+    const TCase cases[] = {
+        {"WaitingWorkerGivesUpAtTheQuit", "checked"},
+        {"PoolTaskWaitingForTheMainThreadDoesNotHoldTheExit", "gave up"},
+    };
+    for (const TCase& test : cases) {
+        const QString output = RunChild(QString::fromLatin1(test.Name));
+        EXPECT_TRUE(output.contains(QString::fromLatin1(test.Printed))) << test.Name << ":\n" << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << test.Name << ":\n" << output.toStdString();
+    }
 }
 
 TEST(Paths, TemporaryFolderFollowsTheEnvironmentInOrder)
