@@ -10,6 +10,7 @@
 #include <QObject>
 
 #include <array>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -51,6 +52,7 @@ public:
     void UpdateSearchEntries(TStopMode StopMode);
     // The hub's position, used from the next mask reload on.
     void DoUserGeoUpdate(double UserLat, double UserLon);
+    std::pair<double, double> UserPosition() const { return {fUserLat, fUserLon}; }
     void UnloadPriceHistory();
     void LoadPriceHistory();
     bool PriceHistoryUnloaded() const;
