@@ -10,7 +10,6 @@
 #include <QObject>
 
 #include <array>
-#include <utility>
 #include <memory>
 #include <vector>
 
@@ -50,9 +49,9 @@ public:
     void RestartAfterWake(TStopMode StartMode);
     void EnsureRunning(TStopMode StartMode);
     void UpdateSearchEntries(TStopMode StopMode);
-    // The hub's position, used from the next mask reload on.
+    // The hub's position, used by the workers started from now on and from
+    // the next mask reload on.
     void DoUserGeoUpdate(double UserLat, double UserLon);
-    std::pair<double, double> UserPosition() const { return {fUserLat, fUserLon}; }
     void UnloadPriceHistory();
     void LoadPriceHistory();
     bool PriceHistoryUnloaded() const;

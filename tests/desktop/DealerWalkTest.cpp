@@ -18,9 +18,12 @@
 #include "QOR.Database.Prompts.h"
 #include "QOR.OSX.GUI.Forms.Login.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
+#include "QOR.OSX.GUI.Forms.Properties.h"
 #include "QOR.OSX.GUI.Forms.SelectPLZ.h"
 #include "QOR.OSX.GUI.WebBrowser.h"
 #include "QOR.OSX.GUI.Forms.Masks.KFZ.New.h"
+#include "QOR.OSX.GUI.Forms.Masks.KFZ.Parallel.h"
+#include "QOR.OSX.GUI.Forms.SystemInfo.h"
 #include "QOR.GUI.Masks.Picker.h"
 #include "QOR.GUI.Presenter.h"
 #include "QOR.GUI.StandLayout.h"
@@ -39,6 +42,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QFileDialog>
+#include <QDialogButtonBox>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QRadioButton>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -51,6 +59,7 @@
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -63,6 +72,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
@@ -87,17 +98,53 @@ bool WaitFor(const std::function<bool()>& ACondition, int ALimitMs = StepLimitMs
 
 // --- The desktop as the user sees it ---------------------------------------
 
-// A picture of the whole screen, window manager and notifications included.
-void Shot(const QString& AName)
+// Whether APicture is one colour all over (sampled on a grid): a window not
+// painted yet, or an empty screen.
+bool Uniform(const QImage& APicture)
+{
+    if (APicture.isNull())
+        return true;
+    const QRgb first = APicture.pixel(0, 0);
+    for (int y = 0; y < APicture.height(); y += 7)
+        for (int x = 0; x < APicture.width(); x += 7)
+            if (APicture.pixel(x, y) != first)
+                return false;
+    return true;
+}
+
+// A picture of the whole screen, window manager and notifications included,
+// once every shown window is on the screen and painted (and the screen not
+// empty, unless AScreenShowsSomething is false).
+void Shot(const QString& AName, bool AScreenShowsSomething = true)
 {
     const QString dir = Env("QOR_WALK_SHOTS");
     QDir().mkpath(dir);
-    // Painted now, not when the window system's expose events come in: a
-    // closed drop-down list must not linger in the picture.
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible())
-            window->repaint();
-    QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QLatin1Char('/') + AName + QStringLiteral(".png"));
+    QImage screen;
+    const bool painted = WaitFor(
+        [&] {
+            // Painted now, not when the window system's expose events come
+            // in: a closed drop-down list must not linger in the picture.
+            QList<QRect> shown;
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->isVisible() && !window->isMinimized()) {
+                    if (!window->windowHandle() || !window->windowHandle()->isExposed())
+                        return false;
+                    window->repaint();
+                    shown << window->geometry();
+                }
+            QApplication::processEvents();
+            screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            if (AScreenShowsSomething && Uniform(screen))
+                return false;
+            for (const QRect& window : shown)
+                if (Uniform(screen.copy(window.intersected(screen.rect()))))
+                    return false;
+            return true;
+        },
+        5000);
+    if (!painted)
+        std::fprintf(stderr, "walk: %s taken before every window was painted\n", qPrintable(AName));
+    screen.save(dir + QLatin1Char('/') + AName + QStringLiteral(".png"));
 }
 
 // A real click of the pointer at a point of the screen, through the X server
@@ -296,14 +343,45 @@ public:
     }
     int Peak()
     {
-        FData += FProcess.readAllStandardOutput();
         int peak = 0;
-        for (qsizetype i = 0; i + 1 < FData.size(); i += 2)
-            peak = std::max(peak, std::abs(int(qint16(quint8(FData[i]) | (quint8(FData[i + 1]) << 8)))));
+        for (const int sample : Samples())
+            peak = std::max(peak, std::abs(sample));
         return peak;
+    }
+    // Whether a tone of AHz sounded: some 50 ms of sound carry most of their
+    // energy at that frequency (Goertzel).
+    bool Sounded(double AHz)
+    {
+        const std::vector<int> samples = Samples();
+        constexpr size_t window = 400;
+        const double coefficient = 2 * std::cos(2 * M_PI * AHz / 8000);
+        for (size_t start = 0; start + window <= samples.size(); start += window / 2) {
+            double s1 = 0, s2 = 0, energy = 0;
+            int peak = 0;
+            for (size_t i = start; i < start + window; ++i) {
+                const double s0 = samples[i] + coefficient * s1 - s2;
+                s2 = s1;
+                s1 = s0;
+                energy += double(samples[i]) * samples[i];
+                peak = std::max(peak, std::abs(samples[i]));
+            }
+            const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+            if (peak > 300 && 2 * power / (window * energy) > 0.5)
+                return true;
+        }
+        return false;
     }
 
 private:
+    std::vector<int> Samples()
+    {
+        FData += FProcess.readAllStandardOutput();
+        std::vector<int> samples;
+        samples.reserve(size_t(FData.size() / 2));
+        for (qsizetype i = 0; i + 1 < FData.size(); i += 2)
+            samples.push_back(int(qint16(quint8(FData[i]) | (quint8(FData[i + 1]) << 8))));
+        return samples;
+    }
     QProcess FProcess;
     QByteArray FData;
 };
@@ -346,6 +424,132 @@ QString KeyringSecrets()
     return QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError());
 }
 
+// What the screen shows where AWidget is.
+QImage OnScreen(QWidget* AWidget)
+{
+    const QPoint at = AWidget->mapToGlobal(QPoint(0, 0));
+    return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), AWidget->width(), AWidget->height()).toImage();
+}
+
+// The button of the tool bar ABar (of AWindow) for the action AAction.
+QWidget* BarButton(QWidget* AWindow, const QString& ABar, const QString& AAction)
+{
+    auto* bar = AWindow ? AWindow->findChild<QToolBar*>(ABar) : nullptr;
+    if (bar == nullptr)
+        return nullptr;
+    for (QAction* action : bar->actions())
+        if (action->objectName() == AAction || action->text() == AAction)
+            return bar->widgetForAction(action);
+    return nullptr;
+}
+
+// Clicks the close box of AWindow's frame with the real pointer.
+void ClickCloseBox(QWidget* AWindow)
+{
+    ASSERT_NE(AWindow, nullptr);
+    QWindow* handle = AWindow->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    const QRect frame = handle->frameGeometry();
+    const int titleHeight = handle->geometry().top() - frame.top();
+    ASSERT_GT(titleHeight, 0) << "the window has no frame";
+    ASSERT_TRUE(ClickScreen(QPoint(frame.right() - titleHeight / 2 - 2, frame.top() + titleHeight / 2)));
+}
+
+// Picks AFile in the next file dialog while the answer lives: the name
+// typed into its field, Enter pressed, as a user does who knows the path.
+class TFileAnswer {
+public:
+    explicit TFileAnswer(const QString& AFile)
+    {
+        FTimer.setInterval(50);
+        QObject::connect(&FTimer, &QTimer::timeout, [this, AFile] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || !dialog->isVisible() || !dialog->windowHandle()->isExposed())
+                return;
+            FTimer.stop();
+            for (QLineEdit* field : dialog->findChildren<QLineEdit*>())
+                if (field->isVisible() && field->isEnabled()) {
+                    field->setFocus();
+                    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClicks(field, AFile);
+                    QTest::keyClick(field, Qt::Key_Return);
+                    Answered = true;
+                    break;
+                }
+            if (!Answered)
+                dialog->reject();
+        });
+        FTimer.start();
+    }
+    bool Answered = false;
+
+private:
+    QTimer FTimer;
+};
+
+// A sound of the dealer's own: a plain tone of AHz, in a wave file.
+void WriteTone(const QString& AFile, double AHz, double ASeconds)
+{
+    constexpr int rate = 22050;
+    QByteArray samples;
+    const int count = int(rate * ASeconds);
+    for (int i = 0; i < count; ++i) {
+        const double fade = std::min({1.0, i / 200.0, (count - i) / 200.0});
+        const auto value = qint16(std::lround(0.7 * 32767 * fade * std::sin(2 * M_PI * AHz * i / rate)));
+        samples.append(char(value & 0xFF)).append(char((value >> 8) & 0xFF));
+    }
+    QByteArray header;
+    auto u32 = [&](quint32 v) { for (int b = 0; b < 4; ++b) header.append(char((v >> (8 * b)) & 0xFF)); };
+    auto u16 = [&](quint16 v) { header.append(char(v & 0xFF)).append(char(v >> 8)); };
+    header.append("RIFF");
+    u32(quint32(36 + samples.size()));
+    header.append("WAVEfmt ");
+    u32(16), u16(1), u16(1), u32(rate), u32(rate * 2), u16(2), u16(16);
+    header.append("data");
+    u32(quint32(samples.size()));
+    QFile file(AFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(header + samples);
+}
+
+// The dealer's own sounds: one that plays, one that does not.
+QString OwnSound() { return Env("HOME") + QStringLiteral("/Musik/Hupe.wav"); }
+QString BrokenSound() { return Env("HOME") + QStringLiteral("/Musik/kaputt.mp3"); }
+// The own sound's tone, far from the program's own sounds (523 Hz and up).
+constexpr double OwnSoundHz = 350;
+
+// The window's place and size the first day leaves, for the second day.
+const QRect KeptGeometry(40, 60, 1320, 860);
+
+// Whether the list paints the picture of row ARow's offer in its picture
+// box (the stand-in's pictures are of one colour), not a placeholder.
+bool PicturePainted(TQORDataList* AList, int ARow, QString* AWhy = nullptr)
+{
+    TQORDataEntry* row = AList->Items().Row(ARow);
+    if (row == nullptr || !row->fCarsData || !row->fCarsData->HasPicture()) {
+        if (AWhy)
+            *AWhy = QStringLiteral("the offer has no picture");
+        return false;
+    }
+    const QImage own = QImage::fromData(row->fCarsData->Picture());
+    if (own.isNull()) {
+        if (AWhy)
+            *AWhy = QStringLiteral("the offer's picture does not decode");
+        return false;
+    }
+    const QColor wanted = own.pixelColor(own.width() / 2, own.height() / 2);
+    QAbstractItemView* view = AList->View();
+    const QRect cell = view->visualRect(view->model()->index(ARow, 0));
+    const QImage painted = view->viewport()->grab().toImage();
+    // The picture box lies 10..114 across and 25..93 down in the row.
+    const QColor shown = painted.pixelColor(cell.topLeft() + QPoint(62, 59));
+    const bool same = std::abs(shown.red() - wanted.red()) < 30 && std::abs(shown.green() - wanted.green()) < 30
+                      && std::abs(shown.blue() - wanted.blue()) < 30;
+    if (AWhy)
+        *AWhy = QStringLiteral("painted %1, the picture is %2").arg(shown.name(), wanted.name());
+    return same;
+}
+
 // --- The program -------------------------------------------------------------
 
 
@@ -376,13 +580,8 @@ public:
     static void QuitByCloseBox()
     {
         ASSERT_TRUE(Window);
-        QWindow* handle = Window->windowHandle();
-        ASSERT_NE(handle, nullptr);
-        const QRect frame = handle->frameGeometry();
-        const int titleHeight = handle->geometry().top() - frame.top();
-        ASSERT_GT(titleHeight, 0) << "the window has no frame";
         TAnswer quit(QMessageBox::Yes);
-        ASSERT_TRUE(ClickScreen(QPoint(frame.right() - titleHeight / 2 - 2, frame.top() + titleHeight / 2)));
+        ClickCloseBox(Window.get());
         // The shut-down ends the event loop; a limit fails the step instead
         // of waiting for ever.
         QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(2); });
@@ -561,9 +760,14 @@ TEST_F(Day1, NewCarMaskBuiltWithTheMouseFindsItsHits)
 
     OpenSection("exVehicles");
     OpenClassRow(QStringLiteral("Vehicles"), QStringLiteral("PKW"));
-    ASSERT_TRUE(WaitFor([] { return CarList()->RowCount() > 0; }, 120000)) << "no hit arrived";
+    const bool arrived = WaitFor([] { return CarList()->RowCount() > 0; }, 120000);
+    if (!arrived)
+        Shot(QStringLiteral("failed-no-hits"));
+    ASSERT_TRUE(arrived) << "no hit arrived";
     Shot(QStringLiteral("03-hits"));
     State.HitsArrived = true;
+    // Every listing has its place; the dealer's is the first start's postal code.
+    EXPECT_GT(NewestHit()->Distance, 0) << "the distance from the dealer is unknown";
 }
 
 
@@ -586,7 +790,6 @@ TEST_F(Day1, AClickOnAHitShowsItsDetailPageBesideTheList)
     QTest::mouseClick(list->View()->viewport(), Qt::LeftButton, {}, row.center());
     const TDataEntry* offer = NewestHit();
     ASSERT_NE(offer, nullptr);
-    Shot(QStringLiteral("04-detail-page"));
     auto* panel = Window->findChild<QWidget*>(QStringLiteral("pCarsRight"));
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(WaitFor([&] { return panel->isVisible(); })) << "no detail page beside the list";
@@ -599,6 +802,7 @@ TEST_F(Day1, AClickOnAHitShowsItsDetailPageBesideTheList)
         page->page()->toPlainText([text](const QString& AText) { *text = AText; });
         return text->contains(price) && text->contains(offer->CarLabel.section(QLatin1Char(' '), 0, 1));
     })) << "the page shows not the offer: " << text->toStdString();
+    EXPECT_TRUE(WaitFor([&] { return !Uniform(OnScreen(page)); })) << "the page is not painted on the screen";
     Shot(QStringLiteral("04-detail-page-loaded"));
 }
 
@@ -669,10 +873,208 @@ TEST_F(Day1, AParkedHitLiesOnTheParkingPlace)
     Shot(QStringLiteral("07-parked"));
 }
 
+TEST_F(Day1, TheParkedHitShowsItsPicture)
+{
+    if (State.ParkedID.isEmpty())
+        GTEST_SKIP() << "waits for: the parked hit";
+    TQORDataList* parking = Window->ParkingLists[sePKW];
+    ASSERT_TRUE(parking->View()->isVisible());
+    QString why;
+    EXPECT_TRUE(WaitFor([&] {
+        const int row = parking->GetNodeByIntID(State.ParkedID);
+        return row >= 0 && PicturePainted(parking, row, &why);
+    })) << why.toStdString();
+    Shot(QStringLiteral("07-parked-picture"));
+}
+
+TEST_F(Day1, ACallFromTheDetailPageDialsTheSellersNumber)
+{
+    if (!State.HitsArrived)
+        GTEST_SKIP() << "waits for: the hits of the car mask";
+    OpenSection("exVehicles");
+    OpenClassRow(QStringLiteral("Vehicles"), QStringLiteral("PKW"));
+    TQORDataList* list = CarList();
+    ASSERT_TRUE(WaitFor([&] { return list->RowCount() > 0 && list->View()->isVisible(); }));
+    QTest::mouseClick(list->View()->viewport(), Qt::LeftButton, {},
+                      list->View()->visualRect(list->View()->model()->index(0, 0)).center());
+    const TDataEntry* offer = NewestHit();
+    ASSERT_NE(offer, nullptr);
+    auto* panel = Window->findChild<QWidget*>(QStringLiteral("pCarsRight"));
+    ASSERT_TRUE(WaitFor([&] { return panel->isVisible(); })) << "no detail page beside the list";
+    auto* page = panel->findChild<QWebEngineView*>();
+    ASSERT_NE(page, nullptr);
+    // Where the page's "Anrufen" is, once the page is this offer's.
+    const auto button = std::make_shared<QVariantList>();
+    const QString price = QLocale(QLocale::German).toString(qint64(offer->Costs));
+    ASSERT_TRUE(WaitFor([&] {
+        page->page()->runJavaScript(
+            QStringLiteral("(function() {"
+                           "  if (!document.body || document.body.innerText.indexOf('%1') < 0) return [];"
+                           "  var a = Array.from(document.querySelectorAll('a')).find(e => e.textContent.trim() == 'Anrufen');"
+                           "  if (!a) return [];"
+                           "  a.scrollIntoView({block: 'center'});"
+                           "  var r = a.getBoundingClientRect();"
+                           "  return [r.left + r.width / 2, r.top + r.height / 2];"
+                           "})()")
+                .arg(price),
+            [button](const QVariant& AResult) { *button = AResult.toList(); });
+        return button->size() == 2;
+    })) << "no \"Anrufen\" on the detail page of " << offer->CarLabel.toStdString();
+    ASSERT_TRUE(WaitFor([&] { return !Uniform(OnScreen(page)); })) << "the page is not painted on the screen";
+    const int opened = int(OpenedAddresses().size());
+    const QPoint at = page->mapToGlobal(QPoint(int(button->at(0).toDouble()), int(button->at(1).toDouble())));
+    ASSERT_TRUE(ClickScreen(at));
+    QString address;
+    ASSERT_TRUE(WaitFor([&] {
+        for (const QString& each : OpenedAddresses().mid(opened))
+            if (each.startsWith(QLatin1String("tel:")))
+                address = each;
+        return !address.isEmpty();
+    })) << "nothing was dialled: " << OpenedAddresses().mid(opened).join(QLatin1Char(' ')).toStdString();
+    Shot(QStringLiteral("12-call-from-detail-page"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^tel:\\+49[0-9]+$")).match(address).hasMatch()) << address.toStdString();
+    // The number is the seller's, as the row shows it (without its leading 0).
+    QString shown = offer->Telephone.isEmpty() ? QString() : offer->Telephone.first();
+    shown.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    while (shown.startsWith(QLatin1Char('0')))
+        shown.remove(0, 1);
+    EXPECT_TRUE(address.endsWith(shown)) << address.toStdString() << " is not " << shown.toStdString();
+}
+
+// Works in the settings dialog once the tool bar's "Einstellungen" opened it
+// (the dialog runs its own event loop, so the work comes from a timer), then
+// closes it with its close box, which keeps what it shows.
+void InSettingsDialog(const std::function<void(TfrProperties&)>& AWork)
+{
+    bool worked = false;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        TfrProperties* dialog = TfrProperties::Current();
+        if (dialog == nullptr || !dialog->isVisible() || !dialog->windowHandle() || !dialog->windowHandle()->isExposed())
+            return;
+        poll.stop();
+        AWork(*dialog);
+        worked = true;
+        ClickCloseBox(dialog);
+    });
+    poll.start();
+    QWidget* button = BarButton(DealerDay::Window.get(), QStringLiteral("ntMain"), QStringLiteral("acShowProperties"));
+    ASSERT_NE(button, nullptr);
+    Click(button);
+    ASSERT_TRUE(WaitFor([&] { return worked && TfrProperties::Current() == nullptr; })) << "the settings dialog stayed";
+}
+
+// Opens the dialog's page ATitle with a click on its tool bar.
+void SettingsPage(TfrProperties& ADialog, const QString& ATitle)
+{
+    QWidget* button = BarButton(&ADialog, QStringLiteral("ntMain"), ATitle);
+    ASSERT_NE(button, nullptr) << ATitle.toStdString();
+    Click(button);
+}
+
+// Chooses AFile as the hit sound, in the file dialog of the sound's button.
+void ChooseOwnSound(TfrProperties& ADialog, const QString& AFile)
+{
+    SettingsPage(ADialog, QStringLiteral("Darstellung"));
+    auto* own = ADialog.findChild<QRadioButton*>(QStringLiteral("pchkUserSound"));
+    ASSERT_NE(own, nullptr);
+    if (!own->isChecked())
+        Click(own);
+    ASSERT_TRUE(own->isChecked());
+    TFileAnswer answer(AFile);
+    Click(ADialog.findChild<QToolButton*>(QStringLiteral("cmdUserSoundFile")));
+    EXPECT_TRUE(answer.Answered) << "no file dialog";
+    EXPECT_TRUE(WaitFor([&] { return ADialog.findChild<QLineEdit*>(QStringLiteral("peUserSoundFile"))->text() == AFile; }))
+        << "the sound file was not taken";
+}
+
+const QString MailReceiver = QStringLiteral("haendler@autohaus.example");
+
+TEST_F(Day1, TheSettingsDialogTakesTheOwnSoundAndTheChanges)
+{
+    ASSERT_TRUE(Searching());
+    QDir().mkpath(QFileInfo(OwnSound()).path());
+    WriteTone(OwnSound(), OwnSoundHz, 0.8);
+    InSettingsDialog([](TfrProperties& ADialog) {
+        ChooseOwnSound(ADialog, OwnSound());
+        auto* counter = ADialog.findChild<QCheckBox*>(QStringLiteral("pchkVehicleCounter"));
+        ASSERT_NE(counter, nullptr);
+        ASSERT_TRUE(counter->isChecked());
+        Click(counter);
+        EXPECT_FALSE(counter->isChecked());
+        SettingsPage(ADialog, QStringLiteral("Benachrichtigungen"));
+        auto* receiver = ADialog.findChild<QLineEdit*>(QStringLiteral("txtMailNotificationReciever"));
+        ASSERT_NE(receiver, nullptr);
+        Click(receiver);
+        QTest::keyClick(receiver, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(receiver, MailReceiver);
+        Shot(QStringLiteral("13-settings"));
+    });
+    TProperties stored;
+    TPropertiesHandling().GetProperties(stored, true);
+    EXPECT_EQ(stored.UserSoundFile, OwnSound());
+    EXPECT_FALSE(stored.UseDefaultSound);
+    EXPECT_FALSE(stored.ShowVehicleCounter);
+    EXPECT_EQ(stored.MailNotifyReciever, MailReceiver);
+}
+
+TEST_F(Day1, AHitPlaysTheOwnSound)
+{
+    if (!State.HitsArrived)
+        GTEST_SKIP() << "waits for: the hits of the car mask";
+    TSinkRecorder sink;
+    const int rows = CarList()->RowCount();
+    ASSERT_TRUE(WaitFor([&] { return CarList()->RowCount() > rows; }, 180000)) << "no hit came";
+    EXPECT_TRUE(WaitFor([&] { return sink.Sounded(OwnSoundHz); })) << "the own sound did not play";
+    EXPECT_FALSE(sink.Sounded(880)) << "the standard sound played";
+    Shot(QStringLiteral("14-own-sound"));
+}
+
+TEST_F(Day1, ASoundFileThatCannotPlayIsSilentAndTheSearchGoesOn)
+{
+    if (!State.HitsArrived)
+        GTEST_SKIP() << "waits for: the hits of the car mask";
+    {
+        QFile broken(BrokenSound());
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write("Das ist kein Ton.\n");
+    }
+    InSettingsDialog([](TfrProperties& ADialog) { ChooseOwnSound(ADialog, BrokenSound()); });
+    TSinkRecorder sink;
+    // Two hits: the first one's sound has had the time of the second's coming.
+    for (int hit = 0; hit < 2; ++hit) {
+        const int rows = CarList()->RowCount();
+        ASSERT_TRUE(WaitFor([&] { return CarList()->RowCount() > rows; }, 180000)) << "the search stopped";
+    }
+    Shot(QStringLiteral("15-broken-sound"));
+    for (const double hz : {OwnSoundHz, 880.0, 1320.0})
+        EXPECT_FALSE(sink.Sounded(hz)) << hz << " Hz sounded";
+    EXPECT_TRUE(Searching());
+}
+
+TEST_F(Day1, TheWindowIsMovedAndResized)
+{
+    const QString id = QString::number(Window->winId());
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"),
+                                {QStringLiteral("windowsize"), id, QString::number(KeptGeometry.width()),
+                                 QString::number(KeptGeometry.height())}),
+              0);
+    ASSERT_TRUE(WaitFor([] { return Window->size() == KeptGeometry.size(); })) << Window->width() << "x" << Window->height();
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"),
+                                {QStringLiteral("windowmove"), id, QString::number(KeptGeometry.x()),
+                                 QString::number(KeptGeometry.y())}),
+              0);
+    // xdotool places the window itself; the frame goes round it.
+    ASSERT_TRUE(WaitFor([] { return Window->geometry().topLeft() == KeptGeometry.topLeft(); }))
+        << Window->geometry().x() << "," << Window->geometry().y();
+    Shot(QStringLiteral("16-window-placed"));
+}
+
 TEST_F(Day1, TheCloseBoxEndsTheDay)
 {
     QuitByCloseBox();
-    Shot(QStringLiteral("08-ended"));
+    Shot(QStringLiteral("08-ended"), false);
     EXPECT_EQ(WalFiles(), QStringList());
 }
 
@@ -704,6 +1106,28 @@ TEST_F(Day2, TheRestartLogsInWithTheSavedPassword)
     EXPECT_TRUE(prefilled) << "the saved password was not there after the restart";
 }
 
+TEST_F(Day2, TheWindowKeepsItsPlaceAndSize)
+{
+    ASSERT_TRUE(Window->isVisible());
+    EXPECT_TRUE(WaitFor([] { return Window->geometry() == KeptGeometry; }))
+        << Window->geometry().x() << "," << Window->geometry().y() << " " << Window->width() << "x"
+        << Window->height();
+    Shot(QStringLiteral("17-window-kept"));
+}
+
+TEST_F(Day2, TheSettingsAreKept)
+{
+    InSettingsDialog([](TfrProperties& ADialog) {
+        SettingsPage(ADialog, QStringLiteral("Darstellung"));
+        EXPECT_TRUE(ADialog.findChild<QRadioButton*>(QStringLiteral("pchkUserSound"))->isChecked());
+        EXPECT_EQ(ADialog.findChild<QLineEdit*>(QStringLiteral("peUserSoundFile"))->text(), BrokenSound());
+        EXPECT_FALSE(ADialog.findChild<QCheckBox*>(QStringLiteral("pchkVehicleCounter"))->isChecked());
+        Shot(QStringLiteral("18-settings-kept"));
+        SettingsPage(ADialog, QStringLiteral("Benachrichtigungen"));
+        EXPECT_EQ(ADialog.findChild<QLineEdit*>(QStringLiteral("txtMailNotificationReciever"))->text(), MailReceiver);
+    });
+}
+
 TEST_F(Day2, TheParkedOfferIsStillThere)
 {
     ASSERT_TRUE(Searching());
@@ -713,6 +1137,140 @@ TEST_F(Day2, TheParkedOfferIsStillThere)
     if (Window->ParkingLists[sePKW]->RowCount() == 0)
         GTEST_SKIP() << "waits for: the hits of the first day's car mask";
     EXPECT_GT(Window->ParkingLists[sePKW]->RowCount(), 0);
+}
+
+TEST_F(Day2, TheParkedOfferShowsItsPicture)
+{
+    TQORDataList* parking = Window->ParkingLists[sePKW];
+    if (parking->RowCount() == 0)
+        GTEST_SKIP() << "waits for: the hits of the first day's car mask";
+    OpenSection("exParkingPlace");
+    OpenClassRow(QStringLiteral("ParkingPlace"), QStringLiteral("PKW"));
+    QString why;
+    EXPECT_TRUE(WaitFor([&] { return PicturePainted(parking, 0, &why); })) << why.toStdString();
+    Shot(QStringLiteral("19-parked-picture"));
+}
+
+// Prints to AFile in the next print dialog while the answer lives: the
+// file printer chosen, the file's name typed, "Drucken" clicked.
+class TPrintAnswer {
+public:
+    explicit TPrintAnswer(const QString& AFile)
+    {
+        FTimer.setInterval(50);
+        QObject::connect(&FTimer, &QTimer::timeout, [this, AFile] {
+            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || !dialog->isVisible() || !dialog->windowHandle()->isExposed())
+                return;
+            FTimer.stop();
+            auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+            const QString toFile = printers ? printers->itemText(printers->count() - 1) : QString();
+            if (printers && printers->currentText() != toFile)
+                ChooseFromList(printers, toFile);
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename")); name && name->isEnabled()) {
+                Click(name);
+                QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(name, AFile);
+            }
+            Shot(QStringLiteral("20-print-dialog"));
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            if (QPushButton* print = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr) {
+                Click(print);
+                Printed = true;
+            } else {
+                dialog->reject();
+            }
+        });
+        FTimer.start();
+    }
+    bool Printed = false;
+
+private:
+    QTimer FTimer;
+};
+
+TEST_F(Day2, ThePurchaseConfirmationIsPrintedToPDF)
+{
+    TQORDataList* parking = Window->ParkingLists[sePKW];
+    if (parking->RowCount() == 0)
+        GTEST_SKIP() << "waits for: the hits of the first day's car mask";
+    OpenSection("exParkingPlace");
+    OpenClassRow(QStringLiteral("ParkingPlace"), QStringLiteral("PKW"));
+    QTest::mouseClick(parking->View()->viewport(), Qt::LeftButton, {},
+                      parking->View()->visualRect(parking->View()->model()->index(0, 0)).center());
+    ASSERT_NE(parking->SelectedItem(), nullptr);
+    const QString label = parking->SelectedItem()->fCarsData->CarLabel;
+    Click(Window->findChild<QToolButton*>(QStringLiteral("tbParkingPlaceExtras")));
+    ChooseFromMenu(Window->findChild<QMenu*>(QStringLiteral("popPPExtras")), QStringLiteral("Kaufbestätigung senden"));
+    QWidget* report = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        report = Window->SheetStand->Frame();
+        return report && report->objectName() == QLatin1String("Report") && report->isVisible();
+    })) << "no purchase confirmation";
+    const QString file = Env("QOR_WALK_SHOTS") + QStringLiteral("/Kaufbestaetigung.pdf");
+    QFile::remove(file);
+    {
+        TPrintAnswer answer(file);
+        Click(BarButton(report, QStringLiteral("tbMain"), QStringLiteral("acMainPrint")));
+        EXPECT_TRUE(answer.Printed) << "no print dialog";
+    }
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo(file).size() > 0; })) << "no PDF";
+    EXPECT_TRUE(qortest::ReadFile(file).startsWith("%PDF")) << "not a PDF";
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString content = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(content.contains(QStringLiteral("Kaufbestätigung"))) << content.toStdString();
+    EXPECT_TRUE(content.contains(label)) << label.toStdString() << " is not in " << content.toStdString();
+    Shot(QStringLiteral("20-purchase-confirmation"));
+    Click(BarButton(report, QStringLiteral("tbMain"), QStringLiteral("acMainClose")));
+    ASSERT_TRUE(WaitFor([&] { return Window->SheetStand->Frame() == nullptr || !Window->SheetStand->Frame()->isVisible(); }));
+}
+
+TEST_F(Day2, TheSystemReportAsksInWords)
+{
+    Click(BarButton(Window.get(), QStringLiteral("ntMain"), QStringLiteral("acShowSystemStatus")));
+    TSystemInfo* info = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        info = dynamic_cast<TSystemInfo*>(Window->SheetStand->Frame());
+        return info && info->isVisible() && !info->mSysInfo->toPlainText().isEmpty();
+    })) << "no system report";
+    Shot(QStringLiteral("21-system-report"));
+    // A text of the language file, not its number or an empty box.
+    const auto worded = [](const QString& AText) {
+        return AText.trimmed().size() > 10 && AText.contains(QRegularExpression(QStringLiteral("[a-zäöü]{3}")))
+               && !AText.contains(QRegularExpression(QStringLiteral("^\\s*\\d+\\s*$")));
+    };
+    TAnswer question(QMessageBox::Yes);
+    Click(info->pCMDSendReport);
+    ASSERT_TRUE(WaitFor([&] { return !question.Text.isNull(); })) << "no question";
+    EXPECT_TRUE(worded(question.Text)) << "the question reads: \"" << question.Text.toStdString() << "\"";
+    {
+        TAnswer outcome(QMessageBox::Ok);
+        ASSERT_TRUE(WaitFor([&] { return !outcome.Text.isNull(); })) << "no answer after sending";
+        EXPECT_TRUE(worded(outcome.Text)) << "the answer reads: \"" << outcome.Text.toStdString() << "\"";
+    }
+    Click(info->cmdClose);
+    ASSERT_TRUE(WaitFor([&] { return Window->SheetStand->Frame() == nullptr || !Window->SheetStand->Frame()->isVisible(); }));
+}
+
+TEST_F(Day2, TheStockSearchForAMakeBringsItsResultsWithPictures)
+{
+    ASSERT_TRUE(Searching());
+    OpenSection("exParallelSearch");
+    TKFZParallelSearch* search = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (search = Popup<TKFZParallelSearch>()) && search->lMain->isVisible(); }))
+        << "no stock search window";
+    ChooseFromList(search->ControlAs<QComboBox>(QStringLiteral("pecboCarLabel")), QStringLiteral("VW"));
+    Shot(QStringLiteral("22-stock-search"));
+    Click(search->findChild<QPushButton*>(QStringLiteral("pcmdSave")));
+    TQORDataList* results = Window->pdlParallSearchData;
+    ASSERT_TRUE(WaitFor([&] { return results->RowCount() > 0 && results->View()->isVisible(); }, 60000))
+        << "no results of the stock search";
+    EXPECT_TRUE(results->Items().Row(0)->fCarsData->CarLabel.startsWith(QLatin1String("VW")));
+    QString why;
+    EXPECT_TRUE(WaitFor([&] { return PicturePainted(results, 0, &why); })) << why.toStdString();
+    Shot(QStringLiteral("23-stock-results"));
 }
 
 TEST_F(Day2, SIGTERMEndsTheProgramAsAQuitDoes)

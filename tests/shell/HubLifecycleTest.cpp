@@ -295,7 +295,7 @@ TEST_F(HubLifecycle, TheLoginGivesTheSearchThePositionOfThePostalCode)
     auto hub = MakeHub();
     hub->SetView(&view);
     ASSERT_NE(hub->DataHandling(), nullptr);
-    EXPECT_EQ(hub->DataHandling()->UserPosition(), std::make_pair(0.0, 0.0));
+    EXPECT_EQ(hub->DataHandling()->SearchQueryData().UserLat, 0.0);
     // What the first start leaves: the postal code, no coordinates.
     TProperties& settings = hub->CurrentProperties();
     settings.UserIsInDE = true;
@@ -306,9 +306,9 @@ TEST_F(HubLifecycle, TheLoginGivesTheSearchThePositionOfThePostalCode)
     ASSERT_TRUE(hub->PropertiesHandling()->SetProperties(&settings));
 
     hub->LoginOk(QStringLiteral("dealer"), QStringLiteral("pw"));
-    const auto [lat, lon] = hub->DataHandling()->UserPosition();
-    EXPECT_NEAR(lat, 51.32, 0.01);
-    EXPECT_NEAR(lon, 9.49, 0.01);
+    // The workers the login starts take their position from the query data.
+    EXPECT_NEAR(hub->DataHandling()->SearchQueryData().UserLat, 51.32, 0.01);
+    EXPECT_NEAR(hub->DataHandling()->SearchQueryData().UserLon, 9.49, 0.01);
 }
 
 TEST(HubLinksFromAddresses, ListingIdOfAnAddress)
