@@ -274,6 +274,8 @@ public:
                 return;
             Text = box->text();
             FTimer.stop();
+            if (!ShotName.isEmpty())
+                Shot(ShotName);
             if (QAbstractButton* button = box->button(AButton))
                 QTest::mouseClick(button, Qt::LeftButton);
             else
@@ -282,6 +284,7 @@ public:
         FTimer.start();
     }
     QString Text;
+    QString ShotName;  // a picture of the box before the click, if named
 
 private:
     QTimer FTimer;
@@ -903,34 +906,57 @@ TEST_F(Day1, ACallFromTheDetailPageDialsTheSellersNumber)
     ASSERT_TRUE(WaitFor([&] { return panel->isVisible(); })) << "no detail page beside the list";
     auto* page = panel->findChild<QWebEngineView*>();
     ASSERT_NE(page, nullptr);
-    // Where the page's "Anrufen" is, once the page is this offer's.
+    // Where the page's "Anrufen" is, once the page is this offer's and the
+    // link is what lies at that point.
     const auto button = std::make_shared<QVariantList>();
     const QString price = QLocale(QLocale::German).toString(qint64(offer->Costs));
-    ASSERT_TRUE(WaitFor([&] {
+    const auto findButton = [&] {
+        button->clear();
+        return WaitFor([&] {
+            page->page()->runJavaScript(
+                QStringLiteral("(function() {"
+                               "  if (!document.body || document.body.innerText.indexOf('%1') < 0) return [];"
+                               "  var a = Array.from(document.querySelectorAll('a')).find(e => e.textContent.trim() == 'Anrufen');"
+                               "  if (!a) return [];"
+                               "  var r = a.getBoundingClientRect();"
+                               "  if (r.top < 0 || r.bottom > window.innerHeight) { a.scrollIntoView({block: 'center'}); return []; }"
+                               "  var x = r.left + r.width / 2, y = r.top + r.height / 2;"
+                               "  return a.contains(document.elementFromPoint(x, y)) ? [x, y] : [];"
+                               "})()")
+                    .arg(price),
+                [button](const QVariant& AResult) { *button = AResult.toList(); });
+            return button->size() == 2;
+        });
+    };
+    // The page shows the offer's picture, as the row does.
+    const auto picture = std::make_shared<int>(-1);
+    EXPECT_TRUE(WaitFor([&] {
         page->page()->runJavaScript(
-            QStringLiteral("(function() {"
-                           "  if (!document.body || document.body.innerText.indexOf('%1') < 0) return [];"
-                           "  var a = Array.from(document.querySelectorAll('a')).find(e => e.textContent.trim() == 'Anrufen');"
-                           "  if (!a) return [];"
-                           "  a.scrollIntoView({block: 'center'});"
-                           "  var r = a.getBoundingClientRect();"
-                           "  return [r.left + r.width / 2, r.top + r.height / 2];"
-                           "})()")
-                .arg(price),
-            [button](const QVariant& AResult) { *button = AResult.toList(); });
-        return button->size() == 2;
-    })) << "no \"Anrufen\" on the detail page of " << offer->CarLabel.toStdString();
-    ASSERT_TRUE(WaitFor([&] { return !Uniform(OnScreen(page)); })) << "the page is not painted on the screen";
+            QStringLiteral("(function() { var i = document.querySelector('.pic img');"
+                           " return i && i.complete ? i.naturalWidth : -1; })()"),
+            [picture](const QVariant& AResult) { *picture = AResult.toInt(); });
+        return *picture > 0;
+    })) << "the detail page shows no picture (" << *picture << ")";
     const int opened = int(OpenedAddresses().size());
-    const QPoint at = page->mapToGlobal(QPoint(int(button->at(0).toDouble()), int(button->at(1).toDouble())));
-    ASSERT_TRUE(ClickScreen(at));
     QString address;
-    ASSERT_TRUE(WaitFor([&] {
+    const auto dialled = [&] {
         for (const QString& each : OpenedAddresses().mid(opened))
             if (each.startsWith(QLatin1String("tel:")))
                 address = each;
         return !address.isEmpty();
-    })) << "nothing was dialled: " << OpenedAddresses().mid(opened).join(QLatin1Char(' ')).toStdString();
+    };
+    // A page still scrolling on the screen takes the click elsewhere: the
+    // user clicks once more.
+    for (int attempt = 0; attempt < 3 && !dialled(); ++attempt) {
+        ASSERT_TRUE(findButton()) << "no \"Anrufen\" on the detail page of " << offer->CarLabel.toStdString();
+        ASSERT_TRUE(WaitFor([&] { return !Uniform(OnScreen(page)); })) << "the page is not painted on the screen";
+        ASSERT_TRUE(ClickScreen(page->mapToGlobal(QPoint(int(button->at(0).toDouble()), int(button->at(1).toDouble())))));
+        WaitFor(dialled, 10000);
+    }
+    if (address.isEmpty())
+        Shot(QStringLiteral("failed-call-from-detail-page"));
+    ASSERT_FALSE(address.isEmpty()) << "nothing was dialled: "
+                                    << OpenedAddresses().mid(opened).join(QLatin1Char(' ')).toStdString();
     Shot(QStringLiteral("12-call-from-detail-page"));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^tel:\\+49[0-9]+$")).match(address).hasMatch()) << address.toStdString();
     // The number is the seller's, as the row shows it (without its leading 0).
@@ -1023,10 +1049,12 @@ TEST_F(Day1, AHitPlaysTheOwnSound)
 {
     if (!State.HitsArrived)
         GTEST_SKIP() << "waits for: the hits of the car mask";
-    TSinkRecorder sink;
+    // A hit first: one during the dialog may have sounded as before.
     const int rows = CarList()->RowCount();
     ASSERT_TRUE(WaitFor([&] { return CarList()->RowCount() > rows; }, 180000)) << "no hit came";
-    EXPECT_TRUE(WaitFor([&] { return sink.Sounded(OwnSoundHz); })) << "the own sound did not play";
+    TSinkRecorder sink;
+    // Hits closer than the sounds' gap share one sound: wait for the next that sounds.
+    EXPECT_TRUE(WaitFor([&] { return sink.Sounded(OwnSoundHz); }, 180000)) << "the own sound did not play";
     EXPECT_FALSE(sink.Sounded(880)) << "the standard sound played";
     Shot(QStringLiteral("14-own-sound"));
 }
@@ -1041,6 +1069,11 @@ TEST_F(Day1, ASoundFileThatCannotPlayIsSilentAndTheSearchGoesOn)
         broken.write("Das ist kein Ton.\n");
     }
     InSettingsDialog([](TfrProperties& ADialog) { ChooseOwnSound(ADialog, BrokenSound()); });
+    // A hit first, so that the own sound of a hit during the dialog is over.
+    {
+        const int rows = CarList()->RowCount();
+        ASSERT_TRUE(WaitFor([&] { return CarList()->RowCount() > rows; }, 180000)) << "the search stopped";
+    }
     TSinkRecorder sink;
     // Two hits: the first one's sound has had the time of the second's coming.
     for (int hit = 0; hit < 2; ++hit) {
@@ -1099,10 +1132,15 @@ TEST_F(Day2, TheRestartLogsInWithTheSavedPassword)
             prefilled = prefilled || (login->peUserName->text() == User && login->pePassword->text() == Password);
         return LoginWindow() != nullptr || Searching();
     })) << "neither a login window nor a login";
-    Shot(QStringLiteral("09-restart"));
     // The day goes on whatever was kept.
     CompleteLogin();
     ASSERT_TRUE(WaitFor(&Searching)) << "no login after the restart";
+    // The side menu, open or folded to its button.
+    auto* menu = Window->findChild<TQORExpander*>(QStringLiteral("exVehicles"));
+    auto* folded = Window->findChild<QToolButton*>(QStringLiteral("sbMenuMaster"));
+    EXPECT_TRUE(WaitFor([&] { return (menu && menu->isVisible()) || (folded && folded->isVisible()); }))
+        << "no side menu after the login";
+    Shot(QStringLiteral("09-restart"));
     EXPECT_TRUE(prefilled) << "the saved password was not there after the restart";
 }
 
@@ -1242,6 +1280,7 @@ TEST_F(Day2, TheSystemReportAsksInWords)
                && !AText.contains(QRegularExpression(QStringLiteral("^\\s*\\d+\\s*$")));
     };
     TAnswer question(QMessageBox::Yes);
+    question.ShotName = QStringLiteral("21-system-report-question");
     Click(info->pCMDSendReport);
     ASSERT_TRUE(WaitFor([&] { return !question.Text.isNull(); })) << "no question";
     EXPECT_TRUE(worded(question.Text)) << "the question reads: \"" << question.Text.toStdString() << "\"";
