@@ -260,34 +260,53 @@ T* TopLevel()
     return nullptr;
 }
 
-// Clicks AButton of the next message box while the answer lives (modal:
-// the box runs its own event loop, so the click comes from a timer); Text
-// is what the box said.
+// Runs AWork on the next modal window of type T once it is on the screen,
+// while the answer lives (a modal window runs its own event loop, so the
+// work comes from a timer). Done tells that it ran.
+template <class T>
+class TModalAnswer {
+public:
+    explicit TModalAnswer(std::function<void(T&)> AWork)
+    {
+        FTimer.setInterval(50);
+        QObject::connect(&FTimer, &QTimer::timeout, [this, work = std::move(AWork)] {
+            auto* window = dynamic_cast<T*>(QApplication::activeModalWidget());
+            if (window == nullptr || !window->isVisible() || !window->windowHandle()
+                || !window->windowHandle()->isExposed())
+                return;
+            FTimer.stop();
+            work(*window);
+            Done = true;
+        });
+        FTimer.start();
+    }
+    bool Done = false;
+
+private:
+    QTimer FTimer;
+};
+
+// Clicks AButton of the next message box while the answer lives; Text is
+// what the box said.
 class TAnswer {
 public:
     explicit TAnswer(QMessageBox::StandardButton AButton)
+        : FBox([this, AButton](QMessageBox& ABox) {
+              Text = ABox.text();
+              if (!ShotName.isEmpty())
+                  Shot(ShotName);
+              if (QAbstractButton* button = ABox.button(AButton))
+                  QTest::mouseClick(button, Qt::LeftButton);
+              else
+                  ABox.reject();
+          })
     {
-        FTimer.setInterval(50);
-        QObject::connect(&FTimer, &QTimer::timeout, [this, AButton] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr || !box->isVisible())
-                return;
-            Text = box->text();
-            FTimer.stop();
-            if (!ShotName.isEmpty())
-                Shot(ShotName);
-            if (QAbstractButton* button = box->button(AButton))
-                QTest::mouseClick(button, Qt::LeftButton);
-            else
-                box->reject();
-        });
-        FTimer.start();
     }
     QString Text;
     QString ShotName;  // a picture of the box before the click, if named
 
 private:
-    QTimer FTimer;
+    TModalAnswer<QMessageBox> FBox;
 };
 
 // The Notify calls that reached the notification daemon, from dbus-monitor's
@@ -460,35 +479,20 @@ void ClickCloseBox(QWidget* AWindow)
 
 // Picks AFile in the next file dialog while the answer lives: the name
 // typed into its field, Enter pressed, as a user does who knows the path.
-class TFileAnswer {
-public:
-    explicit TFileAnswer(const QString& AFile)
-    {
-        FTimer.setInterval(50);
-        QObject::connect(&FTimer, &QTimer::timeout, [this, AFile] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr || !dialog->isVisible() || !dialog->windowHandle()->isExposed())
+TModalAnswer<QFileDialog> FileAnswer(const QString& AFile)
+{
+    return TModalAnswer<QFileDialog>([AFile](QFileDialog& ADialog) {
+        for (QLineEdit* field : ADialog.findChildren<QLineEdit*>())
+            if (field->isVisible() && field->isEnabled()) {
+                field->setFocus();
+                QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(field, AFile);
+                QTest::keyClick(field, Qt::Key_Return);
                 return;
-            FTimer.stop();
-            for (QLineEdit* field : dialog->findChildren<QLineEdit*>())
-                if (field->isVisible() && field->isEnabled()) {
-                    field->setFocus();
-                    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-                    QTest::keyClicks(field, AFile);
-                    QTest::keyClick(field, Qt::Key_Return);
-                    Answered = true;
-                    break;
-                }
-            if (!Answered)
-                dialog->reject();
-        });
-        FTimer.start();
-    }
-    bool Answered = false;
-
-private:
-    QTimer FTimer;
-};
+            }
+        ADialog.reject();
+    });
+}
 
 // A sound of the dealer's own: a plain tone of AHz, in a wave file.
 void WriteTone(const QString& AFile, double AHz, double ASeconds)
@@ -972,23 +976,14 @@ TEST_F(Day1, ACallFromTheDetailPageDialsTheSellersNumber)
 // closes it with its close box, which keeps what it shows.
 void InSettingsDialog(const std::function<void(TfrProperties&)>& AWork)
 {
-    bool worked = false;
-    QTimer poll;
-    poll.setInterval(50);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        TfrProperties* dialog = TfrProperties::Current();
-        if (dialog == nullptr || !dialog->isVisible() || !dialog->windowHandle() || !dialog->windowHandle()->isExposed())
-            return;
-        poll.stop();
-        AWork(*dialog);
-        worked = true;
-        ClickCloseBox(dialog);
+    const TModalAnswer<TfrProperties> answer([&AWork](TfrProperties& ADialog) {
+        AWork(ADialog);
+        ClickCloseBox(&ADialog);
     });
-    poll.start();
     QWidget* button = BarButton(DealerDay::Window.get(), QStringLiteral("ntMain"), QStringLiteral("acShowProperties"));
     ASSERT_NE(button, nullptr);
     Click(button);
-    ASSERT_TRUE(WaitFor([&] { return worked && TfrProperties::Current() == nullptr; })) << "the settings dialog stayed";
+    ASSERT_TRUE(WaitFor([&] { return answer.Done && TfrProperties::Current() == nullptr; })) << "the settings dialog stayed";
 }
 
 // Opens the dialog's page ATitle with a click on its tool bar.
@@ -1008,9 +1003,9 @@ void ChooseOwnSound(TfrProperties& ADialog, const QString& AFile)
     if (!own->isChecked())
         Click(own);
     ASSERT_TRUE(own->isChecked());
-    TFileAnswer answer(AFile);
+    const auto answer = FileAnswer(AFile);
     Click(ADialog.findChild<QToolButton*>(QStringLiteral("cmdUserSoundFile")));
-    EXPECT_TRUE(answer.Answered) << "no file dialog";
+    EXPECT_TRUE(answer.Done) << "no file dialog";
     EXPECT_TRUE(WaitFor([&] { return ADialog.findChild<QLineEdit*>(QStringLiteral("peUserSoundFile"))->text() == AFile; }))
         << "the sound file was not taken";
 }
@@ -1191,41 +1186,26 @@ TEST_F(Day2, TheParkedOfferShowsItsPicture)
 
 // Prints to AFile in the next print dialog while the answer lives: the
 // file printer chosen, the file's name typed, "Drucken" clicked.
-class TPrintAnswer {
-public:
-    explicit TPrintAnswer(const QString& AFile)
-    {
-        FTimer.setInterval(50);
-        QObject::connect(&FTimer, &QTimer::timeout, [this, AFile] {
-            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr || !dialog->isVisible() || !dialog->windowHandle()->isExposed())
-                return;
-            FTimer.stop();
-            auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
-            const QString toFile = printers ? printers->itemText(printers->count() - 1) : QString();
-            if (printers && printers->currentText() != toFile)
-                ChooseFromList(printers, toFile);
-            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename")); name && name->isEnabled()) {
-                Click(name);
-                QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
-                QTest::keyClicks(name, AFile);
-            }
-            Shot(QStringLiteral("20-print-dialog"));
-            auto* buttons = dialog->findChild<QDialogButtonBox*>();
-            if (QPushButton* print = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr) {
-                Click(print);
-                Printed = true;
-            } else {
-                dialog->reject();
-            }
-        });
-        FTimer.start();
-    }
-    bool Printed = false;
-
-private:
-    QTimer FTimer;
-};
+TModalAnswer<QPrintDialog> PrintAnswer(const QString& AFile)
+{
+    return TModalAnswer<QPrintDialog>([AFile](QPrintDialog& ADialog) {
+        auto* printers = ADialog.findChild<QComboBox*>(QStringLiteral("printers"));
+        const QString toFile = printers ? printers->itemText(printers->count() - 1) : QString();
+        if (printers && printers->currentText() != toFile)
+            ChooseFromList(printers, toFile);
+        if (auto* name = ADialog.findChild<QLineEdit*>(QStringLiteral("filename")); name && name->isEnabled()) {
+            Click(name);
+            QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(name, AFile);
+        }
+        Shot(QStringLiteral("20-print-dialog"));
+        auto* buttons = ADialog.findChild<QDialogButtonBox*>();
+        if (QPushButton* print = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr)
+            Click(print);
+        else
+            ADialog.reject();
+    });
+}
 
 TEST_F(Day2, ThePurchaseConfirmationIsPrintedToPDF)
 {
@@ -1248,9 +1228,9 @@ TEST_F(Day2, ThePurchaseConfirmationIsPrintedToPDF)
     const QString file = Env("QOR_WALK_SHOTS") + QStringLiteral("/Kaufbestaetigung.pdf");
     QFile::remove(file);
     {
-        TPrintAnswer answer(file);
+        const auto answer = PrintAnswer(file);
         Click(BarButton(report, QStringLiteral("tbMain"), QStringLiteral("acMainPrint")));
-        EXPECT_TRUE(answer.Printed) << "no print dialog";
+        EXPECT_TRUE(answer.Done) << "no print dialog";
     }
     ASSERT_TRUE(WaitFor([&] { return QFileInfo(file).size() > 0; })) << "no PDF";
     EXPECT_TRUE(qortest::ReadFile(file).startsWith("%PDF")) << "not a PDF";
