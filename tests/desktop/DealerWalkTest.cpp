@@ -43,6 +43,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileDialog>
+#include <QGraphicsOpacityEffect>
 #include <QDialogButtonBox>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -55,6 +56,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
@@ -453,6 +455,19 @@ QImage OnScreen(QWidget* AWidget)
     return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), AWidget->width(), AWidget->height()).toImage();
 }
 
+// Whether the screen shows AWidget's content where it is: text and
+// controls bring many shades (their edges are smoothed), an empty or not yet
+// painted area one or two.
+bool ShowsContent(QWidget* AWidget)
+{
+    const QImage shown = OnScreen(AWidget);
+    QSet<QRgb> shades;
+    for (int y = 0; y < shown.height() && shades.size() <= 20; y += 2)
+        for (int x = 0; x < shown.width(); x += 2)
+            shades.insert(shown.pixel(x, y));
+    return shades.size() > 20;
+}
+
 // The button of the tool bar ABar (of AWindow) for the action AAction.
 QWidget* BarButton(QWidget* AWindow, const QString& ABar, const QString& AAction)
 {
@@ -715,6 +730,10 @@ TEST_F(Day1, LogsInWithTheSavedPasswordInTheKeyringOnly)
 {
     ASSERT_TRUE(WaitFor([] { return LoginWindow() != nullptr; })) << "no login window";
     TFormLogin* login = LoginWindow();
+    // It fades in: the user types once it is there to see.
+    const auto* fade = login->findChild<QGraphicsOpacityEffect*>();
+    EXPECT_TRUE(WaitFor([&] { return (!fade || fade->opacity() >= 1) && ShowsContent(login); }))
+        << "the login window is not painted on the screen";
     login->peUserName->clear();
     Type(login->peUserName, User);
     Type(login->pePassword, Password);
@@ -809,7 +828,7 @@ TEST_F(Day1, AClickOnAHitShowsItsDetailPageBesideTheList)
         page->page()->toPlainText([text](const QString& AText) { *text = AText; });
         return text->contains(price) && text->contains(offer->CarLabel.section(QLatin1Char(' '), 0, 1));
     })) << "the page shows not the offer: " << text->toStdString();
-    EXPECT_TRUE(WaitFor([&] { return !Uniform(OnScreen(page)); })) << "the page is not painted on the screen";
+    EXPECT_TRUE(WaitFor([&] { return ShowsContent(page); })) << "the page is not painted on the screen";
     Shot(QStringLiteral("04-detail-page-loaded"));
 }
 
@@ -953,7 +972,7 @@ TEST_F(Day1, ACallFromTheDetailPageDialsTheSellersNumber)
     // user clicks once more.
     for (int attempt = 0; attempt < 3 && !dialled(); ++attempt) {
         ASSERT_TRUE(findButton()) << "no \"Anrufen\" on the detail page of " << offer->CarLabel.toStdString();
-        ASSERT_TRUE(WaitFor([&] { return !Uniform(OnScreen(page)); })) << "the page is not painted on the screen";
+        ASSERT_TRUE(WaitFor([&] { return ShowsContent(page); })) << "the page is not painted on the screen";
         ASSERT_TRUE(ClickScreen(page->mapToGlobal(QPoint(int(button->at(0).toDouble()), int(button->at(1).toDouble())))));
         WaitFor(dialled, 10000);
     }
