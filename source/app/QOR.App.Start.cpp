@@ -13,6 +13,8 @@
 #include "QOR.Utils.Start.h"
 #include "uDMMain.h"
 
+#include <QGuiApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSocketNotifier>
@@ -52,6 +54,14 @@ void SetProgramNames()
 {
     QCoreApplication::setApplicationName(QStringLiteral("qorplus"));
     QCoreApplication::setApplicationVersion(TMiscUtils::GetVersion());
+}
+
+void SetDesktopIdentity()
+{
+    const QString id = qor::ApplicationId();
+    QGuiApplication::setDesktopFileName(id);
+    QGuiApplication::setWindowIcon(
+        QIcon::fromTheme(id, QIcon(TMiscUtils::GetResourcesDir() + QStringLiteral("icons/") + id + QStringLiteral(".svg"))));
 }
 
 bool LoadGermanTexts(QCoreApplication& AApp)
@@ -197,6 +207,7 @@ int RunProgram(int argc, char** argv)
     PrepareProcess();
     TQORApplication app(argc, argv);
     SetProgramNames();
+    SetDesktopIdentity();
     LoadGermanTexts(app);
     TTerminationSignals signals;
     qCInfo(lcQor).noquote() << "QOR Plus" << QCoreApplication::applicationVersion() << "startet";

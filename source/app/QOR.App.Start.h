@@ -61,6 +61,12 @@ void PrepareProcess();
 // build's version).
 void SetProgramNames();
 
+// The program's face on the desktop: its desktop entry's name (the
+// application id, which the task bar and the notifications match) and the
+// window icon, from the icon theme when the program is installed, else the
+// mark in the resources folder.
+void SetDesktopIdentity();
+
 // Qt's own texts in German (the buttons of questions, the print dialog,
 // the media and web engine's messages) and German dates and month names:
 // the default locale becomes de_DE, which the web engine also takes for its

@@ -1,5 +1,7 @@
 #include "QOR.Database.Schema.h"
 
+#include <span>
+
 // Vans and trucks share one mask layout.
 constexpr const char* TruckMaskColumns =
     R"("name" TEXT; "carlabel" TEXT; "model" TEXT; "category" TEXT; "fuel" TEXT; )"
@@ -305,13 +307,12 @@ constexpr TAddition MaskAdditions[] = {
     {"DoAppNotify", R"("DoAppNotify" BOOLEAN DEFAULT 0  NULL)"},
 };
 
-template <std::size_t N>
-void Append(QList<TColumnAddition>& AList, const QString& ATable, const TAddition (&AAdditions)[N],
-            std::size_t ACount = N)
+void Append(QList<TColumnAddition>& AList, const QString& ATable,
+            std::span<const TAddition> AAdditions)
 {
-    for (std::size_t i = 0; i < ACount; ++i)
-        AList.append({ATable, QString::fromLatin1(AAdditions[i].Column),
-                      QString::fromLatin1(AAdditions[i].Definition)});
+    for (const TAddition& addition : AAdditions)
+        AList.append({ATable, QString::fromLatin1(addition.Column),
+                      QString::fromLatin1(addition.Definition)});
 }
 
 }  // namespace
@@ -322,7 +323,7 @@ QList<TColumnAddition> MigrationColumns()
     Append(list, OfferTable(sePKW), OfferAdditions);
     for (TSearchEntryType type : VehicleClasses)
         if (type != sePKW)
-            Append(list, OfferTable(type), OfferAdditions, OtherOfferAdditions);
+            Append(list, OfferTable(type), std::span(OfferAdditions).first<OtherOfferAdditions>());
     Append(list, MaskTable(sePKW), CarMaskAdditions);
     for (TSearchEntryType type : VehicleClasses)
         if (type != sePKW)

@@ -1,4 +1,5 @@
 #include "QOR.Platform.CredentialStore.h"
+#include "QOR.Platform.Desktop.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>
@@ -250,7 +251,7 @@ TCredentialStore& CredentialStore()
         if (qEnvironmentVariable("QOR_CREDENTIAL_STORE") == QLatin1String("memory"))
             store = std::make_unique<TMemoryCredentialStore>(false);
         else
-            store = std::make_unique<TKeychainCredentialStore>(QStringLiteral("com.brenholt.qorplus"));
+            store = std::make_unique<TKeychainCredentialStore>(ApplicationId());
     }
     return *store;
 }

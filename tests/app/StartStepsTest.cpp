@@ -7,11 +7,15 @@
 #include "QOR.App.Start.h"
 #include "QOR.Hub.Guard.h"
 #include "QOR.Platform.CredentialStore.h"
+#include "QOR.Platform.Desktop.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTcpServer>
@@ -81,6 +85,16 @@ TEST(CommandLine, AnOptionWinsOverItsVariable)
     ApplyCommandLine(ReadCommandLine({QStringLiteral("qorplus"), QStringLiteral("--services-config=/from/option.ini")}));
     EXPECT_EQ(qEnvironmentVariable("QOR_SERVICES_CONFIG"), QStringLiteral("/from/option.ini"));
     qunsetenv("QOR_SERVICES_CONFIG");
+}
+
+TEST(DesktopIdentity, TheDesktopEntryIsTheApplicationIdAndTheWindowsShowTheMark)
+{
+    SetDesktopIdentity();
+    EXPECT_EQ(QGuiApplication::desktopFileName(), qor::ApplicationId());
+    const QImage icon = QGuiApplication::windowIcon().pixmap(64, 64).toImage();
+    ASSERT_FALSE(icon.isNull()) << "no window icon: the mark is missing from the resources";
+    EXPECT_EQ(icon.pixelColor(32, 4), QColor(0x2d, 0x71, 0xba));  // the square
+    EXPECT_EQ(icon.pixelColor(32, 18), QColor(Qt::white));        // the Q's bow
 }
 
 TEST(GermanTexts, QuestionsDatesAndTheWebEngineSpeakGerman)

@@ -61,7 +61,12 @@ json Listing(const std::string& AMake, const std::string& AModel, int AN, const 
     const int platform = Platforms[AN % std::size(Platforms)];
     const QDateTime date = QDateTime::currentDateTimeUtc().addSecs(-600 * AN);
     const std::string label = AModel.empty() ? AMake : AMake + " " + AModel;
-    return {{"intid", "S" + Text(700000 + AN)},
+    // Built by appending: GCC 12 at -O3 reports a false overlap for "x" + std::string.
+    std::string intid = "S";
+    intid += Text(700000 + AN);
+    std::string month = AN % 12 < 9 ? "0" : "";
+    month += Text(1 + AN % 12);
+    return {{"intid", intid},
             {"platform", Text(platform)},
             {"date", date.toString(Qt::ISODate).toStdString()},
             {"url", "https://" + AHost + "/stock/" + Text(platform) + "/" + Text(4711000 + AN) + ".html"},
@@ -77,7 +82,7 @@ json Listing(const std::string& AMake, const std::string& AModel, int AN, const 
             {"build", Text(1 + AN % 7)},
             {"offeror", Text(1 + AN % 2)},
             {"kilometer", Text(15000 + 9000 * AN)},
-            {"constructionyear", (AN % 12 < 9 ? "0" : "") + Text(1 + AN % 12) + "/" + Text(2012 + AN % 10)},
+            {"constructionyear", month + "/" + Text(2012 + AN % 10)},
             {"power", Text(55 + 10 * (AN % 9))},
             {"color", Text(1 + AN % 12)},
             {"gear", Text(1 + AN % 2)},

@@ -127,7 +127,7 @@ std::string Phone(const char* APrefix, TRandom& ARandom)
 
 std::string MonthYear(int AMonth, int AYear)
 {
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "%02d/%04d", AMonth, AYear);
     return text;
 }
