@@ -838,22 +838,36 @@ TEST_F(Day1, AHitWhileMinimisedNotifiesTheDesktopAndSounds)
         GTEST_SKIP() << "waits for: the hits of the car mask";
     TSinkRecorder sink;
     const size_t before = Notifications().size();
-    const int rows = CarList()->RowCount();
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(Window->winId())}), 0);
     ASSERT_TRUE(WaitFor([] { return Window->isMinimized(); })) << "the window did not minimise";
+    // A hit from now on: one while the window was still shown notifies nothing.
+    const int rows = CarList()->RowCount();
     ASSERT_TRUE(WaitFor([&] { return CarList()->RowCount() > rows; }, 180000)) << "no hit came";
     const TDataEntry* offer = NewestHit();
     ASSERT_NE(offer, nullptr);
     ASSERT_TRUE(WaitFor([&] { return Notifications().size() > before; })) << "no desktop notification";
+    // Hits may come two at a time: the hit's notice is among those since
+    // the window went down, with the offer's title and price.
+    const QString price = QLocale(QLocale::German).toString(qint64(offer->Costs));
+    const auto tells = [&](const TNotification& ANote) {
+        return (ANote.Summary.contains(offer->CarLabel) || ANote.Body.contains(offer->CarLabel))
+               && (ANote.Summary.contains(price) || ANote.Body.contains(price));
+    };
+    std::vector<TNotification> notes;
+    const bool told = WaitFor([&] {
+        notes = Notifications();
+        notes.erase(notes.begin(), notes.begin() + qsizetype(before));
+        return std::any_of(notes.begin(), notes.end(), tells);
+    });
     Shot(QStringLiteral("05-notification"));
-    const TNotification note = Notifications().back();
-    EXPECT_TRUE(note.Summary.contains(offer->CarLabel) || note.Body.contains(offer->CarLabel))
-        << note.Summary.toStdString() << " / " << note.Body.toStdString();
-    EXPECT_TRUE(note.Body.contains(QLocale(QLocale::German).toString(qint64(offer->Costs))) ||
-                note.Summary.contains(QLocale(QLocale::German).toString(qint64(offer->Costs))))
-        << note.Body.toStdString();
-    for (const QString& part : {note.Summary, note.Body})
-        EXPECT_FALSE(part.contains(QLatin1Char('<'))) << "markup in " << part.toStdString();
+    QString seen;
+    for (const TNotification& note : notes) {
+        seen += note.Summary + QStringLiteral(" / ") + note.Body + QLatin1Char('\n');
+        for (const QString& part : {note.Summary, note.Body})
+            EXPECT_FALSE(part.contains(QLatin1Char('<'))) << "markup in " << part.toStdString();
+    }
+    EXPECT_TRUE(told) << "no notice of " << offer->CarLabel.toStdString() << " for " << price.toStdString() << ":\n"
+                      << seen.toStdString();
     EXPECT_TRUE(WaitFor([&] { return sink.Peak() > Audible; })) << "the hit was silent";
 }
 
