@@ -54,6 +54,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
@@ -1311,8 +1312,14 @@ TEST_F(Day2, TheStockSearchForAMakeBringsItsResultsWithPictures)
     ASSERT_TRUE(Searching());
     OpenSection("exParallelSearch");
     TKFZParallelSearch* search = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (search = Popup<TKFZParallelSearch>()) && search->lMain->isVisible(); }))
-        << "no stock search window";
+    // It fades in with a busy bar until its lists are filled: the user
+    // chooses once it is there.
+    ASSERT_TRUE(WaitFor([&] {
+        if (!(search = Popup<TKFZParallelSearch>()) || !search->lMain->isVisible() || search->aiLoading->isVisible())
+            return false;
+        const auto* fade = qobject_cast<QGraphicsOpacityEffect*>(search->lMain->graphicsEffect());
+        return !fade || fade->opacity() >= 1;
+    })) << "no stock search window";
     ChooseFromList(search->ControlAs<QComboBox>(QStringLiteral("pecboCarLabel")), QStringLiteral("VW"));
     Shot(QStringLiteral("22-stock-search"));
     Click(search->findChild<QPushButton*>(QStringLiteral("pcmdSave")));
