@@ -349,6 +349,9 @@ QStringList OpenedAddresses()
     return QString::fromUtf8(qortest::ReadFile(Env("QOR_DESKTOP_URL_LOG"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+// Sound above the null sink's silence (a little dither aside).
+constexpr int Audible = 300;
+
 // Records the null sink's monitor from construction on; Peak() is the
 // loudest sample so far (0 silence .. 32767).
 class TSinkRecorder {
@@ -373,14 +376,16 @@ public:
             peak = std::max(peak, std::abs(sample));
         return peak;
     }
-    // Whether a tone of AHz sounded: some 50 ms of sound carry most of their
-    // energy at that frequency (Goertzel).
-    bool Sounded(double AHz)
+    // Where a tone of AHz sounded, from sample AFrom on: the starts of the
+    // 50 ms of sound that carry most of their energy at that frequency
+    // (Goertzel).
+    std::vector<size_t> SoundedAt(double AHz, size_t AFrom = 0)
     {
         const std::vector<int> samples = Samples();
         constexpr size_t window = 400;
         const double coefficient = 2 * std::cos(2 * M_PI * AHz / 8000);
-        for (size_t start = 0; start + window <= samples.size(); start += window / 2) {
+        std::vector<size_t> found;
+        for (size_t start = AFrom; start + window <= samples.size(); start += window / 2) {
             double s1 = 0, s2 = 0, energy = 0;
             int peak = 0;
             for (size_t i = start; i < start + window; ++i) {
@@ -391,11 +396,14 @@ public:
                 peak = std::max(peak, std::abs(samples[i]));
             }
             const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
-            if (peak > 300 && 2 * power / (window * energy) > 0.5)
-                return true;
+            if (peak > Audible && 2 * power / (window * energy) > 0.5)
+                found.push_back(start);
         }
-        return false;
+        return found;
     }
+    bool Sounded(double AHz, size_t AFrom = 0) { return !SoundedAt(AHz, AFrom).empty(); }
+    // The samples recorded so far.
+    size_t Recorded() { return Samples().size(); }
 
 private:
     std::vector<int> Samples()
@@ -411,8 +419,6 @@ private:
     QByteArray FData;
 };
 
-// Sound above the null sink's silence (a little dither aside).
-constexpr int Audible = 300;
 
 // The database's write-ahead logs left in the data folder.
 QStringList WalFiles()
@@ -1084,7 +1090,12 @@ TEST_F(Day1, AHitPlaysTheOwnSound)
     TSinkRecorder sink;
     // Hits closer than the sounds' gap share one sound: wait for the next that sounds.
     EXPECT_TRUE(WaitFor([&] { return sink.Sounded(OwnSoundHz); }, 180000)) << "the own sound did not play";
-    EXPECT_FALSE(sink.Sounded(880)) << "the standard sound played";
+    // A busy machine may still be playing the sound of a hit from before the
+    // choice; after the own sound none is the standard one.
+    const std::vector<size_t> own = sink.SoundedAt(OwnSoundHz);
+    if (!own.empty()) {
+        EXPECT_FALSE(sink.Sounded(880, own.front())) << "the standard sound played";
+    }
     Shot(QStringLiteral("14-own-sound"));
 }
 
@@ -1104,14 +1115,18 @@ TEST_F(Day1, ASoundFileThatCannotPlayIsSilentAndTheSearchGoesOn)
         ASSERT_TRUE(WaitFor([&] { return CarList()->RowCount() > rows; }, 180000)) << "the search stopped";
     }
     TSinkRecorder sink;
-    // Two hits: the first one's sound has had the time of the second's coming.
+    // Two hits: the first one's sound has had the time of the second's
+    // coming; what sounds from the first on is theirs.
+    size_t from = 0;
     for (int hit = 0; hit < 2; ++hit) {
         const int rows = CarList()->RowCount();
         ASSERT_TRUE(WaitFor([&] { return CarList()->RowCount() > rows; }, 180000)) << "the search stopped";
+        if (hit == 0)
+            from = sink.Recorded();
     }
     Shot(QStringLiteral("15-broken-sound"));
     for (const double hz : {OwnSoundHz, 880.0, 1320.0})
-        EXPECT_FALSE(sink.Sounded(hz)) << hz << " Hz sounded";
+        EXPECT_FALSE(sink.Sounded(hz, from)) << hz << " Hz sounded";
     EXPECT_TRUE(Searching());
 }
 
