@@ -944,7 +944,9 @@ TEST_F(Day1, ACallFromTheDetailPageDialsTheSellersNumber)
     ASSERT_TRUE(WaitFor([&] { return list->RowCount() > 0 && list->View()->isVisible(); }));
     QTest::mouseClick(list->View()->viewport(), Qt::LeftButton, {},
                       list->View()->visualRect(list->View()->model()->index(0, 0)).center());
-    const TDataEntry* offer = NewestHit();
+    // The row clicked, which a hit arriving meanwhile may have moved down.
+    ASSERT_NE(list->SelectedItem(), nullptr);
+    const TDataEntry* offer = list->SelectedItem()->fCarsData.get();
     ASSERT_NE(offer, nullptr);
     auto* panel = Window->findChild<QWidget*>(QStringLiteral("pCarsRight"));
     ASSERT_TRUE(WaitFor([&] { return panel->isVisible(); })) << "no detail page beside the list";
