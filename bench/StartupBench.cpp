@@ -21,6 +21,7 @@
 
 #include "QOR.OSX.GUI.WebBrowser.h"
 #include "WindowBenchMain.h"
+#include "BenchPolls.h"
 #include "QOR.Data.Handling.h"
 #include "EngineMasks.h"
 #include "QOR.Data.Properties.h"
@@ -70,16 +71,6 @@ struct TStartupSetup {
             Ready = Ready && enginemasks::StoreMask(db, type, *enginemasks::ClassMask(type, QStringLiteral("beliebig"))) > 0;
     }
 };
-
-bool EveryClassPolled(const TDataHandlingAll& AEngine)
-{
-    for (TSearchEntryType type : VehicleClasses) {
-        const TBaseResultThreadAll* worker = AEngine.Worker(type);
-        if (worker == nullptr || worker->CompletedCycles() == 0)
-            return false;
-    }
-    return true;
-}
 
 void BM_StartToFirstPoll(benchmark::State& state)
 {

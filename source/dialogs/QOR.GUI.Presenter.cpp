@@ -63,13 +63,28 @@ bool TFramePresenter::eventFilter(QObject* AObject, QEvent* AEvent)
     return QWidget::eventFilter(AObject, AEvent);
 }
 
+bool TFramePresenter::event(QEvent* AEvent)
+{
+    // A frame without a layout of ours asks here when its size hint changed.
+    if (AEvent->type() == QEvent::LayoutRequest)
+        Place();
+    return QWidget::event(AEvent);
+}
+
 void TFramePresenter::Place()
 {
     setGeometry(FHost.rect());
     if (!FFrame)
         return;
     const QRect content = rect().marginsRemoved(ContentMargins);
-    QRect frame(QPoint(0, 0), FFrame->size().boundedTo(content.size()));
+    // A frame that may grow takes the room up to its content's size.
+    QSize wanted = FFrame->size();
+    const QSizePolicy policy = FFrame->sizePolicy();
+    if (policy.horizontalPolicy() & QSizePolicy::ExpandFlag)
+        wanted.setWidth(FFrame->sizeHint().width());
+    if (policy.verticalPolicy() & QSizePolicy::ExpandFlag)
+        wanted.setHeight(FFrame->sizeHint().height());
+    QRect frame(QPoint(0, 0), wanted.boundedTo(content.size()));
     frame.moveCenter(content.center());
     FFrame->setGeometry(frame);
 }

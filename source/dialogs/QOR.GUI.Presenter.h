@@ -30,6 +30,7 @@ public:
     TStand Stand() const { return FStand; }
 
 protected:
+    bool event(QEvent* AEvent) override;
     bool eventFilter(QObject* AObject, QEvent* AEvent) override;
     void paintEvent(QPaintEvent* AEvent) override;
 

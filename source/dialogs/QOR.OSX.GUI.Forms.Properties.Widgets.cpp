@@ -1,5 +1,7 @@
 #include "QOR.OSX.GUI.Forms.Properties.Widgets.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -134,8 +136,12 @@ TMarketplaceList::TMarketplaceList()
     setFlow(QListView::LeftToRight);
     setWrapping(true);
     setResizeMode(QListView::Adjust);
-    setUniformItemSizes(true);
-    setGridSize(QSize(200, 22));
+    // Columns as wide as the longest name beside its check box.
+    int widest = 0;
+    for (const char* name : names)
+        widest = std::max(widest, fontMetrics().horizontalAdvance(QString::fromUtf8(name)));
+    const int check = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this);
+    setGridSize(QSize(std::max(200, widest + check + 24), 22));
     setFixedHeight(5 * 22 + 8);
 }
 

@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QPainter>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QToolBar>
@@ -200,7 +201,20 @@ void TfrProperties::BuildWindow()
     tcMain->setObjectName(QStringLiteral("tcMain"));
     for (QWidget* page : {BuildGeneral(), BuildView(), BuildNotifications(), BuildTelecommunication(), BuildReporting(), BuildMisc()}) {
         const int index = tcMain->addWidget(page);
-        QAction* action = ntMain->addAction(style()->standardIcon(icons[index]), QString::fromUtf8(PageNames[index]));
+        // Every icon fills the bar's icon size, so the labels under them
+        // stand on one line.
+        const QSize size = ntMain->iconSize();
+        QPixmap square(size);
+        square.fill(Qt::transparent);
+        {
+            const QPixmap pixmap = style()->standardIcon(icons[index]).pixmap(size);
+            const QSize shown = pixmap.deviceIndependentSize().toSize().scaled(size, Qt::KeepAspectRatio);
+            QPainter painter(&square);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawPixmap(QRect(QPoint((size.width() - shown.width()) / 2, (size.height() - shown.height()) / 2), shown),
+                               pixmap);
+        }
+        QAction* action = ntMain->addAction(QIcon(square), QString::fromUtf8(PageNames[index]));
         action->setCheckable(true);
         action->setChecked(index == 0);
         pages->addAction(action);

@@ -1,6 +1,7 @@
 #include "QOR.Threads.Misc.h"
 
 #include "QOR.Defines.Data.Base.h"
+#include "QOR.Net.HTTP.Pool.h"
 #include "QOR.Net.HTTP.h"
 #include "QOR.Services.Config.h"
 #include "QOR.Utils.Misc.h"
@@ -12,6 +13,7 @@
 #include <zlib.h>
 
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -159,11 +161,25 @@ bool TImageDownload::MakeThumbnail(const QByteArray& AData, double AScale, bool 
 
 bool TImageDownload::Download(QByteArray& AData) const
 {
-    TQORHTTP http;
+    std::optional<TQORHTTPPool::TLease> lease;
+    std::unique_ptr<TQORHTTP> own;
+    if (Connections)
+        lease.emplace(Connections->Borrow(fURL));
+    else
+        own = std::make_unique<TQORHTTP>();
+    TQORHTTP& http = lease ? **lease : *own;
     http.SetTimeout(TimeoutSeconds);
     http.SetKeepAlive(true);
+    // A kept client starts without the cookies of the picture before.
+    http.SetAllowCookies(false);
     http.SetAllowCookies(true);
-    if (!http.HTTPMethod(QStringLiteral("GET"), fURL, true) || http.ResultCode() != 200)
+    // Without an answer the connection is in doubt: the client is not kept.
+    if (!http.HTTPMethod(QStringLiteral("GET"), fURL, true) || http.ResultCode() <= 0) {
+        if (lease)
+            lease->Discard();
+        return false;
+    }
+    if (http.ResultCode() != 200)
         return false;
     AData = http.Document().data();
     return AData.size() >= MinPictureBytes;

@@ -63,6 +63,8 @@ enum TQORImgDataType : std::uint8_t { idtCars, idtParking, idtParallel, idtFenni
 using TOnImageReady = std::function<void(TQORImgDataType ADataType, TQORDataListType AListType,
                                          const QByteArray& AData, const QString& AIntID, bool AAddToCache)>;
 
+class TQORHTTPPool;
+
 class TImageDownload {
 public:
     // Width and Height are not used: every thumbnail has one size.
@@ -75,6 +77,8 @@ public:
     // are no picture end the job without a call.
     void Start();
     TOnImageReady OnReady;
+    // Where the request borrows its client; null: a client of its own.
+    TQORHTTPPool* Connections = nullptr;
 
     // The thumbnail of Start, rewound; empty until it succeeded.
     const QByteArray& Thumbnail() const { return FTmpBmp; }

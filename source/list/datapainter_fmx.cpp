@@ -182,6 +182,12 @@ const TQORBitmapContainer& CheckBitmaps()
     return bitmaps;
 }
 
+QPixmap MarketplaceLogoPicture(TMarketPlaces ACode)
+{
+    TDataPainter painter;
+    return painter.MarketplaceLogo(ACode);
+}
+
 QPixmap TDataPainter::GetImage(const QString& AFile)
 {
     auto it = FImagePreloader.constFind(AFile);
@@ -270,6 +276,8 @@ void TDataPainter::BuildOfferRow(TQORDataListViewItem& AItem, const TQORPainterV
     }
     TRowObject place = TextObject(120, 59, 150, O.Postalcode + QLatin1Char(' ') + O.City, 11, skin.GeneralDataColor);
     place.ID = QStringLiteral("CityZipData");
+    // A long place ends in "…" before the feature columns.
+    place.Trimming = true;
     AItem.Add(place);
     const QString phoneText = O.Telephone.isEmpty() ? QStringLiteral(" ") : PhoneText(O.Telephone.first());
     TRowObject phone = TextObject(120, 71, 150, phoneText, 11, skin.GeneralTextColor2);

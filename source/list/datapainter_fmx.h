@@ -22,6 +22,9 @@ class QPainter;
 using TQORBitmapContainer = QHash<QString, QPixmap>;
 // The check-box pictures of the resources, read once.
 const TQORBitmapContainer& CheckBitmaps();
+// The marketplace's logo as the card list shows it (null for a marketplace
+// without one).
+QPixmap MarketplaceLogoPicture(TMarketPlaces ACode);
 
 // What the painter reads of the list view that shows the row.
 struct TQORPainterView {
@@ -95,6 +98,7 @@ private:
     void BuildOfferRow(TQORDataListViewItem& AItem, const TQORPainterView& RDL, TQORDataEntry& DL);
     void BuildSearchEntryRow(TQORDataListViewItem& AItem, TQORDataEntry& DL);
     void DrawEntryButtons(TQORDataListViewItem& AItem, const TQORPainterView& RDL);
+    friend QPixmap MarketplaceLogoPicture(TMarketPlaces ACode);
     QPixmap MarketplaceLogo(TMarketPlaces ACode);
     QPixmap NoPicturePlaceholder(const TQORDataEntry& DL);
     static QString ResourcePath(const QString& AName);

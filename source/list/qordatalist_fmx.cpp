@@ -23,6 +23,17 @@ TQORDataList::TQORDataList(QWidget* AParent) : QFrame(AParent), FModel(FItems)
     layout->setContentsMargins(0, 0, 0, 0);
     FTheme = pdtDark;  // so that the light theme below applies
     SetTheme(pdtLight);
+    // One frame's worth of row changes reaches the views together.
+    FChangedSoonTimer.setSingleShot(true);
+    FChangedSoonTimer.setInterval(16);
+    connect(&FChangedSoonTimer, &QTimer::timeout, this, [this] {
+        const std::vector<const TQORDataEntry*> rows = std::exchange(FChangedSoon, {});
+        // A row may have gone meanwhile; only the address is compared.
+        for (const TQORDataEntry* row : rows) {
+            const int at = FItems.IndexOf(row);
+            FItems.NotifyChanged(at, at);
+        }
+    });
 }
 
 TQORDataList::~TQORDataList()
@@ -435,12 +446,7 @@ void TQORDataList::DeleteRow(const TQORDataEntry* ARow)
 
 int TQORDataList::GetNodeByIntID(const QString& AIntID) const
 {
-    if (!HasPresentation())
-        return -1;
-    for (int i = FItems.Count() - 1; i >= 0; --i)
-        if (const TQORDataEntry* row = FItems.Row(i); row->fCarsData && row->fCarsData->IntID == AIntID)
-            return i;
-    return -1;
+    return HasPresentation() ? FItems.IndexOfID(AIntID) : -1;
 }
 
 QList<TQORDataEntry*> TQORDataList::FindAllNodesBySrcID(const QString& ASrcID) const
@@ -608,6 +614,15 @@ void TQORDataList::RowChanged(TQORDataEntry& ARow)
     ARow.Touch();
     const int at = FItems.IndexOf(&ARow);
     FItems.NotifyChanged(at, at);
+}
+
+void TQORDataList::RowChangedSoon(TQORDataEntry& ARow)
+{
+    ARow.Touch();
+    if (std::find(FChangedSoon.begin(), FChangedSoon.end(), &ARow) == FChangedSoon.end())
+        FChangedSoon.push_back(&ARow);
+    if (!FChangedSoonTimer.isActive())
+        FChangedSoonTimer.start();
 }
 
 void TQORDataList::RowPictureChanged(TQORDataEntry& ARow)

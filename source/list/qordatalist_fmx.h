@@ -11,6 +11,7 @@
 
 #include <QFrame>
 #include <QHash>
+#include <QTimer>
 #include <QPointer>
 
 #include <memory>
@@ -138,6 +139,7 @@ public:
     // Rows of the store ask these.
     bool HasCustomView() const override { return FQORView != nullptr; }
     void RowChanged(TQORDataEntry& ARow) override;
+    void RowChangedSoon(TQORDataEntry& ARow) override;
     void RowPictureChanged(TQORDataEntry& ARow) override;
     QPixmap ResourceImage(const QString& AFile) override;
 
@@ -187,4 +189,7 @@ private:
     bool FEnableHotKeys = false;
     bool FUseScrollBar = true;
     QHash<int, QString> FVehicleHash;
+    // Rows whose change the views hear of at the next frame.
+    std::vector<const TQORDataEntry*> FChangedSoon;
+    QTimer FChangedSoonTimer;
 };

@@ -84,7 +84,7 @@ void TQORDataEntry::UpdatePhone(const QString& APhone)
 
 void TQORDataEntry::UpdatePriceRanking(const QString& APrice)
 {
-    if (!DataList || !fCarsData || !DataList->Items().ItemByID(fCarsData->IntID))
+    if (!DataList || !fCarsData || !DataList->Items().HasID(fCarsData->IntID))
         return;
     // The ranking service sends German notation; anything else changes nothing.
     double price = 0;
@@ -99,7 +99,7 @@ void TQORDataEntry::UpdatePriceRanking(const QString& APrice)
     if (!slot)
         return;
     slot->Bitmap = result >= 1 && result <= 3 ? DataList->ResourceImage(QString::fromLatin1(marks[result])) : QPixmap();
-    DataList->RowChanged(*this);
+    DataList->RowChangedSoon(*this);
 }
 
 void TQORDataEntry::UpdateSearchStatus()
@@ -141,26 +141,19 @@ int TQORDataListItems::IndexOf(const TQORDataEntry* ARow) const
 void TQORDataListItems::IndexRow(TQORDataEntry* ARow)
 {
     if (ARow->fCarsData)
-        FByIntID.insert(ARow->fCarsData->IntID, ARow);
+        FByIntID[ARow->fCarsData->IntID].push_back(ARow);
 }
 
-void TQORDataListItems::UnindexRow(TQORDataEntry* ARow, int AFrom)
+void TQORDataListItems::UnindexRow(TQORDataEntry* ARow)
 {
     if (!ARow->fCarsData)
         return;
-    const QString id = ARow->fCarsData->IntID;
-    auto it = FByIntID.find(id);
-    if (it == FByIntID.end() || it.value() != ARow)
+    auto it = FByIntID.find(ARow->fCarsData->IntID);
+    if (it == FByIntID.end())
         return;
-    FByIntID.erase(it);
-    // Another row of the same id takes its place, the oldest first.
-    for (int i = AFrom; i >= 0; --i) {
-        TQORDataEntry* row = Row(i);
-        if (row && row != ARow && row->fCarsData && row->fCarsData->IntID == id) {
-            FByIntID.insert(id, row);
-            return;
-        }
-    }
+    std::erase(it.value(), ARow);
+    if (it.value().empty())
+        FByIntID.erase(it);
 }
 
 void TQORDataListItems::InsertAtTop(std::vector<std::unique_ptr<TQORDataEntry>> ARows)
@@ -172,9 +165,7 @@ void TQORDataListItems::InsertAtTop(std::vector<std::unique_ptr<TQORDataEntry>> 
     std::vector<std::unique_ptr<TQORDataListItem>> items;
     items.reserve(ARows.size());
     for (auto& row : ARows) {
-        // An older row of the same id keeps its place in the index.
-        if (row->fCarsData && !FByIntID.contains(row->fCarsData->IntID))
-            IndexRow(row.get());
+        IndexRow(row.get());
         items.push_back(std::make_unique<TQORDataListItem>(std::move(row)));
     }
     // Each row goes on top of the one before it: the last given ends topmost.
@@ -187,9 +178,7 @@ void TQORDataListItems::Insert(int AIndex, std::unique_ptr<TQORDataEntry> ARow)
 {
     const int at = std::clamp(AIndex, 0, Count());
     Q_EMIT AboutToInsert(at, at);
-    // An older row of the same id keeps its place in the index.
-    if (ARow->fCarsData && !FByIntID.contains(ARow->fCarsData->IntID))
-        IndexRow(ARow.get());
+    IndexRow(ARow.get());
     FItems.insert(FItems.begin() + at, std::make_unique<TQORDataListItem>(std::move(ARow)));
     Q_EMIT Inserted();
 }
@@ -210,13 +199,9 @@ void TQORDataListItems::Remove(int AFirst, int ALast)
     if (AFirst > ALast)
         return;
     Q_EMIT AboutToRemove(AFirst, ALast);
-    // Taken out first, so that the index looks only at the rows that stay.
-    std::vector<std::unique_ptr<TQORDataListItem>> gone(std::make_move_iterator(FItems.begin() + AFirst),
-                                                         std::make_move_iterator(FItems.begin() + ALast + 1));
+    for (int i = AFirst; i <= ALast; ++i)
+        UnindexRow(Row(i));
     FItems.erase(FItems.begin() + AFirst, FItems.begin() + ALast + 1);
-    for (auto& item : gone)
-        UnindexRow(item->TagObject(), Count() - 1);
-    gone.clear();
     Q_EMIT Removed();
 }
 
@@ -233,10 +218,6 @@ void TQORDataListItems::Reorder(const std::function<bool(const TQORDataEntry&, c
     Q_EMIT AboutToReset();
     std::stable_sort(FItems.begin(), FItems.end(),
                      [&](const auto& A, const auto& B) { return ALess(*A->TagObject(), *B->TagObject()); });
-    FByIntID.clear();
-    for (int i = Count() - 1; i >= 0; --i)
-        if (TQORDataEntry* row = Row(i); row->fCarsData && !FByIntID.contains(row->fCarsData->IntID))
-            IndexRow(row);
     Q_EMIT WasReset();
 }
 
@@ -263,13 +244,28 @@ void TQORDataListItems::DoDelete(int AIndex)
         Remove(AIndex, AIndex);
 }
 
+int TQORDataListItems::IndexOfID(const QString& AID) const
+{
+    const auto it = FByIntID.constFind(AID);
+    if (it == FByIntID.constEnd())
+        return -1;
+    // The oldest row is the lowest in the list.
+    int oldest = -1;
+    for (const TQORDataEntry* row : it.value())
+        oldest = std::max(oldest, IndexOf(row));
+    return oldest;
+}
+
 TQORDataListItem* TQORDataListItems::ItemByID(const QString& AID) const
 {
-    TQORDataEntry* row = FByIntID.value(AID);
-    if (!row)
-        return nullptr;
-    const int at = IndexOf(row);
-    return at >= 0 ? At(at) : nullptr;
+    return At(IndexOfID(AID));
+}
+
+const std::vector<TQORDataEntry*>& TQORDataListItems::RowsOfID(const QString& AID) const
+{
+    static const std::vector<TQORDataEntry*> none;
+    const auto it = FByIntID.constFind(AID);
+    return it == FByIntID.constEnd() ? none : it.value();
 }
 
 TQORDataListItem* TQORDataListItems::ItemBySearchID(int AID) const

@@ -32,6 +32,9 @@ public:
     virtual TQORDataListItems& Items() = 0;
     // The row's drawing is out of date: draw it anew when it is next shown.
     virtual void RowChanged(TQORDataEntry& ARow) = 0;
+    // The same for changes that come in runs (one per ranking step): the
+    // views hear of them together, once a frame at most.
+    virtual void RowChangedSoon(TQORDataEntry& ARow) { RowChanged(ARow); }
     // The row's offer picture arrived or changed.
     virtual void RowPictureChanged(TQORDataEntry& ARow) = 0;
     // A resource picture through the painter's loader (null when missing).
@@ -135,6 +138,11 @@ public:
     // The item whose offer has this IntID (exact case), the oldest when
     // several have; nullptr when none.
     TQORDataListItem* ItemByID(const QString& AID) const;
+    // Position of that item, -1 when none.
+    int IndexOfID(const QString& AID) const;
+    bool HasID(const QString& AID) const { return FByIntID.contains(AID); }
+    // Every row whose offer has this IntID (a listing seen again has a row of its own).
+    const std::vector<TQORDataEntry*>& RowsOfID(const QString& AID) const;
     // The item whose mask has this ID, the oldest when several have.
     TQORDataListItem* ItemBySearchID(int AID) const;
 
@@ -149,9 +157,9 @@ Q_SIGNALS:
 
 private:
     void IndexRow(TQORDataEntry* ARow);
-    void UnindexRow(TQORDataEntry* ARow, int AFrom);
+    void UnindexRow(TQORDataEntry* ARow);
 
     std::vector<std::unique_ptr<TQORDataListItem>> FItems;
-    QHash<QString, TQORDataEntry*> FByIntID;  // the oldest row of each id
+    QHash<QString, std::vector<TQORDataEntry*>> FByIntID;  // the rows of each id
     TDeleteRequest FDeleteRequest;
 };

@@ -22,7 +22,8 @@ TQORListSkinDark::TQORListSkinDark()
     BaseHeaderColorSelected = 0xFF4C4A4A;
     GeneralTextColor = 0xFFA9A9A9;
     GeneralTextColor2 = 0xFF1B81FD;
-    GeneralTextColor3 = 0xFF777474;
+    // Light enough for 4.5:1 on the dark rows and their header band.
+    GeneralTextColor3 = 0xFFABA8A8;
     PriceChangedTextColor = 0xFFFF0000;
     GeneralDataColor = 0xFFFFFFFF;
     GeneralDataColorDeleted = 0xFFA9A9A9;

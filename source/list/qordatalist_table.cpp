@@ -7,13 +7,15 @@
 #include <QProxyStyle>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QStyle>
 
 #include <algorithm>
 
 namespace {
 
-const QColor GreyText(0xFF808080u);
-const QColor PriceText(0xFF696969u);
+// The quieter columns and the prices, readable (4.5:1) on the table's base.
+const QColor GreyText(0xFF505050u), DarkGreyText(0xFFA0A0A0u);
+const QColor PriceText(0xFF3C3C3Cu), DarkPriceText(0xFFB4B4B4u);
 
 }  // namespace
 
@@ -80,8 +82,13 @@ QVariant TQORDataListTableModel::data(const QModelIndex& AIndex, int ARole) cons
         return FColumns.CellValue(*row->fCarsData, column).toBool() ? Qt::Checked : Qt::Unchecked;
     case Qt::ForegroundRole:
         if (price)
-            return PriceText;
-        return FColumns.IsGrey(column) ? QVariant(GreyText) : QVariant();
+            return Dark ? DarkPriceText : PriceText;
+        return FColumns.IsGrey(column) ? QVariant(Dark ? DarkGreyText : GreyText) : QVariant();
+    case Qt::ToolTipRole: {
+        // The whole text of a cell its column shows elided.
+        const QVariant value = kind == tcCrash ? QVariant() : FColumns.CellValue(*row->fCarsData, column);
+        return value.typeId() == QMetaType::QString ? value : QVariant();
+    }
     case Qt::FontRole:
         return price ? QVariant(FPriceFont) : QVariant();
     case Qt::TextAlignmentRole:
@@ -93,7 +100,11 @@ QVariant TQORDataListTableModel::data(const QModelIndex& AIndex, int ARole) cons
 
 QVariant TQORDataListTableModel::headerData(int ASection, Qt::Orientation AOrientation, int ARole) const
 {
-    if (AOrientation != Qt::Horizontal || ARole != Qt::DisplayRole)
+    if (AOrientation != Qt::Horizontal)
+        return {};
+    if (ARole == Qt::ToolTipRole)
+        return FColumns.GetColumnTitle(ASection);
+    if (ARole != Qt::DisplayRole)
         return {};
     return FColumns.HeaderText(ASection);
 }
@@ -133,6 +144,7 @@ TQORDataListTable::TQORDataListTable(TQORDataListItems& AItems, QWidget* AParent
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setTextElideMode(Qt::ElideRight);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TQORDataListTable::ColumnClick);
     // A click moves the current row before it selects it: both report.
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -156,13 +168,49 @@ void TQORDataListTable::SetDataType(TSearchEntryType AType)
 void TQORDataListTable::SetupColumns()
 {
     FModel.ColumnsChanged();
-    for (int i = 0; i < FColumns.ColumnCount(); ++i)
-        setColumnWidth(i, FColumns.ColumnWidth(i));
+    FitColumns();
+}
+
+void TQORDataListTable::FitColumns()
+{
+    const int count = FColumns.ColumnCount();
+    if (count == 0)
+        return;
+    QHeaderView* header = horizontalHeader();
+    const QFontMetrics metrics(header->font());
+    const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2;
+    std::vector<int> widths(static_cast<size_t>(count));
+    int total = 0, designed = 0;
+    for (int i = 0; i < count; ++i) {
+        widths[size_t(i)] = std::max(FColumns.ColumnWidth(i), metrics.horizontalAdvance(FColumns.HeaderText(i)) + margin);
+        total += widths[size_t(i)];
+        designed += FColumns.ColumnWidth(i);
+    }
+    // The room left goes to the columns in the measure of their designed widths.
+    const int room = viewport()->width() - total;
+    if (room > 0 && designed > 0) {
+        int given = 0;
+        for (int i = 0; i < count; ++i) {
+            const int extra = int(qint64(room) * FColumns.ColumnWidth(i) / designed);
+            widths[size_t(i)] += extra;
+            given += extra;
+        }
+        widths[size_t(count - 1)] += room - given;
+    }
+    for (int i = 0; i < count; ++i)
+        setColumnWidth(i, widths[size_t(i)]);
+}
+
+void TQORDataListTable::resizeEvent(QResizeEvent* AEvent)
+{
+    QTableView::resizeEvent(AEvent);
+    FitColumns();
 }
 
 void TQORDataListTable::SetDark(bool ADark)
 {
     FDark = ADark;
+    FModel.Dark = ADark;
     const QColor base(ADark ? 0xFF1E1E1Eu : 0xFFD3D3D3u);
     const QColor grid(ADark ? 0xFF292929u : 0xFF808080u);
     const QColor text(ADark ? 0xFFE6E6E6u : 0xFF000000u);
@@ -301,6 +349,8 @@ void TQORDataListTable::ColumnClick(int AColumn)
         dir = dir == sdAscending ? sdDescending : sdAscending;
     FColumns.SetSort(AColumn, dir);
     Q_EMIT FModel.headerDataChanged(Qt::Horizontal, 0, FColumns.ColumnCount() - 1);
+    // The arrow widens its header.
+    FitColumns();
     DoSort();
 }
 

@@ -29,6 +29,8 @@ public:
 
     // The column set or the sort arrows changed.
     void ColumnsChanged();
+    // The table's dark look: its text colours follow.
+    bool Dark = false;
 
 protected:
     int LastColumn() const override;
@@ -98,9 +100,12 @@ protected:
     void keyPressEvent(QKeyEvent* AEvent) override;
     void mousePressEvent(QMouseEvent* AEvent) override;
     void mouseMoveEvent(QMouseEvent* AEvent) override;
+    void resizeEvent(QResizeEvent* AEvent) override;
 
 private:
     void SetupColumns();
+    // Every column at least as wide as its header, the room left shared out.
+    void FitColumns();
     void MergePendingBatchInserts();
 
     TQORDataListItems& FList;

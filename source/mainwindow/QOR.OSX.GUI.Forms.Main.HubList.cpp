@@ -23,6 +23,14 @@ std::vector<TDataEntry*> TMainHubList::OffersLastFirst()
     return offers;
 }
 
+std::vector<TDataEntry*> TMainHubList::OffersOfID(const QString& AIntID)
+{
+    std::vector<TDataEntry*> offers;
+    for (TQORDataEntry* row : FList.Items().RowsOfID(AIntID))
+        offers.push_back(row->fCarsData.get());
+    return offers;
+}
+
 void TMainHubList::UpdatePicture(const QString& AIntID)
 {
     if (TQORDataListItem* item = FList.Items().ItemByID(AIntID); item && item->TagObject())
@@ -75,7 +83,7 @@ void TMainHubList::UpdatePriceRanking(int ARankedID, const QString& APrice)
     if (!ids || !ids->contains(ARankedID))
         return;
     const QString intID = ids->take(ARankedID);
-    const int index = intID.isEmpty() ? -1 : FList.GetNodeByIntID(intID);
-    if (TQORDataEntry* row = index >= 0 ? FList.Items().Row(index) : nullptr)
+    TQORDataListItem* item = intID.isEmpty() ? nullptr : FList.Items().ItemByID(intID);
+    if (TQORDataEntry* row = item ? item->TagObject() : nullptr)
         row->UpdatePriceRanking(APrice);
 }

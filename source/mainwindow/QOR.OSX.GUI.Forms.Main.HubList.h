@@ -20,6 +20,7 @@ public:
 
     int RowCount() const override;
     std::vector<TDataEntry*> OffersLastFirst() override;
+    std::vector<TDataEntry*> OffersOfID(const QString& AIntID) override;
     void UpdatePicture(const QString& AIntID) override;
     void RequestPicture(const QString& AIntID, const QString& AURL) override;
     void ClearCache(bool AOnlyNonVisible) override;

@@ -634,6 +634,11 @@ QWidget* TMain::BuildRankingPage(bool ATopOffers)
     area->layout()->addWidget(group);
     auto* table = new TRankingTable(ATopOffers, group);
     table->setObjectName(QString::fromLatin1(ATopOffers ? "nstvTopOffers" : "nstvPriceRanking"));
+    // The marketplace logos of the card lists, under the names the table asks for.
+    if (bcntRankedCarsPlatforms.isEmpty())
+        for (TMarketPlaces code : {1, 2, 5, 6, 11, 12, 13})
+            if (const QPixmap logo = MarketplaceLogoPicture(code); !logo.isNull())
+                bcntRankedCarsPlatforms.insert(RankingPlatformImageName(code), logo);
     table->SetIcons(&bcntRankedCarsPlatforms);
     static_cast<QVBoxLayout*>(group->layout())->addWidget(table, 1);
     TQORDataList* strip = MakeList(QString::fromLatin1(ATopOffers ? "pdlTopOffers" : "pdlRankedCars"), dmCars, sePKW,

@@ -72,6 +72,10 @@ void TMain::SheetClosed()
         MainBrowser->show();
 }
 
+namespace {
+constexpr int PopupRim = 12;
+}  // namespace
+
 void TMain::ShowSheet(QWidget* AFrame)
 {
     if (AFrame->inherits("TKFZParallelSearch") && MainBrowser->isVisible())
@@ -82,7 +86,11 @@ void TMain::ShowSheet(QWidget* AFrame)
 
 void TMain::ShowPopup(QWidget* AFrame)
 {
-    PopupStand->ContentMargins = PopupLayout(AFrame->size(), lBase->size()).Margins;
+    // A frame that may grow (the mask windows) gets the base but a rim and
+    // sizes itself within it; the others keep the room of their own size.
+    const bool grows = AFrame->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag;
+    PopupStand->ContentMargins =
+        grows ? QMargins(PopupRim, PopupRim, PopupRim, PopupRim) : PopupLayout(AFrame->size(), lBase->size()).Margins;
     PopupStand->Show(AFrame);
 }
 
@@ -334,6 +342,9 @@ void TMain::UpdateTheme(bool AFromRunning)
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(QPalette::Disabled, role, disabled);
     setPalette(palette);
+    // Every other window and sheet (settings, report, side windows) takes
+    // the theme too, also when the desktop's choice changes while it is open.
+    QApplication::setPalette(palette);
 
     QPalette menu = palette;
     menu.setColor(QPalette::Window, Colour(colours.Menu));

@@ -37,6 +37,12 @@ qint64 WholeMinutesBetween(TDateTime A, TDateTime B)
     return qint64(std::floor(std::abs(B - A) * 1440.0 + 1e-6));
 }
 
+// Whole euros with the thousands point, as the lists show prices.
+QString Money(double AValue)
+{
+    return TMiscUtils::ThouSep(QString::number(qor::RoundHalfEven(AValue)), QLatin1Char('.'));
+}
+
 }  // namespace
 
 QString RankingPlatformImageName(TMarketPlaces AMarketplace)
@@ -65,9 +71,9 @@ QString RankingCellText(const TKFZDataEntry& AEntry, int AColumn)
     case 2: return QString::number(AEntry.Distance) + QStringLiteral(" km");
     case 3: return AEntry.Postalcode;
     case 4: return AEntry.CarLabel;
-    case 5: return TMiscUtils::ThouSep(AEntry.Costs, QLatin1Char('.'));
-    case 6: return TMiscUtils::ThouSep(AEntry.RankedCosts(), QLatin1Char('.'));
-    case 7: return AEntry.Profit();
+    case 5: return Money(AEntry.Costs);
+    case 6: return Money(AEntry.RankedCosts());
+    case 7: return Money(qor::StrToFloatDef(AEntry.Profit(), 0, GermanFormatSettings));
     case 8: return AEntry.ConstructionYear;
     case 9: return AEntry.Offeror == ofPrivate ? QStringLiteral("Privat") : QStringLiteral("Händler");
     case 10: return AEntry.Build;
@@ -203,6 +209,10 @@ QVariant TRankingTableModel::data(const QModelIndex& AIndex, int ARole) const
             && !FindRankingIcon(FIcons, RankingPlatformImageName(offer->fMarketplace)).isNull())
             return {};
         return RankingCellText(*offer, column);
+    case Qt::ToolTipRole:
+        // The whole text of a cell its column shows elided; the picture
+        // column names its marketplace.
+        return RankingCellText(*offer, column);
     case Qt::DecorationRole:
         if (column == ColPlatform)
             if (const QPixmap icon = FindRankingIcon(FIcons, RankingPlatformImageName(offer->fMarketplace));
@@ -231,7 +241,8 @@ QVariant TRankingTableModel::data(const QModelIndex& AIndex, int ARole) const
 
 QVariant TRankingTableModel::headerData(int ASection, Qt::Orientation AOrientation, int ARole) const
 {
-    if (AOrientation != Qt::Horizontal || ARole != Qt::DisplayRole || ASection < 0 || ASection >= RankingColumnCount)
+    if (AOrientation != Qt::Horizontal || (ARole != Qt::DisplayRole && ARole != Qt::ToolTipRole) || ASection < 0
+        || ASection >= RankingColumnCount)
         return {};
     return QString::fromUtf8(RankingColumns[size_t(ASection)].Title);
 }
@@ -258,6 +269,7 @@ TRankingTable::TRankingTable(bool ATopOffers, QWidget* AParent) : QTableView(APa
     header->setSortIndicatorShown(false);
     header->setHighlightSections(false);
     header->setMinimumSectionSize(30);
+    header->setTextElideMode(Qt::ElideRight);
     for (int column = 0; column < RankingColumnCount; ++column)
         FitColumn(column);
     connect(header, &QHeaderView::sectionResized, this, [header](int AColumn, int, int ASize) {

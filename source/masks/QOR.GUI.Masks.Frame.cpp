@@ -25,6 +25,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+
+#include <algorithm>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -125,10 +127,10 @@ TMaskFrame::TMaskFrame(const TMaskClass& AClass, TMode AMode, const TMaskContext
 {
     setObjectName(AMode == mmNew ? QStringLiteral("MaskNew") : QStringLiteral("MaskEdit"));
     setWindowTitle(AMode == mmNew ? AClass.NewCaption : AClass.EditCaption);
-    if (AMode != mmEdit)
-        setFixedSize(AClass.Size);
-    else
-        resize(AClass.Size);
+    // The sheet takes the room its host gives, up to its content's size
+    // (sizeHint); the content scrolls only when the host is smaller.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    resize(AClass.Size);
     FLoadEntry = AMode == mmEdit;
     BuildForm();
     TntFormCreate();
@@ -253,8 +255,9 @@ void TMaskFrame::BuildForm()
     scroll->setObjectName(QStringLiteral("sbMain"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    FScroll = scroll;
     outer->addWidget(scroll);
     auto* pMain = new QWidget(scroll);
     pMain->setObjectName(QStringLiteral("pMain"));
@@ -361,6 +364,9 @@ void TMaskFrame::BuildForm()
                                                QLineEdit::TrailingPosition);
         more->setObjectName(QStringLiteral("EllipsesEditButton1"));
         more->setToolTip(QStringLiteral("Erweiterte Freitextsuche"));
+        // Wide enough for the advanced search's notice beside both buttons.
+        const int buttons = 2 * (style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, FTextSearch) + 8);
+        FTextSearch->setMinimumWidth(FTextSearch->fontMetrics().horizontalAdvance(AdvancedActive) + buttons + 16);
         connect(clear, &QAction::triggered, this, [this] { ClearEditButton2Click(); });
         connect(more, &QAction::triggered, this, [this] { EllipsesEditButton1Click(); });
     }
@@ -371,6 +377,17 @@ void TMaskFrame::BuildForm()
     aiLoading->setTextVisible(false);
     aiLoading->setFixedSize(120, 12);
     aiLoading->hide();
+}
+
+QSize TMaskFrame::sizeHint() const
+{
+    // The whole content without scrolling, and never smaller than the
+    // class's designed size.
+    const QSize content = FScroll->widget()->sizeHint();
+    const QSize around = layout()->sizeHint() - FScroll->sizeHint();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FScroll);
+    return QSize(std::max(content.width() + bar + around.width(), FClass.Size.width()),
+                 std::max(content.height() + around.height(), FClass.Size.height()));
 }
 
 void TMaskFrame::resizeEvent(QResizeEvent* AEvent)
@@ -440,6 +457,8 @@ void TMaskFrame::Reveal()
 {
     lMain->setVisible(true);
     pButtons->setVisible(true);
+    // The filled content has its size now: the host may give it more room.
+    updateGeometry();
     auto* fade = new QPropertyAnimation(FOpacity, "opacity", this);
     fade->setDuration(Timing.FadeMs);
     fade->setEndValue(1.0);

@@ -233,6 +233,8 @@ public:
     QWidget* pButtons;
     QProgressBar* aiLoading;
 
+    QSize sizeHint() const override;
+
 protected:
     void closeEvent(QCloseEvent* AEvent) override;
     void resizeEvent(QResizeEvent* AEvent) override;
@@ -270,6 +272,7 @@ private:
     QString FAdvancedSearch;
     std::map<QString, QWidget*> FControls;
     QGraphicsOpacityEffect* FOpacity = nullptr;
+    QScrollArea* FScroll = nullptr;
     QLineEdit* FTextSearch = nullptr;
     bool FFilled = false;
 };

@@ -5,6 +5,9 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -14,6 +17,8 @@ TMaskPicker::TMaskPicker(const QString& AName, const QString& AListName, QSize A
     setObjectName(AName);
     setReadOnly(true);
     setCursor(Qt::PointingHandCursor);
+    // Room for the drop-down arrow, which says the field opens a list.
+    setTextMargins(0, 0, ArrowWidth, 0);
     FPopup = new QFrame(this, Qt::Popup);
     FPopup->setObjectName(QStringLiteral("pop") + AListName.mid(2));
     FPopup->resize(APopupSize);
@@ -27,6 +32,19 @@ TMaskPicker::TMaskPicker(const QString& AName, const QString& AListName, QSize A
     FList->installEventFilter(this);
     layout->addWidget(FList);
     connect(FList, &QListWidget::itemChanged, this, [this] { ChangeCheck(); });
+}
+
+void TMaskPicker::paintEvent(QPaintEvent* AEvent)
+{
+    QLineEdit::paintEvent(AEvent);
+    QPainter painter(this);
+    QStyleOption arrow;
+    arrow.initFrom(this);
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    arrow.rect = QRect(width() - frame - ArrowWidth, 0, ArrowWidth, height());
+    arrow.palette.setColor(QPalette::ButtonText, palette().color(QPalette::Text));
+    arrow.palette.setColor(QPalette::WindowText, palette().color(QPalette::Text));
+    style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, &painter, this);
 }
 
 void TMaskPicker::SetRows(const QStringList& ARows)

@@ -41,6 +41,9 @@ public:
     void WriteText();
 
 protected:
+    static constexpr int ArrowWidth = 16;
+
+    void paintEvent(QPaintEvent* AEvent) override;
     void mousePressEvent(QMouseEvent* AEvent) override;
     void keyPressEvent(QKeyEvent* AEvent) override;
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;

@@ -1,5 +1,7 @@
 #include "QOR.Hub.Pictures.h"
 
+#include "QOR.Net.HTTP.Pool.h"
+
 #include "QOR.Data.Properties.h"
 #include "QOR.Defines.Data.Base.h"
 #include "QOR.Defines.Data.DetailPage.h"
@@ -32,6 +34,8 @@ struct THubPictures::TShared {
     QSet<QString> InFlight;
     int Tasks = 0;
     bool Cancelled = false;
+    // Pictures come from a few hosts in runs: their connections stay open.
+    TQORHTTPPool Connections;
 };
 
 namespace {
@@ -163,6 +167,7 @@ bool THubPictures::StartDownload(const QString& AKey, QObject* AContext, TQORImg
             if (cancelled())
                 return;
             TImageDownload job(ADataType, AListType, AIntID, AURL, 0, 0, AAddToCache, dark, scale);
+            job.Connections = &shared->Connections;
             job.OnReady = [&](TQORImgDataType AType, TQORDataListType AList, const QByteArray& AData,
                               const QString& AID, bool ACache) {
                 if (cancelled())
@@ -177,6 +182,15 @@ bool THubPictures::StartDownload(const QString& AKey, QObject* AContext, TQORImg
         (void)claim;
     });
     return true;
+}
+
+std::vector<TDataEntry*> THubList::OffersOfID(const QString& AIntID)
+{
+    std::vector<TDataEntry*> offers;
+    for (TDataEntry* offer : OffersLastFirst())
+        if (offer->IntID == AIntID)
+            offers.push_back(offer);
+    return offers;
 }
 
 THubList* THubPictures::TargetList(TQORImgDataType ADataType, TQORDataListType AListType) const
@@ -209,12 +223,10 @@ void THubPictures::UpdateImage(TQORImgDataType ADataType, TQORDataListType AList
 bool THubPictures::PutPicture(THubList& AList, const QByteArray& AData, const QString& AIntID)
 {
     // A listing seen again has a row of its own: every row of it gets the picture.
-    bool found = false;
-    for (TDataEntry* offer : AList.OffersLastFirst())
-        if (offer->IntID == AIntID) {
-            offer->Picture() = AData;
-            found = true;
-        }
+    const std::vector<TDataEntry*> offers = AList.OffersOfID(AIntID);
+    for (TDataEntry* offer : offers)
+        offer->Picture() = AData;
+    const bool found = !offers.empty();
     if (found)
         AList.UpdatePicture(AIntID);
     return found;

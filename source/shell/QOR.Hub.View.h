@@ -24,6 +24,9 @@ public:
     virtual int RowCount() const = 0;
     // The offers of all rows, the last row first.
     virtual std::vector<TDataEntry*> OffersLastFirst() = 0;
+    // The offers of the rows of listing AIntID (a listing seen again has a
+    // row of its own); lists with an index of ids answer without a scan.
+    virtual std::vector<TDataEntry*> OffersOfID(const QString& AIntID);
     // The picture of the row's offer changed: draw it again.
     virtual void UpdatePicture(const QString& AIntID) = 0;
     // The list's own picture request for a row (it leads back to the hub's

@@ -15,6 +15,8 @@
 
 #include <qpa/qplatformnativeinterface.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace qortest {
@@ -27,7 +29,24 @@ bool Near(QRgb A, QRgb B, int ATolerance)
            && std::abs(qBlue(A) - qBlue(B)) <= ATolerance && std::abs(qAlpha(A) - qAlpha(B)) <= ATolerance;
 }
 
+double Channel(double AValue)
+{
+    AValue /= 255.0;
+    return AValue <= 0.03928 ? AValue / 12.92 : std::pow((AValue + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(const QColor& AColour)
+{
+    return 0.2126 * Channel(AColour.red()) + 0.7152 * Channel(AColour.green()) + 0.0722 * Channel(AColour.blue());
+}
+
 }  // namespace
+
+double ContrastRatio(const QColor& A, const QColor& B)
+{
+    const double a = Luminance(A), b = Luminance(B);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
 
 bool SetScreenSize(int AWidth, int AHeight)
 {

@@ -33,6 +33,9 @@ double DifferentShare(const QImage& AImage, const QImage& AReference, int AToler
 // Share (0..1) of the pixels of ARegion within ATolerance of AColour.
 double ColourShare(const QImage& AImage, const QRect& ARegion, const QColor& AColour, int ATolerance = 8);
 
+// The WCAG contrast ratio of two colours (1 to 21); text wants 4.5.
+double ContrastRatio(const QColor& A, const QColor& B);
+
 // Number of distinct colours in ARegion (up to ALimit): a region with text
 // or a picture has many, a plain background one or two.
 int ColourCount(const QImage& AImage, const QRect& ARegion, int ALimit = 64);

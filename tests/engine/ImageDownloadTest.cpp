@@ -1,5 +1,6 @@
 // The thumbnail of a list row's picture, and the download against the stand-in.
 
+#include "QOR.Net.HTTP.Pool.h"
 #include "QOR.Threads.Misc.h"
 #include "StandIn.h"
 
@@ -107,6 +108,41 @@ TEST(ImageDownload, HandsOverOnlyAPictureFromTheNetwork)
         job.Start();
         EXPECT_EQ(calls, c.HandedOver ? 1 : 0) << c.URL.toStdString();
     }
+}
+
+// Connections the stand-in accepted so far, the asking one included.
+int Connections(const qortest::TStandIn& AStandIn)
+{
+    TQORHTTP http;
+    http.HTTPMethod(QStringLiteral("GET"), AStandIn.BaseURL() + QStringLiteral("/connections"), true);
+    return http.Text().toInt();
+}
+
+TEST(ImageDownload, PicturesOfOneHostShareAKeptConnection)
+{
+    qortest::TStandIn standIn(true);
+    ASSERT_TRUE(standIn.IsRunning());
+    TQORHTTPPool pool;
+    const int before = Connections(standIn);
+    int handedOver = 0;
+    // A bad answer of the host still leaves its connection fit for the next picture.
+    for (const char* picture : {"1.png", "2.jpg", "3.png?standin-fault=garbage", "4.png", "5.jpg"}) {
+        const QString url = standIn.BaseURL() + QStringLiteral("/feed/pictures/1/") + QString::fromLatin1(picture);
+        TImageDownload job(idtCars, pdltCarsPKW, QStringLiteral("A-1"), url, 0, 0, false, false);
+        job.Connections = &pool;
+        job.OnReady = [&](TQORImgDataType, TQORDataListType, const QByteArray&, const QString&, bool) { ++handedOver; };
+        job.Start();
+    }
+    EXPECT_EQ(handedOver, 4);
+    EXPECT_EQ(Connections(standIn) - before, 2) << "one for the pictures, one for this question";
+    EXPECT_EQ(pool.Idle(standIn.BaseURL()), 1);
+
+    // A host that does not answer keeps no client.
+    const QString closed = QStringLiteral("https://127.0.0.1:1/feed/pictures/1/1.png");
+    TImageDownload job(idtCars, pdltCarsPKW, QStringLiteral("A-1"), closed, 0, 0, false, false);
+    job.Connections = &pool;
+    job.Start();
+    EXPECT_EQ(pool.Idle(closed), 0);
 }
 
 }  // namespace

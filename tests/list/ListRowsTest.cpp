@@ -13,6 +13,9 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <functional>
+
 using namespace listtest;
 
 namespace {
@@ -112,6 +115,73 @@ TEST(ListRows, ItemByIdIsExactAndVehicleHashFollowsDeletes)
     EXPECT_FALSE(list->VehicleHash()->contains(5001));
     EXPECT_EQ(list->Items().ItemByID(QStringLiteral("car1")), nullptr);
     EXPECT_EQ(RowIDs(*list), QStringList({"car2", "car0"}));
+}
+
+// The oldest row of the id by looking at every row, as the index must answer.
+int OldestByScan(TQORDataList& AList, const QString& AIntID)
+{
+    for (int i = AList.Items().Count() - 1; i >= 0; --i)
+        if (AList.Items().Row(i)->fCarsData->IntID == AIntID)
+            return i;
+    return -1;
+}
+
+TEST(ListRows, TheIdIndexFollowsListingsSeenAgain)
+{
+    auto list = MakeCarList();
+    AddCars(*list, 3);
+    const QStringList ids{"car0", "car1", "car2", "car7"};
+    struct TStep {
+        const char* What;
+        std::function<void()> Do;
+        size_t Car1Rows;
+    };
+    const TStep steps[] = {
+        {"seen again, on top", [&] { list->AddDataEntry(MakeCar(1), dmCars, true); }, 2},
+        {"seen again, appended", [&] { list->AddDataEntry(MakeCar(1), dmCars, false); }, 3},
+        {"a batch with the id twice",
+         [&] {
+             std::vector<std::unique_ptr<TDataEntry>> batch;
+             batch.push_back(MakeCar(1));
+             batch.push_back(MakeCar(1));
+             list->AddDataEntries(std::move(batch), dmCars);
+         },
+         5},
+        {"the oldest deleted", [&] { list->DoDeleteRow(list->GetNodeByIntID(QStringLiteral("car1")), true); }, 4},
+        {"sorted by id", [&] { list->Items().SortByID(); }, 4},
+        {"a newer row of the id deleted", [&] { list->DoDeleteRow(1, true); }, 3},  // car2 is on top
+        {"cleared", [&] { list->ClearAll(); }, 0},
+    };
+    for (const TStep& step : steps) {
+        step.Do();
+        for (const QString& id : ids)
+            EXPECT_EQ(list->GetNodeByIntID(id), OldestByScan(*list, id)) << step.What << ", " << id.toStdString();
+        EXPECT_EQ(list->Items().RowsOfID(QStringLiteral("car1")).size(), step.Car1Rows) << step.What;
+    }
+}
+
+TEST(ListRows, RankingStepsReachTheViewsTogether)
+{
+    auto list = MakeCarList();
+    AddCars(*list, 6);  // rows 0, 2 and 4 are private cars, which show a rating
+    std::vector<int> changed;
+    QObject::connect(&list->Model(), &QAbstractItemModel::dataChanged, [&](const QModelIndex& A, const QModelIndex& B) {
+        for (int row = A.row(); row <= B.row(); ++row)
+            changed.push_back(row);
+    });
+    TQORDataEntry* first = list->Items().Row(0);
+    const quint32 revision = first->Revision();
+    for (int row : {0, 2, 0, 4})
+        list->Items().Row(row)->UpdatePriceRanking(QStringLiteral("20000,00"));
+    // The row is drawn anew whenever it is painted; the views hear of it later.
+    EXPECT_GT(first->Revision(), revision);
+    EXPECT_TRUE(changed.empty());
+    // A row that goes before the frame is not reported.
+    list->DeleteRow(list->Items().Row(4));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !changed.empty(); }));
+    QCoreApplication::processEvents();
+    std::sort(changed.begin(), changed.end());
+    EXPECT_EQ(changed, (std::vector<int>{0, 2})) << "each ranked row once";
 }
 
 TEST(ListRows, FilterIsCaseBlindForAToZOnly)

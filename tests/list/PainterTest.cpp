@@ -1,9 +1,11 @@
 // The row painter's objects, texts and layout, without a list on screen.
 
 #include "ListFixtures.h"
+#include "Screenshot.h"
 #include "QOR.Defines.Data.Camper.h"
 #include "qordatalist_checks.h"
 #include "qordatalist_language.h"
+#include "qordatalist_rowdraw.h"
 #include "qordatalist_skins.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +96,28 @@ TQORDataListViewItem& Render(TBuilt& ABuilt, bool ASelected = false)
     painter.DrawHead(canvas, ABuilt.Item, view, ABuilt.Row, main, pdtLight, ASelected);
     painter.DrawItemData(canvas, ABuilt.Item, view, ABuilt.Row, main, pdtLight);
     return ABuilt.Item;
+}
+
+TEST(Painter, ALongPlaceEndsBeforeTheFeatureColumns)
+{
+    auto car = MakeCar(1);
+    car->City = QStringLiteral("Hohenstein-Ernstthal Oberlungwitz am Sachsenring");
+    auto built = Build(std::move(car));
+    QImage image(1000, 100, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter canvas(&image);
+    TQORRowRender render;
+    render.View.Width = 1000;
+    render.Size = image.size();
+    DrawRowItem(canvas, built->Item, render);
+    canvas.end();
+    // The place ends in "…" within its column: nothing is drawn at the
+    // column's edge or beyond it, where a cut letter would stand.
+    const QRectF place = built->Item.Find(QStringLiteral("CityZipData"))->Bounds(1000);
+    const QColor background = image.pixelColor(int(place.right()) + 2, int(place.top()) + 1);
+    for (int y = int(place.top()); y < int(place.bottom()); ++y)
+        for (int x = int(place.right()) - 2; x < int(place.right()) + 30; ++x)
+            ASSERT_EQ(image.pixelColor(x, y), background) << x << "," << y;
 }
 
 TEST(Painter, HeadTitleDateAndBadge)
@@ -235,6 +259,35 @@ TEST(Painter, MaskSummaries)
         TDataPainter().DoPaint(item, dmSearches, vmQORSearches, {}, row, false, false);
         EXPECT_EQ(item.SubTitle, QString::fromUtf8(c.Summary));
         EXPECT_NE(item.Find(QStringLiteral("DirectcallEnable")), nullptr);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every text colour of the rows reads at 4.5:1 on each background a row
+// draws it on, in both themes.
+TEST(Painter, RowTextsReadOnTheirBackgrounds)
+{
+    for (TQORDataListTheme theme : {pdtLight, pdtDark}) {
+        const TQORListSkin& skin = ListSkin(theme);
+        const TQORListColours& colours = ListColours(theme);
+        struct TPair {
+            const char* Name;
+            TAlphaColor Text, Ground;
+        };
+        // Head band: title and date; body: data, distance; mask rows: name
+        // and summary on both row colours.
+        const TPair pairs[] = {{"title on head", skin.GeneralTextColor, skin.BaseHeaderColor},
+                               {"data on body", skin.GeneralDataColor, colours.Background},
+                               {"distance on body", skin.GeneralTextColor3, colours.Background},
+                               {"mask name", colours.Title, colours.Background},
+                               {"mask summary", colours.SubTitle, colours.Background},
+                               {"mask summary, other row", colours.SubTitle, colours.Alternating}};
+        for (const TPair& p : pairs)
+            EXPECT_GE(qortest::ContrastRatio(QColor::fromRgba(p.Text), QColor::fromRgba(p.Ground)), 4.5)
+                << (theme == pdtDark ? "dark " : "light ") << p.Name;
     }
 }
 

@@ -106,7 +106,20 @@ TEST(RankingTable, CellsFollowTheColumnsAndTheMarginClass)
         {18, QStringLiteral("1598")},    {19, QStringLiteral("5")}};
     for (const auto& [column, text] : cells)
         EXPECT_EQ(RankingCellText(*car, column), text) << column;
-    EXPECT_EQ(RankingCellText(*car, 7), car->Profit());
+    EXPECT_EQ(RankingCellText(*car, 7), QStringLiteral("2.000"));
+    // Money in whole euros with the thousands point, as the lists show it.
+    struct TMoney {
+        double Costs, Value;
+        const char *Price, *MarketValue, *Margin;
+    };
+    for (const TMoney& m : {TMoney{41487.35, 38575.71, "41.487", "38.576", "-2.912"},
+                            TMoney{999.5, 1000.49, "1.000", "1.000", "1"}, TMoney{1250000, 1249000, "1.250.000", "1.249.000", "-1.000"}}) {
+        car->Costs = m.Costs;
+        car->SetRankedCosts(m.Value);
+        EXPECT_EQ(RankingCellText(*car, 5), QString::fromLatin1(m.Price)) << m.Costs;
+        EXPECT_EQ(RankingCellText(*car, 6), QString::fromLatin1(m.MarketValue)) << m.Value;
+        EXPECT_EQ(RankingCellText(*car, 7), QString::fromLatin1(m.Margin)) << m.Costs;
+    }
     EXPECT_EQ(RankingColumns.size(), 20u);
     EXPECT_EQ(QString::fromUtf8(RankingColumns[19].Title), QStringLiteral("Türen"));
 

@@ -1,0 +1,347 @@
+// The real main window, its web views included, on an X display (Xvfb,
+// started here when DISPLAY names none), fed by the stand-in's car feed over
+// HTTPS at 3 (BM_Window/3) and 40 (BM_Window/40) new car listings a second,
+// one open car mask taking every listing. Once the program has logged in,
+// started up and shows its first hit, the vehicles page with the car list
+// and the detail page of its first row is shown and measured for 30 s (at
+// 3 a second) or until the list holds 5,000 rows (at 40):
+//  - lat_p50/p99/max_ms: lateness of a 5 ms timer on the main thread;
+//  - cpu_pct: the process's CPU time over the wall time of the phase (% of
+//    one core); web_cpu_pct the same of the web engine's helper processes;
+//  - rss_start_mb / rss_end_mb: resident set after start and at the end.
+// Beside it, in the same minutes and fed at the same rate, run the limits:
+//  - min_*: qor_minimal_list, one Qt list without a web view;
+//  - minweb_*: the same with a web view beside the list (RSS limit);
+//  - runner_cpu_pct: the headless runner (qor_feedrunner) on the same feed,
+//    measured from 5 s after its start (its log-in) to the phase's end.
+
+#include "QOR.OSX.GUI.WebBrowser.h"
+#include "WindowBenchMain.h"
+#include "EngineMasks.h"
+#include "MainRoadFixtures.h"
+#include "ProcessFigures.h"
+#include "BenchPolls.h"
+#include "QOR.Data.Handling.h"
+#include "QOR.OSX.GUI.Forms.Main.Run.h"
+#include "StandIn.h"
+#include "TestSupport.h"
+#include "qordatalist_fmx.h"
+#include "qordatalist_view.h"
+#include "qorexpender.h"
+#include "uDMMain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest/QTest>
+#include <QWindow>
+
+#include <benchmark/benchmark.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+#include <thread>
+#include <vector>
+
+namespace {
+
+QString GBinDir;
+
+// Fields after the command name of /proc/<pid>/stat: [1] is the parent,
+// [11] and [12] user and system time in clock ticks.
+QList<QByteArray> StatFields(qint64 APid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(APid));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray text = file.readAll();
+    return text.mid(text.lastIndexOf(')') + 2).split(' ');
+}
+
+double ProcessCPUSeconds(qint64 APid)
+{
+    const QList<QByteArray> fields = StatFields(APid);
+    if (fields.size() < 13)
+        return 0;
+    return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
+// The CPU time of the web engine's helper processes: those below this one
+// (the zygotes and their renderers) whose name says so.
+double HelperCPUSeconds()
+{
+    std::map<qint64, qint64> parents;
+    std::map<qint64, bool> helper;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        parents[pid] = StatFields(pid).value(1).toLongLong();
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+        helper[pid] = comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("QtWebEngine");
+    }
+    double total = 0;
+    const qint64 self = getpid();
+    for (const auto& [pid, parent] : parents) {
+        if (!helper[pid])
+            continue;
+        qint64 up = parent;
+        for (int depth = 0; depth < 8 && up > 1 && up != self; ++depth)
+            up = parents.count(up) ? parents[up] : 0;
+        if (up == self)
+            total += ProcessCPUSeconds(pid);
+    }
+    return total;
+}
+
+struct TLateness {
+    std::vector<double> Values;
+    double Percentile(double AShare) const { return benchfigures::Percentile(Values, AShare); }
+};
+
+// key=value pairs of the minimal program's line.
+std::map<QString, double> ReadPairs(const QByteArray& AOutput)
+{
+    std::map<QString, double> pairs;
+    for (const QByteArray& pair : AOutput.trimmed().split(' ')) {
+        const qsizetype at = pair.indexOf('=');
+        if (at > 0)
+            pairs[QString::fromLatin1(pair.left(at))] = pair.mid(at + 1).toDouble();
+    }
+    return pairs;
+}
+
+void Click(QWidget* AWidget, QPoint AAt = {})
+{
+    if (AWidget)
+        QTest::mouseClick(AWidget, Qt::LeftButton, {}, AAt.isNull() ? AWidget->rect().center() : AAt);
+}
+
+void BM_Window(benchmark::State& state)
+{
+    const int rate = int(state.range(0));
+    const bool fill = rate >= 40;
+    const double seconds = fill ? 150 : 30;
+    const int targetRows = 5000;
+
+    qortest::TScopedDataHome home;
+    const QString rates = QStringLiteral("%1,0,0,0,0,0,0,0").arg(rate);
+    qortest::TStandIn standIn(true, {QStringLiteral("--feed-rates"), rates});
+    if (!standIn.IsRunning()) {
+        state.SkipWithError("stand-in did not start");
+        return;
+    }
+    {
+        TServerDataHandling servers;
+        TServerData server;
+        server.Server = QStringLiteral("127.0.0.1:%1").arg(standIn.Port());
+        servers.SetServerData(server);
+        starttest::StoreReturningUser();
+        TDBHandling db(true);
+        if (enginemasks::StoreMask(db, sePKW, *enginemasks::ClassMask(sePKW, QStringLiteral("beliebig"))) <= 0) {
+            state.SkipWithError("mask not stored");
+            return;
+        }
+    }
+    QTemporaryDir runnerHome;
+
+    for (auto _ : state) {
+        TLateness lateness;
+        double cpuStart = 0, webStart = 0, rssStart = 0, rssEnd = 0, cpu = 0, web = 0, elapsed = 0;
+        double runnerStart = 0, runnerEnd = 0, runnerSeconds = 0;
+        int rowsStart = 0, rowsEnd = 0, runnerHitsStart = 0, runnerHits = 0;
+        bool composed = false;
+        bool failed = true;
+        QProcess minimal, minimalWeb, runner;
+        QByteArray runnerOutput;
+        {
+            TDMMain hub;
+            QTimer probe, tick;
+            QElapsedTimer phase, sinceTick, runnerClock;
+            bool clicked = false, started = false, runnerSampled = false, raised = false;
+            int step = 0;
+            RunMainWindow(*qApp, hub, [&](TMain& AWindow) {
+                tick.setTimerType(Qt::PreciseTimer);
+                tick.setInterval(5);
+                QObject::connect(&tick, &QTimer::timeout, &AWindow, [&] {
+                    lateness.Values.push_back(std::max(0.0, double(sinceTick.nsecsElapsed()) / 1e6 - 5.0));
+                    sinceTick.restart();
+                });
+                probe.setInterval(20);
+                QObject::connect(&probe, &QTimer::timeout, &AWindow, [&] {
+                    if (!clicked) {
+                        clicked = starttest::TypeDemoLogin(AWindow);
+                        return;
+                    }
+                    TQORDataList* cars = AWindow.CarsLists[sePKW];
+                    if (!started) {
+                        if (!hub.DataHandling() || !hub.DataHandling()->IsRunning()
+                            || !EveryClassPolled(*hub.DataHandling()) || !cars || cars->RowCount() == 0)
+                            return;
+                        // The dealer's view, clicked as the dealer does: the car list of
+                        // the vehicles section in a wide window, its newest hit's detail
+                        // page beside it.
+                        if (step == 0) {
+                            AWindow.resize(1400, 900);
+                            auto* section = AWindow.findChild<TQORExpander*>(QStringLiteral("exVehicles"));
+                            auto* header = section ? section->findChild<QToolButton*>() : nullptr;
+                            if (header && !header->isVisible())
+                                Click(AWindow.findChild<QToolButton*>(QStringLiteral("sbMenuMaster")));
+                            Click(header);
+                            Click(AWindow.findChild<QWidget*>(QStringLiteral("rButtonVehiclesPKW")));
+                            ++step;
+                            return;
+                        }
+                        if (step == 1) {
+                            if (!cars->isVisible())
+                                return;
+                            TQORDataListView* view = cars->View();
+                            Click(view->viewport(), view->visualRect(view->model()->index(0, 0)).center());
+                            ++step;
+                            return;
+                        }
+                        auto* panel = AWindow.findChild<QWidget*>(QStringLiteral("pCarsRight"));
+                        if (!panel || !panel->isVisible())
+                            return;
+                        started = true;
+                        rssStart = benchfigures::RSSMegabytes();
+                        rowsStart = cars->RowCount();
+                        const QString count = QString::number(fill ? targetRows : 1000000);
+                        const QString limit = QString::number(seconds);
+                        const QStringList args{QStringLiteral("--rate"), QString::number(rate),
+                                               QStringLiteral("--seconds"), limit, QStringLiteral("--rows"), count};
+                        minimal.start(GBinDir + QStringLiteral("/qor_minimal_list"), args);
+                        minimalWeb.start(GBinDir + QStringLiteral("/qor_minimal_list"), args + QStringList{QStringLiteral("--web")});
+                        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                        env.insert(QStringLiteral("QOR_DATA_HOME"), runnerHome.path());
+                        runner.setProcessEnvironment(env);
+                        QObject::connect(&runner, &QProcess::readyReadStandardOutput, &AWindow,
+                                         [&] { runnerOutput += runner.readAllStandardOutput(); });
+                        runner.start(GBinDir + QStringLiteral("/qor_feedrunner"),
+                                     {QStringLiteral("--seconds"), QString::number(int(seconds) + 10)});
+                        runnerClock.start();
+                        phase.start();
+                        cpuStart = benchfigures::CPUSeconds();
+                        webStart = HelperCPUSeconds();
+                        sinceTick.start();
+                        tick.start();
+                        return;
+                    }
+                    // The dealer's window on top once the limits' windows are up.
+                    if (!raised && phase.elapsed() >= 3000) {
+                        raised = true;
+                        AWindow.raise();
+                    }
+                    if (!runnerSampled && runnerClock.elapsed() >= 5000) {
+                        runnerSampled = true;
+                        runnerStart = ProcessCPUSeconds(runner.processId());
+                        runnerHitsStart = int(runnerOutput.count(" EUR |"));
+                        runnerClock.restart();
+                    }
+                    const bool done = fill ? cars->RowCount() >= targetRows : phase.elapsed() >= seconds * 1000;
+                    if (!done && phase.elapsed() < (seconds + 30) * 1000)
+                        return;
+                    elapsed = double(phase.elapsed()) / 1000.0;
+                    cpu = benchfigures::CPUSeconds() - cpuStart;
+                    web = HelperCPUSeconds() - webStart;
+                    rssEnd = benchfigures::RSSMegabytes();
+                    rowsEnd = cars->RowCount();
+                    // Whether the window's repaints go through the GPU composition path.
+                    composed = AWindow.windowHandle() && AWindow.windowHandle()->surfaceType() != QSurface::RasterSurface;
+                    runnerEnd = ProcessCPUSeconds(runner.processId());
+                    runnerSeconds = double(runnerClock.elapsed()) / 1000.0;
+                    runnerHits = int(runnerOutput.count(" EUR |")) - runnerHitsStart;
+                    failed = !done;
+                    tick.stop();
+                    probe.stop();
+                    QCoreApplication::exit(0);
+                });
+                probe.start();
+                QTimer::singleShot(int(seconds + 120) * 1000, &AWindow, [] { QCoreApplication::exit(1); });
+            });
+            hub.UnloadData();
+        }
+        minimal.waitForFinished(int(seconds + 30) * 1000);
+        minimalWeb.waitForFinished(int(seconds + 30) * 1000);
+        runner.terminate();
+        runner.waitForFinished(10000);
+        if (failed) {
+            state.SkipWithError("the window did not reach the end of its phase");
+            break;
+        }
+        const double rows = double(rowsEnd - rowsStart);
+        state.counters["hits_per_s"] = rows / elapsed;
+        state.counters["rows"] = rowsEnd;
+        state.counters["composed"] = composed ? 1 : 0;
+        state.counters["lat_p50_ms"] = lateness.Percentile(0.5);
+        state.counters["lat_p99_ms"] = lateness.Percentile(0.99);
+        state.counters["lat_max_ms"] =
+            lateness.Values.empty() ? 0.0 : *std::max_element(lateness.Values.begin(), lateness.Values.end());
+        state.counters["cpu_pct"] = 100.0 * cpu / elapsed;
+        state.counters["web_cpu_pct"] = 100.0 * web / elapsed;
+        state.counters["rss_start_mb"] = rssStart;
+        state.counters["rss_end_mb"] = rssEnd;
+        state.counters["runner_cpu_pct"] = runnerSeconds > 0 ? 100.0 * (runnerEnd - runnerStart) / runnerSeconds : 0;
+        state.counters["runner_hits_per_s"] = runnerSeconds > 0 ? double(runnerHits) / runnerSeconds : 0;
+        for (auto& [prefix, process] : {std::pair<const char*, QProcess*>{"min_", &minimal}, {"minweb_", &minimalWeb}})
+            for (const auto& [key, value] : ReadPairs(process->readAllStandardOutput()))
+                state.counters[prefix + key.toStdString()] = value;
+        double load[3] = {};
+        if (getloadavg(load, 3) > 0)
+            state.counters["load"] = load[0];
+    }
+}
+BENCHMARK(BM_Window)->Arg(3)->Arg(40)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// An Xvfb of its own when no display is there, ended with the benchmark.
+pid_t StartXvfb()
+{
+    for (int display = 90; display < 200; ++display) {
+        if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display))
+            || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(display)))
+            continue;
+        const QByteArray name = ":" + QByteArray::number(display);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            execlp("Xvfb", "Xvfb", name.constData(), "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Up to ten seconds for its socket.
+        for (int i = 0; i < 200 && !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        qputenv("DISPLAY", name);
+        return pid;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    GBinDir = QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath();
+    const pid_t xvfb = qEnvironmentVariableIsEmpty("DISPLAY") ? StartXvfb() : 0;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    TWebBrowser::PrepareWebEngine();
+    const int result = RunWindowBenchmarks(argc, argv);
+    if (xvfb > 0) {
+        kill(xvfb, SIGTERM);
+        waitpid(xvfb, nullptr, 0);
+    }
+    return result;
+}

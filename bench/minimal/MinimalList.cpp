@@ -1,0 +1,113 @@
+// qor_minimal_list --rate <rows per second> [--seconds <n>] [--rows <n>] [--web]
+//
+// The limit beside WindowBench: a bare Qt Widgets program with one list that
+// gets text rows at the given rate (newest on top), and with --web a web view
+// beside it showing a small page, as the program's window has its start and
+// detail pages. The rows come once a second, as the program's feed answers
+// bring them. It measures what WindowBench measures of the program and
+// prints one line of key=value pairs when it ends: the lateness of a 5 ms
+// timer on the main thread (p50, p99, max in ms), CPU time over wall time
+// while rows arrive (% of one core), the resident set after start and at the
+// end (MB). Ends after --seconds or --rows rows, whichever comes first.
+
+#include "../ProcessFigures.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QTimer>
+#include <QWebEngineView>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace benchfigures;
+
+int main(int argc, char** argv)
+{
+    // As the program prepares its web engine.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    auto option = [&](const char* AName, double ADefault) {
+        const qsizetype at = args.indexOf(QString::fromLatin1(AName));
+        return at >= 0 && at + 1 < args.size() ? args[at + 1].toDouble() : ADefault;
+    };
+    const double rate = option("--rate", 3);
+    const double seconds = option("--seconds", 30);
+    const int maxRows = int(option("--rows", 1e9));
+    const bool web = args.contains(QStringLiteral("--web"));
+
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* list = new QListWidget(&window);
+    // As the program's list: rows of one height, so that a row on top moves the others without a new layout.
+    list->setUniformItemSizes(true);
+    layout->addWidget(list, 1);
+    if (web) {
+        auto* view = new QWebEngineView(&window);
+        view->setHtml(QStringLiteral("<html><body><h1>Start</h1><p>Seite</p></body></html>"));
+        layout->addWidget(view, 1);
+    }
+    window.resize(1400, 900);
+    window.show();
+
+    std::vector<double> lateness;
+    QElapsedTimer wall, tick;
+    double cpuStart = 0, rssStart = 0;
+    int rows = 0;
+    bool started = false;
+
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    probe.setInterval(5);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (started)
+            lateness.push_back(std::max(0.0, double(tick.nsecsElapsed()) / 1e6 - 5.0));
+        tick.restart();
+    });
+
+    QTimer feed;
+    feed.setTimerType(Qt::PreciseTimer);
+    feed.setInterval(1000);
+    double due = 0;
+    QObject::connect(&feed, &QTimer::timeout, [&] {
+        if (!started) {
+            started = true;
+            wall.start();
+            cpuStart = CPUSeconds();
+            rssStart = RSSMegabytes();
+        }
+        // This second's rows in one go, newest on top.
+        due += rate;
+        for (; due >= 1 && rows < maxRows; due -= 1, ++rows)
+            list->insertItem(0, QStringLiteral("%1 | Volkswagen Golf 1.4 TSI | %2 EUR | 10117 Berlin | 05/2018 | 84.000 km")
+                                    .arg(rows)
+                                    .arg(9000 + (rows * 37) % 20000));
+        if (rows >= maxRows || double(wall.elapsed()) / 1000.0 >= seconds)
+            QCoreApplication::quit();
+    });
+
+    // A second to settle after the first showing, as the program starts up.
+    QTimer::singleShot(1000, [&] {
+        tick.start();
+        probe.start();
+        feed.start();
+    });
+    app.exec();
+
+    const double elapsed = std::max(double(wall.elapsed()) / 1000.0, 1e-3);
+    std::printf("rows=%d seconds=%.1f p50=%.2f p99=%.2f max=%.2f cpu=%.2f rss_start=%.1f rss_end=%.1f\n", rows,
+                elapsed, Percentile(lateness, 0.5), Percentile(lateness, 0.99),
+                lateness.empty() ? 0.0 : *std::max_element(lateness.begin(), lateness.end()),
+                100.0 * (CPUSeconds() - cpuStart) / elapsed, rssStart, RSSMegabytes());
+    std::fflush(stdout);
+    return 0;
+}

@@ -1,0 +1,411 @@
+// Every window and sheet of the program, opened as the user opens it, in the
+// light and the dark look and on a small and a large screen: its texts fit,
+// its parts stay inside it and apart, and its text can be read. A picture
+// of each goes to build/window-shots/.
+
+#include "MainWindowFixture.h"
+#include "WindowCheck.h"
+
+#include "QOR.Data.Properties.h"
+#include "QOR.Defines.Data.Bike.h"
+#include "QOR.Defines.Searches.Bike.h"
+#include "QOR.Defines.Searches.Camper.h"
+#include "QOR.Defines.Searches.KFZ.h"
+#include "QOR.Defines.Searches.Tractor.h"
+#include "QOR.Defines.Searches.Trailer.h"
+#include "QOR.Defines.Searches.TruckBig.h"
+#include "QOR.Defines.Searches.TruckSmall.h"
+#include "QOR.Defines.Searches.Tumbril.h"
+#include "QOR.GUI.Forms.Report.h"
+#include "QOR.GUI.Masks.Frame.h"
+#include "QOR.GUI.Masks.Picker.h"
+#include "QOR.GUI.MessageDialog.h"
+#include "QOR.GUI.Presenter.h"
+#include "QOR.Net.RemoteDial.Discovery.h"
+#include "QOR.OSX.GUI.Forms.Main.Commands.h"
+#include "QOR.OSX.GUI.Forms.Main.FirstShow.h"
+#include "QOR.OSX.GUI.Forms.Main.RankingTable.h"
+#include "QOR.OSX.GUI.Forms.Properties.h"
+#include "QOR.OSX.GUI.Forms.QORRemoteDial.h"
+#include "QOR.OSX.GUI.Forms.RemoteSupport.h"
+#include "QOR.OSX.GUI.Forms.SelectPLZ.h"
+#include "Screenshot.h"
+#include "qordatalist_fmx.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QGraphicsEffect>
+#include <QDir>
+#include <QMenu>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <vector>
+
+namespace mainwindowtest {
+namespace {
+
+using windowcheck::TFault;
+using windowcheck::WidgetPath;
+
+// Faults still open, each with its reason; the check lets these pass and
+// nothing else.
+struct TKnownFault {
+    const char* Window;  // part of the window's name, "" for every window
+    const char* Widget;  // part of the widget's path
+    const char* Rule;
+    const char* Reason;
+};
+const std::vector<TKnownFault> KnownFaults = {
+    // None open.
+};
+
+bool Known(const QString& AWindow, const TFault& AFault)
+{
+    for (const TKnownFault& known : KnownFaults) {
+        if (AWindow.contains(QLatin1String(known.Window)) && AFault.Widget.contains(QLatin1String(known.Widget))
+            && (!*known.Rule || AFault.Rule == QLatin1String(known.Rule)))
+            return true;
+    }
+    return false;
+}
+
+struct TLook {
+    bool Dark;
+    QSize Screen;
+
+    QString Name() const
+    {
+        return QStringLiteral("%1-%2x%3").arg(Dark ? QStringLiteral("dark") : QStringLiteral("light")).arg(Screen.width()).arg(Screen.height());
+    }
+};
+
+QString ShotsDir()
+{
+    const QString dir = QStringLiteral(QOR_WINDOW_SHOTS);
+    QDir().mkpath(dir);
+    return dir;
+}
+
+template <class M>
+std::unique_ptr<TSearchEntry> Mask(int AID)
+{
+    auto mask = std::make_unique<M>();
+    mask->ID = AID;
+    mask->SetName(QStringLiteral("Suche %1").arg(AID));
+    mask->IsActive = true;
+    // An advanced free text: the field says so.
+    mask->TextSearch = QStringLiteral("{\"a\":[\"Garantie\"]}");
+    return mask;
+}
+
+std::unique_ptr<TSearchEntry> MaskOf(TSearchEntryType AType, int AID)
+{
+    switch (AType) {
+    case sePKW: return Mask<TKFZSearchEntry>(AID);
+    case seTumbril: return Mask<TTumbrilSearchEntry>(AID);
+    case seTruckSmall: return Mask<TTruckSmallSearchEntry>(AID);
+    case seTruckBig: return Mask<TTruckBigSearchEntry>(AID);
+    case seTrailer: return Mask<TTrailerSearchEntry>(AID);
+    case seTractor: return Mask<TTractorSearchEntry>(AID);
+    case seCamper: return Mask<TCamperSearchEntry>(AID);
+    case seBike: return Mask<TBikeSearchEntry>(AID);
+    default: return nullptr;
+    }
+}
+
+class TQuietDiscovery : public TQORDialDiscovery {
+public:
+    QString OwnProfileIdentifier() const override { return QStringLiteral("own"); }
+    void DiscoverManagers(int) override {}
+    void CancelDiscoverManagers() override {}
+    QList<TQORDialManagerInfo> RemoteManagers() const override { return {}; }
+    bool PairManager(const TQORDialManagerInfo&) override { return false; }
+    QString CheckCode() const override { return QString(); }
+    bool UnPairAll() override { return true; }
+    bool Connect(const TQORDialProfileInfo&) override { return false; }
+    QString ReadResource(const TQORDialProfileInfo&, const QString&) const override { return QString(); }
+    bool SendString(const TQORDialProfileInfo&, const QString&, const QString&) override { return false; }
+};
+
+class WindowCheck : public TMainWindowTest, public testing::WithParamInterface<TLook> {
+protected:
+    void SetUp() override
+    {
+        TMainWindowTest::SetUp();
+        ASSERT_TRUE(qortest::SetScreenSize(GetParam().Screen.width(), GetParam().Screen.height()));
+        Answers = std::make_unique<TDialogService::TScopedAnswers>(
+            [](TMsgDlgType, const QString&, QMessageBox::StandardButtons AButtons) {
+                return AButtons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+            });
+        LoggedIn();
+        // Dark as the desktop says it: the program's theme, not a palette
+        // the test hands the application.
+        if (GetParam().Dark) {
+            Hub->SetDarkMode(true);
+            Main->UpdateTheme(true);
+        }
+        // The dealer's window fills the screen.
+        Main->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Main->size() == GetParam().Screen; }, 2000));
+        Main->Commands->RowJobDelayMs = 5;
+        TMaskFrame::Timing = {0, 0, 0, 0, 0};
+    }
+    void TearDown() override
+    {
+        Answers.reset();
+        TMaskFrame::Timing = {};
+        TMainWindowTest::TearDown();
+        qortest::SetDark(false);
+        qortest::SetScreenSize(800, 800);
+    }
+
+    // Pictures AWindow as it stands and fails on its first broken rule.
+    void Check(QWidget& AWindow, const QString& AName, QImage* APicture = nullptr)
+    {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&AWindow));
+        // Layouts and the theme that wait for the event loop are done first.
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        // What the screen shows of the window, effects included.
+        AWindow.repaint();
+        QImage picture = AWindow.screen()->grabWindow(AWindow.winId()).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(picture.size(), AWindow.size());
+        if (APicture)
+            *APicture = picture;
+        const QString name = GetParam().Name() + QLatin1Char('-') + AName;
+        picture.save(ShotsDir() + QLatin1Char('/') + name + QStringLiteral(".png"));
+        // A sheet is checked on its own: what it covers is not seen.
+        QWidget* root = &AWindow;
+        QImage rootPicture = picture;
+        if (&AWindow == Main.get())
+            for (TFramePresenter* stand : {Main->SheetStand, Main->PopupStand})
+                if (QWidget* frame = stand->Frame(); frame && frame->isVisible()) {
+                    root = frame;
+                    rootPicture = picture.copy(QRect(frame->mapTo(Main.get(), QPoint(0, 0)), frame->size()));
+                }
+        // So is the message centre, which opens over the page.
+        if (&AWindow == Main.get() && Main->popMessageCenter->isVisible()) {
+            root = Main->popMessageCenter;
+            rootPicture = picture.copy(QRect(root->mapTo(Main.get(), QPoint(0, 0)), root->size()));
+        }
+        const std::optional<TFault> fault =
+            windowcheck::CheckWindow(*root, rootPicture, [&](const TFault& F) { return Known(AName, F); });
+        ASSERT_FALSE(fault.has_value()) << name.toStdString() << ": " << fault->Text().toStdString();
+        // The window follows the theme: mostly dark in the dark look, light in the light one.
+        const QColor ground = windowcheck::DominantColour(*root, rootPicture);
+        const bool dark = ground.lightnessF() < 0.5;
+        if (!Known(AName, TFault{WidgetPath(*root), QStringLiteral("theme"), {}})) {
+            ASSERT_EQ(dark, GetParam().Dark) << name.toStdString() << ": " << WidgetPath(*root).toStdString()
+                                             << " is mostly " << ground.name().toStdString();
+        }
+    }
+
+    // Cars with long places, both kinds of seller and a marketplace
+    // without a badge among them.
+    void FillCars(TQORDataList& AList)
+    {
+        for (int i = 0; i < 8; ++i) {
+            auto car = MakeCar(i);
+            if (i == 1)
+                car->City = QStringLiteral("Hohenstein-Ernstthal Oberlungwitz am Sachsenring");
+            if (i == 3)
+                car->fMarketplace = 100;
+            car->Build = QStringLiteral("Kombi");
+            car->EmissionClass = 6;
+            AList.AddDataEntry(std::move(car), dmCars, true);
+        }
+    }
+
+    // The mask window shown, its lists filled and its content revealed.
+    void WaitFilled()
+    {
+        QWidget* frame = Main->PopupStand->Frame();
+        ASSERT_TRUE(frame);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const QWidget* content = frame->findChild<QWidget*>(QStringLiteral("lMain"));
+            const QWidget* busy = frame->findChild<QWidget*>(QStringLiteral("aiLoading"));
+            return content && content->isVisible() && (!busy || !busy->isVisible());
+        }, 5000));
+    }
+
+    // The mask window on a screen that has room for it: no scrolling, and
+    // every multi-choice field shows its drop-down arrow.
+    void MaskFits(const QImage& APicture, const QString& AName)
+    {
+        QWidget* frame = Main->PopupStand->Frame();
+        auto* scroll = frame->findChild<QScrollArea*>(QStringLiteral("sbMain"));
+        ASSERT_TRUE(scroll);
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0)
+            << AName.toStdString() << ": scrolls though the window has room, sheet " << frame->height() << " of "
+            << Main->PopupStand->height();
+        for (QLineEdit* picker : frame->findChildren<QLineEdit*>()) {
+            if (!dynamic_cast<TMaskPicker*>(picker) || !picker->isVisible())
+                continue;
+            const QRect end(picker->mapTo(Main.get(), QPoint(picker->width() - 16, 4)), QSize(12, picker->height() - 8));
+            const QColor base = picker->palette().color(QPalette::Base);
+            EXPECT_LT(qortest::ColourShare(APicture, end, base, 24), 0.97)
+                << AName.toStdString() << ": " << picker->objectName().toStdString() << " shows no arrow";
+        }
+    }
+
+    std::unique_ptr<TDialogService::TScopedAnswers> Answers;
+};
+
+TEST_P(WindowCheck, MainWindowPages)
+{
+    ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("overview")));
+
+    Main->ClassButtonClick(maVehicles, sePKW);
+    TQORDataList& cars = *Main->CarsLists[sePKW];
+    FillCars(cars);
+    ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("cars-cards")));
+    Main->SetListType(maVehicles, vmQORTable);
+    ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("cars-table")));
+    Main->SetListType(maVehicles, vmQOR);
+
+    Main->ClassButtonClick(maParkingPlace, sePKW);
+    ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("parking")));
+    Main->ClassButtonClick(maSearchMasks, sePKW);
+    Main->MasksLists[sePKW]->AddSearchEntry(MaskOf(sePKW, 1));
+    ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("masks")));
+    Main->exAuctionsClick();
+    ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("auctions")));
+    // Without results the stock search opens its window at once.
+    Main->exParallelSearchClick();
+    ASSERT_NO_FATAL_FAILURE(WaitFilled());
+    ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("stock-search")));
+    Main->CloseStandSheets();
+    ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("stock-search-page")));
+
+    Main->exPriceRankingClick();
+    for (int i = 3; i >= 0; --i) {
+        auto car = MakeCar(i);
+        car->Costs = 41487.35 + i * 1000;
+        car->SetRankedCosts(38575.71 + i * 900);
+        car->Build = QStringLiteral("Kombi");
+        car->EmissionClass = 6;
+        ASSERT_TRUE(Main->nstvPriceRanking->AddEntry(std::move(car)));
+    }
+    Main->nstvPriceRanking->SelectRow(0);
+    ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("price-ranking")));
+    Main->exTopOffersClick();
+    ASSERT_TRUE(Main->nstvTopOffers->AddEntry(MakeCar(5)));
+    ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("top-offers")));
+    Main->exMessageCenterClick();
+    ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("message-centre")));
+}
+
+TEST_P(WindowCheck, MaskWindows)
+{
+    static const char* names[] = {"car", "tumbril", "truck-small", "truck-big", "trailer", "tractor", "camper", "bike"};
+    for (TSearchEntryType type : {sePKW, seTumbril, seTruckSmall, seTruckBig, seTrailer, seTractor, seCamper, seBike}) {
+        const QString name = QString::fromLatin1(names[type]);
+        Main->ClassButtonClick(maSearchMasks, type);
+        Main->popMasksNew->actions().at(type)->trigger();
+        ASSERT_NO_FATAL_FAILURE(WaitFilled());
+        QImage picture;
+        ASSERT_NO_FATAL_FAILURE(Check(*Main, name + QStringLiteral("-new-mask"), &picture));
+        ASSERT_NO_FATAL_FAILURE(MaskFits(picture, name + QStringLiteral("-new-mask")));
+        Main->CloseStandSheets();
+
+        TQORDataList* list = Main->MasksLists[type];
+        list->AddSearchEntry(MaskOf(type, 10 + type));
+        list->SetItemIndex(list->RowCount() - 1);
+        Main->UpdateActionStates();
+        Main->acMasksEdit->trigger();
+        ASSERT_NO_FATAL_FAILURE(WaitFilled());
+        ASSERT_NO_FATAL_FAILURE(Check(*Main, name + QStringLiteral("-edit-mask"), &picture));
+        ASSERT_NO_FATAL_FAILURE(MaskFits(picture, name + QStringLiteral("-edit-mask")));
+        Main->CloseStandSheets();
+    }
+}
+
+TEST_P(WindowCheck, SettingsDialog)
+{
+    THubPropertiesHost host(*Hub);
+    TPropertiesParts parts;
+    parts.Host = &host;
+    TfrProperties window(*Hub->TranslationHandling(), *Hub->PropertiesHandling(), parts, Main.get());
+    window.show();
+    static const char* pages[] = {"general", "view", "notifications", "telecommunication", "reporting", "misc"};
+    for (int page = 0; page < 6; ++page) {
+        window.SelectPage(page);
+        ASSERT_NO_FATAL_FAILURE(Check(window, QStringLiteral("settings-") + QLatin1String(pages[page])));
+    }
+    window.hide();
+}
+
+TEST_P(WindowCheck, SheetsAndSideWindows)
+{
+    Main->ShowLoginSheet();
+    // The window fills its languages and fades in first.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QWidget* frame = Main->PopupStand->Frame();
+        const auto* languages = frame ? frame->findChild<QComboBox*>(QStringLiteral("pcboLanguage")) : nullptr;
+        const auto* card = frame ? frame->findChild<QWidget*>(QStringLiteral("Rectangle1")) : nullptr;
+        return languages && languages->count() > 0 && card && card->isVisible()
+               && (!card->graphicsEffect() || !card->graphicsEffect()->isEnabled());
+    }, 5000));
+    ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("login")));
+    // As after a login: the login's cover and sheet go.
+    Main->DoInitCreate(QStringLiteral("demo"), QStringLiteral("demo"));
+
+    Main->acShowSystemStatusExecute();
+    ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("system-report")));
+    Main->CloseStandSheets();
+
+    Main->ClassButtonClick(maVehicles, sePKW);
+    TQORDataList& cars = *Main->CarsLists[sePKW];
+    FillCars(cars);
+    cars.SetItemIndex(0);
+    ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("detail-page")));
+    for (const char* action : {"acVehiclesShowPosition", "acVehiclesRoute", "acVehiclesRailInfo", "acVehiclesDAT"}) {
+        Pick(&cars, action);
+        ASSERT_TRUE(Main->SheetStand->Frame()) << action;
+        ASSERT_NO_FATAL_FAILURE(Check(*Main, QString::fromLatin1(action).mid(10)));
+        Main->CloseStandSheets();
+    }
+
+    TSelectPLZ* first = nullptr;
+    ASSERT_TRUE(Main->ShowFirstStartWindow(true, [](const TSelectPLZResult&) {}));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if ((first = dynamic_cast<TSelectPLZ*>(w)) && w->isVisible())
+                return true;
+        return false;
+    }, 2000));
+    ASSERT_NO_FATAL_FAILURE(Check(*first, QStringLiteral("first-start")));
+    first->close();
+
+    auto offer = MakeCar(2);
+    TReport report(*offer, Hub->CurrentProperties(), nullptr);
+    report.show();
+    ASSERT_NO_FATAL_FAILURE(Check(report, QStringLiteral("report")));
+    report.hide();
+
+    TRemoteSupportForm support;
+    support.show();
+    ASSERT_NO_FATAL_FAILURE(Check(support, QStringLiteral("remote-support")));
+    support.hide();
+
+    TQORRemoteDial pairing(*Hub->TranslationHandling(), *Hub->PropertiesHandling(), std::make_unique<TQuietDiscovery>());
+    pairing.show();
+    ASSERT_NO_FATAL_FAILURE(Check(pairing, QStringLiteral("pairing")));
+    pairing.hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, WindowCheck,
+                         testing::Values(TLook{false, {1280, 800}}, TLook{true, {1280, 800}},
+                                         TLook{false, {1920, 1080}}, TLook{true, {1920, 1080}}),
+                         [](const testing::TestParamInfo<TLook>& AInfo) {
+                             return AInfo.param.Name().replace(QLatin1Char('-'), QLatin1Char('_')).toStdString();
+                         });
+
+}  // namespace
+}  // namespace mainwindowtest
