@@ -10,6 +10,7 @@
 #include <QSslConfiguration>
 #include <QWebEngineHistory>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 
 #include <algorithm>
 
@@ -121,6 +122,9 @@ bool TQORWebPage::acceptNavigationRequest(const QUrl& AUrl, NavigationType AType
 TWebBrowser::TWebBrowser(QWidget* AParent, QWebEngineProfile* AProfile) : QWebEngineView(AParent)
 {
     setPage(new TQORWebPage(this, AProfile));
+    // The program's own pages come from the templates folder and show the
+    // listing's pictures from the marketplace's servers.
+    settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     connect(this, &QWebEngineView::loadStarted, this, [this] {
         FLoading = true;
         Q_EMIT DidStartLoad();

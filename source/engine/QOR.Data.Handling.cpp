@@ -157,6 +157,9 @@ void TDataHandlingAll::DoUserGeoUpdate(double UserLat, double UserLon)
 {
     fUserLat = UserLat;
     fUserLon = UserLon;
+    // The workers started from now on take it with their query data.
+    fSearchQueryData.UserLat = UserLat;
+    fSearchQueryData.UserLon = UserLon;
 }
 
 // --- workers -----------------------------------------------------------------

@@ -49,7 +49,8 @@ public:
     void RestartAfterWake(TStopMode StartMode);
     void EnsureRunning(TStopMode StartMode);
     void UpdateSearchEntries(TStopMode StopMode);
-    // The hub's position, used from the next mask reload on.
+    // The hub's position, used by the workers started from now on and from
+    // the next mask reload on.
     void DoUserGeoUpdate(double UserLat, double UserLon);
     void UnloadPriceHistory();
     void LoadPriceHistory();

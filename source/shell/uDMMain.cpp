@@ -487,6 +487,10 @@ void TDMMain::DoHalt()
 void TDMMain::LoginOk(const QString& AUsername, const QString& APassword)
 {
     ReInitProperties();
+    // The search was made before the first start or the settings gave the
+    // position: without it every offer's distance stays 0.
+    if (FDataHandling)
+        FDataHandling->DoUserGeoUpdate(FCurProperties.UserLat, FCurProperties.UserLon);
     qor::AddKnownSecret(APassword);  // also when it is not saved: the log blanks it
     FTUsername = AUsername;
     FTPassword = APassword;
@@ -591,6 +595,8 @@ void TDMMain::ClearCaches(bool AOnlyCurType, bool AOnlyVisible, bool AIgnoreCur)
 void TDMMain::ReloadProperties()
 {
     FPropertiesHandling->GetProperties(FCurProperties, false);
+    if (FDataHandling)
+        FDataHandling->DoUserGeoUpdate(FCurProperties.UserLat, FCurProperties.UserLon);
     InitLocationSensor();
     DoGeolocation();
 }

@@ -18,9 +18,12 @@
 #include "QOR.Database.Prompts.h"
 #include "QOR.OSX.GUI.Forms.Login.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
+#include "QOR.OSX.GUI.Forms.Properties.h"
 #include "QOR.OSX.GUI.Forms.SelectPLZ.h"
 #include "QOR.OSX.GUI.WebBrowser.h"
 #include "QOR.OSX.GUI.Forms.Masks.KFZ.New.h"
+#include "QOR.OSX.GUI.Forms.Masks.KFZ.Parallel.h"
+#include "QOR.OSX.GUI.Forms.SystemInfo.h"
 #include "QOR.GUI.Masks.Picker.h"
 #include "QOR.GUI.Presenter.h"
 #include "QOR.GUI.StandLayout.h"
@@ -39,18 +42,27 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QFileDialog>
+#include <QGraphicsOpacityEffect>
+#include <QDialogButtonBox>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QRadioButton>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -63,6 +75,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
@@ -87,17 +101,53 @@ bool WaitFor(const std::function<bool()>& ACondition, int ALimitMs = StepLimitMs
 
 // --- The desktop as the user sees it ---------------------------------------
 
-// A picture of the whole screen, window manager and notifications included.
-void Shot(const QString& AName)
+// Whether APicture is one colour all over (sampled on a grid): a window not
+// painted yet, or an empty screen.
+bool Uniform(const QImage& APicture)
+{
+    if (APicture.isNull())
+        return true;
+    const QRgb first = APicture.pixel(0, 0);
+    for (int y = 0; y < APicture.height(); y += 7)
+        for (int x = 0; x < APicture.width(); x += 7)
+            if (APicture.pixel(x, y) != first)
+                return false;
+    return true;
+}
+
+// A picture of the whole screen, window manager and notifications included,
+// once every shown window is on the screen and painted (and the screen not
+// empty, unless AScreenShowsSomething is false).
+void Shot(const QString& AName, bool AScreenShowsSomething = true)
 {
     const QString dir = Env("QOR_WALK_SHOTS");
     QDir().mkpath(dir);
-    // Painted now, not when the window system's expose events come in: a
-    // closed drop-down list must not linger in the picture.
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible())
-            window->repaint();
-    QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QLatin1Char('/') + AName + QStringLiteral(".png"));
+    QImage screen;
+    const bool painted = WaitFor(
+        [&] {
+            // Painted now, not when the window system's expose events come
+            // in: a closed drop-down list must not linger in the picture.
+            QList<QRect> shown;
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->isVisible() && !window->isMinimized()) {
+                    if (!window->windowHandle() || !window->windowHandle()->isExposed())
+                        return false;
+                    window->repaint();
+                    shown << window->geometry();
+                }
+            QApplication::processEvents();
+            screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            if (AScreenShowsSomething && Uniform(screen))
+                return false;
+            for (const QRect& window : shown)
+                if (Uniform(screen.copy(window.intersected(screen.rect()))))
+                    return false;
+            return true;
+        },
+        5000);
+    if (!painted)
+        std::fprintf(stderr, "walk: %s taken before every window was painted\n", qPrintable(AName));
+    screen.save(dir + QLatin1Char('/') + AName + QStringLiteral(".png"));
 }
 
 // A real click of the pointer at a point of the screen, through the X server
@@ -213,31 +263,53 @@ T* TopLevel()
     return nullptr;
 }
 
-// Clicks AButton of the next message box while the answer lives (modal:
-// the box runs its own event loop, so the click comes from a timer); Text
-// is what the box said.
-class TAnswer {
+// Runs AWork on the next modal window of type T once it is on the screen,
+// while the answer lives (a modal window runs its own event loop, so the
+// work comes from a timer). Done tells that it ran.
+template <class T>
+class TModalAnswer {
 public:
-    explicit TAnswer(QMessageBox::StandardButton AButton)
+    explicit TModalAnswer(std::function<void(T&)> AWork)
     {
         FTimer.setInterval(50);
-        QObject::connect(&FTimer, &QTimer::timeout, [this, AButton] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr || !box->isVisible())
+        QObject::connect(&FTimer, &QTimer::timeout, [this, work = std::move(AWork)] {
+            auto* window = dynamic_cast<T*>(QApplication::activeModalWidget());
+            if (window == nullptr || !window->isVisible() || !window->windowHandle()
+                || !window->windowHandle()->isExposed())
                 return;
-            Text = box->text();
             FTimer.stop();
-            if (QAbstractButton* button = box->button(AButton))
-                QTest::mouseClick(button, Qt::LeftButton);
-            else
-                box->reject();
+            work(*window);
+            Done = true;
         });
         FTimer.start();
     }
-    QString Text;
+    bool Done = false;
 
 private:
     QTimer FTimer;
+};
+
+// Clicks AButton of the next message box while the answer lives; Text is
+// what the box said.
+class TAnswer {
+public:
+    explicit TAnswer(QMessageBox::StandardButton AButton)
+        : FBox([this, AButton](QMessageBox& ABox) {
+              Text = ABox.text();
+              if (!ShotName.isEmpty())
+                  Shot(ShotName);
+              if (QAbstractButton* button = ABox.button(AButton))
+                  QTest::mouseClick(button, Qt::LeftButton);
+              else
+                  ABox.reject();
+          })
+    {
+    }
+    QString Text;
+    QString ShotName;  // a picture of the box before the click, if named
+
+private:
+    TModalAnswer<QMessageBox> FBox;
 };
 
 // The Notify calls that reached the notification daemon, from dbus-monitor's
@@ -277,6 +349,9 @@ QStringList OpenedAddresses()
     return QString::fromUtf8(qortest::ReadFile(Env("QOR_DESKTOP_URL_LOG"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+// Sound above the null sink's silence (a little dither aside).
+constexpr int Audible = 300;
+
 // Records the null sink's monitor from construction on; Peak() is the
 // loudest sample so far (0 silence .. 32767).
 class TSinkRecorder {
@@ -296,20 +371,54 @@ public:
     }
     int Peak()
     {
-        FData += FProcess.readAllStandardOutput();
         int peak = 0;
-        for (qsizetype i = 0; i + 1 < FData.size(); i += 2)
-            peak = std::max(peak, std::abs(int(qint16(quint8(FData[i]) | (quint8(FData[i + 1]) << 8)))));
+        for (const int sample : Samples())
+            peak = std::max(peak, std::abs(sample));
         return peak;
     }
+    // Where a tone of AHz sounded, from sample AFrom on: the starts of the
+    // 50 ms of sound that carry most of their energy at that frequency
+    // (Goertzel).
+    std::vector<size_t> SoundedAt(double AHz, size_t AFrom = 0)
+    {
+        const std::vector<int> samples = Samples();
+        constexpr size_t window = 400;
+        const double coefficient = 2 * std::cos(2 * M_PI * AHz / 8000);
+        std::vector<size_t> found;
+        for (size_t start = AFrom; start + window <= samples.size(); start += window / 2) {
+            double s1 = 0, s2 = 0, energy = 0;
+            int peak = 0;
+            for (size_t i = start; i < start + window; ++i) {
+                const double s0 = samples[i] + coefficient * s1 - s2;
+                s2 = s1;
+                s1 = s0;
+                energy += double(samples[i]) * samples[i];
+                peak = std::max(peak, std::abs(samples[i]));
+            }
+            const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+            if (peak > Audible && 2 * power / (window * energy) > 0.5)
+                found.push_back(start);
+        }
+        return found;
+    }
+    bool Sounded(double AHz, size_t AFrom = 0) { return !SoundedAt(AHz, AFrom).empty(); }
+    // The samples recorded so far.
+    size_t Recorded() { return Samples().size(); }
 
 private:
+    std::vector<int> Samples()
+    {
+        FData += FProcess.readAllStandardOutput();
+        std::vector<int> samples;
+        samples.reserve(size_t(FData.size() / 2));
+        for (qsizetype i = 0; i + 1 < FData.size(); i += 2)
+            samples.push_back(int(qint16(quint8(FData[i]) | (quint8(FData[i + 1]) << 8))));
+        return samples;
+    }
     QProcess FProcess;
     QByteArray FData;
 };
 
-// Sound above the null sink's silence (a little dither aside).
-constexpr int Audible = 300;
 
 // The database's write-ahead logs left in the data folder.
 QStringList WalFiles()
@@ -346,6 +455,130 @@ QString KeyringSecrets()
     return QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError());
 }
 
+// What the screen shows where AWidget is.
+QImage OnScreen(QWidget* AWidget)
+{
+    const QPoint at = AWidget->mapToGlobal(QPoint(0, 0));
+    return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), AWidget->width(), AWidget->height()).toImage();
+}
+
+// Whether the screen shows AWidget's content where it is: text and
+// controls bring many shades (their edges are smoothed), an empty or not yet
+// painted area one or two.
+bool ShowsContent(QWidget* AWidget)
+{
+    const QImage shown = OnScreen(AWidget);
+    QSet<QRgb> shades;
+    for (int y = 0; y < shown.height() && shades.size() <= 20; y += 2)
+        for (int x = 0; x < shown.width(); x += 2)
+            shades.insert(shown.pixel(x, y));
+    return shades.size() > 20;
+}
+
+// The button of the tool bar ABar (of AWindow) for the action AAction.
+QWidget* BarButton(QWidget* AWindow, const QString& ABar, const QString& AAction)
+{
+    auto* bar = AWindow ? AWindow->findChild<QToolBar*>(ABar) : nullptr;
+    if (bar == nullptr)
+        return nullptr;
+    for (QAction* action : bar->actions())
+        if (action->objectName() == AAction || action->text() == AAction)
+            return bar->widgetForAction(action);
+    return nullptr;
+}
+
+// Clicks the close box of AWindow's frame with the real pointer.
+void ClickCloseBox(QWidget* AWindow)
+{
+    ASSERT_NE(AWindow, nullptr);
+    QWindow* handle = AWindow->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    const QRect frame = handle->frameGeometry();
+    const int titleHeight = handle->geometry().top() - frame.top();
+    ASSERT_GT(titleHeight, 0) << "the window has no frame";
+    ASSERT_TRUE(ClickScreen(QPoint(frame.right() - titleHeight / 2 - 2, frame.top() + titleHeight / 2)));
+}
+
+// Picks AFile in the next file dialog while the answer lives: the name
+// typed into its field, Enter pressed, as a user does who knows the path.
+TModalAnswer<QFileDialog> FileAnswer(const QString& AFile)
+{
+    return TModalAnswer<QFileDialog>([AFile](QFileDialog& ADialog) {
+        for (QLineEdit* field : ADialog.findChildren<QLineEdit*>())
+            if (field->isVisible() && field->isEnabled()) {
+                field->setFocus();
+                QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(field, AFile);
+                QTest::keyClick(field, Qt::Key_Return);
+                return;
+            }
+        ADialog.reject();
+    });
+}
+
+// A sound of the dealer's own: a plain tone of AHz, in a wave file.
+void WriteTone(const QString& AFile, double AHz, double ASeconds)
+{
+    constexpr int rate = 22050;
+    QByteArray samples;
+    const int count = int(rate * ASeconds);
+    for (int i = 0; i < count; ++i) {
+        const double fade = std::min({1.0, i / 200.0, (count - i) / 200.0});
+        const auto value = qint16(std::lround(0.7 * 32767 * fade * std::sin(2 * M_PI * AHz * i / rate)));
+        samples.append(char(value & 0xFF)).append(char((value >> 8) & 0xFF));
+    }
+    QByteArray header;
+    auto u32 = [&](quint32 v) { for (int b = 0; b < 4; ++b) header.append(char((v >> (8 * b)) & 0xFF)); };
+    auto u16 = [&](quint16 v) { header.append(char(v & 0xFF)).append(char(v >> 8)); };
+    header.append("RIFF");
+    u32(quint32(36 + samples.size()));
+    header.append("WAVEfmt ");
+    u32(16), u16(1), u16(1), u32(rate), u32(rate * 2), u16(2), u16(16);
+    header.append("data");
+    u32(quint32(samples.size()));
+    QFile file(AFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(header + samples);
+}
+
+// The dealer's own sounds: one that plays, one that does not.
+QString OwnSound() { return Env("HOME") + QStringLiteral("/Musik/Hupe.wav"); }
+QString BrokenSound() { return Env("HOME") + QStringLiteral("/Musik/kaputt.mp3"); }
+// The own sound's tone, far from the program's own sounds (523 Hz and up).
+constexpr double OwnSoundHz = 350;
+
+// The window's place and size the first day leaves, for the second day.
+const QRect KeptGeometry(40, 60, 1320, 860);
+
+// Whether the list paints the picture of row ARow's offer in its picture
+// box (the stand-in's pictures are of one colour), not a placeholder.
+bool PicturePainted(TQORDataList* AList, int ARow, QString* AWhy = nullptr)
+{
+    TQORDataEntry* row = AList->Items().Row(ARow);
+    if (row == nullptr || !row->fCarsData || !row->fCarsData->HasPicture()) {
+        if (AWhy)
+            *AWhy = QStringLiteral("the offer has no picture");
+        return false;
+    }
+    const QImage own = QImage::fromData(row->fCarsData->Picture());
+    if (own.isNull()) {
+        if (AWhy)
+            *AWhy = QStringLiteral("the offer's picture does not decode");
+        return false;
+    }
+    const QColor wanted = own.pixelColor(own.width() / 2, own.height() / 2);
+    QAbstractItemView* view = AList->View();
+    const QRect cell = view->visualRect(view->model()->index(ARow, 0));
+    const QImage painted = view->viewport()->grab().toImage();
+    // The picture box lies 10..114 across and 25..93 down in the row.
+    const QColor shown = painted.pixelColor(cell.topLeft() + QPoint(62, 59));
+    const bool same = std::abs(shown.red() - wanted.red()) < 30 && std::abs(shown.green() - wanted.green()) < 30
+                      && std::abs(shown.blue() - wanted.blue()) < 30;
+    if (AWhy)
+        *AWhy = QStringLiteral("painted %1, the picture is %2").arg(shown.name(), wanted.name());
+    return same;
+}
+
 // --- The program -------------------------------------------------------------
 
 
@@ -376,13 +609,8 @@ public:
     static void QuitByCloseBox()
     {
         ASSERT_TRUE(Window);
-        QWindow* handle = Window->windowHandle();
-        ASSERT_NE(handle, nullptr);
-        const QRect frame = handle->frameGeometry();
-        const int titleHeight = handle->geometry().top() - frame.top();
-        ASSERT_GT(titleHeight, 0) << "the window has no frame";
         TAnswer quit(QMessageBox::Yes);
-        ASSERT_TRUE(ClickScreen(QPoint(frame.right() - titleHeight / 2 - 2, frame.top() + titleHeight / 2)));
+        ClickCloseBox(Window.get());
         // The shut-down ends the event loop; a limit fails the step instead
         // of waiting for ever.
         QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(2); });
@@ -509,6 +737,10 @@ TEST_F(Day1, LogsInWithTheSavedPasswordInTheKeyringOnly)
 {
     ASSERT_TRUE(WaitFor([] { return LoginWindow() != nullptr; })) << "no login window";
     TFormLogin* login = LoginWindow();
+    // It fades in: the user types once it is there to see.
+    const auto* fade = login->findChild<QGraphicsOpacityEffect*>();
+    EXPECT_TRUE(WaitFor([&] { return (!fade || fade->opacity() >= 1) && ShowsContent(login); }))
+        << "the login window is not painted on the screen";
     login->peUserName->clear();
     Type(login->peUserName, User);
     Type(login->pePassword, Password);
@@ -561,9 +793,14 @@ TEST_F(Day1, NewCarMaskBuiltWithTheMouseFindsItsHits)
 
     OpenSection("exVehicles");
     OpenClassRow(QStringLiteral("Vehicles"), QStringLiteral("PKW"));
-    ASSERT_TRUE(WaitFor([] { return CarList()->RowCount() > 0; }, 120000)) << "no hit arrived";
+    const bool arrived = WaitFor([] { return CarList()->RowCount() > 0; }, 120000);
+    if (!arrived)
+        Shot(QStringLiteral("failed-no-hits"));
+    ASSERT_TRUE(arrived) << "no hit arrived";
     Shot(QStringLiteral("03-hits"));
     State.HitsArrived = true;
+    // Every listing has its place; the dealer's is the first start's postal code.
+    EXPECT_GT(NewestHit()->Distance, 0) << "the distance from the dealer is unknown";
 }
 
 
@@ -586,7 +823,6 @@ TEST_F(Day1, AClickOnAHitShowsItsDetailPageBesideTheList)
     QTest::mouseClick(list->View()->viewport(), Qt::LeftButton, {}, row.center());
     const TDataEntry* offer = NewestHit();
     ASSERT_NE(offer, nullptr);
-    Shot(QStringLiteral("04-detail-page"));
     auto* panel = Window->findChild<QWidget*>(QStringLiteral("pCarsRight"));
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(WaitFor([&] { return panel->isVisible(); })) << "no detail page beside the list";
@@ -599,6 +835,7 @@ TEST_F(Day1, AClickOnAHitShowsItsDetailPageBesideTheList)
         page->page()->toPlainText([text](const QString& AText) { *text = AText; });
         return text->contains(price) && text->contains(offer->CarLabel.section(QLatin1Char(' '), 0, 1));
     })) << "the page shows not the offer: " << text->toStdString();
+    EXPECT_TRUE(WaitFor([&] { return ShowsContent(page); })) << "the page is not painted on the screen";
     Shot(QStringLiteral("04-detail-page-loaded"));
 }
 
@@ -608,22 +845,36 @@ TEST_F(Day1, AHitWhileMinimisedNotifiesTheDesktopAndSounds)
         GTEST_SKIP() << "waits for: the hits of the car mask";
     TSinkRecorder sink;
     const size_t before = Notifications().size();
-    const int rows = CarList()->RowCount();
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(Window->winId())}), 0);
     ASSERT_TRUE(WaitFor([] { return Window->isMinimized(); })) << "the window did not minimise";
+    // A hit from now on: one while the window was still shown notifies nothing.
+    const int rows = CarList()->RowCount();
     ASSERT_TRUE(WaitFor([&] { return CarList()->RowCount() > rows; }, 180000)) << "no hit came";
     const TDataEntry* offer = NewestHit();
     ASSERT_NE(offer, nullptr);
     ASSERT_TRUE(WaitFor([&] { return Notifications().size() > before; })) << "no desktop notification";
+    // Hits may come two at a time: the hit's notice is among those since
+    // the window went down, with the offer's title and price.
+    const QString price = QLocale(QLocale::German).toString(qint64(offer->Costs));
+    const auto tells = [&](const TNotification& ANote) {
+        return (ANote.Summary.contains(offer->CarLabel) || ANote.Body.contains(offer->CarLabel))
+               && (ANote.Summary.contains(price) || ANote.Body.contains(price));
+    };
+    std::vector<TNotification> notes;
+    const bool told = WaitFor([&] {
+        notes = Notifications();
+        notes.erase(notes.begin(), notes.begin() + qsizetype(before));
+        return std::any_of(notes.begin(), notes.end(), tells);
+    });
     Shot(QStringLiteral("05-notification"));
-    const TNotification note = Notifications().back();
-    EXPECT_TRUE(note.Summary.contains(offer->CarLabel) || note.Body.contains(offer->CarLabel))
-        << note.Summary.toStdString() << " / " << note.Body.toStdString();
-    EXPECT_TRUE(note.Body.contains(QLocale(QLocale::German).toString(qint64(offer->Costs))) ||
-                note.Summary.contains(QLocale(QLocale::German).toString(qint64(offer->Costs))))
-        << note.Body.toStdString();
-    for (const QString& part : {note.Summary, note.Body})
-        EXPECT_FALSE(part.contains(QLatin1Char('<'))) << "markup in " << part.toStdString();
+    QString seen;
+    for (const TNotification& note : notes) {
+        seen += note.Summary + QStringLiteral(" / ") + note.Body + QLatin1Char('\n');
+        for (const QString& part : {note.Summary, note.Body})
+            EXPECT_FALSE(part.contains(QLatin1Char('<'))) << "markup in " << part.toStdString();
+    }
+    EXPECT_TRUE(told) << "no notice of " << offer->CarLabel.toStdString() << " for " << price.toStdString() << ":\n"
+                      << seen.toStdString();
     EXPECT_TRUE(WaitFor([&] { return sink.Peak() > Audible; })) << "the hit was silent";
 }
 
@@ -669,10 +920,240 @@ TEST_F(Day1, AParkedHitLiesOnTheParkingPlace)
     Shot(QStringLiteral("07-parked"));
 }
 
+TEST_F(Day1, TheParkedHitShowsItsPicture)
+{
+    if (State.ParkedID.isEmpty())
+        GTEST_SKIP() << "waits for: the parked hit";
+    TQORDataList* parking = Window->ParkingLists[sePKW];
+    ASSERT_TRUE(parking->View()->isVisible());
+    QString why;
+    EXPECT_TRUE(WaitFor([&] {
+        const int row = parking->GetNodeByIntID(State.ParkedID);
+        return row >= 0 && PicturePainted(parking, row, &why);
+    })) << why.toStdString();
+    Shot(QStringLiteral("07-parked-picture"));
+}
+
+TEST_F(Day1, ACallFromTheDetailPageDialsTheSellersNumber)
+{
+    if (!State.HitsArrived)
+        GTEST_SKIP() << "waits for: the hits of the car mask";
+    OpenSection("exVehicles");
+    OpenClassRow(QStringLiteral("Vehicles"), QStringLiteral("PKW"));
+    TQORDataList* list = CarList();
+    ASSERT_TRUE(WaitFor([&] { return list->RowCount() > 0 && list->View()->isVisible(); }));
+    QTest::mouseClick(list->View()->viewport(), Qt::LeftButton, {},
+                      list->View()->visualRect(list->View()->model()->index(0, 0)).center());
+    // The row clicked, which a hit arriving meanwhile may have moved down.
+    ASSERT_NE(list->SelectedItem(), nullptr);
+    const TDataEntry* offer = list->SelectedItem()->fCarsData.get();
+    ASSERT_NE(offer, nullptr);
+    auto* panel = Window->findChild<QWidget*>(QStringLiteral("pCarsRight"));
+    ASSERT_TRUE(WaitFor([&] { return panel->isVisible(); })) << "no detail page beside the list";
+    auto* page = panel->findChild<QWebEngineView*>();
+    ASSERT_NE(page, nullptr);
+    // Where the page's "Anrufen" is, once the page is this offer's and the
+    // link is what lies at that point.
+    const auto button = std::make_shared<QVariantList>();
+    const QString price = QLocale(QLocale::German).toString(qint64(offer->Costs));
+    const auto findButton = [&] {
+        button->clear();
+        return WaitFor([&] {
+            page->page()->runJavaScript(
+                QStringLiteral("(function() {"
+                               "  if (!document.body || document.body.innerText.indexOf('%1') < 0) return [];"
+                               "  var a = Array.from(document.querySelectorAll('a')).find(e => e.textContent.trim() == 'Anrufen');"
+                               "  if (!a) return [];"
+                               "  var r = a.getBoundingClientRect();"
+                               "  if (r.top < 0 || r.bottom > window.innerHeight) { a.scrollIntoView({block: 'center'}); return []; }"
+                               "  var x = r.left + r.width / 2, y = r.top + r.height / 2;"
+                               "  return a.contains(document.elementFromPoint(x, y)) ? [x, y] : [];"
+                               "})()")
+                    .arg(price),
+                [button](const QVariant& AResult) { *button = AResult.toList(); });
+            return button->size() == 2;
+        });
+    };
+    // The page shows the offer's picture, as the row does.
+    const auto picture = std::make_shared<int>(-1);
+    EXPECT_TRUE(WaitFor([&] {
+        page->page()->runJavaScript(
+            QStringLiteral("(function() { var i = document.querySelector('.pic img');"
+                           " return i && i.complete ? i.naturalWidth : -1; })()"),
+            [picture](const QVariant& AResult) { *picture = AResult.toInt(); });
+        return *picture > 0;
+    })) << "the detail page shows no picture (" << *picture << ")";
+    const int opened = int(OpenedAddresses().size());
+    QString address;
+    const auto dialled = [&] {
+        for (const QString& each : OpenedAddresses().mid(opened))
+            if (each.startsWith(QLatin1String("tel:")))
+                address = each;
+        return !address.isEmpty();
+    };
+    // A page still scrolling on the screen takes the click elsewhere: the
+    // user clicks once more.
+    for (int attempt = 0; attempt < 3 && !dialled(); ++attempt) {
+        ASSERT_TRUE(findButton()) << "no \"Anrufen\" on the detail page of " << offer->CarLabel.toStdString();
+        ASSERT_TRUE(WaitFor([&] { return ShowsContent(page); })) << "the page is not painted on the screen";
+        ASSERT_TRUE(ClickScreen(page->mapToGlobal(QPoint(int(button->at(0).toDouble()), int(button->at(1).toDouble())))));
+        WaitFor(dialled, 10000);
+    }
+    if (address.isEmpty())
+        Shot(QStringLiteral("failed-call-from-detail-page"));
+    ASSERT_FALSE(address.isEmpty()) << "nothing was dialled: "
+                                    << OpenedAddresses().mid(opened).join(QLatin1Char(' ')).toStdString();
+    Shot(QStringLiteral("12-call-from-detail-page"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^tel:\\+49[0-9]+$")).match(address).hasMatch()) << address.toStdString();
+    // The number is the seller's, as the row shows it (without its leading 0).
+    QString shown = offer->Telephone.isEmpty() ? QString() : offer->Telephone.first();
+    shown.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    while (shown.startsWith(QLatin1Char('0')))
+        shown.remove(0, 1);
+    EXPECT_TRUE(address.endsWith(shown)) << address.toStdString() << " is not " << shown.toStdString();
+}
+
+// Works in the settings dialog once the tool bar's "Einstellungen" opened it
+// (the dialog runs its own event loop, so the work comes from a timer), then
+// closes it with its close box, which keeps what it shows.
+void InSettingsDialog(const std::function<void(TfrProperties&)>& AWork)
+{
+    const TModalAnswer<TfrProperties> answer([&AWork](TfrProperties& ADialog) {
+        AWork(ADialog);
+        ClickCloseBox(&ADialog);
+    });
+    QWidget* button = BarButton(DealerDay::Window.get(), QStringLiteral("ntMain"), QStringLiteral("acShowProperties"));
+    ASSERT_NE(button, nullptr);
+    Click(button);
+    ASSERT_TRUE(WaitFor([&] { return answer.Done && TfrProperties::Current() == nullptr; })) << "the settings dialog stayed";
+}
+
+// Opens the dialog's page ATitle with a click on its tool bar.
+void SettingsPage(TfrProperties& ADialog, const QString& ATitle)
+{
+    QWidget* button = BarButton(&ADialog, QStringLiteral("ntMain"), ATitle);
+    ASSERT_NE(button, nullptr) << ATitle.toStdString();
+    Click(button);
+}
+
+// Chooses AFile as the hit sound, in the file dialog of the sound's button.
+void ChooseOwnSound(TfrProperties& ADialog, const QString& AFile)
+{
+    SettingsPage(ADialog, QStringLiteral("Darstellung"));
+    auto* own = ADialog.findChild<QRadioButton*>(QStringLiteral("pchkUserSound"));
+    ASSERT_NE(own, nullptr);
+    if (!own->isChecked())
+        Click(own);
+    ASSERT_TRUE(own->isChecked());
+    const auto answer = FileAnswer(AFile);
+    Click(ADialog.findChild<QToolButton*>(QStringLiteral("cmdUserSoundFile")));
+    EXPECT_TRUE(answer.Done) << "no file dialog";
+    EXPECT_TRUE(WaitFor([&] { return ADialog.findChild<QLineEdit*>(QStringLiteral("peUserSoundFile"))->text() == AFile; }))
+        << "the sound file was not taken";
+}
+
+const QString MailReceiver = QStringLiteral("haendler@autohaus.example");
+
+TEST_F(Day1, TheSettingsDialogTakesTheOwnSoundAndTheChanges)
+{
+    ASSERT_TRUE(Searching());
+    QDir().mkpath(QFileInfo(OwnSound()).path());
+    WriteTone(OwnSound(), OwnSoundHz, 0.8);
+    InSettingsDialog([](TfrProperties& ADialog) {
+        ChooseOwnSound(ADialog, OwnSound());
+        auto* counter = ADialog.findChild<QCheckBox*>(QStringLiteral("pchkVehicleCounter"));
+        ASSERT_NE(counter, nullptr);
+        ASSERT_TRUE(counter->isChecked());
+        Click(counter);
+        EXPECT_FALSE(counter->isChecked());
+        SettingsPage(ADialog, QStringLiteral("Benachrichtigungen"));
+        auto* receiver = ADialog.findChild<QLineEdit*>(QStringLiteral("txtMailNotificationReciever"));
+        ASSERT_NE(receiver, nullptr);
+        Click(receiver);
+        QTest::keyClick(receiver, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(receiver, MailReceiver);
+        Shot(QStringLiteral("13-settings"));
+    });
+    TProperties stored;
+    TPropertiesHandling().GetProperties(stored, true);
+    EXPECT_EQ(stored.UserSoundFile, OwnSound());
+    EXPECT_FALSE(stored.UseDefaultSound);
+    EXPECT_FALSE(stored.ShowVehicleCounter);
+    EXPECT_EQ(stored.MailNotifyReciever, MailReceiver);
+}
+
+TEST_F(Day1, AHitPlaysTheOwnSound)
+{
+    if (!State.HitsArrived)
+        GTEST_SKIP() << "waits for: the hits of the car mask";
+    // A hit first: one during the dialog may have sounded as before.
+    const int rows = CarList()->RowCount();
+    ASSERT_TRUE(WaitFor([&] { return CarList()->RowCount() > rows; }, 180000)) << "no hit came";
+    TSinkRecorder sink;
+    // Hits closer than the sounds' gap share one sound: wait for the next that sounds.
+    EXPECT_TRUE(WaitFor([&] { return sink.Sounded(OwnSoundHz); }, 180000)) << "the own sound did not play";
+    // A busy machine may still be playing the sound of a hit from before the
+    // choice; after the own sound none is the standard one.
+    const std::vector<size_t> own = sink.SoundedAt(OwnSoundHz);
+    if (!own.empty()) {
+        EXPECT_FALSE(sink.Sounded(880, own.front())) << "the standard sound played";
+    }
+    Shot(QStringLiteral("14-own-sound"));
+}
+
+TEST_F(Day1, ASoundFileThatCannotPlayIsSilentAndTheSearchGoesOn)
+{
+    if (!State.HitsArrived)
+        GTEST_SKIP() << "waits for: the hits of the car mask";
+    {
+        QFile broken(BrokenSound());
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write("Das ist kein Ton.\n");
+    }
+    InSettingsDialog([](TfrProperties& ADialog) { ChooseOwnSound(ADialog, BrokenSound()); });
+    // A hit first, so that the own sound of a hit during the dialog is over.
+    {
+        const int rows = CarList()->RowCount();
+        ASSERT_TRUE(WaitFor([&] { return CarList()->RowCount() > rows; }, 180000)) << "the search stopped";
+    }
+    TSinkRecorder sink;
+    // Two hits: the first one's sound has had the time of the second's
+    // coming; what sounds from the first on is theirs.
+    size_t from = 0;
+    for (int hit = 0; hit < 2; ++hit) {
+        const int rows = CarList()->RowCount();
+        ASSERT_TRUE(WaitFor([&] { return CarList()->RowCount() > rows; }, 180000)) << "the search stopped";
+        if (hit == 0)
+            from = sink.Recorded();
+    }
+    Shot(QStringLiteral("15-broken-sound"));
+    for (const double hz : {OwnSoundHz, 880.0, 1320.0})
+        EXPECT_FALSE(sink.Sounded(hz, from)) << hz << " Hz sounded";
+    EXPECT_TRUE(Searching());
+}
+
+TEST_F(Day1, TheWindowIsMovedAndResized)
+{
+    const QString id = QString::number(Window->winId());
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"),
+                                {QStringLiteral("windowsize"), id, QString::number(KeptGeometry.width()),
+                                 QString::number(KeptGeometry.height())}),
+              0);
+    ASSERT_TRUE(WaitFor([] { return Window->size() == KeptGeometry.size(); })) << Window->width() << "x" << Window->height();
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"),
+                                {QStringLiteral("windowmove"), id, QString::number(KeptGeometry.x()),
+                                 QString::number(KeptGeometry.y())}),
+              0);
+    // xdotool places the window itself; the frame goes round it.
+    ASSERT_TRUE(WaitFor([] { return Window->geometry().topLeft() == KeptGeometry.topLeft(); }))
+        << Window->geometry().x() << "," << Window->geometry().y();
+    Shot(QStringLiteral("16-window-placed"));
+}
+
 TEST_F(Day1, TheCloseBoxEndsTheDay)
 {
     QuitByCloseBox();
-    Shot(QStringLiteral("08-ended"));
+    Shot(QStringLiteral("08-ended"), false);
     EXPECT_EQ(WalFiles(), QStringList());
 }
 
@@ -697,11 +1178,38 @@ TEST_F(Day2, TheRestartLogsInWithTheSavedPassword)
             prefilled = prefilled || (login->peUserName->text() == User && login->pePassword->text() == Password);
         return LoginWindow() != nullptr || Searching();
     })) << "neither a login window nor a login";
-    Shot(QStringLiteral("09-restart"));
     // The day goes on whatever was kept.
     CompleteLogin();
     ASSERT_TRUE(WaitFor(&Searching)) << "no login after the restart";
+    // The side menu, open or folded to its button.
+    auto* menu = Window->findChild<TQORExpander*>(QStringLiteral("exVehicles"));
+    auto* folded = Window->findChild<QToolButton*>(QStringLiteral("sbMenuMaster"));
+    EXPECT_TRUE(WaitFor([&] { return (menu && menu->isVisible()) || (folded && folded->isVisible()); }))
+        << "no side menu after the login";
+    Shot(QStringLiteral("09-restart"));
     EXPECT_TRUE(prefilled) << "the saved password was not there after the restart";
+}
+
+TEST_F(Day2, TheWindowKeepsItsPlaceAndSize)
+{
+    ASSERT_TRUE(Window->isVisible());
+    EXPECT_TRUE(WaitFor([] { return Window->geometry() == KeptGeometry; }))
+        << Window->geometry().x() << "," << Window->geometry().y() << " " << Window->width() << "x"
+        << Window->height();
+    Shot(QStringLiteral("17-window-kept"));
+}
+
+TEST_F(Day2, TheSettingsAreKept)
+{
+    InSettingsDialog([](TfrProperties& ADialog) {
+        SettingsPage(ADialog, QStringLiteral("Darstellung"));
+        EXPECT_TRUE(ADialog.findChild<QRadioButton*>(QStringLiteral("pchkUserSound"))->isChecked());
+        EXPECT_EQ(ADialog.findChild<QLineEdit*>(QStringLiteral("peUserSoundFile"))->text(), BrokenSound());
+        EXPECT_FALSE(ADialog.findChild<QCheckBox*>(QStringLiteral("pchkVehicleCounter"))->isChecked());
+        Shot(QStringLiteral("18-settings-kept"));
+        SettingsPage(ADialog, QStringLiteral("Benachrichtigungen"));
+        EXPECT_EQ(ADialog.findChild<QLineEdit*>(QStringLiteral("txtMailNotificationReciever"))->text(), MailReceiver);
+    });
 }
 
 TEST_F(Day2, TheParkedOfferIsStillThere)
@@ -713,6 +1221,132 @@ TEST_F(Day2, TheParkedOfferIsStillThere)
     if (Window->ParkingLists[sePKW]->RowCount() == 0)
         GTEST_SKIP() << "waits for: the hits of the first day's car mask";
     EXPECT_GT(Window->ParkingLists[sePKW]->RowCount(), 0);
+}
+
+TEST_F(Day2, TheParkedOfferShowsItsPicture)
+{
+    TQORDataList* parking = Window->ParkingLists[sePKW];
+    if (parking->RowCount() == 0)
+        GTEST_SKIP() << "waits for: the hits of the first day's car mask";
+    OpenSection("exParkingPlace");
+    OpenClassRow(QStringLiteral("ParkingPlace"), QStringLiteral("PKW"));
+    QString why;
+    EXPECT_TRUE(WaitFor([&] { return PicturePainted(parking, 0, &why); })) << why.toStdString();
+    Shot(QStringLiteral("19-parked-picture"));
+}
+
+// Prints to AFile in the next print dialog while the answer lives: the
+// file printer chosen, the file's name typed, "Drucken" clicked.
+TModalAnswer<QPrintDialog> PrintAnswer(const QString& AFile)
+{
+    return TModalAnswer<QPrintDialog>([AFile](QPrintDialog& ADialog) {
+        auto* printers = ADialog.findChild<QComboBox*>(QStringLiteral("printers"));
+        const QString toFile = printers ? printers->itemText(printers->count() - 1) : QString();
+        if (printers && printers->currentText() != toFile)
+            ChooseFromList(printers, toFile);
+        if (auto* name = ADialog.findChild<QLineEdit*>(QStringLiteral("filename")); name && name->isEnabled()) {
+            Click(name);
+            QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(name, AFile);
+        }
+        Shot(QStringLiteral("20-print-dialog"));
+        auto* buttons = ADialog.findChild<QDialogButtonBox*>();
+        if (QPushButton* print = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr)
+            Click(print);
+        else
+            ADialog.reject();
+    });
+}
+
+TEST_F(Day2, ThePurchaseConfirmationIsPrintedToPDF)
+{
+    TQORDataList* parking = Window->ParkingLists[sePKW];
+    if (parking->RowCount() == 0)
+        GTEST_SKIP() << "waits for: the hits of the first day's car mask";
+    OpenSection("exParkingPlace");
+    OpenClassRow(QStringLiteral("ParkingPlace"), QStringLiteral("PKW"));
+    QTest::mouseClick(parking->View()->viewport(), Qt::LeftButton, {},
+                      parking->View()->visualRect(parking->View()->model()->index(0, 0)).center());
+    ASSERT_NE(parking->SelectedItem(), nullptr);
+    const QString label = parking->SelectedItem()->fCarsData->CarLabel;
+    Click(Window->findChild<QToolButton*>(QStringLiteral("tbParkingPlaceExtras")));
+    ChooseFromMenu(Window->findChild<QMenu*>(QStringLiteral("popPPExtras")), QStringLiteral("Kaufbestätigung senden"));
+    QWidget* report = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        report = Window->SheetStand->Frame();
+        return report && report->objectName() == QLatin1String("Report") && report->isVisible();
+    })) << "no purchase confirmation";
+    const QString file = Env("QOR_WALK_SHOTS") + QStringLiteral("/Kaufbestaetigung.pdf");
+    QFile::remove(file);
+    {
+        const auto answer = PrintAnswer(file);
+        Click(BarButton(report, QStringLiteral("tbMain"), QStringLiteral("acMainPrint")));
+        EXPECT_TRUE(answer.Done) << "no print dialog";
+    }
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo(file).size() > 0; })) << "no PDF";
+    EXPECT_TRUE(qortest::ReadFile(file).startsWith("%PDF")) << "not a PDF";
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString content = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(content.contains(QStringLiteral("Kaufbestätigung"))) << content.toStdString();
+    EXPECT_TRUE(content.contains(label)) << label.toStdString() << " is not in " << content.toStdString();
+    Shot(QStringLiteral("20-purchase-confirmation"));
+    Click(BarButton(report, QStringLiteral("tbMain"), QStringLiteral("acMainClose")));
+    ASSERT_TRUE(WaitFor([&] { return Window->SheetStand->Frame() == nullptr || !Window->SheetStand->Frame()->isVisible(); }));
+}
+
+TEST_F(Day2, TheSystemReportAsksInWords)
+{
+    Click(BarButton(Window.get(), QStringLiteral("ntMain"), QStringLiteral("acShowSystemStatus")));
+    TSystemInfo* info = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        info = dynamic_cast<TSystemInfo*>(Window->SheetStand->Frame());
+        return info && info->isVisible() && !info->mSysInfo->toPlainText().isEmpty();
+    })) << "no system report";
+    Shot(QStringLiteral("21-system-report"));
+    // A text of the language file, not its number or an empty box.
+    const auto worded = [](const QString& AText) {
+        return AText.trimmed().size() > 10 && AText.contains(QRegularExpression(QStringLiteral("[a-zäöü]{3}")))
+               && !AText.contains(QRegularExpression(QStringLiteral("^\\s*\\d+\\s*$")));
+    };
+    TAnswer question(QMessageBox::Yes);
+    question.ShotName = QStringLiteral("21-system-report-question");
+    Click(info->pCMDSendReport);
+    ASSERT_TRUE(WaitFor([&] { return !question.Text.isNull(); })) << "no question";
+    EXPECT_TRUE(worded(question.Text)) << "the question reads: \"" << question.Text.toStdString() << "\"";
+    {
+        TAnswer outcome(QMessageBox::Ok);
+        ASSERT_TRUE(WaitFor([&] { return !outcome.Text.isNull(); })) << "no answer after sending";
+        EXPECT_TRUE(worded(outcome.Text)) << "the answer reads: \"" << outcome.Text.toStdString() << "\"";
+    }
+    Click(info->cmdClose);
+    ASSERT_TRUE(WaitFor([&] { return Window->SheetStand->Frame() == nullptr || !Window->SheetStand->Frame()->isVisible(); }));
+}
+
+TEST_F(Day2, TheStockSearchForAMakeBringsItsResultsWithPictures)
+{
+    ASSERT_TRUE(Searching());
+    OpenSection("exParallelSearch");
+    TKFZParallelSearch* search = nullptr;
+    // It fades in with a busy bar until its lists are filled: the user
+    // chooses once it is there.
+    ASSERT_TRUE(WaitFor([&] {
+        if (!(search = Popup<TKFZParallelSearch>()) || !search->lMain->isVisible() || search->aiLoading->isVisible())
+            return false;
+        const auto* fade = qobject_cast<QGraphicsOpacityEffect*>(search->lMain->graphicsEffect());
+        return !fade || fade->opacity() >= 1;
+    })) << "no stock search window";
+    ChooseFromList(search->ControlAs<QComboBox>(QStringLiteral("pecboCarLabel")), QStringLiteral("VW"));
+    Shot(QStringLiteral("22-stock-search"));
+    Click(search->findChild<QPushButton*>(QStringLiteral("pcmdSave")));
+    TQORDataList* results = Window->pdlParallSearchData;
+    ASSERT_TRUE(WaitFor([&] { return results->RowCount() > 0 && results->View()->isVisible(); }, 60000))
+        << "no results of the stock search";
+    EXPECT_TRUE(results->Items().Row(0)->fCarsData->CarLabel.startsWith(QLatin1String("VW")));
+    QString why;
+    EXPECT_TRUE(WaitFor([&] { return PicturePainted(results, 0, &why); })) << why.toStdString();
+    Shot(QStringLiteral("23-stock-results"));
 }
 
 TEST_F(Day2, SIGTERMEndsTheProgramAsAQuitDoes)

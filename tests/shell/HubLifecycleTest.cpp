@@ -287,6 +287,30 @@ TEST_F(HubLifecycle, ALocationFixMovesThePositionOnlyBeyondTwoKilometres)
     EXPECT_FALSE(hub.tmrWaitForLocation.isActive());
 }
 
+// The search is made with the hub, before the first start asks where the
+// dealer sits; the login hands it the position the settings hold then.
+TEST_F(HubLifecycle, TheLoginGivesTheSearchThePositionOfThePostalCode)
+{
+    TFakeView view;
+    auto hub = MakeHub();
+    hub->SetView(&view);
+    ASSERT_NE(hub->DataHandling(), nullptr);
+    EXPECT_EQ(hub->DataHandling()->SearchQueryData().UserLat, 0.0);
+    // What the first start leaves: the postal code, no coordinates.
+    TProperties& settings = hub->CurrentProperties();
+    settings.UserIsInDE = true;
+    settings.UserZIP = QStringLiteral("34117");
+    settings.UserSLat.clear();
+    settings.UserSLon.clear();
+    settings.PLZSelected = true;
+    ASSERT_TRUE(hub->PropertiesHandling()->SetProperties(&settings));
+
+    hub->LoginOk(QStringLiteral("dealer"), QStringLiteral("pw"));
+    // The workers the login starts take their position from the query data.
+    EXPECT_NEAR(hub->DataHandling()->SearchQueryData().UserLat, 51.32, 0.01);
+    EXPECT_NEAR(hub->DataHandling()->SearchQueryData().UserLon, 9.49, 0.01);
+}
+
 TEST(HubLinksFromAddresses, ListingIdOfAnAddress)
 {
     const std::pair<const char*, const char*> cases[] = {
