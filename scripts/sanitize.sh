@@ -26,9 +26,6 @@ headless=(platform core database catalogue parsing engine connectivity shell)
 # Known open faults: GoogleTest cases left out of the run (Suite.Case, each
 # with its reason). Remove an entry when its fix has landed.
 known_open=(
-  # The shut-down watchdog keeps writing to a flag in a finished test's
-  # stack frame (stack-use-after-return, tests/mainwindow/MainRoadTest.cpp).
-  'MainRoad.*'
 )
 
 case $kind in
