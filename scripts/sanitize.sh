@@ -66,7 +66,7 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 # Tests of the dealer's position need the postal-code database where the
 # build has its data.
-if $headless_only && ninja -C "$build" -t targets all | grep -q '^qor_geo_data:'; then
+if $headless_only && ninja -C "$build" -t targets all | grep '^qor_geo_data:' >/dev/null; then
   targets+=(qor_geo_data)
 fi
 cmake --build "$build" --parallel "${QOR_JOBS:-$(nproc)}" --target "${targets[@]}"
