@@ -64,11 +64,6 @@ if [ ! -f "$build/build.ninja" ]; then
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags"
 fi
-# Tests of the dealer's position need the postal-code database where the
-# build has its data.
-if $headless_only && ninja -C "$build" -t targets all | grep '^qor_geo_data:' >/dev/null; then
-  targets+=(qor_geo_data)
-fi
 cmake --build "$build" --parallel "${QOR_JOBS:-$(nproc)}" --target "${targets[@]}"
 
 logs=$PWD/$build/sanitizer-logs

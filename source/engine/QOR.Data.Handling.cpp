@@ -65,9 +65,11 @@ bool TDataHandlingAll::InMode(TSearchEntryType AType, TStopMode AMode)
 TDataHandlingAll::TDataHandlingAll(TDBHandling& ADB, TGeoLookup* AGeo, const TProperties& Properties,
                                    double UserLat, double UserLon, bool AForceHTTPS,
                                    const TResultClassTable& AClasses)
-    : fDBHandling(ADB), fGeoHandling(AGeo), fClasses(AClasses), fForceHTTPS(AForceHTTPS), fUserLat(UserLat),
-      fUserLon(UserLon), FLink(std::make_shared<TLink>()), FTimerContext(std::make_unique<QObject>())
+    : fDBHandling(ADB), fGeoHandling(AGeo), fClasses(AClasses), fForceHTTPS(AForceHTTPS),
+      FLink(std::make_shared<TLink>()), FTimerContext(std::make_unique<QObject>())
 {
+    fSearchQueryData.UserLat = UserLat;
+    fSearchQueryData.UserLon = UserLon;
     fProperties.Assign(Properties);
     for (const TResultClass& item : fClasses)
         WorkerTiming[item.Type] = item.Timing;
@@ -102,8 +104,6 @@ TDataHandlingAll::~TDataHandlingAll()
 
 void TDataHandlingAll::LoadSearchEntries()
 {
-    fSearchQueryData.UserLat = fUserLat;
-    fSearchQueryData.UserLon = fUserLon;
     fSearchQueryData.Platforms = BuildPlatforms(fProperties.UsedMarketplaces);
     fSearchQueryData.Marketplaces = BuildMarketplaces(fProperties.UsedMarketplaces);
     fSearchQueryData.CarViewType = fProperties.CarViewAge;
@@ -155,8 +155,6 @@ void TDataHandlingAll::DoSearchEntriesUpdate(TSearchEntryType AType, bool& DoUpd
 
 void TDataHandlingAll::DoUserGeoUpdate(double UserLat, double UserLon)
 {
-    fUserLat = UserLat;
-    fUserLon = UserLon;
     // The workers started from now on take it with their query data.
     fSearchQueryData.UserLat = UserLat;
     fSearchQueryData.UserLon = UserLon;

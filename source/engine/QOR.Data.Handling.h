@@ -84,7 +84,6 @@ private:
     QString fSelectedServer;
     bool fForceHTTPS;
     bool fIsRunning = false;
-    double fUserLat, fUserLon;
     TSearchQueryAll fSearchQueryData;
     std::array<TSearchEntryList, VehicleClassCount> fSearchEntries;  // guarded by the link's lock
     std::array<bool, VehicleClassCount> bUpdated{};                   // guarded by the link's lock
