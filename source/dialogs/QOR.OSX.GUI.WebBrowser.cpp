@@ -6,11 +6,17 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QSslConfiguration>
+#include <QVBoxLayout>
 #include <QWebEngineHistory>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWindow>
+
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformintegration.h>
 
 #include <algorithm>
 
@@ -267,4 +273,84 @@ void TWebBrowser::RunPhoneNumberScript(bool ADesktopView)
         self->FOwnLink = QStringLiteral("doapp-tel:") + number;
         self->FBridge->NumberRevealed(number, owner);
     });
+}
+
+// --- host -------------------------------------------------------------------------
+
+TWebBrowserHost::TWebBrowserHost(QWidget* AParent, QWebEngineProfile* AProfile) : QWidget(AParent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (!PlatformComposes()) {
+        FBrowser = new TWebBrowser(this, AProfile);
+        layout->addWidget(FBrowser);
+        return;
+    }
+    // A window of its own, owned here. Its native window is made only once
+    // the view has its drawing widget (with the first load): a window made
+    // before would be made anew for it, and the container would keep an
+    // empty one.
+    FBrowser = new TWebBrowser(nullptr, AProfile);
+    FBrowser->setPalette(palette());
+    FBrowser->installEventFilter(this);
+}
+
+TWebBrowserHost::~TWebBrowserHost()
+{
+    // A browser of its own window goes before the container, which would
+    // delete the window it holds.
+    if (!FBrowser->parentWidget())
+        delete FBrowser;
+}
+
+bool TWebBrowserHost::PlatformComposes()
+{
+    const QPlatformIntegration* platform = QGuiApplicationPrivate::platformIntegration();
+    return platform && platform->hasCapability(QPlatformIntegration::RhiBasedRendering);
+}
+
+bool TWebBrowserHost::Embedded() const
+{
+    return FContainer && FBrowser->windowHandle() && FBrowser->windowHandle()->parent();
+}
+
+void TWebBrowserHost::Embed()
+{
+    FEmbedPending = false;
+    if (Embedded())
+        return;
+    // A lost window (the view's native window made anew) is set in again.
+    delete FContainer;
+    FBrowser->winId();
+    FContainer = QWidget::createWindowContainer(FBrowser->windowHandle(), this);
+    FContainer->setObjectName(QStringLiteral("BrowserWindow"));
+    FContainer->installEventFilter(this);
+    layout()->addWidget(FContainer);
+}
+
+bool TWebBrowserHost::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    if (AWatched == FBrowser) {
+        // The drawing widget arrives in the middle of its own setting up:
+        // the window follows once that is done.
+        const bool drawing = AEvent->type() == QEvent::ChildAdded
+                             && static_cast<QChildEvent*>(AEvent)->child()->isWidgetType();
+        if ((drawing || AEvent->type() == QEvent::WinIdChange) && !FEmbedPending) {
+            FEmbedPending = true;
+            QMetaObject::invokeMethod(this, &TWebBrowserHost::Embed, Qt::QueuedConnection);
+        }
+    } else if (AWatched == FContainer && (AEvent->type() == QEvent::Resize || AEvent->type() == QEvent::Show)) {
+        // The container places the browser's window but not the widget in
+        // it, which would keep the size it had while hidden.
+        FBrowser->resize(FContainer->size());
+    }
+    return QWidget::eventFilter(AWatched, AEvent);
+}
+
+void TWebBrowserHost::changeEvent(QEvent* AEvent)
+{
+    // A window of its own inherits no palette: the host's shows while a page loads.
+    if (AEvent->type() == QEvent::PaletteChange && FBrowser && !FBrowser->parentWidget())
+        FBrowser->setPalette(palette());
+    QWidget::changeEvent(AEvent);
 }

@@ -88,6 +88,40 @@ private:
     QString FOwnLink;  // the call link the number script placed
 };
 
+// A web browser in its place of a window. A web view among a window's
+// widgets puts the whole window on the GPU composition path for good: every
+// repaint of the window, a list's included, is composed in OpenGL (software
+// GL on a display without a GPU). Here the browser is a window of its own,
+// set into its place by a window container, so that only the page is
+// composed and the window around it keeps its raster path. Where the
+// platform composes nothing (the offscreen one of the tests), the browser is
+// a plain child. The host may move between panels of its window; the
+// browser's window stays a child of that window.
+class TWebBrowserHost : public QWidget {
+    Q_OBJECT
+public:
+    // AProfile as for TWebBrowser.
+    explicit TWebBrowserHost(QWidget* AParent = nullptr, QWebEngineProfile* AProfile = nullptr);
+    ~TWebBrowserHost() override;
+
+    TWebBrowser* Browser() const { return FBrowser; }
+    // True when the browser is a window of its own, set into the host.
+    bool Embedded() const;
+    // Whether the platform composes web views into their window.
+    static bool PlatformComposes();
+
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+    void changeEvent(QEvent* AEvent) override;
+
+private:
+    void Embed();
+
+    TWebBrowser* FBrowser = nullptr;
+    QWidget* FContainer = nullptr;
+    bool FEmbedPending = false;
+};
+
 // Whether a web view may pass over a certificate error: only where AChain
 // (the server's certificate first) verifies for AHost against the CA file
 // of the service configuration, ACAFile, the same trust the HTTP client

@@ -129,7 +129,9 @@ void Shot(const QString& AName, bool AScreenShowsSomething = true)
             // in: a closed drop-down list must not linger in the picture.
             QList<QRect> shown;
             for (QWidget* window : QApplication::topLevelWidgets())
-                if (window->isVisible() && !window->isMinimized()) {
+                // A browser set into a window shows with that window.
+                if (window->isVisible() && !window->isMinimized()
+                    && !(window->windowHandle() && window->windowHandle()->parent())) {
                     if (!window->windowHandle() || !window->windowHandle()->isExposed())
                         return false;
                     window->repaint();
@@ -460,6 +462,13 @@ QImage OnScreen(QWidget* AWidget)
 {
     const QPoint at = AWidget->mapToGlobal(QPoint(0, 0));
     return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), AWidget->width(), AWidget->height()).toImage();
+}
+
+// The web browser of a panel of the main window.
+QWebEngineView* PanelBrowser(QWidget* APanel)
+{
+    auto* host = APanel ? APanel->findChild<TWebBrowserHost*>() : nullptr;
+    return host ? host->Browser() : nullptr;
 }
 
 // Whether the screen shows AWidget's content where it is: text and
@@ -826,7 +835,7 @@ TEST_F(Day1, AClickOnAHitShowsItsDetailPageBesideTheList)
     auto* panel = Window->findChild<QWidget*>(QStringLiteral("pCarsRight"));
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(WaitFor([&] { return panel->isVisible(); })) << "no detail page beside the list";
-    auto* page = panel->findChild<QWebEngineView*>();
+    QWebEngineView* page = PanelBrowser(panel);
     ASSERT_NE(page, nullptr);
     // The page answers later, possibly after this step: the text lives as long as the answer.
     const auto text = std::make_shared<QString>();
@@ -836,6 +845,9 @@ TEST_F(Day1, AClickOnAHitShowsItsDetailPageBesideTheList)
         return text->contains(price) && text->contains(offer->CarLabel.section(QLatin1Char(' '), 0, 1));
     })) << "the page shows not the offer: " << text->toStdString();
     EXPECT_TRUE(WaitFor([&] { return ShowsContent(page); })) << "the page is not painted on the screen";
+    // The page beside the list leaves the window's own repaints to the raster path.
+    EXPECT_EQ(Window->windowHandle()->surfaceType(), QSurface::RasterSurface)
+        << "the window composes every repaint in OpenGL";
     Shot(QStringLiteral("04-detail-page-loaded"));
 }
 
@@ -950,7 +962,7 @@ TEST_F(Day1, ACallFromTheDetailPageDialsTheSellersNumber)
     ASSERT_NE(offer, nullptr);
     auto* panel = Window->findChild<QWidget*>(QStringLiteral("pCarsRight"));
     ASSERT_TRUE(WaitFor([&] { return panel->isVisible(); })) << "no detail page beside the list";
-    auto* page = panel->findChild<QWebEngineView*>();
+    QWebEngineView* page = PanelBrowser(panel);
     ASSERT_NE(page, nullptr);
     // Where the page's "Anrufen" is, once the page is this offer's and the
     // link is what lies at that point.
