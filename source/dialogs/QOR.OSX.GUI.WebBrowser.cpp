@@ -321,11 +321,45 @@ void TWebBrowserHost::Embed()
         return;
     // A lost window (the view's native window made anew) is set in again.
     delete FContainer;
+    FBrowser->resize(size());
     FBrowser->winId();
     FContainer = QWidget::createWindowContainer(FBrowser->windowHandle(), this);
     FContainer->setObjectName(QStringLiteral("BrowserWindow"));
     FContainer->installEventFilter(this);
+    FContainer->hide();
     layout()->addWidget(FContainer);
+    if (isVisible())
+        ShowBrowserWindow();
+}
+
+void TWebBrowserHost::showEvent(QShowEvent* AEvent)
+{
+    QWidget::showEvent(AEvent);
+    if (FContainer)
+        ShowBrowserWindow();
+}
+
+void TWebBrowserHost::hideEvent(QHideEvent* AEvent)
+{
+    // Hidden on its own, so that the next showing waits for the layout again.
+    if (FContainer)
+        FContainer->hide();
+    QWidget::hideEvent(AEvent);
+}
+
+void TWebBrowserHost::ShowBrowserWindow()
+{
+    // A native window shows at once where it is put: once the panel has
+    // given the host its place (the layout's request comes before this
+    // call), not at the size it had while hidden. Meanwhile the host's own
+    // background shows.
+    QMetaObject::invokeMethod(this, [this] {
+        if (FContainer && isVisible()) {
+            FContainer->setGeometry(rect());
+            FBrowser->resize(size());
+            FContainer->show();
+        }
+    }, Qt::QueuedConnection);
 }
 
 bool TWebBrowserHost::eventFilter(QObject* AWatched, QEvent* AEvent)

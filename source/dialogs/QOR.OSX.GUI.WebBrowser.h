@@ -113,9 +113,12 @@ public:
 protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
     void changeEvent(QEvent* AEvent) override;
+    void showEvent(QShowEvent* AEvent) override;
+    void hideEvent(QHideEvent* AEvent) override;
 
 private:
     void Embed();
+    void ShowBrowserWindow();
 
     TWebBrowser* FBrowser = nullptr;
     QWidget* FContainer = nullptr;
