@@ -299,8 +299,10 @@ TWebBrowserHost::~TWebBrowserHost()
 {
     // A browser of its own window goes before the container, which would
     // delete the window it holds.
-    if (!FBrowser->parentWidget())
+    if (!FBrowser->parentWidget()) {
+        FBrowser->removeEventFilter(this);
         delete FBrowser;
+    }
 }
 
 bool TWebBrowserHost::PlatformComposes()
@@ -335,14 +337,15 @@ void TWebBrowserHost::Embed()
 void TWebBrowserHost::showEvent(QShowEvent* AEvent)
 {
     QWidget::showEvent(AEvent);
-    if (FContainer)
+    // A window shown again from the task bar brings its children along.
+    if (FContainer && !AEvent->spontaneous())
         ShowBrowserWindow();
 }
 
 void TWebBrowserHost::hideEvent(QHideEvent* AEvent)
 {
     // Hidden on its own, so that the next showing waits for the layout again.
-    if (FContainer)
+    if (FContainer && !AEvent->spontaneous())
         FContainer->hide();
     QWidget::hideEvent(AEvent);
 }
