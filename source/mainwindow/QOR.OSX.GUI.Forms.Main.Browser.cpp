@@ -54,7 +54,7 @@ QToolButton* BarButton(QWidget* AParent, const QString& AName, const QString& AG
 
 }  // namespace
 
-TMainBrowser::TMainBrowser(TMain& AMain, TDMMain& AHub, QWidget& AView)
+TMainBrowser::TMainBrowser(TMain& AMain, THubBrowser& AHub, QWidget& AView)
     : FMain(AMain), FHub(AHub), FView(AView), FWeb(qobject_cast<TWebBrowser*>(&AView)),
       FDetailTasks(*this, *QThreadPool::globalInstance(), AHub.BackgroundWorker()->WorkerThread())
 {
@@ -193,7 +193,7 @@ void TMainBrowser::MakeCarCall(TDataEntry& AEntry, bool AOpenHP)
 
 TWaitForCall& TMainBrowser::WaitForCall()
 {
-    return FHub.WaitForCall;
+    return FHub.WaitingCall();
 }
 
 bool TMainBrowser::OpenURL(const QString& AURL)
@@ -213,12 +213,9 @@ void TMainBrowser::ShowDetailPage(const TBrowserPageOwner& AOwner, const QString
 QString* TMainBrowser::LastURL(THubPage APage)
 {
     switch (APage) {
-    case hpVehicles: return &FHub.LastCarsUrl;
     case hpPriceRanking: return &FMain.LastRankedCarsUrl;
     case hpTopOffers: return &FMain.LastTopOffersUrl;
-    case hpParkingPlace: return &FHub.LastParkingUrl;
-    case hpParallelSearch: return &FHub.LastParallelSearchUrl;
-    default: return nullptr;
+    default: return FHub.LastURL(APage);
     }
 }
 
@@ -438,7 +435,7 @@ void TMainBrowser::ShowPictureOnly(const TDataEntry& AOffer, const QString& AKey
         ShowBlank();
         return;
     }
-    FHub.LastCarsUrl = AKey;
+    *FHub.LastURL(hpVehicles) = AKey;
     Stop();
     ShowBlank();
     QString picture = AOffer.PicURL;

@@ -7,7 +7,6 @@
 #include "QOR.OSX.GUI.Forms.RemoteSupport.h"
 #include "QOR.Platform.Format.h"
 #include "QOR.Utils.Misc.h"
-#include "uDMMain.h"
 
 #include <QTimer>
 
@@ -90,7 +89,7 @@ void ApplyFirstStartAnswer(TFirstShowRoad ARoad, const TSelectPLZResult& R, TPro
     }
 }
 
-TFirstShow::TFirstShow(TDMMain& AHub, TFirstShowView& AView)
+TFirstShow::TFirstShow(THubFirstShow& AHub, TFirstShowView& AView)
     : CheckForNewInstall([] { return TMiscUtils::CheckForNewInstall(); }), FHub(AHub), FView(AView)
 {
 }

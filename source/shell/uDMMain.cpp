@@ -1108,6 +1108,16 @@ bool TDMMain::OwnBrowser()
     return FOwnBrowser;
 }
 
+QString* TDMMain::LastURL(THubPage APage)
+{
+    switch (APage) {
+    case hpVehicles: return &LastCarsUrl;
+    case hpParkingPlace: return &LastParkingUrl;
+    case hpParallelSearch: return &LastParallelSearchUrl;
+    default: return nullptr;
+    }
+}
+
 void TDMMain::WM_QORDIAL_GOT_NEW_IP(const QString& ANewIP, int AIndex)
 {
     qor::Guarded("new phone address", [&] {
