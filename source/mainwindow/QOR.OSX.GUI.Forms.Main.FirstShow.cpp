@@ -169,15 +169,16 @@ bool THubLoginBridge::IsDarkMode() const
 
 void THubLoginBridge::ShowProperties(TTranslationHandling& ATranslation, TPropertiesHandling& AProperties)
 {
-    if (TfrProperties::Current())
+    if (TfrProperties::IsOpen())
         return;
     // Nobody is logged in yet: the phone linking stays off (FIsLogin).
     THubPropertiesHost host(FHub);
     TPropertiesParts parts;
     parts.Host = &host;
     parts.Geocoding = std::make_shared<TQORGoogleMapsGeolocation>();
-    parts.AddressSearch = [texts = &ATranslation, geocoding = parts.Geocoding](double& ALat, double& ALon) {
-        return TfrGetLocation::Search(texts, false, geocoding, TfrProperties::Current(), ALat, ALon);
+    parts.AddressSearch = [texts = &ATranslation, geocoding = parts.Geocoding](QWidget* AParent, double& ALat,
+                                                                               double& ALon) {
+        return TfrGetLocation::Search(texts, false, geocoding, AParent, ALat, ALon);
     };
     TfrProperties window(ATranslation, AProperties, std::move(parts));
     window.FIsLogin = true;
