@@ -1,6 +1,7 @@
 #include "QOR.OSX.GUI.Forms.Main.Browser.h"
 
 #include "QOR.Defines.Data.DetailPage.h"
+#include "QOR.Hub.Links.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
 #include "QOR.OSX.GUI.WebBrowser.h"
 #include "QOR.Platform.Format.h"
@@ -8,7 +9,6 @@
 #include "QOR.Utils.Misc.h"
 #include "qordatalist_fmx.h"
 #include "qordatalist_items.h"
-#include "uDMMain.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -261,7 +261,7 @@ QString TMainBrowser::MobileVariantURL(THubPage APage, const QString& ALastURL, 
 {
     if (ALastURL.isEmpty())
         return {};
-    const QString id = TDMMain::GetPlatformIntIDFromUrl(ALastURL);
+    const QString id = THubLinks::GetPlatformIntIDFromUrl(ALastURL);
     if (id.isEmpty())
         return {};
     if (AItem == 0)

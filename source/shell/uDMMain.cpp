@@ -27,7 +27,6 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QThreadPool>
 
 #include <atomic>
@@ -651,24 +650,6 @@ void TDMMain::tmrWaitForLocationTimer()
             FDataHandling->DoUserGeoUpdate(lat, lon);
     }
     FLocationSensor->StopFix();
-}
-
-QString TDMMain::GetPlatformIntIDFromUrl(const QString& AUrl)
-{
-    if (AUrl.contains(QLatin1String("mobile.de"))) {
-        for (const char* pattern : {"[?&]adid=([0-9]+)", "[?&]id=([0-9]+)", "/([0-9]+)\\.html"}) {
-            const QRegularExpression expression(QLatin1String(pattern), QRegularExpression::CaseInsensitiveOption);
-            const QString id = expression.match(AUrl).captured(1);
-            if (!id.isEmpty())
-                return id;
-        }
-        return {};
-    }
-    if (AUrl.contains(QLatin1String("autoscout24"))) {
-        const QString match = QRegularExpression(QStringLiteral("id=(.*?)$")).match(AUrl).captured(0);
-        return QString(match).replace(match.indexOf(QLatin1String("id=")), 3, QString());
-    }
-    return {};
 }
 
 // --- THubServices ----------------------------------------------------------------

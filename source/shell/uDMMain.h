@@ -155,9 +155,6 @@ public:
     void tmrWaitForLocationTimer();
     QTimer tmrWaitForLocation;
 
-    // The marketplace's listing id of a listing address; empty when none.
-    static QString GetPlatformIntIDFromUrl(const QString& AUrl);
-
     // --- THubServices (any thread) -----------------------------------------
     const TProperties& CurrentProperties() const override { return FCurProperties; }
     TProperties& CurrentProperties() override { return FCurProperties; }
