@@ -435,7 +435,7 @@ void TMainBrowser::ShowPictureOnly(const TDataEntry& AOffer, const QString& AKey
         ShowBlank();
         return;
     }
-    *FHub.LastURL(hpVehicles) = AKey;
+    SetLastURL(hpVehicles, AKey);
     Stop();
     ShowBlank();
     QString picture = AOffer.PicURL;
