@@ -2,6 +2,7 @@
 
 #include "CodeSiteLogging.h"
 #include "QOR.Defines.Data.DetailPage.h"
+#include "QOR.GUI.Presenter.h"
 #include "QOR.Services.Config.h"
 
 #include <QApplication>
@@ -293,6 +294,8 @@ TWebBrowserHost::TWebBrowserHost(QWidget* AParent, QWebEngineProfile* AProfile) 
     FBrowser = new TWebBrowser(nullptr, AProfile);
     FBrowser->setPalette(palette());
     FBrowser->installEventFilter(this);
+    // Widgets of the window that come, go or move may stand over the page.
+    qApp->installEventFilter(this);
 }
 
 TWebBrowserHost::~TWebBrowserHost()
@@ -300,6 +303,7 @@ TWebBrowserHost::~TWebBrowserHost()
     // A browser of its own window goes before the container, which would
     // delete the window it holds.
     if (!FBrowser->parentWidget()) {
+        qApp->removeEventFilter(this);
         FBrowser->removeEventFilter(this);
         delete FBrowser;
     }
@@ -360,13 +364,77 @@ void TWebBrowserHost::ShowBrowserWindow()
         if (FContainer && isVisible()) {
             FContainer->setGeometry(rect());
             FBrowser->resize(size());
+            UpdateMask();
             FContainer->show();
         }
     }, Qt::QueuedConnection);
 }
 
+QRegion TWebBrowserHost::Covered() const
+{
+    // Qt draws a widget's later siblings over it, and those of each of its
+    // parents over the parent.
+    const QWidget* top = window();
+    const QPoint origin = mapTo(top, QPoint(0, 0));
+    QRegion covered;
+    for (const QWidget* child = this; child != top && child->parentWidget(); child = child->parentWidget()) {
+        const QObjectList& siblings = child->parentWidget()->children();
+        for (qsizetype i = siblings.indexOf(child) + 1; i < siblings.size(); ++i) {
+            auto* over = qobject_cast<QWidget*>(siblings.at(i));
+            if (!over || over->isWindow() || !over->isVisible())
+                continue;
+            // A stand without a backdrop covers only with its frame.
+            const auto* stand = dynamic_cast<const TFramePresenter*>(over);
+            if (stand && stand->Stand() == TFramePresenter::psFrameStand) {
+                over = stand->Frame();
+                if (!over || !over->isVisible())
+                    continue;
+            }
+            covered += QRect(over->mapTo(top, QPoint(0, 0)) - origin, over->size());
+        }
+    }
+    return covered & rect();
+}
+
+void TWebBrowserHost::UpdateMaskSoon()
+{
+    if (FMaskPending || !FContainer)
+        return;
+    FMaskPending = true;
+    QMetaObject::invokeMethod(this, &TWebBrowserHost::UpdateMask, Qt::QueuedConnection);
+}
+
+void TWebBrowserHost::UpdateMask()
+{
+    FMaskPending = false;
+    QWindow* shown = FContainer ? FBrowser->windowHandle() : nullptr;
+    if (!shown)
+        return;
+    const QRegion covered = Covered();
+    const QRegion open = QRegion(rect()) - covered;
+    if (covered.isEmpty())
+        shown->setMask(QRegion());
+    else
+        // An empty mask would be none: a fully covered page keeps a point
+        // outside its window.
+        shown->setMask(open.isEmpty() ? QRegion(-1, -1, 1, 1) : open);
+}
+
 bool TWebBrowserHost::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
+    switch (AEvent->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::ZOrderChange:
+        if (FContainer && AWatched->isWidgetType() && AWatched != FContainer && isVisible()
+            && static_cast<QWidget*>(AWatched)->window() == window())
+            UpdateMaskSoon();
+        break;
+    default:
+        break;
+    }
     if (AWatched == FBrowser) {
         // The drawing widget arrives in the middle of its own setting up:
         // the window follows once that is done.

@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QRegion>
 #include <QSslCertificate>
 #include <QWebEngineCertificateError>
 #include <QWebEnginePage>
@@ -109,6 +110,11 @@ public:
     bool Embedded() const;
     // Whether the platform composes web views into their window.
     static bool PlatformComposes();
+    // What of the host the window's widgets above it cover (a message
+    // list, a toast, a dimmed backdrop), in the host's coordinates: the
+    // browser's window leaves it out, as a window of its own would stand
+    // over them.
+    QRegion Covered() const;
 
 protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
@@ -119,10 +125,13 @@ protected:
 private:
     void Embed();
     void ShowBrowserWindow();
+    void UpdateMaskSoon();
+    void UpdateMask();
 
     TWebBrowser* FBrowser = nullptr;
     QWidget* FContainer = nullptr;
     bool FEmbedPending = false;
+    bool FMaskPending = false;
 };
 
 // Whether a web view may pass over a certificate error: only where AChain

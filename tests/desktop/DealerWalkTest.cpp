@@ -44,6 +44,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileDialog>
+#include <QHash>
 #include <QGraphicsOpacityEffect>
 #include <QDialogButtonBox>
 #include <QPlainTextEdit>
@@ -465,6 +466,30 @@ QImage OnScreen(QWidget* AWidget)
     return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), AWidget->width(), AWidget->height()).toImage();
 }
 
+// The share of what AOwn shows beside its commonest colour (texts, lines,
+// fields) that AShown, a picture of the same size, shows alike.
+double SameShare(const QImage& AShown, const QImage& AOwn)
+{
+    if (AShown.size() != AOwn.size() || AOwn.isNull())
+        return 0;
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < AOwn.height(); ++y)
+        for (int x = 0; x < AOwn.width(); ++x)
+            ++counts[AOwn.pixel(x, y) | 0xFF000000];
+    const QRgb common = std::max_element(counts.begin(), counts.end()).key();
+    qint64 marked = 0, same = 0;
+    for (int y = 0; y < AOwn.height(); ++y)
+        for (int x = 0; x < AOwn.width(); ++x) {
+            const QRgb a = AShown.pixel(x, y), b = AOwn.pixel(x, y) | 0xFF000000;
+            if (b == common)
+                continue;
+            ++marked;
+            same += std::abs(qRed(a) - qRed(b)) <= 16 && std::abs(qGreen(a) - qGreen(b)) <= 16
+                    && std::abs(qBlue(a) - qBlue(b)) <= 16;
+        }
+    return marked == 0 ? 0 : double(same) / double(marked);
+}
+
 // The web browser of a panel of the main window.
 QWebEngineView* PanelBrowser(QWidget* APanel)
 {
@@ -768,6 +793,26 @@ TEST_F(Day1, LogsInWithTheSavedPasswordInTheKeyringOnly)
 
     EXPECT_EQ(FilesHolding(Password), QStringList()) << "the password lies in the data folder";
     EXPECT_TRUE(KeyringSecrets().contains(QStringLiteral("secret = ") + Password)) << KeyringSecrets().toStdString();
+}
+
+TEST_F(Day1, TheMessageCentreOpensOverTheStartPage)
+{
+    ASSERT_TRUE(Searching());
+    QWebEngineView* start = PanelBrowser(Window->findChild<QWidget*>(QStringLiteral("pOverview")));
+    ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return start->isVisible(); })) << "no start page";
+    OpenSection("exMessageCenter");
+    QWidget* centre = Window->popMessageCenter;
+    ASSERT_TRUE(WaitFor([&] { return centre->isVisible(); })) << "the message centre did not open";
+    // The screen shows the message centre where it stands, not the page below.
+    double same = 0;
+    EXPECT_TRUE(WaitFor([&] {
+        same = SameShare(OnScreen(centre), centre->grab().toImage());
+        return same > 0.9;
+    })) << "the message centre is hidden under the start page (" << same << " of it on the screen)";
+    Shot(QStringLiteral("02-message-centre"));
+    Click(Window->sbMessageCenterClose);
+    EXPECT_TRUE(WaitFor([&] { return !centre->isVisible(); }));
 }
 
 TEST_F(Day1, NewCarMaskBuiltWithTheMouseFindsItsHits)
