@@ -162,8 +162,8 @@ void TMainBrowser::ShowToast(const QString& ACaption, const QString& AMSG, TToas
 TQORDataList* TMainBrowser::ListOf(THubPage APage, TSearchEntryType AType) const
 {
     switch (APage) {
-    case hpVehicles: return FMain.CarsLists[AType];
-    case hpParkingPlace: return FMain.ParkingLists[AType];
+    case hpVehicles: return FMain.VehiclesPage().Lists()[AType];
+    case hpParkingPlace: return FMain.ParkingPage().Lists()[AType];
     case hpParallelSearch: return FMain.pdlParallSearchData;
     case hpPriceRanking: return FMain.pdlRankedCars;
     case hpTopOffers: return FMain.pdlTopOffers;
@@ -305,8 +305,8 @@ TMainBrowser::TBar* TMainBrowser::Bar(THubPage APage)
 
 void TMainBrowser::BuildBars()
 {
-    BuildBar(hpVehicles, FMain.pCarsRight, "Vehicles", true);
-    BuildBar(hpParkingPlace, FMain.pParkingRight, "PP", true);
+    BuildBar(hpVehicles, FMain.VehiclesPage().BrowserPanel(), "Vehicles", true);
+    BuildBar(hpParkingPlace, FMain.ParkingPage().BrowserPanel(), "PP", true);
     BuildBar(hpParallelSearch, FMain.pParallelSearchRight, "PS", true);
     BuildBar(hpPriceRanking, FMain.pPRVehiclesRight, "PR", true);
     BuildBar(hpTopOffers, FMain.pTPVehiclesRight, "TP", true);
@@ -406,9 +406,9 @@ void TMainBrowser::WireLists()
     const auto wire = [this](TQORDataList* AList, THubPage APage) {
         AList->Events.OnClick = [this, AList, APage](const TQORRowRef& ARef) { ShowOffer(AList, ARef, APage); };
     };
-    for (TQORDataList* list : FMain.CarsLists)
+    for (TQORDataList* list : FMain.VehiclesPage().Lists())
         wire(list, hpVehicles);
-    for (TQORDataList* list : FMain.ParkingLists)
+    for (TQORDataList* list : FMain.ParkingPage().Lists())
         wire(list, hpParkingPlace);
     wire(FMain.pdlParallSearchData, hpParallelSearch);
     wire(FMain.pdlRankedCars, hpPriceRanking);

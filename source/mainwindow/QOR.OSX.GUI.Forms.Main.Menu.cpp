@@ -407,8 +407,8 @@ void TMain::PlaceMainBrowser(int APage)
     if (APage < baOverview || APage > baTopOffers)
         return;
     QWidget* const containers[] = {Pages[tpOverview]->findChild<QWidget*>(QStringLiteral("pOverview")),
-                                   pCarsRight,
-                                   pParkingRight,
+                                   FVehiclesPage->BrowserPanel(),
+                                   FParkingPage->BrowserPanel(),
                                    pParallelSearchRight,
                                    pPRVehiclesRight,
                                    pTPVehiclesRight};
@@ -433,39 +433,41 @@ void TMain::tcMainChange()
         PlaceMainBrowser(*area);
     nstvPriceRanking->setVisible(page == tpPriceRanking);
     nstvTopOffers->setVisible(page == tpTopOffers);
-    for (TQORDataList* list : CarsLists)
-        list->hide();
-    if (page == tpVehicles) {
-        if (TQORDataList* active = FActiveLists[maVehicles]) {
-            active->show();
-            FBrowser->ShowListHistory(*active);
-        }
-    }
-    for (TQORDataList* list : ParkingLists)
-        list->hide();
-    if (page == tpParkingPlace) {
-        if (TQORDataList* active = FActiveLists[maParkingPlace])
-            active->show();
-    }
+    FVehiclesPage->ShowActive(page == tpVehicles);
+    if (TQORDataList* active = FVehiclesPage->ActiveList(); active && page == tpVehicles)
+        FBrowser->ShowListHistory(*active);
+    FParkingPage->ShowActive(page == tpParkingPlace);
     pdlParallSearchData->hide();
     if (page == tpParallelSearch)
         pdlParallSearchData->show();
     UpdateActionStates();
 }
 
-std::array<TQORDataList*, VehicleClassCount>& TMain::AreaLists(TMenuArea AArea)
+const std::array<TQORDataList*, VehicleClassCount>& TMain::AreaLists(TMenuArea AArea) const
 {
-    return AArea == maVehicles ? CarsLists : AArea == maParkingPlace ? ParkingLists : MasksLists;
+    const TListPage* page = AreaPage(AArea);
+    return page ? page->Lists() : MasksLists;
+}
+
+TListPage* TMain::AreaPage(TMenuArea AArea) const
+{
+    return AArea == maVehicles ? static_cast<TListPage*>(FVehiclesPage)
+           : AArea == maParkingPlace ? FParkingPage
+                                     : nullptr;
 }
 
 TQORDataList* TMain::ActiveList(TMenuArea AArea) const
 {
-    return FActiveLists[AArea];
+    const TListPage* page = AreaPage(AArea);
+    return page ? page->ActiveList() : FActiveLists[AArea];
 }
 
 void TMain::SetActiveList(TMenuArea AArea, TQORDataList* AList)
 {
-    FActiveLists[AArea] = AList;
+    if (TListPage* page = AreaPage(AArea))
+        page->SetActiveList(AList);
+    else
+        FActiveLists[AArea] = AList;
     THubList* hubList = nullptr;
     if (AList) {
         const auto type = AList->DataType();
@@ -486,16 +488,13 @@ void TMain::AreaOnExpand(TMenuArea AArea)
 void TMain::ClassButtonClick(TMenuArea AArea, TSearchEntryType AType)
 {
     static constexpr std::array<int, 3> pages = {tpVehicles, tpParkingPlace, tpSearchMasks};
-    auto& lists = AreaLists(AArea);
+    const auto& lists = AreaLists(AArea);
     for (TQORDataList* list : lists)
         list->hide();
     for (QWidget* row : ClassRows[AArea])
         row->setStyleSheet(QString());
-    if (AArea == maVehicles) {
-        for (TQORDataList* list : CarsLists)
-            list->SetSearchText(QString());
-        seVehiclesSearch->clear();
-    }
+    if (AArea == maVehicles)
+        FVehiclesPage->ClearSearch();
     // The page changes while it has no active list.
     SetActiveList(AArea, nullptr);
     SetPage(pages[AArea]);
@@ -503,13 +502,11 @@ void TMain::ClassButtonClick(TMenuArea AArea, TSearchEntryType AType)
     SetActiveList(AArea, list);
     ClassRows[AArea][AType]->setStyleSheet(
         QStringLiteral("QWidget{background:%1;} QLabel{color:black;}").arg(Colour(SelectedRowColour).name()));
-    list->show();
-    if (AArea != maSearchMasks) {
-        const bool custom = list->ViewMode() == vmQOR;
-        (AArea == maVehicles ? tbVehiclesListTypeQOR : tbParkingListTypeQOR)->setChecked(custom);
-        (AArea == maVehicles ? tbVehiclesListTypeTable : tbParkingListTypeTable)->setChecked(!custom);
-        (AArea == maVehicles ? seVehiclesSearch : sePPSearch)->setVisible(custom);
+    if (TListPage* page = AreaPage(AArea)) {
+        page->ShowClass(AType);
         FBrowser->ShowListHistory(*list);
+    } else {
+        list->show();
     }
     if (AArea == maVehicles) {
         if (TVehicleCounterMenu* counters = FHub.VehicleCounterMenu())
@@ -531,7 +528,8 @@ void TMain::ShowCountLabel(TMenuArea AArea)
     if (text.isEmpty())
         text = QStringLiteral("%s Fahrzeuge");
     text.replace(QStringLiteral("%s"), QString::number(list->RowCount()));
-    (AArea == maVehicles ? lblCarsCount : lblParkingCount)->setText(text);
+    if (TListPage* page = AreaPage(AArea))
+        page->SetCountText(text);
 }
 
 void TMain::CarsListChange(TQORDataList* ASender)
@@ -542,7 +540,7 @@ void TMain::CarsListChange(TQORDataList* ASender)
 
 void TMain::SetCarsCountText(const QString& AText)
 {
-    lblCarsCount->setText(AText);
+    FVehiclesPage->SetCountText(AText);
 }
 
 // --- badges and menu size -------------------------------------------------------
@@ -590,8 +588,10 @@ void TMain::SetMenuSize(bool ASmall)
     FSmallMenu = ASmall;
     FDrawerShown = false;
     ApplyMenuWidth();
-    for (QWidget* group : {pgrpCars, pgrpAuctions, pgrpParkingPlace, pgrpParallelSearch})
-        SetListMargins(group, 0);
+    for (TWindowPage* page : std::initializer_list<TWindowPage*>{FVehiclesPage, FAuctionsPage, FParkingPage})
+        page->ResetListMargins();
+    for (TQORDataList* list : pgrpParallelSearch->findChildren<TQORDataList*>(Qt::FindDirectChildrenOnly))
+        list->setContentsMargins(0, 0, 0, 0);
     UpdateBadges();
 }
 

@@ -5,6 +5,7 @@
 #include "QOR.OSX.GUI.Forms.Main.Tables.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
 #include "QOR.OSX.GUI.WebBrowser.h"
+#include "QOR.GUI.Pages.Parts.h"
 
 #include "QOR.Utils.GUI.h"
 #include "QOR.Utils.Misc.h"
@@ -30,70 +31,6 @@
 
 using namespace mainwindow;
 
-namespace {
-
-QAction* NewAction(QObject* AOwner, const char* AName, const QString& ACaption)
-{
-    auto* action = new QAction(ACaption, AOwner);
-    action->setObjectName(QString::fromLatin1(AName));
-    return action;
-}
-
-// The desktop's own keys for a command; AFallback where it names none.
-void SetStandardKeys(QAction* AAction, QKeySequence::StandardKey AKey, const QKeySequence& AFallback)
-{
-    QList<QKeySequence> keys = QKeySequence::keyBindings(AKey);
-    if (keys.isEmpty())
-        keys = {AFallback};
-    AAction->setShortcuts(keys);
-}
-
-QToolButton* ActionButton(QWidget* AParent, QAction* AAction)
-{
-    auto* button = new QToolButton(AParent);
-    button->setDefaultAction(AAction);
-    button->setObjectName(QStringLiteral("tb") + AAction->objectName().mid(2));
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setAutoRaise(false);
-    return button;
-}
-
-QHBoxLayout* Row(QBoxLayout* AInto)
-{
-    auto* row = new QHBoxLayout();
-    row->setContentsMargins(8, 6, 8, 6);
-    row->setSpacing(6);
-    AInto->addLayout(row);
-    return row;
-}
-
-QVBoxLayout* Column(QWidget* AWidget, int AMargin = 0)
-{
-    auto* layout = new QVBoxLayout(AWidget);
-    layout->setContentsMargins(AMargin, AMargin, AMargin, AMargin);
-    layout->setSpacing(0);
-    return layout;
-}
-
-template <class TWidget>
-TWidget* Named(TWidget* AWidget, const char* AName)
-{
-    AWidget->setObjectName(QString::fromLatin1(AName));
-    return AWidget;
-}
-
-// The right-hand browser panel of a list page; hidden until the hub's
-// layout shows the own browser.
-QWidget* BrowserPanel(QWidget* AParent, const char* AName)
-{
-    auto* panel = Named(new QWidget(AParent), AName);
-    Column(panel);
-    panel->setFixedWidth(12);
-    panel->hide();
-    return panel;
-}
-
-}  // namespace
 
 void TMain::BuildActions()
 {
@@ -109,15 +46,6 @@ void TMain::BuildActions()
     acQuit = NewAction(this, "acQuit", QStringLiteral("Beenden"));
     acFind = NewAction(this, "acFind", QStringLiteral("Suchen"));
 
-    acVehiclesOpenHP = NewAction(this, "acVehiclesOpenHP", QStringLiteral("Inserat öffnen"));
-    acVehiclesMakeCall = NewAction(this, "acVehiclesMakeCall", QStringLiteral("Anrufen"));
-    acVehiclesPark = NewAction(this, "acVehiclesPark", QStringLiteral("Parken"));
-    acVehiclesDelete = NewAction(this, "acVehiclesDelete", QStringLiteral("Löschen"));
-    acVehiclesParkAll = NewAction(this, "acVehiclesParkAll", QStringLiteral("Alle parken"));
-    acVehiclesDeleteAll = NewAction(this, "acVehiclesDeleteAll", QStringLiteral("Alle löschen"));
-    acVehiclesExtras = NewAction(this, "acVehiclesExtras", QStringLiteral("Extras"));
-    acVehiclesDAT = NewAction(this, "acVehiclesDAT", QStringLiteral("DAT Gebrauchtfahrzeugwert"));
-
     acMasksNew = NewAction(this, "acMasksNew", QStringLiteral("Neu"));
     acMasksEdit = NewAction(this, "acMasksEdit", QStringLiteral("Bearbeiten"));
     acMasksDelete = NewAction(this, "acMasksDelete", QStringLiteral("Löschen"));
@@ -125,17 +53,6 @@ void TMain::BuildActions()
     acMasksActivateDeactivate = NewAction(this, "acMasksActivateDeactivate", QStringLiteral("Aktivieren / Deaktivieren"));
     acMasksExtras = NewAction(this, "acMasksExtras", QStringLiteral("Extras"));
 
-    acParkingPlaceOpenHP = NewAction(this, "acParkingPlaceOpenHP", QStringLiteral("Inserat öffnen"));
-    acParkingPlaceMakeCall = NewAction(this, "acParkingPlaceMakeCall", QStringLiteral("Anrufen"));
-    acParkingPlaceDelete = NewAction(this, "acParkingPlaceDelete", QStringLiteral("Löschen"));
-    acParkingPlaceDeleteAll = NewAction(this, "acParkingPlaceDeleteAll", QStringLiteral("Alle löschen"));
-    acParkingPlaceRefresh = NewAction(this, "acParkingPlaceRefresh", QStringLiteral("Aktualisieren"));
-    acParkingPlaceExtras = NewAction(this, "acParkingPlaceExtras", QStringLiteral("Extras"));
-    acParkingPlaceDAT = NewAction(this, "acParkingPlaceDAT", QStringLiteral("DAT Gebrauchtfahrzeugwert"));
-
-    acVehiclesSendConfirmation = NewAction(this, "acVehiclesSendConfirmation", QStringLiteral("Kaufbestätigung senden"));
-    acParkingPlaceSendConfirmation =
-        NewAction(this, "acParkingPlaceSendConfirmation", QStringLiteral("Kaufbestätigung senden"));
     acMasksSearchInAssetSearch = NewAction(this, "acMasksSearchInAssetSearch", QStringLiteral("In Bestandssuche suchen"));
 
     acPSOpenHP = NewAction(this, "acPSOpenHP", QStringLiteral("Öffnen"));
@@ -168,7 +85,6 @@ void TMain::BuildActions()
     SetStandardKeys(acShowProperties, QKeySequence::Preferences, QKeySequence(Qt::CTRL | Qt::Key_Comma));
     SetStandardKeys(acQuit, QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q));
     SetStandardKeys(acFind, QKeySequence::Find, QKeySequence(Qt::CTRL | Qt::Key_F));
-    SetStandardKeys(acParkingPlaceRefresh, QKeySequence::Refresh, QKeySequence(Qt::Key_F5));
     SetStandardKeys(acMasksNew, QKeySequence::New, QKeySequence(Qt::CTRL | Qt::Key_N));
     addAction(acQuit);
     addAction(acFind);
@@ -179,10 +95,13 @@ void TMain::BuildActions()
 void TMain::acFindExecute()
 {
     const int page = tcMain->currentIndex();
-    QLineEdit* field = page == tpVehicles       ? seVehiclesSearch
-                       : page == tpParkingPlace ? sePPSearch
-                       : page == tpParallelSearch ? sePSSearch
-                                                  : nullptr;
+    if (TListPage* list = page == tpVehicles ? static_cast<TListPage*>(FVehiclesPage)
+                          : page == tpParkingPlace ? FParkingPage
+                                                   : nullptr) {
+        list->FocusSearch();
+        return;
+    }
+    QLineEdit* field = page == tpParallelSearch ? sePSSearch : nullptr;
     if (!field || !field->isVisible() || !field->isEnabled())
         return;
     field->setFocus(Qt::ShortcutFocusReason);
@@ -263,8 +182,6 @@ void TMain::BuildPopups()
             popup->addAction(entry);
         return popup;
     };
-    popVehiclesExtras = menu("popVehiclesExtras", {acVehiclesSendConfirmation, acVehiclesDAT});
-    popPPExtras = menu("popPPExtras", {acParkingPlaceSendConfirmation, acParkingPlaceDAT});
     popSearchMasksExtras = menu("popSearchMasksExtras", {acMasksSearchInAssetSearch});
     popPSExtras = menu("popPSExtras", {acPSSendConfirmation, acPSDAT});
     popMasksNew = menu("popMasksNew", {});
@@ -274,9 +191,7 @@ void TMain::BuildPopups()
                     if (OnNewMask)
                         OnNewMask(type);
                 });
-    const std::pair<QAction*, QMenu*> openers[] = {{acVehiclesExtras, popVehiclesExtras},
-                                                   {acParkingPlaceExtras, popPPExtras},
-                                                   {acMasksExtras, popSearchMasksExtras},
+    const std::pair<QAction*, QMenu*> openers[] = {{acMasksExtras, popSearchMasksExtras},
                                                    {acPSExtras, popPSExtras},
                                                    {acMasksNew, popMasksNew}};
     for (const auto& [action, popup] : openers)
@@ -346,8 +261,14 @@ void TMain::BuildBase()
 
 void TMain::BuildPages()
 {
-    Pages = {BuildOverviewPage(), BuildVehiclesPage(), BuildAuctionsPage(), BuildParkingPage(),
-             BuildMasksPage(),    BuildParallelPage(), BuildRankingPage(false), BuildRankingPage(true)};
+    QWidget* overview = BuildOverviewPage();
+    FVehiclesPage = new TVehiclesPage(FBitmaps, tcMain);
+    FAuctionsPage = new TAuctionsPage(FBitmaps, tcMain);
+    FParkingPage = new TParkingPage(FBitmaps, tcMain);
+    Pages = {overview,         FVehiclesPage,       FAuctionsPage,           FParkingPage,
+             BuildMasksPage(), BuildParallelPage(), BuildRankingPage(false), BuildRankingPage(true)};
+    for (TWindowPage* page : std::initializer_list<TWindowPage*>{FVehiclesPage, FAuctionsPage, FParkingPage})
+        FollowPage(page);
     static constexpr std::array<const char*, tpCount> names = {"tiOverview",    "tiVehicles",      "tAuctions",
                                                                "tParkingPlace", "tSearchMasks",    "tParallelSearch",
                                                                "tPriceRanking", "tiTopOffers"};
@@ -398,112 +319,6 @@ QWidget* TMain::BuildOverviewPage()
     }
     links->addStretch(1);
     layout->addLayout(links);
-    return page;
-}
-
-// The offers and the parking page: presentation buttons, search field and
-// commands above the eight class lists, the browser panel beside them and
-// the count below.
-struct TMain::TListPageParts {
-    const char* Prefix;  // of the control names: "Vehicles", "Parking"
-    const char* Search;
-    const char* SearchName;  // what a screen reader says of the search field
-    const char* Group;
-    const char* Right;
-    const char* Count;
-    std::vector<QAction*> Commands;
-};
-
-QWidget* TMain::BuildListPage(const TListPageParts& AParts, QToolButton*& AQOR, QToolButton*& ATable,
-                              QLineEdit*& ASearch, QWidget*& AGroup, QWidget*& ARight, QLabel*& ACount)
-{
-    auto* page = new QWidget(tcMain);
-    auto* layout = Column(page);
-    QHBoxLayout* bar = Row(layout);
-    const QString prefix = QStringLiteral("tb") + QString::fromLatin1(AParts.Prefix) + QStringLiteral("ListType");
-    AQOR = new QToolButton(page);
-    AQOR->setObjectName(prefix + QStringLiteral("QOR"));
-    AQOR->setText(QStringLiteral("Liste"));
-    ATable = new QToolButton(page);
-    ATable->setObjectName(prefix + QStringLiteral("Table"));
-    ATable->setText(QStringLiteral("Tabelle"));
-    ASearch = Named(new QLineEdit(page), AParts.Search);
-    ASearch->setPlaceholderText(QStringLiteral("Suchen"));
-    ASearch->setAccessibleName(QString::fromUtf8(AParts.SearchName));
-    ASearch->setClearButtonEnabled(true);
-    // Gives way before the command buttons do when the page is narrow.
-    ASearch->setMinimumWidth(70);
-    ASearch->setMaximumWidth(130);
-    ASearch->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    bar->addWidget(AQOR);
-    bar->addWidget(ATable);
-    bar->addWidget(ASearch, 1);
-    bar->addSpacing(8);
-    bar->addStretch(1);
-    for (QAction* action : AParts.Commands)
-        bar->addWidget(ActionButton(page, action));
-
-    auto* body = new QHBoxLayout();
-    body->setSpacing(0);
-    layout->addLayout(body, 1);
-    AGroup = Named(new QWidget(page), AParts.Group);
-    Column(AGroup);
-    AGroup->setMinimumWidth(MinGroupWidth - MenuWidth);
-    body->addWidget(AGroup, 1);
-    ARight = BrowserPanel(page, AParts.Right);
-    body->addWidget(ARight);
-    ACount = Named(new QLabel(page), AParts.Count);
-    ACount->setContentsMargins(10, 4, 10, 4);
-    layout->addWidget(ACount);
-    return page;
-}
-
-QWidget* TMain::BuildVehiclesPage()
-{
-    QWidget* page = BuildListPage({"Vehicles", "seVehiclesSearch", "Fahrzeuge durchsuchen", "pgrpCars", "pCarsRight",
-                                   "lblCarsCount",
-                                   {acVehiclesOpenHP, acVehiclesMakeCall, acVehiclesPark, acVehiclesDelete,
-                                    acVehiclesParkAll, acVehiclesDeleteAll, acVehiclesExtras}},
-                                  tbVehiclesListTypeQOR, tbVehiclesListTypeTable, seVehiclesSearch, pgrpCars,
-                                  pCarsRight, lblCarsCount);
-    for (TSearchEntryType type : VehicleClasses) {
-        CarsLists[type] = MakeList(QString::fromLatin1(ClassNames[type].CarsList), dmCars, type, vmQOR, pgrpCars);
-        CarsLists[type]->SetShowDate(true);
-        CarsLists[type]->SetShowParking(true);
-        CarsLists[type]->SetShowDelete(true);
-        CarsLists[type]->SetShowTelephone(true);
-    }
-    return page;
-}
-
-QWidget* TMain::BuildAuctionsPage()
-{
-    auto* page = new QWidget(tcMain);
-    auto* layout = Column(page);
-    pgrpAuctions = Named(new QWidget(page), "pgrpAuctions");
-    Column(pgrpAuctions);
-    layout->addWidget(pgrpAuctions);
-    pdlFennimo = MakeList(QStringLiteral("pdlFennimo"), dmFennimo, sePKW, vmQOR, pgrpAuctions);
-    pdlFennimo->SetShowDate(true);
-    return page;
-}
-
-QWidget* TMain::BuildParkingPage()
-{
-    QWidget* page = BuildListPage({"Parking", "sePPSearch", "Parkplatz durchsuchen", "pgrpParkingPlace",
-                                   "pParkingRight", "lblParkingCount",
-                                   {acParkingPlaceOpenHP, acParkingPlaceMakeCall, acParkingPlaceDelete,
-                                    acParkingPlaceDeleteAll, acParkingPlaceRefresh, acParkingPlaceExtras}},
-                                  tbParkingListTypeQOR, tbParkingListTypeTable, sePPSearch, pgrpParkingPlace,
-                                  pParkingRight, lblParkingCount);
-    for (TSearchEntryType type : VehicleClasses) {
-        const QString name = QStringLiteral("pdlParking") + QString::fromLatin1(ClassNames[type].Key);
-        ParkingLists[type] = MakeList(name, dmCars, type, vmQOR, pgrpParkingPlace);
-        ParkingLists[type]->SetShowDate(true);
-        ParkingLists[type]->SetShowDelete(true);
-        ParkingLists[type]->SetShowComment(true);
-        ParkingLists[type]->SetShowPrint(true);
-    }
     return page;
 }
 

@@ -99,7 +99,8 @@ void TMain::FitToast(QWidget* AToast)
     // Spans the list side of the window, at the bottom.
     if (FDrawerShown)
         return;
-    const int right = std::max(0, width() - (pMain->width() - (pCarsRight->isVisible() ? pCarsRight->width() : 0)));
+    const QWidget* panel = FVehiclesPage->BrowserPanel();
+    const int right = std::max(0, width() - (pMain->width() - (panel->isVisible() ? panel->width() : 0)));
     const int left = mvMain->width() + 20;
     fsToast->ContentMargins =
         QMargins(left, std::max(0, pMain->height() - AToast->height() - ToastBottom), right + 20, ToastBottom);
@@ -313,7 +314,7 @@ void TMain::ApplyResizeLayout(const THubResizeLayout& ALayout)
     }
     if (ALayout.BrowserPanels != THubResizeLayout::pnKeep) {
         const bool show = ALayout.BrowserPanels == THubResizeLayout::pnShow;
-        for (QWidget* panel : {pCarsRight, pParkingRight, pParallelSearchRight, pPRVehiclesRight, pTPVehiclesRight}) {
+        for (QWidget* panel : {FVehiclesPage->BrowserPanel(), FParkingPage->BrowserPanel(), pParallelSearchRight, pPRVehiclesRight, pTPVehiclesRight}) {
             panel->setFixedWidth(std::max(12, ALayout.PanelWidth));
             panel->setVisible(show);
         }

@@ -115,7 +115,7 @@ void TMainRankingPages::FetchStripPicture(TRankingPage& APage, TDataEntry& AOffe
 {
     if (AOffer.HasPicture() || AOffer.PicURL.isEmpty())
         return;
-    TQORDataList* cars = FMain.CarsLists[sePKW];
+    TQORDataList* cars = FMain.VehiclesPage().Lists()[sePKW];
     const int index = cars->GetNodeByIntID(AOffer.IntID);
     if (const TQORDataEntry* shown = index >= 0 ? cars->Items().Row(index) : nullptr;
         shown && shown->fCarsData && shown->fCarsData->HasPicture()) {
@@ -158,7 +158,7 @@ void TMainRankingPages::MakeCall(TRankingPage& APage)
 void TMainRankingPages::Park(TRankingPage& APage)
 {
     TKFZDataEntry* offer = APage.Table->SelectedOffer();
-    TQORDataList* target = FMain.ParkingLists[sePKW];
+    TQORDataList* target = FMain.ParkingPage().Lists()[sePKW];
     if (!offer)
         return;
     // A refused store is reported; the row stays and nothing is parked.
@@ -184,7 +184,7 @@ void TMainRankingPages::ParkAll(TRankingPage& APage)
     std::vector<const TDataEntry*> offers;
     for (int i = count - 1; i >= 0; --i)
         offers.push_back(rows.Offer(i));
-    TQORDataList* target = FMain.ParkingLists[sePKW];
+    TQORDataList* target = FMain.ParkingPage().Lists()[sePKW];
     TParkActions actions = FMain.Commands->Actions();
     const bool wait = count > 20;
     if (wait)

@@ -62,19 +62,11 @@ void TMain::DoInitCreate(const QString& AUsername, const QString& APassword)
     lblVersion->setText((title.isEmpty() ? QStringLiteral("QOR Plus") : title) + QLatin1Char('\n') +
                         TMiscUtils::GetLocalVersion(false));
     const TProperties& settings = FHub.CurrentProperties();
-    if (settings.CarsDefaultView == 1) {
-        for (TQORDataList* list : CarsLists)
-            list->SetViewMode(vmQORTable);
-        seVehiclesSearch->hide();
-        CarsLists[sePKW]->hide();
-    }
-    if (settings.ParkingDefaultView == 1) {
-        for (TQORDataList* list : ParkingLists)
-            list->SetViewMode(vmQORTable);
-        sePPSearch->hide();
-        ParkingLists[sePKW]->hide();
-    }
-    for (const auto* row : {&CarsLists, &ParkingLists})
+    if (settings.CarsDefaultView == 1)
+        FVehiclesPage->StartWithTables();
+    if (settings.ParkingDefaultView == 1)
+        FParkingPage->StartWithTables();
+    for (const auto* row : {&VehiclesPage().Lists(), &ParkingPage().Lists()})
         for (TQORDataList* list : *row)
             list->SetEnableHotKeys(settings.EnableHotKeys);
     pdlParallSearchData->SetEnableHotKeys(settings.EnableHotKeys);
@@ -132,14 +124,6 @@ TStopMode TMain::ReloadStopMode(int AClass)
     if (AClass == sePKW)
         return smPKW;
     return AClass > 0 && AClass < VehicleClassCount ? smOther : smAll;
-}
-
-void TMain::SetListMargins(QWidget* AControl, int AMargin)
-{
-    if (!AControl)
-        return;
-    for (TQORDataList* list : AControl->findChildren<TQORDataList*>(Qt::FindDirectChildrenOnly))
-        list->setContentsMargins(AMargin, 0, 0, 0);
 }
 
 void TMain::DoRestore()

@@ -47,7 +47,7 @@ TQORDataList* TMain::MasksDataList(TSearchEntryType AType)
 
 TQORDataList* TMain::ParkingDataList(TSearchEntryType AType)
 {
-    return AType < VehicleClassCount ? ParkingLists[AType] : nullptr;
+    return AType < VehicleClassCount ? ParkingPage().Lists()[AType] : nullptr;
 }
 
 void TMain::ReloadParkingImages(TSearchEntryType AType)

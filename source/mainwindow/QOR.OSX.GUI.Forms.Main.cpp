@@ -112,7 +112,7 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     tmrLogged.start();
     FollowActionStates();
     UpdateActionStates();
-    OnAfterResize = [this] { FHub.UMAFTER_RESIZE(width(), !pCarsRight->isHidden()); };
+    OnAfterResize = [this] { FHub.UMAFTER_RESIZE(width(), FVehiclesPage->BrowserPanelShown()); };
     OnMessageCenterClear = [this] { FHub.ClearMessageCenter(); };
     OnPriceRankingAutoDelete = [this](bool AOn) {
         if (TQORPriceRanking* ranking = FHub.PriceRanking())
@@ -197,10 +197,10 @@ void TMain::MakeHubLists()
         };
     };
     for (TSearchEntryType type : VehicleClasses) {
-        FCarsHub[type] = std::make_unique<TMainHubList>(*CarsLists[type], TQORDataListType(int(pdltCarsPKW) + int(type)),
+        FCarsHub[type] = std::make_unique<TMainHubList>(*VehiclesPage().Lists()[type], TQORDataListType(int(pdltCarsPKW) + int(type)),
                                                         request(idtCars));
         FParkingHub[type] = std::make_unique<TMainHubList>(
-            *ParkingLists[type], TQORDataListType(int(pdltParkingPKW) + int(type)), request(idtParking));
+            *ParkingPage().Lists()[type], TQORDataListType(int(pdltParkingPKW) + int(type)), request(idtParking));
         FMasksHub[type] = std::make_unique<TMainHubList>(*MasksLists[type], pdltUnknown, nullptr);
     }
     // The one-off search finds passenger cars only.
@@ -225,10 +225,13 @@ THubList* TMain::MasksList(TSearchEntryType AType)
 std::vector<TTranslatedDataList*> TMain::DataLists()
 {
     std::vector<TTranslatedDataList*> lists;
-    for (const auto* row : {&CarsLists, &ParkingLists, &MasksLists})
-        for (TQORDataList* list : *row)
+    for (const TWindowPage* page : std::initializer_list<const TWindowPage*>{FVehiclesPage, FParkingPage})
+        for (TQORDataList* list : page->DataLists())
             lists.push_back(list);
-    for (TQORDataList* list : {pdlFennimo, pdlRankedCars, pdlTopOffers, pdlParallSearchData})
+    lists.insert(lists.end(), MasksLists.begin(), MasksLists.end());
+    for (TQORDataList* list : FAuctionsPage->DataLists())
+        lists.push_back(list);
+    for (TQORDataList* list : {pdlRankedCars, pdlTopOffers, pdlParallSearchData})
         lists.push_back(list);
     return lists;
 }

@@ -12,6 +12,7 @@
 #include "QOR.OSX.GUI.Forms.Main.HubList.h"
 #include "QOR.OSX.GUI.Forms.Main.Shutdown.h"
 #include "QOR.OSX.GUI.Forms.Main.Startup.h"
+#include "QOR.GUI.Pages.Lists.h"
 #include "qordatalist_fmx.h"
 
 #include <QElapsedTimer>
@@ -92,6 +93,10 @@ public:
     // A top-offers filter was chosen: distance in km (9000 beyond 500), the
     // sellers, the price class (for the top offers).
     std::function<void(int ADistance, TOfferors AOfferors, int APriceType)> OnTopOffersFilters;
+
+    // The pages.
+    TVehiclesPage& VehiclesPage() const { return *FVehiclesPage; }
+    TParkingPage& ParkingPage() const { return *FParkingPage; }
 
     // The commands of the lists, owned by the window.
     TMainCommands* Commands = nullptr;
@@ -190,7 +195,6 @@ public:
     // already resolved from -1).
     static TStopMode ReloadStopMode(int AClass);
     void UpdateClassBadge(TSearchEntryType AType);
-    void SetListMargins(QWidget* AControl, int AMargin);
     void DoRestore();
     void DoOnGlobalEsc();
     void DoOnGlobalReturn();
@@ -274,19 +278,11 @@ public:
     // Ends the program as the close box does; puts the focus into the page's search field.
     QAction *acQuit = nullptr, *acFind = nullptr;
     // The list commands whose states follow the lists.
-    QAction *acVehiclesOpenHP = nullptr, *acVehiclesMakeCall = nullptr, *acVehiclesPark = nullptr,
-            *acVehiclesDelete = nullptr, *acVehiclesExtras = nullptr, *acVehiclesParkAll = nullptr,
-            *acVehiclesDeleteAll = nullptr, *acVehiclesDAT = nullptr;
     QAction *acMasksNew = nullptr, *acMasksEdit = nullptr, *acMasksDelete = nullptr, *acMasksDeleteAll = nullptr,
             *acMasksExtras = nullptr, *acMasksActivateDeactivate = nullptr;
-    QAction *acParkingPlaceOpenHP = nullptr, *acParkingPlaceMakeCall = nullptr, *acParkingPlaceDelete = nullptr,
-            *acParkingPlaceExtras = nullptr, *acParkingPlaceDeleteAll = nullptr, *acParkingPlaceDAT = nullptr,
-            *acParkingPlaceRefresh = nullptr;
-    QAction *acVehiclesSendConfirmation = nullptr, *acParkingPlaceSendConfirmation = nullptr,
-            *acMasksSearchInAssetSearch = nullptr;
+    QAction* acMasksSearchInAssetSearch = nullptr;
     // The extras and new-mask pop-ups (not modal).
-    QMenu *popVehiclesExtras = nullptr, *popPPExtras = nullptr, *popSearchMasksExtras = nullptr,
-          *popMasksNew = nullptr;
+    QMenu *popSearchMasksExtras = nullptr, *popMasksNew = nullptr;
     QAction *acPSOpenHP = nullptr, *acPSMakeCall = nullptr, *acPSPark = nullptr, *acPSExtras = nullptr,
             *acPSEditSearch = nullptr, *acPSNewSearch = nullptr, *acPSShowPosition = nullptr, *acPSRoute = nullptr,
             *acPSRailInfo = nullptr, *acPSSendConfirmation = nullptr, *acPSDAT = nullptr, *acPSPrint = nullptr;
@@ -321,17 +317,12 @@ public:
     std::array<std::array<QLabel*, VehicleClassCount>, 3> ClassLabels{};
     std::array<QLabel*, VehicleClassCount> bdButtonVehicles{};
 
-    std::array<TQORDataList*, VehicleClassCount> CarsLists{}, ParkingLists{}, MasksLists{};
-    TQORDataList *pdlFennimo = nullptr, *pdlParallSearchData = nullptr, *pdlRankedCars = nullptr,
-                 *pdlTopOffers = nullptr;
-    QWidget *pgrpCars = nullptr, *pgrpAuctions = nullptr, *pgrpParkingPlace = nullptr, *pgrpSearchMasks = nullptr,
-            *pgrpParallelSearch = nullptr;
-    QWidget *pCarsRight = nullptr, *pParkingRight = nullptr, *pParallelSearchRight = nullptr,
-            *pPRVehiclesRight = nullptr, *pTPVehiclesRight = nullptr;
-    QToolButton *tbVehiclesListTypeQOR = nullptr, *tbVehiclesListTypeTable = nullptr,
-                *tbParkingListTypeQOR = nullptr, *tbParkingListTypeTable = nullptr;
-    QLineEdit *seVehiclesSearch = nullptr, *sePPSearch = nullptr, *sePSSearch = nullptr;
-    QLabel *lblCarsCount = nullptr, *lblParkingCount = nullptr, *lblParallelSearchCount = nullptr;
+    std::array<TQORDataList*, VehicleClassCount> MasksLists{};
+    TQORDataList *pdlParallSearchData = nullptr, *pdlRankedCars = nullptr, *pdlTopOffers = nullptr;
+    QWidget *pgrpSearchMasks = nullptr, *pgrpParallelSearch = nullptr;
+    QWidget *pParallelSearchRight = nullptr, *pPRVehiclesRight = nullptr, *pTPVehiclesRight = nullptr;
+    QLineEdit* sePSSearch = nullptr;
+    QLabel* lblParallelSearchCount = nullptr;
     QWidget *lPRVehicles = nullptr, *lTPVehicles = nullptr;
     // The two ranking tables; the hub hands them their rows.
     TRankingTable *nstvPriceRanking = nullptr, *nstvTopOffers = nullptr;
@@ -387,12 +378,6 @@ private:
     QWidget* BuildClassRows(TMenuArea AArea, TQORExpander* AExpander);
     void BuildPages();
     QWidget* BuildOverviewPage();
-    struct TListPageParts;
-    QWidget* BuildListPage(const TListPageParts& AParts, QToolButton*& AQOR, QToolButton*& ATable,
-                           QLineEdit*& ASearch, QWidget*& AGroup, QWidget*& ARight, QLabel*& ACount);
-    QWidget* BuildVehiclesPage();
-    QWidget* BuildAuctionsPage();
-    QWidget* BuildParkingPage();
     QWidget* BuildMasksPage();
     QWidget* BuildParallelPage();
     QWidget* BuildRankingPage(bool ATopOffers);
@@ -400,8 +385,11 @@ private:
     void BuildMessageCenter();
     void BuildPopups();
     void ShowPopupMenu(QMenu* AMenu, QAction* AUnder);
+    void FollowPage(TWindowPage* APage);
     TQORDataList* MakeList(const QString& AName, TDataMode AMode, TSearchEntryType AType, TViewMode AView,
                            QWidget* AGroup);
+    // The list page of an area, none for the masks.
+    TListPage* AreaPage(TMenuArea AArea) const;
     void MakeHubLists();
     void WireListEvents();
     void FollowActionStates();
@@ -414,7 +402,7 @@ private:
     void AreaOnExpand(TMenuArea AArea);
     TQORDataList* ActiveList(TMenuArea AArea) const;
     void SetActiveList(TMenuArea AArea, TQORDataList* AList);
-    std::array<TQORDataList*, VehicleClassCount>& AreaLists(TMenuArea AArea);
+    const std::array<TQORDataList*, VehicleClassCount>& AreaLists(TMenuArea AArea) const;
     void ClearCachesForMenu(bool AOnlyVisible);
     void BrowserToBlank();
     void ApplyMenuWidth();
@@ -451,6 +439,9 @@ private:
     std::unique_ptr<TTrayNotifier> FTrayNotifier;
     std::unique_ptr<TMainMaskWindows> FMaskWindows;  // the mask list's new and edit windows
     std::unique_ptr<TMainSideWindows> FSideWindows;  // the offers' tool windows  // shows notifications where the desktop has no service
+    TVehiclesPage* FVehiclesPage = nullptr;
+    TAuctionsPage* FAuctionsPage = nullptr;
+    TParkingPage* FParkingPage = nullptr;
     std::array<TQORDataList*, 3> FActiveLists{};
     std::optional<TQORBrowserArea> FBrowserArea;
     QString FLastBrowserUrl;

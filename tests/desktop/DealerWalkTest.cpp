@@ -688,7 +688,7 @@ public:
         Click(row);
     }
 
-    static TQORDataList* CarList() { return Window ? Window->CarsLists[sePKW] : nullptr; }
+    static TQORDataList* CarList() { return Window ? Window->VehiclesPage().Lists()[sePKW] : nullptr; }
 
     static inline TDBOpenFailureDialogs Dialogs;
     static inline std::unique_ptr<TDMMain> Hub;
@@ -915,7 +915,7 @@ TEST_F(Day1, AParkedHitLiesOnTheParkingPlace)
     Click(Window->findChild<QToolButton*>(QStringLiteral("tbVehiclesPark")));
     OpenSection("exParkingPlace");
     OpenClassRow(QStringLiteral("ParkingPlace"), QStringLiteral("PKW"));
-    ASSERT_TRUE(WaitFor([] { return Window->ParkingLists[sePKW]->GetNodeByIntID(State.ParkedID) >= 0; }))
+    ASSERT_TRUE(WaitFor([] { return Window->ParkingPage().Lists()[sePKW]->GetNodeByIntID(State.ParkedID) >= 0; }))
         << "the offer is not on the parking place";
     Shot(QStringLiteral("07-parked"));
 }
@@ -924,7 +924,7 @@ TEST_F(Day1, TheParkedHitShowsItsPicture)
 {
     if (State.ParkedID.isEmpty())
         GTEST_SKIP() << "waits for: the parked hit";
-    TQORDataList* parking = Window->ParkingLists[sePKW];
+    TQORDataList* parking = Window->ParkingPage().Lists()[sePKW];
     ASSERT_TRUE(parking->View()->isVisible());
     QString why;
     EXPECT_TRUE(WaitFor([&] {
@@ -1218,14 +1218,14 @@ TEST_F(Day2, TheParkedOfferIsStillThere)
     OpenSection("exParkingPlace");
     OpenClassRow(QStringLiteral("ParkingPlace"), QStringLiteral("PKW"));
     Shot(QStringLiteral("10-parking-after-restart"));
-    if (Window->ParkingLists[sePKW]->RowCount() == 0)
+    if (Window->ParkingPage().Lists()[sePKW]->RowCount() == 0)
         GTEST_SKIP() << "waits for: the hits of the first day's car mask";
-    EXPECT_GT(Window->ParkingLists[sePKW]->RowCount(), 0);
+    EXPECT_GT(Window->ParkingPage().Lists()[sePKW]->RowCount(), 0);
 }
 
 TEST_F(Day2, TheParkedOfferShowsItsPicture)
 {
-    TQORDataList* parking = Window->ParkingLists[sePKW];
+    TQORDataList* parking = Window->ParkingPage().Lists()[sePKW];
     if (parking->RowCount() == 0)
         GTEST_SKIP() << "waits for: the hits of the first day's car mask";
     OpenSection("exParkingPlace");
@@ -1260,7 +1260,7 @@ TModalAnswer<QPrintDialog> PrintAnswer(const QString& AFile)
 
 TEST_F(Day2, ThePurchaseConfirmationIsPrintedToPDF)
 {
-    TQORDataList* parking = Window->ParkingLists[sePKW];
+    TQORDataList* parking = Window->ParkingPage().Lists()[sePKW];
     if (parking->RowCount() == 0)
         GTEST_SKIP() << "waits for: the hits of the first day's car mask";
     OpenSection("exParkingPlace");
@@ -1376,7 +1376,7 @@ TEST_F(Day3, TheNextStartHasEverything)
     OpenSection("exParkingPlace");
     OpenClassRow(QStringLiteral("ParkingPlace"), QStringLiteral("PKW"));
     Shot(QStringLiteral("11-after-signal"));
-    const int parked = Window->ParkingLists[sePKW]->RowCount();
+    const int parked = Window->ParkingPage().Lists()[sePKW]->RowCount();
     QuitByCloseBox();
     if (parked == 0)
         GTEST_SKIP() << "waits for: the hits of the first day's car mask";

@@ -74,12 +74,12 @@ TEST_F(Keyboard, TheDesktopsShortcutsReachTheirCommands)
     // Find: into the search field of the page shown.
     ClickHeader(Main->exVehicles);
     Type(Qt::Key_F, Qt::ControlModifier);
-    EXPECT_TRUE(Main->seVehiclesSearch->hasFocus());
-    QTest::keyClicks(Main->seVehiclesSearch, QStringLiteral("Golf"));
-    EXPECT_EQ(Main->CarsLists[sePKW]->SearchText(), QStringLiteral("Golf"));
+    EXPECT_TRUE(Main->findChild<QLineEdit*>(QStringLiteral("seVehiclesSearch"))->hasFocus());
+    QTest::keyClicks(Main->findChild<QLineEdit*>(QStringLiteral("seVehiclesSearch")), QStringLiteral("Golf"));
+    EXPECT_EQ(Main->VehiclesPage().Lists()[sePKW]->SearchText(), QStringLiteral("Golf"));
     ClickHeader(Main->exParkingPlace);
     Type(Qt::Key_F, Qt::ControlModifier);
-    EXPECT_TRUE(Main->sePPSearch->hasFocus());
+    EXPECT_TRUE(Main->findChild<QLineEdit*>(QStringLiteral("sePPSearch"))->hasFocus());
 
     // Refresh of the parking place opens its pop-up.
     Type(Qt::Key_F5);
@@ -160,7 +160,7 @@ TEST_F(Keyboard, TabStaysInTheLoginAndWalksTheSideMenu)
     }
     ASSERT_TRUE(reached) << "Tab does not reach the class rows";
     Type(Qt::Key_Space);
-    EXPECT_EQ(Main->ParkingLists[seBike]->isVisible(), true);
+    EXPECT_EQ(Main->ParkingPage().Lists()[seBike]->isVisible(), true);
     EXPECT_EQ(Hub->ParkingActiveListToIndex(Hub->ParkingActiveList), int(seBike));
 
     // The toolbar's switches are in the round too.

@@ -44,12 +44,12 @@ protected:
 
     TQORRowRef Row(const QString& AIntID) const
     {
-        TQORDataList* list = Main->CarsLists[sePKW];
+        TQORDataList* list = Main->VehiclesPage().Lists()[sePKW];
         const int index = list->GetNodeByIntID(AIntID);
         return {index < 0 ? nullptr : list->Items().Row(index), index};
     }
 
-    void Click(const TQORRowRef& ARef) { Main->CarsLists[sePKW]->Events.OnClick(ARef); }
+    void Click(const TQORRowRef& ARef) { Main->VehiclesPage().Lists()[sePKW]->Events.OnClick(ARef); }
     QString Shown() const { return Main->Browser().Address(); }
 };
 
@@ -124,10 +124,10 @@ TEST_F(MainBrowserRows, ACallWithoutNumberShowsTheKleinanzeigenListingThatDelive
     Hub->CurrentProperties().EnableAdvancedPhoneNumberRecognition = true;
     const TQORRowRef row = AddCar(4, 12);
     row.Row->fCarsData->Telephone.clear();
-    Main->CarsLists[sePKW]->SetItemIndex(row.Index);
+    Main->VehiclesPage().Lists()[sePKW]->SetItemIndex(row.Index);
     Main->UpdateActionStates();
     // The call without opening the listing outside the program.
-    Main->RunDblClickAction(2, {Main->acVehiclesOpenHP, Main->acVehiclesPark, Main->acVehiclesMakeCall});
+    Main->RunDblClickAction(2, {Main->VehiclesPage().acVehiclesOpenHP, Main->VehiclesPage().acVehiclesPark, Main->VehiclesPage().acVehiclesMakeCall});
     EXPECT_EQ(Hub->WaitForCall.FIntID, row.Row->fCarsData->IntID);
     EXPECT_EQ(Shown(), Hub->GetURL(*row.Row->fCarsData, row.Row->fCarsData->URL(), false));
 }
@@ -198,9 +198,9 @@ TEST_F(MainBrowserRows, BackOnAListItsLastListingReturnsUntilDeleteAllForgetsIt)
     {
         const TDialogService::TScopedAnswers yes(
             [](TMsgDlgType, const QString&, QMessageBox::StandardButtons) { return QMessageBox::Yes; });
-        Pick(Main->CarsLists[sePKW], "acVehiclesDeleteAll");
+        Pick(Main->VehiclesPage().Lists()[sePKW], "acVehiclesDeleteAll");
     }
-    EXPECT_EQ(Main->CarsLists[sePKW]->RowCount(), 0);
+    EXPECT_EQ(Main->VehiclesPage().Lists()[sePKW]->RowCount(), 0);
     ClickHeader(Main->exParkingPlace);
     ClickHeader(Main->exVehicles);
     EXPECT_TRUE(Shown().isEmpty()) << Shown().toStdString();

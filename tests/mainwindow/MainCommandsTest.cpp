@@ -71,7 +71,7 @@ protected:
     TQORDataList* ShowCars(TSearchEntryType AType, int ACount)
     {
         Main->ClassButtonClick(maVehicles, AType);
-        TQORDataList* list = Main->CarsLists[AType];
+        TQORDataList* list = Main->VehiclesPage().Lists()[AType];
         for (int i = ACount - 1; i >= 0; --i)
             list->AddDataEntry(Offer(AType, i), dmCars, true);
         return list;
@@ -120,8 +120,8 @@ TEST_F(MainCommands, ParkingFromTheMenuStoresTheOfferForTheNextRun)
     Pick(cars, "acVehiclesPark");
 
     EXPECT_EQ(cars->RowCount(), 2);
-    EXPECT_EQ(Main->lblCarsCount->text().split(' ').first(), QStringLiteral("2"));
-    TQORDataList* parking = Main->ParkingLists[sePKW];
+    EXPECT_EQ(Main->findChild<QLabel*>(QStringLiteral("lblCarsCount"))->text().split(' ').first(), QStringLiteral("2"));
+    TQORDataList* parking = Main->ParkingPage().Lists()[sePKW];
     ASSERT_EQ(parking->RowCount(), 1);
     EXPECT_EQ(parking->Items().Row(0)->fCarsData->IntID, QStringLiteral("car1"));
     EXPECT_TRUE(parking->Items().Row(0)->fCarsData->IsParked);
@@ -152,7 +152,7 @@ TEST_F(MainCommands, AnOfferTheDatabaseRefusesStaysWhereItIs)
     cars->SetItemIndex(0);
     Pick(cars, "acVehiclesPark");
     EXPECT_EQ(cars->RowCount(), 2);
-    EXPECT_EQ(Main->ParkingLists[sePKW]->RowCount(), 0);
+    EXPECT_EQ(Main->ParkingPage().Lists()[sePKW]->RowCount(), 0);
     ASSERT_EQ(Asked.size(), 1u);
     EXPECT_EQ(Asked[0].Type, TMsgDlgType::mtError);
 }
@@ -163,7 +163,7 @@ TEST_F(MainCommands, ParkAllStopsAtTheCapacityOfTheParkingPlace)
     std::vector<std::unique_ptr<TDataEntry>> parked;
     for (int i = 0; i < 95; ++i)
         parked.push_back(Offer(seBike, 100 + i));
-    Main->ParkingLists[seBike]->AddDataEntries(std::move(parked), dmCars);
+    Main->ParkingPage().Lists()[seBike]->AddDataEntries(std::move(parked), dmCars);
 
     struct TCase {
         int Rows;
@@ -175,7 +175,7 @@ TEST_F(MainCommands, ParkAllStopsAtTheCapacityOfTheParkingPlace)
         TQORDataList* cars = ShowCars(seTruckSmall, c.Rows);
         const auto answers = Answer(QMessageBox::Yes);
         Pick(cars, "acVehiclesParkAll");
-        TQORDataList* target = Main->ParkingLists[seTruckSmall];
+        TQORDataList* target = Main->ParkingPage().Lists()[seTruckSmall];
         if (!c.Parks) {
             ASSERT_EQ(Asked.size(), 2u);
             EXPECT_EQ(Asked[1].Type, TMsgDlgType::mtWarning);
@@ -242,14 +242,14 @@ TEST_F(MainCommands, TheRemoveKeyOfTheParkingPlaceUnparksAndCounts)
     const auto answers = Answer(QMessageBox::Yes);
     Pick(cars, "acVehiclesParkAll");
     Main->ClassButtonClick(maParkingPlace, sePKW);
-    TQORDataList* parking = Main->ParkingLists[sePKW];
+    TQORDataList* parking = Main->ParkingPage().Lists()[sePKW];
     ASSERT_EQ(parking->RowCount(), 5);
     Hub->FileCache()->AddToCache(QStringLiteral("car2.dat"), QByteArray("JPEG-Bild"), 0);
 
     parking->SetItemIndex(2);
     Key(parking, Qt::Key_Delete);
     ASSERT_TRUE(qortest::WaitFor([&] { return parking->RowCount() == 4; }, 3000));
-    EXPECT_EQ(Main->lblParkingCount->text().split(' ').first(), QStringLiteral("4"));
+    EXPECT_EQ(Main->findChild<QLabel*>(QStringLiteral("lblParkingCount"))->text().split(' ').first(), QStringLiteral("4"));
     EXPECT_FALSE(Hub->FileCache()->Exists(QStringLiteral("car2.dat")));
     EXPECT_FALSE(Parked<TKFZDataEntry>(*Hub->DBHandling()).contains(QStringLiteral("car2")));
 
@@ -268,7 +268,7 @@ TEST_F(MainCommands, AParkedRowCommentsAndPrintsFromItsButtons)
     cars->SetItemIndex(0);
     Pick(cars, "acVehiclesPark");
     ClickHeader(Main->exParkingPlace);
-    TQORDataList* parking = Main->ParkingLists[sePKW];
+    TQORDataList* parking = Main->ParkingPage().Lists()[sePKW];
     ASSERT_EQ(parking->RowCount(), 1);
     QListView* view = parking->View();
     ASSERT_NE(view, nullptr);
@@ -306,7 +306,7 @@ TEST_F(MainCommands, TheParkingMenuHasThePriceHistoryAndTheCleanUps)
     const auto answers = Answer(QMessageBox::Yes);
     Pick(cars, "acVehiclesParkAll");
     ClickHeader(Main->exParkingPlace);
-    TQORDataList* parking = Main->ParkingLists[sePKW];
+    TQORDataList* parking = Main->ParkingPage().Lists()[sePKW];
     ASSERT_EQ(parking->RowCount(), 3);
 
     QStringList entries;
@@ -364,7 +364,7 @@ TEST_F(MainCommands, CallsWithoutANumberReloadThePageOfTheMarketplace)
     const auto answers = Answer(QMessageBox::Yes);
     Pick(cars, "acVehiclesParkAll");
     Main->ClassButtonClick(maParkingPlace, seBike);
-    TQORDataList* parking = Main->ParkingLists[seBike];
+    TQORDataList* parking = Main->ParkingPage().Lists()[seBike];
 
     // Row 1 comes from Mobile, row 0 from AutoScout24, row 2 from Kleinanzeigen.
     parking->SetItemIndex(1);
@@ -386,8 +386,8 @@ TEST_F(MainCommands, CallsWithoutANumberReloadThePageOfTheMarketplace)
 
     // The double click's call without the listing page asks the reload not to open it.
     parking->SetItemIndex(1);
-    Main->RunDblClickAction(2, {Main->acParkingPlaceOpenHP, Main->acParkingPlaceMakeCall,
-                                Main->acParkingPlaceMakeCall});
+    Main->RunDblClickAction(2, {Main->ParkingPage().acParkingPlaceOpenHP, Main->ParkingPage().acParkingPlaceMakeCall,
+                                Main->ParkingPage().acParkingPlaceMakeCall});
     ASSERT_EQ(reloads.size(), 3u);
     EXPECT_FALSE(reloads[2].DoOpenHP);
     SetNumberReloadStarter({});
@@ -473,7 +473,7 @@ TEST_F(MainCommands, MaskCommandsChangeTheDatabaseAndTheSearch)
     }
     engine.UpdateSearchEntries(smAll);
     engine.Start(smPKW);
-    TQORDataList* cars = Main->CarsLists[sePKW];
+    TQORDataList* cars = Main->VehiclesPage().Lists()[sePKW];
     bool hits = qortest::WaitFor([&] { return cars->RowCount() > 0; }, 15000);
     // The feed goes on giving.
     cars->ClearAll();

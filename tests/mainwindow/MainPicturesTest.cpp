@@ -69,7 +69,7 @@ TEST_F(MainPictures, TheStripUnderThePriceRankingGetsThePictureOfTheChosenOffer)
 TEST_F(MainPictures, AListingSeenAgainShowsItsPictureInBothRows)
 {
     Main->ClassButtonClick(maVehicles, sePKW);
-    TQORDataList& cars = *Main->CarsLists[sePKW];
+    TQORDataList& cars = *Main->VehiclesPage().Lists()[sePKW];
     std::vector<std::unique_ptr<TDataEntry>> first;
     first.push_back(CarWithPicture(7));
     Main->CarsList(sePKW)->AddOffers(std::move(first));

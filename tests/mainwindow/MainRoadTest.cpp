@@ -107,7 +107,7 @@ TEST_F(MainRoad, LogsInLoadsEverythingSearchesAndShutsDownWithinItsLimits)
             if (shutdown.isValid() || engine == nullptr || !engine->IsRunning())
                 return;
             searching = true;
-            parkedRows = AWindow.ParkingLists[sePKW]->RowCount() + AWindow.ParkingLists[seBike]->RowCount();
+            parkedRows = AWindow.ParkingPage().Lists()[sePKW]->RowCount() + AWindow.ParkingPage().Lists()[seBike]->RowCount();
             maskRows = AWindow.MasksLists[sePKW]->RowCount();
             shutdown.start();
             AWindow.close();

@@ -103,23 +103,23 @@ TEST_F(MainTimers, CommandStatesFollowTheActiveLists)
 
     ClickHeader(Main->exVehicles);
     Main->UpdateActionStates();
-    EXPECT_FALSE(Main->acVehiclesDeleteAll->isEnabled());
-    EXPECT_TRUE(Main->acVehiclesDAT->isEnabled());
+    EXPECT_FALSE(Main->VehiclesPage().acVehiclesDeleteAll->isEnabled());
+    EXPECT_TRUE(Main->VehiclesPage().acVehiclesDAT->isEnabled());
     std::vector<std::unique_ptr<TDataEntry>> cars;
     cars.push_back(MakeCar(1));
     Main->CarsList(sePKW)->AddOffers(std::move(cars));
     Main->UpdateActionStates();
-    EXPECT_TRUE(Main->acVehiclesDeleteAll->isEnabled());
+    EXPECT_TRUE(Main->VehiclesPage().acVehiclesDeleteAll->isEnabled());
     QTest::mouseClick(Main->ClassLabels[maVehicles][seBike], Qt::LeftButton);
-    EXPECT_FALSE(Main->acVehiclesDAT->isEnabled());
+    EXPECT_FALSE(Main->VehiclesPage().acVehiclesDAT->isEnabled());
 
     // The parked-offer refresh waits a minute after a check.
     Main->LastParkingCheck = TMain::Tick();
     Main->UpdateActionStates();
-    EXPECT_FALSE(Main->acParkingPlaceRefresh->isEnabled());
+    EXPECT_FALSE(Main->ParkingPage().acParkingPlaceRefresh->isEnabled());
     Main->LastParkingCheck = TMain::Tick() - 60000;
     Main->UpdateActionStates();
-    EXPECT_TRUE(Main->acParkingPlaceRefresh->isEnabled());
+    EXPECT_TRUE(Main->ParkingPage().acParkingPlaceRefresh->isEnabled());
 }
 
 TEST_F(MainTimers, CommandsThatCannotActAreDrawnDisabledAndFollowTheList)
@@ -134,10 +134,10 @@ TEST_F(MainTimers, CommandsThatCannotActAreDrawnDisabledAndFollowTheList)
         const char* DeleteAll;
     };
     const TPage pages[] = {
-        {Main->exVehicles, Main->CarsList(sePKW), Main->CarsLists[sePKW],
+        {Main->exVehicles, Main->CarsList(sePKW), Main->VehiclesPage().Lists()[sePKW],
          {"tbVehiclesOpenHP", "tbVehiclesMakeCall", "tbVehiclesPark", "tbVehiclesDelete", "tbVehiclesExtras"},
          {"tbVehiclesParkAll", "tbVehiclesDeleteAll"}, "tbVehiclesDeleteAll"},
-        {Main->exParkingPlace, Main->ParkingList(sePKW), Main->ParkingLists[sePKW],
+        {Main->exParkingPlace, Main->ParkingList(sePKW), Main->ParkingPage().Lists()[sePKW],
          {"tbParkingPlaceOpenHP", "tbParkingPlaceMakeCall", "tbParkingPlaceDelete", "tbParkingPlaceExtras"},
          {"tbParkingPlaceDeleteAll"}, "tbParkingPlaceDeleteAll"},
     };
@@ -186,11 +186,11 @@ TEST_F(MainTimers, DoubleClickRunsTheChosenCommand)
     std::vector<std::unique_ptr<TDataEntry>> cars;
     cars.push_back(MakeCar(1));
     Main->CarsList(sePKW)->AddOffers(std::move(cars));
-    Main->CarsLists[sePKW]->SetItemIndex(0);
+    Main->VehiclesPage().Lists()[sePKW]->SetItemIndex(0);
     Main->UpdateActionStates();
     QStringList run;
-    for (QAction* action : {Main->acVehiclesOpenHP, Main->acVehiclesMakeCall, Main->acVehiclesPark,
-                            Main->acVehiclesDelete})
+    for (QAction* action : {Main->VehiclesPage().acVehiclesOpenHP, Main->VehiclesPage().acVehiclesMakeCall, Main->VehiclesPage().acVehiclesPark,
+                            Main->VehiclesPage().acVehiclesDelete})
         QObject::connect(action, &QAction::triggered, [&run, action] { run << action->objectName(); });
     const std::pair<int, const char*> cases[] = {{0, "acVehiclesOpenHP"}, {2, "acVehiclesMakeCall"},
                                                  {3, "acVehiclesPark"},   {4, "acVehiclesDelete"},
@@ -207,17 +207,17 @@ TEST_F(MainTimers, ListTypeSwitchesThePresentationOnce)
 {
     LoggedIn();
     ClickHeader(Main->exVehicles);
-    QTest::mouseClick(Main->tbVehiclesListTypeTable, Qt::LeftButton);
-    EXPECT_EQ(Main->CarsLists[sePKW]->ViewMode(), vmQORTable);
-    EXPECT_FALSE(Main->seVehiclesSearch->isVisible());
-    auto* table = Main->CarsLists[sePKW]->TableView();
-    QTest::mouseClick(Main->tbVehiclesListTypeTable, Qt::LeftButton);
-    EXPECT_EQ(Main->CarsLists[sePKW]->TableView(), table);
-    QTest::mouseClick(Main->tbVehiclesListTypeQOR, Qt::LeftButton);
-    EXPECT_EQ(Main->CarsLists[sePKW]->ViewMode(), vmQOR);
-    EXPECT_TRUE(Main->seVehiclesSearch->isVisible());
-    QTest::keyClicks(Main->seVehiclesSearch, QStringLiteral("golf"));
-    EXPECT_EQ(Main->CarsLists[sePKW]->SearchText(), QStringLiteral("golf"));
+    QTest::mouseClick(Main->findChild<QToolButton*>(QStringLiteral("tbVehiclesListTypeTable")), Qt::LeftButton);
+    EXPECT_EQ(Main->VehiclesPage().Lists()[sePKW]->ViewMode(), vmQORTable);
+    EXPECT_FALSE(Main->findChild<QLineEdit*>(QStringLiteral("seVehiclesSearch"))->isVisible());
+    auto* table = Main->VehiclesPage().Lists()[sePKW]->TableView();
+    QTest::mouseClick(Main->findChild<QToolButton*>(QStringLiteral("tbVehiclesListTypeTable")), Qt::LeftButton);
+    EXPECT_EQ(Main->VehiclesPage().Lists()[sePKW]->TableView(), table);
+    QTest::mouseClick(Main->findChild<QToolButton*>(QStringLiteral("tbVehiclesListTypeQOR")), Qt::LeftButton);
+    EXPECT_EQ(Main->VehiclesPage().Lists()[sePKW]->ViewMode(), vmQOR);
+    EXPECT_TRUE(Main->findChild<QLineEdit*>(QStringLiteral("seVehiclesSearch"))->isVisible());
+    QTest::keyClicks(Main->findChild<QLineEdit*>(QStringLiteral("seVehiclesSearch")), QStringLiteral("golf"));
+    EXPECT_EQ(Main->VehiclesPage().Lists()[sePKW]->SearchText(), QStringLiteral("golf"));
 }
 
 TEST_F(MainTimers, ResizingRefreshesTheLayoutOnceWithinTheMinimum)
@@ -240,11 +240,11 @@ TEST_F(MainTimers, ResizingRefreshesTheLayoutOnceWithinTheMinimum)
     // The hub's layout: a narrow window gets the small menu.
     Main->ApplyResizeLayout({true, THubResizeLayout::pnShow, 300});
     EXPECT_TRUE(Main->SmallMenu());
-    EXPECT_FALSE(Main->pCarsRight->isHidden());
-    EXPECT_EQ(Main->pCarsRight->width(), 300);
+    EXPECT_FALSE(Main->findChild<QWidget*>(QStringLiteral("pCarsRight"))->isHidden());
+    EXPECT_EQ(Main->findChild<QWidget*>(QStringLiteral("pCarsRight"))->width(), 300);
     Main->ApplyResizeLayout({false, THubResizeLayout::pnHide, 12});
     EXPECT_FALSE(Main->SmallMenu());
-    EXPECT_TRUE(Main->pCarsRight->isHidden());
+    EXPECT_TRUE(Main->findChild<QWidget*>(QStringLiteral("pCarsRight"))->isHidden());
 }
 
 TEST_F(MainTimers, StartRunsOnceAfterTheFirstLogin)
@@ -369,14 +369,14 @@ TEST_F(MainTimers, PopupsOfferTheirEntriesWithoutBlockingTheWindow)
     Main->popMasksNew->close();
 
     ClickHeader(Main->exVehicles);
-    Main->acVehiclesExtras->setEnabled(true);
-    Main->acVehiclesExtras->trigger();
-    EXPECT_TRUE(Main->popVehiclesExtras->isVisible());
+    Main->VehiclesPage().acVehiclesExtras->setEnabled(true);
+    Main->VehiclesPage().acVehiclesExtras->trigger();
+    EXPECT_TRUE(Main->findChild<QMenu*>(QStringLiteral("popVehiclesExtras"))->isVisible());
     QStringList entries;
-    for (QAction* entry : Main->popVehiclesExtras->actions())
+    for (QAction* entry : Main->findChild<QMenu*>(QStringLiteral("popVehiclesExtras"))->actions())
         entries << entry->text();
     EXPECT_EQ(entries, (QStringList{"Kaufbestätigung senden", "DAT Gebrauchtfahrzeugwert"}));
-    Main->popVehiclesExtras->close();
+    Main->findChild<QMenu*>(QStringLiteral("popVehiclesExtras"))->close();
 }
 
 }  // namespace

@@ -84,8 +84,8 @@ TEST_F(MainWindow, BrowserMovesToThePagesContainerAndCachesOnlyOnTheVehiclesPage
         bool Caching;
     } cases[] = {
         {baOverview, Main->Pages[tpOverview]->findChild<QWidget*>(QStringLiteral("pOverview")), false},
-        {baVehicles, Main->pCarsRight, true},
-        {baParkingPlace, Main->pParkingRight, false},
+        {baVehicles, Main->findChild<QWidget*>(QStringLiteral("pCarsRight")), true},
+        {baParkingPlace, Main->findChild<QWidget*>(QStringLiteral("pParkingRight")), false},
         {baParallelSearch, Main->pParallelSearchRight, false},
         {baRankedCars, Main->pPRVehiclesRight, false},
         {baTopOffers, Main->pTPVehiclesRight, false},
@@ -118,13 +118,13 @@ TEST_F(MainWindow, FirstExpandChoosesTheCarListAndClassRowsSwitchTheList)
     ClickHeader(Main->exVehicles);
     EXPECT_EQ(Main->exVehicles->height(), 240);
     EXPECT_EQ(Hub->CarsActiveList, Main->CarsList(sePKW));
-    EXPECT_TRUE(Main->CarsLists[sePKW]->isVisible());
+    EXPECT_TRUE(Main->VehiclesPage().Lists()[sePKW]->isVisible());
     EXPECT_NE(Main->ClassRows[maVehicles][sePKW]->styleSheet().indexOf(QStringLiteral("#b1b1b1")), -1);
 
     QTest::mouseClick(Main->ClassLabels[maVehicles][seBike], Qt::LeftButton);
     EXPECT_EQ(Hub->CarsActiveList, Main->CarsList(seBike));
-    EXPECT_TRUE(Main->CarsLists[seBike]->isVisible());
-    EXPECT_FALSE(Main->CarsLists[sePKW]->isVisible());
+    EXPECT_TRUE(Main->VehiclesPage().Lists()[seBike]->isVisible());
+    EXPECT_FALSE(Main->VehiclesPage().Lists()[sePKW]->isVisible());
     EXPECT_TRUE(Main->ClassRows[maVehicles][sePKW]->styleSheet().isEmpty());
 
     // Each page keeps its own class; switching pages keeps it.
@@ -134,7 +134,7 @@ TEST_F(MainWindow, FirstExpandChoosesTheCarListAndClassRowsSwitchTheList)
     EXPECT_EQ(Hub->MasksActiveListToIndex(Hub->MasksActiveList), int(seTruckBig));
     ClickHeader(Main->exVehicles);
     EXPECT_EQ(Hub->CarsActiveList, Main->CarsList(seBike));
-    EXPECT_TRUE(Main->CarsLists[seBike]->isVisible());
+    EXPECT_TRUE(Main->VehiclesPage().Lists()[seBike]->isVisible());
 }
 
 TEST_F(MainWindow, CountLabelFollowsOnlyTheActiveOffersList)
@@ -145,12 +145,12 @@ TEST_F(MainWindow, CountLabelFollowsOnlyTheActiveOffersList)
     for (int i = 0; i < 3; ++i)
         cars.push_back(MakeCar(i));
     Main->CarsList(sePKW)->AddOffers(std::move(cars));
-    EXPECT_EQ(Main->lblCarsCount->text(), QStringLiteral("3 Fahrzeuge"));
+    EXPECT_EQ(Main->findChild<QLabel*>(QStringLiteral("lblCarsCount"))->text(), QStringLiteral("3 Fahrzeuge"));
     std::vector<std::unique_ptr<TDataEntry>> ranked;
     ranked.push_back(MakeCar(7));
     Main->pdlRankedCars->AddDataEntries(std::move(ranked), dmCars);
     Main->CarsListChange(Main->pdlRankedCars);
-    EXPECT_EQ(Main->lblCarsCount->text(), QStringLiteral("3 Fahrzeuge"));
+    EXPECT_EQ(Main->findChild<QLabel*>(QStringLiteral("lblCarsCount"))->text(), QStringLiteral("3 Fahrzeuge"));
 }
 
 TEST_F(MainWindow, SettingsWindowKnowsTheAccountAndTheNotificationCentre)
@@ -279,7 +279,7 @@ TEST_P(MainWindowPictures, PagesWithHitsParkedOfferMasksAndBadges)
 
     ClickHeader(Main->exParkingPlace);
     const QImage parking = Shot(QStringLiteral("mainwindow_parking"));
-    EXPECT_EQ(Main->lblParkingCount->text(), QStringLiteral("1 Fahrzeuge"));
+    EXPECT_EQ(Main->findChild<QLabel*>(QStringLiteral("lblParkingCount"))->text(), QStringLiteral("1 Fahrzeuge"));
     EXPECT_GT(qortest::ColourCount(parking, QRect(220, 120, 700, 90)), 20);
 
     ClickHeader(Main->exSearchMasks);
@@ -313,7 +313,7 @@ TEST_F(MainAppearance, WindowFollowsADarkPalette)
     EXPECT_FALSE(Hub->IsDarkMode());
     QApplication::setPalette(QPalette(QColor(0xFF202020)));
     EXPECT_TRUE(qortest::WaitFor([this] { return Hub->IsDarkMode(); }, 2000));
-    EXPECT_EQ(Main->CarsLists[seBike]->Theme(), pdtDark);
+    EXPECT_EQ(Main->VehiclesPage().Lists()[seBike]->Theme(), pdtDark);
     QApplication::setPalette(before);
     EXPECT_TRUE(qortest::WaitFor([this] { return !Hub->IsDarkMode(); }, 2000));
     EXPECT_EQ(Main->MasksLists[sePKW]->Theme(), pdtLight);

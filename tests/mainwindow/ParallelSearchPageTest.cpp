@@ -156,7 +156,7 @@ TEST_F(ParallelSearchPage, ParkingAResultKeepsItsRow)
     Main->acPSPark->trigger();
     Main->acPSPark->trigger();
     EXPECT_EQ(List().RowCount(), 3);
-    TQORDataList& parking = *Main->ParkingLists[sePKW];
+    TQORDataList& parking = *Main->ParkingPage().Lists()[sePKW];
     ASSERT_EQ(parking.RowCount(), 2);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(parking.Items().Row(i)->fCarsData->IntID, QStringLiteral("car1"));

@@ -264,7 +264,7 @@ TEST_F(RankingPages, ParkingARowMovesAParkedCopyIntoTheParkingPlace)
     ASSERT_TRUE(Main->acRankedCarsPark->isEnabled());
     Main->acRankedCarsPark->trigger();
     EXPECT_EQ(table.RowCount(), 2);
-    TQORDataList* parking = Main->ParkingLists[sePKW];
+    TQORDataList* parking = Main->ParkingPage().Lists()[sePKW];
     ASSERT_EQ(parking->RowCount(), 1);
     EXPECT_EQ(parking->Items().Row(0)->fCarsData->IntID, QStringLiteral("car1"));
     EXPECT_TRUE(parking->Items().Row(0)->fCarsData->IsParked);
@@ -302,7 +302,7 @@ TEST_F(RankingPages, ParkAllStopsShortOfTheParkingCapacity)
         car->IsParked = true;
         parked.push_back(std::move(car));
     }
-    Main->ParkingLists[seBike]->AddDataEntries(std::move(parked), dmCars);
+    Main->ParkingPage().Lists()[seBike]->AddDataEntries(std::move(parked), dmCars);
     TRankingTable& table = *Main->nstvPriceRanking;
     Fill(table, 20);
     Main->UpdateActionStates();
@@ -311,15 +311,15 @@ TEST_F(RankingPages, ParkAllStopsShortOfTheParkingCapacity)
     EXPECT_EQ(Asked[0].Type, TMsgDlgType::mtWarning);
     EXPECT_EQ(Asked[0].Text, QStringLiteral("Sie haben zuviele geparkte Fahrzeuge."));
     EXPECT_EQ(table.RowCount(), 20);
-    EXPECT_EQ(Main->ParkingLists[sePKW]->RowCount(), 0);
+    EXPECT_EQ(Main->ParkingPage().Lists()[sePKW]->RowCount(), 0);
 
     // One parked offer less: all twenty go, each copy marked parked.
-    Main->ParkingLists[seBike]->DoDeleteRow(0, false);
+    Main->ParkingPage().Lists()[seBike]->DoDeleteRow(0, false);
     Asked.clear();
     Main->acRankedCarsParkAll->trigger();
     EXPECT_TRUE(Asked.empty());
     EXPECT_EQ(table.RowCount(), 0);
-    TQORDataList* target = Main->ParkingLists[sePKW];
+    TQORDataList* target = Main->ParkingPage().Lists()[sePKW];
     ASSERT_EQ(target->RowCount(), 20);
     for (int i = 0; i < 20; ++i) {
         EXPECT_EQ(target->Items().Row(i)->fCarsData->IntID, QStringLiteral("car%1").arg(i));

@@ -262,7 +262,7 @@ TEST_P(WindowCheck, MainWindowPages)
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("overview")));
 
     Main->ClassButtonClick(maVehicles, sePKW);
-    TQORDataList& cars = *Main->CarsLists[sePKW];
+    TQORDataList& cars = *Main->VehiclesPage().Lists()[sePKW];
     FillCars(cars);
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("cars-cards")));
     Main->SetListType(maVehicles, vmQORTable);
@@ -361,7 +361,7 @@ TEST_P(WindowCheck, SheetsAndSideWindows)
     Main->CloseStandSheets();
 
     Main->ClassButtonClick(maVehicles, sePKW);
-    TQORDataList& cars = *Main->CarsLists[sePKW];
+    TQORDataList& cars = *Main->VehiclesPage().Lists()[sePKW];
     FillCars(cars);
     cars.SetItemIndex(0);
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("detail-page")));

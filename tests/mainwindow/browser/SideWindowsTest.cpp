@@ -45,7 +45,7 @@ TEST_F(SideWindows, TheListCommandsOpenTheWebWindowsAsSheets)
         return QMessageBox::Ok;
     });
     Main->ClassButtonClick(maVehicles, sePKW);
-    TQORDataList* cars = Main->CarsLists[sePKW];
+    TQORDataList* cars = Main->VehiclesPage().Lists()[sePKW];
     auto car = MakeCar(0);
     car->Lat = 50.9413;
     car->Lon = 6.9583;
