@@ -54,7 +54,7 @@ void TMainCommands::WireParallel()
     connect(m.acPSPrint, &QAction::triggered, this, [this, list] { Print(list); });
     connect(m.acPSNewSearch, &QAction::triggered, this, [this] { acPSNewSearchExecute(); });
     connect(m.acPSEditSearch, &QAction::triggered, this, [this] { acPSEditSearchExecute(); });
-    connect(m.acMasksSearchInAssetSearch, &QAction::triggered, this, [this] { acMasksSearchInAssetSearchExecute(); });
+    connect(m.MasksPage().acMasksSearchInAssetSearch, &QAction::triggered, this, [this] { acMasksSearchInAssetSearchExecute(); });
     connect(m.sePSSearch, &QLineEdit::textChanged, this, [this] { PSSearchOnChange(); });
     list->Events.OnTelephoneClick = [this](const TQORRowRef& ARef) { PSOnTelephoneClick(ARef); };
     list->Events.OnParkClick = [this](const TQORRowRef& ARef) { PSOnParkClick(ARef); };
@@ -154,7 +154,7 @@ void TMainCommands::ClearedResults()
 void TMainCommands::acMasksSearchInAssetSearchExecute()
 {
     // Always the car masks, whichever mask list is shown.
-    TQORDataEntry* row = FMain.MasksLists[sePKW]->SelectedItem();
+    TQORDataEntry* row = FMain.MasksPage().Lists()[sePKW]->SelectedItem();
     const auto* mask = row ? dynamic_cast<const TKFZSearchEntry*>(row->fSearchesData.get()) : nullptr;
     if (!mask)
         return;

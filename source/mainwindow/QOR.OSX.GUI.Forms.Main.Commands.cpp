@@ -83,8 +83,8 @@ void TMainCommands::BuildMenus()
                                nullptr, m.ParkingPage().acParkingPlaceDelete, m.ParkingPage().acParkingPlaceDeleteAll, nullptr,
                                m.ParkingPage().acParkingPlaceRefresh});
     popMasks = NewMenu(&m, "popMasks",
-                       {m.acMasksNew, m.acMasksEdit, m.acMasksActivateDeactivate, m.acMasksSearchInAssetSearch,
-                        nullptr, m.acMasksDelete, m.acMasksDeleteAll});
+                       {m.MasksPage().acMasksNew, m.MasksPage().acMasksEdit, m.MasksPage().acMasksActivateDeactivate, m.MasksPage().acMasksSearchInAssetSearch,
+                        nullptr, m.MasksPage().acMasksDelete, m.MasksPage().acMasksDeleteAll});
     for (TQORDataList* list : m.VehiclesPage().Lists()) {
         list->PopupMenu = popVehicles;
         list->SetEnableHotKeys(true);
@@ -93,7 +93,7 @@ void TMainCommands::BuildMenus()
         list->PopupMenu = popParkingPlace;
         list->SetEnableHotKeys(true);
     }
-    for (TQORDataList* list : m.MasksLists)
+    for (TQORDataList* list : m.MasksPage().Lists())
         list->PopupMenu = popMasks;
 }
 

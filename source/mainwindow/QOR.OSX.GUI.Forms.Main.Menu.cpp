@@ -445,29 +445,29 @@ void TMain::tcMainChange()
 
 const std::array<TQORDataList*, VehicleClassCount>& TMain::AreaLists(TMenuArea AArea) const
 {
-    const TListPage* page = AreaPage(AArea);
-    return page ? page->Lists() : MasksLists;
+    return AreaPage(AArea)->Lists();
 }
 
-TListPage* TMain::AreaPage(TMenuArea AArea) const
+TListPage* TMain::ListPage(TMenuArea AArea) const
 {
     return AArea == maVehicles ? static_cast<TListPage*>(FVehiclesPage)
            : AArea == maParkingPlace ? FParkingPage
                                      : nullptr;
 }
 
+TClassListsPage* TMain::AreaPage(TMenuArea AArea) const
+{
+    return AArea == maSearchMasks ? FMasksPage : static_cast<TClassListsPage*>(ListPage(AArea));
+}
+
 TQORDataList* TMain::ActiveList(TMenuArea AArea) const
 {
-    const TListPage* page = AreaPage(AArea);
-    return page ? page->ActiveList() : FActiveLists[AArea];
+    return AreaPage(AArea)->ActiveList();
 }
 
 void TMain::SetActiveList(TMenuArea AArea, TQORDataList* AList)
 {
-    if (TListPage* page = AreaPage(AArea))
-        page->SetActiveList(AList);
-    else
-        FActiveLists[AArea] = AList;
+    AreaPage(AArea)->SetActiveList(AList);
     THubList* hubList = nullptr;
     if (AList) {
         const auto type = AList->DataType();
@@ -502,12 +502,9 @@ void TMain::ClassButtonClick(TMenuArea AArea, TSearchEntryType AType)
     SetActiveList(AArea, list);
     ClassRows[AArea][AType]->setStyleSheet(
         QStringLiteral("QWidget{background:%1;} QLabel{color:black;}").arg(Colour(SelectedRowColour).name()));
-    if (TListPage* page = AreaPage(AArea)) {
-        page->ShowClass(AType);
+    AreaPage(AArea)->ShowClass(AType);
+    if (AArea != maSearchMasks)
         FBrowser->ShowListHistory(*list);
-    } else {
-        list->show();
-    }
     if (AArea == maVehicles) {
         if (TVehicleCounterMenu* counters = FHub.VehicleCounterMenu())
             counters->VehiclesCount[AType] = 0;
@@ -528,7 +525,7 @@ void TMain::ShowCountLabel(TMenuArea AArea)
     if (text.isEmpty())
         text = QStringLiteral("%s Fahrzeuge");
     text.replace(QStringLiteral("%s"), QString::number(list->RowCount()));
-    if (TListPage* page = AreaPage(AArea))
+    if (TListPage* page = ListPage(AArea))
         page->SetCountText(text);
 }
 

@@ -46,14 +46,6 @@ void TMain::BuildActions()
     acQuit = NewAction(this, "acQuit", QStringLiteral("Beenden"));
     acFind = NewAction(this, "acFind", QStringLiteral("Suchen"));
 
-    acMasksNew = NewAction(this, "acMasksNew", QStringLiteral("Neu"));
-    acMasksEdit = NewAction(this, "acMasksEdit", QStringLiteral("Bearbeiten"));
-    acMasksDelete = NewAction(this, "acMasksDelete", QStringLiteral("Löschen"));
-    acMasksDeleteAll = NewAction(this, "acMasksDeleteAll", QStringLiteral("Alle löschen"));
-    acMasksActivateDeactivate = NewAction(this, "acMasksActivateDeactivate", QStringLiteral("Aktivieren / Deaktivieren"));
-    acMasksExtras = NewAction(this, "acMasksExtras", QStringLiteral("Extras"));
-
-    acMasksSearchInAssetSearch = NewAction(this, "acMasksSearchInAssetSearch", QStringLiteral("In Bestandssuche suchen"));
 
     acPSOpenHP = NewAction(this, "acPSOpenHP", QStringLiteral("Öffnen"));
     acPSMakeCall = NewAction(this, "acPSMakeCall", QStringLiteral("Anrufen"));
@@ -85,7 +77,6 @@ void TMain::BuildActions()
     SetStandardKeys(acShowProperties, QKeySequence::Preferences, QKeySequence(Qt::CTRL | Qt::Key_Comma));
     SetStandardKeys(acQuit, QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q));
     SetStandardKeys(acFind, QKeySequence::Find, QKeySequence(Qt::CTRL | Qt::Key_F));
-    SetStandardKeys(acMasksNew, QKeySequence::New, QKeySequence(Qt::CTRL | Qt::Key_N));
     addAction(acQuit);
     addAction(acFind);
     connect(acQuit, &QAction::triggered, this, [this] { close(); });
@@ -182,18 +173,8 @@ void TMain::BuildPopups()
             popup->addAction(entry);
         return popup;
     };
-    popSearchMasksExtras = menu("popSearchMasksExtras", {acMasksSearchInAssetSearch});
     popPSExtras = menu("popPSExtras", {acPSSendConfirmation, acPSDAT});
-    popMasksNew = menu("popMasksNew", {});
-    for (TSearchEntryType type : VehicleClasses)
-        connect(popMasksNew->addAction(QString::fromUtf8(ClassNames[type].Caption)), &QAction::triggered, this,
-                [this, type] {
-                    if (OnNewMask)
-                        OnNewMask(type);
-                });
-    const std::pair<QAction*, QMenu*> openers[] = {{acMasksExtras, popSearchMasksExtras},
-                                                   {acPSExtras, popPSExtras},
-                                                   {acMasksNew, popMasksNew}};
+    const std::pair<QAction*, QMenu*> openers[] = {{acPSExtras, popPSExtras}};
     for (const auto& [action, popup] : openers)
         connect(action, &QAction::triggered, this, [this, action, popup] {
             BrowserToBlank();
@@ -265,10 +246,16 @@ void TMain::BuildPages()
     FVehiclesPage = new TVehiclesPage(FBitmaps, tcMain);
     FAuctionsPage = new TAuctionsPage(FBitmaps, tcMain);
     FParkingPage = new TParkingPage(FBitmaps, tcMain);
-    Pages = {overview,         FVehiclesPage,       FAuctionsPage,           FParkingPage,
-             BuildMasksPage(), BuildParallelPage(), BuildRankingPage(false), BuildRankingPage(true)};
-    for (TWindowPage* page : std::initializer_list<TWindowPage*>{FVehiclesPage, FAuctionsPage, FParkingPage})
+    FMasksPage = new TMasksPage(FBitmaps, tcMain);
+    Pages = {overview,    FVehiclesPage,       FAuctionsPage,           FParkingPage,
+             FMasksPage, BuildParallelPage(), BuildRankingPage(false), BuildRankingPage(true)};
+    for (TWindowPage* page :
+         std::initializer_list<TWindowPage*>{FVehiclesPage, FAuctionsPage, FParkingPage, FMasksPage})
         FollowPage(page);
+    connect(FMasksPage, &TMasksPage::NewMask, this, [this](TSearchEntryType AType) {
+        if (OnNewMask)
+            OnNewMask(AType);
+    });
     static constexpr std::array<const char*, tpCount> names = {"tiOverview",    "tiVehicles",      "tAuctions",
                                                                "tParkingPlace", "tSearchMasks",    "tParallelSearch",
                                                                "tPriceRanking", "tiTopOffers"};
@@ -319,26 +306,6 @@ QWidget* TMain::BuildOverviewPage()
     }
     links->addStretch(1);
     layout->addLayout(links);
-    return page;
-}
-
-QWidget* TMain::BuildMasksPage()
-{
-    auto* page = new QWidget(tcMain);
-    auto* layout = Column(page);
-    QHBoxLayout* bar = Row(layout);
-    for (QAction* action : {acMasksNew, acMasksEdit, acMasksDelete, acMasksDeleteAll, acMasksActivateDeactivate,
-                            acMasksExtras})
-        bar->addWidget(ActionButton(page, action));
-    bar->addStretch(1);
-    pgrpSearchMasks = Named(new QWidget(page), "pgrpSearchMasks");
-    Column(pgrpSearchMasks);
-    layout->addWidget(pgrpSearchMasks, 1);
-    for (TSearchEntryType type : VehicleClasses) {
-        const QString name = QStringLiteral("pdlMasks") + QString::fromLatin1(ClassNames[type].Key);
-        MasksLists[type] = MakeList(name, dmSearches, type, vmQORSearches, pgrpSearchMasks);
-    }
-    MasksLists[sePKW]->show();
     return page;
 }
 

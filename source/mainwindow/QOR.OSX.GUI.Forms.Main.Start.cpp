@@ -104,7 +104,7 @@ void TMain::DoReloadMasks(int AReloadType)
         AReloadType = FHub.MasksActiveListToIndex(FHub.MasksActiveList);
     TDBHandling* db = FHub.DBHandling();
     if (AReloadType >= 0 && AReloadType < VehicleClassCount && db) {
-        TQORDataList* list = MasksLists[AReloadType];
+        TQORDataList* list = FMasksPage->Lists()[AReloadType];
         list->ClearAll();
         list->BeginUpdate();
         auto masks = ReadMasks(*db, TSearchEntryType(AReloadType));

@@ -193,7 +193,7 @@ void TMain::acShowRemoteToolExecute()
 
 void TMain::SetListType(TMenuArea AArea, TViewMode AMode)
 {
-    if (TListPage* page = AreaPage(AArea))
+    if (TListPage* page = ListPage(AArea))
         page->SetListType(AMode);
 }
 
@@ -216,8 +216,7 @@ void TMain::WireListEvents()
     }
     for (TQORDataList* list : ParkingPage().Lists())
         list->Events.OnDblClick = [this] { ParkingOnDblClick(); };
-    for (TQORDataList* list : MasksLists) {
-        list->Events.OnDblClick = [this] { acMasksEdit->trigger(); };
+    for (TQORDataList* list : FMasksPage->Lists()) {
         list->Events.OnAppNotifyClick = [this, list](const TQORRowRef& ARef) {
             // The row's mask holds the new value already.
             TDBHandling* db = FHub.DBHandling();
@@ -263,8 +262,7 @@ void TMain::FollowPage(TWindowPage* APage)
 
 void TMain::FollowActionStates()
 {
-    std::vector<TQORDataList*> lists(MasksLists.begin(), MasksLists.end());
-    lists.push_back(pdlParallSearchData);
+    std::vector<TQORDataList*> lists{pdlParallSearchData};
     for (TQORDataList* list : lists) {
         TQORDataListItems* items = &list->Items();
         connect(items, &TQORDataListItems::Inserted, this, [this] { ActionStatesChanged(); });
@@ -310,11 +308,7 @@ void TMain::UpdateActionStates()
 {
     FVehiclesPage->UpdateActions();
 
-    const TQORDataList* masks = ActiveList(maSearchMasks);
-    acMasksEdit->setEnabled(HasSelection(masks));
-    acMasksDelete->setEnabled(HasSelection(masks));
-    acMasksDeleteAll->setEnabled(HasRows(masks));
-    acMasksExtras->setEnabled(masks == MasksLists[sePKW] && HasSelection(masks));
+    FMasksPage->UpdateActions();
 
     FParkingPage->UpdateActions();
     const qint64 refreshIn = LastParkingCheck + 60000 - Tick();

@@ -42,7 +42,7 @@ void TMain::ShowStartPage(const QString& AURL)
 
 TQORDataList* TMain::MasksDataList(TSearchEntryType AType)
 {
-    return AType < VehicleClassCount ? MasksLists[AType] : nullptr;
+    return AType < VehicleClassCount ? FMasksPage->Lists()[AType] : nullptr;
 }
 
 TQORDataList* TMain::ParkingDataList(TSearchEntryType AType)

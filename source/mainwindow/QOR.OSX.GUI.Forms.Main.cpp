@@ -201,7 +201,7 @@ void TMain::MakeHubLists()
                                                         request(idtCars));
         FParkingHub[type] = std::make_unique<TMainHubList>(
             *ParkingPage().Lists()[type], TQORDataListType(int(pdltParkingPKW) + int(type)), request(idtParking));
-        FMasksHub[type] = std::make_unique<TMainHubList>(*MasksLists[type], pdltUnknown, nullptr);
+        FMasksHub[type] = std::make_unique<TMainHubList>(*FMasksPage->Lists()[type], pdltUnknown, nullptr);
     }
     // The one-off search finds passenger cars only.
     FParallelHub = std::make_unique<TMainHubList>(*pdlParallSearchData, pdltCarsPKW, request(idtParallel));
@@ -228,9 +228,9 @@ std::vector<TTranslatedDataList*> TMain::DataLists()
     for (const TWindowPage* page : std::initializer_list<const TWindowPage*>{FVehiclesPage, FParkingPage})
         for (TQORDataList* list : page->DataLists())
             lists.push_back(list);
-    lists.insert(lists.end(), MasksLists.begin(), MasksLists.end());
-    for (TQORDataList* list : FAuctionsPage->DataLists())
-        lists.push_back(list);
+    for (const TWindowPage* page : std::initializer_list<const TWindowPage*>{FMasksPage, FAuctionsPage})
+        for (TQORDataList* list : page->DataLists())
+            lists.push_back(list);
     for (TQORDataList* list : {pdlRankedCars, pdlTopOffers, pdlParallSearchData})
         lists.push_back(list);
     return lists;

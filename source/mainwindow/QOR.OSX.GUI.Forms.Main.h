@@ -13,6 +13,7 @@
 #include "QOR.OSX.GUI.Forms.Main.Shutdown.h"
 #include "QOR.OSX.GUI.Forms.Main.Startup.h"
 #include "QOR.GUI.Pages.Lists.h"
+#include "QOR.GUI.Pages.Masks.h"
 #include "qordatalist_fmx.h"
 
 #include <QElapsedTimer>
@@ -97,6 +98,7 @@ public:
     // The pages.
     TVehiclesPage& VehiclesPage() const { return *FVehiclesPage; }
     TParkingPage& ParkingPage() const { return *FParkingPage; }
+    TMasksPage& MasksPage() const { return *FMasksPage; }
 
     // The commands of the lists, owned by the window.
     TMainCommands* Commands = nullptr;
@@ -278,11 +280,6 @@ public:
     // Ends the program as the close box does; puts the focus into the page's search field.
     QAction *acQuit = nullptr, *acFind = nullptr;
     // The list commands whose states follow the lists.
-    QAction *acMasksNew = nullptr, *acMasksEdit = nullptr, *acMasksDelete = nullptr, *acMasksDeleteAll = nullptr,
-            *acMasksExtras = nullptr, *acMasksActivateDeactivate = nullptr;
-    QAction* acMasksSearchInAssetSearch = nullptr;
-    // The extras and new-mask pop-ups (not modal).
-    QMenu *popSearchMasksExtras = nullptr, *popMasksNew = nullptr;
     QAction *acPSOpenHP = nullptr, *acPSMakeCall = nullptr, *acPSPark = nullptr, *acPSExtras = nullptr,
             *acPSEditSearch = nullptr, *acPSNewSearch = nullptr, *acPSShowPosition = nullptr, *acPSRoute = nullptr,
             *acPSRailInfo = nullptr, *acPSSendConfirmation = nullptr, *acPSDAT = nullptr, *acPSPrint = nullptr;
@@ -317,9 +314,8 @@ public:
     std::array<std::array<QLabel*, VehicleClassCount>, 3> ClassLabels{};
     std::array<QLabel*, VehicleClassCount> bdButtonVehicles{};
 
-    std::array<TQORDataList*, VehicleClassCount> MasksLists{};
     TQORDataList *pdlParallSearchData = nullptr, *pdlRankedCars = nullptr, *pdlTopOffers = nullptr;
-    QWidget *pgrpSearchMasks = nullptr, *pgrpParallelSearch = nullptr;
+    QWidget* pgrpParallelSearch = nullptr;
     QWidget *pParallelSearchRight = nullptr, *pPRVehiclesRight = nullptr, *pTPVehiclesRight = nullptr;
     QLineEdit* sePSSearch = nullptr;
     QLabel* lblParallelSearchCount = nullptr;
@@ -378,7 +374,6 @@ private:
     QWidget* BuildClassRows(TMenuArea AArea, TQORExpander* AExpander);
     void BuildPages();
     QWidget* BuildOverviewPage();
-    QWidget* BuildMasksPage();
     QWidget* BuildParallelPage();
     QWidget* BuildRankingPage(bool ATopOffers);
     void BuildStands();
@@ -388,8 +383,9 @@ private:
     void FollowPage(TWindowPage* APage);
     TQORDataList* MakeList(const QString& AName, TDataMode AMode, TSearchEntryType AType, TViewMode AView,
                            QWidget* AGroup);
+    TClassListsPage* AreaPage(TMenuArea AArea) const;
     // The list page of an area, none for the masks.
-    TListPage* AreaPage(TMenuArea AArea) const;
+    TListPage* ListPage(TMenuArea AArea) const;
     void MakeHubLists();
     void WireListEvents();
     void FollowActionStates();
@@ -442,7 +438,7 @@ private:
     TVehiclesPage* FVehiclesPage = nullptr;
     TAuctionsPage* FAuctionsPage = nullptr;
     TParkingPage* FParkingPage = nullptr;
-    std::array<TQORDataList*, 3> FActiveLists{};
+    TMasksPage* FMasksPage = nullptr;
     std::optional<TQORBrowserArea> FBrowserArea;
     QString FLastBrowserUrl;
 

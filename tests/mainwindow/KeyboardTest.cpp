@@ -90,8 +90,8 @@ TEST_F(Keyboard, TheDesktopsShortcutsReachTheirCommands)
     // New mask: the class pop-up of the masks page.
     ClickHeader(Main->exSearchMasks);
     Type(Qt::Key_N, Qt::ControlModifier);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return Main->popMasksNew->isVisible(); }, 2000));
-    Main->popMasksNew->close();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->isVisible(); }, 2000));
+    Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->close();
 
     // Preferences: the settings window, closed again at once.
     bool settingsShown = false;

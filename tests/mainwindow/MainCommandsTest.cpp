@@ -447,21 +447,21 @@ TEST_F(MainCommands, MaskCommandsChangeTheDatabaseAndTheSearch)
     auto load = [&](TSearchEntryType AType) {
         TObjectList<TKFZSearchEntry> cars;
         TObjectList<TTumbrilSearchEntry> trailers;
-        Main->MasksLists[AType]->ClearAll();
+        Main->MasksPage().Lists()[AType]->ClearAll();
         if (AType == sePKW) {
             db.GetSearchEntries(cars, false);
             for (auto& mask : cars)
-                Main->MasksLists[AType]->AddSearchEntry(std::move(mask));
+                Main->MasksPage().Lists()[AType]->AddSearchEntry(std::move(mask));
         } else {
             db.GetSearchEntries(trailers, false);
             for (auto& mask : trailers)
-                Main->MasksLists[AType]->AddSearchEntry(std::move(mask));
+                Main->MasksPage().Lists()[AType]->AddSearchEntry(std::move(mask));
         }
     };
     load(sePKW);
     load(seTumbril);
     Main->ClassButtonClick(maSearchMasks, sePKW);
-    TQORDataList* masks = Main->MasksLists[sePKW];
+    TQORDataList* masks = Main->MasksPage().Lists()[sePKW];
     ASSERT_GE(masks->RowCount(), 2);
     const int activeBefore = db.GetSearchEntriesActiveCount();
 
@@ -524,8 +524,8 @@ TEST_F(MainCommands, MaskCommandsChangeTheDatabaseAndTheSearch)
     EXPECT_FALSE(db.RemoveSearchEntry(gone));
 
     Main->ClassButtonClick(maSearchMasks, seTumbril);
-    Pick(Main->MasksLists[seTumbril], "acMasksDeleteAll");
-    EXPECT_EQ(Main->MasksLists[seTumbril]->RowCount(), 0);
+    Pick(Main->MasksPage().Lists()[seTumbril], "acMasksDeleteAll");
+    EXPECT_EQ(Main->MasksPage().Lists()[seTumbril]->RowCount(), 0);
     TObjectList<TTumbrilSearchEntry> left;
     db.GetSearchEntries(left, false);
     EXPECT_TRUE(left.empty());
@@ -547,11 +547,11 @@ TEST_F(MainCommands, NewAndEditReachTheMaskWindows)
         }
     } windows;
     Main->Commands->SetMaskWindows(&windows);
-    Main->popMasksNew->actions().at(seBike)->trigger();
+    Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->actions().at(seBike)->trigger();
     Main->ClassButtonClick(maSearchMasks, sePKW);
-    Main->MasksLists[sePKW]->AddSearchEntry(MakeMask(42, QStringLiteral("Golf"), true));
-    Main->MasksLists[sePKW]->SetItemIndex(Main->MasksLists[sePKW]->RowCount() - 1);
-    Pick(Main->MasksLists[sePKW], "acMasksEdit");
+    Main->MasksPage().Lists()[sePKW]->AddSearchEntry(MakeMask(42, QStringLiteral("Golf"), true));
+    Main->MasksPage().Lists()[sePKW]->SetItemIndex(Main->MasksPage().Lists()[sePKW]->RowCount() - 1);
+    Pick(Main->MasksPage().Lists()[sePKW], "acMasksEdit");
     EXPECT_EQ(windows.Calls, QStringList({QStringLiteral("new 7"), QStringLiteral("edit 0 42")}));
     Main->Commands->SetMaskWindows(nullptr);
 }
@@ -559,7 +559,7 @@ TEST_F(MainCommands, NewAndEditReachTheMaskWindows)
 TEST_F(MainCommands, TheCarMaskWindowsOpenOverTheWindow)
 {
     const auto answers = Answer(QMessageBox::Ok);
-    Main->popMasksNew->actions().at(sePKW)->trigger();
+    Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->actions().at(sePKW)->trigger();
     auto* created = qobject_cast<TQORMaskBaseForm*>(Main->PopupStand->Frame());
     ASSERT_NE(created, nullptr);
     EXPECT_NE(dynamic_cast<TKFZNewMask*>(created), nullptr);
@@ -567,9 +567,9 @@ TEST_F(MainCommands, TheCarMaskWindowsOpenOverTheWindow)
     Main->CloseStandSheets();
 
     Main->ClassButtonClick(maSearchMasks, sePKW);
-    Main->MasksLists[sePKW]->AddSearchEntry(MakeMask(42, QStringLiteral("Golf"), true));
-    Main->MasksLists[sePKW]->SetItemIndex(Main->MasksLists[sePKW]->RowCount() - 1);
-    Pick(Main->MasksLists[sePKW], "acMasksEdit");
+    Main->MasksPage().Lists()[sePKW]->AddSearchEntry(MakeMask(42, QStringLiteral("Golf"), true));
+    Main->MasksPage().Lists()[sePKW]->SetItemIndex(Main->MasksPage().Lists()[sePKW]->RowCount() - 1);
+    Pick(Main->MasksPage().Lists()[sePKW], "acMasksEdit");
     auto* edit = dynamic_cast<TKFZEditMask*>(Main->PopupStand->Frame());
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->fEntry().ID, 42);
@@ -578,22 +578,22 @@ TEST_F(MainCommands, TheCarMaskWindowsOpenOverTheWindow)
 
     // Another class's entry of the pop-up opens that class's window, and
     // its list's edit command its edit window.
-    Main->popMasksNew->actions().at(seBike)->trigger();
+    Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->actions().at(seBike)->trigger();
     EXPECT_NE(dynamic_cast<TBikeNewMask*>(Main->PopupStand->Frame()), nullptr);
     Main->CloseStandSheets();
     auto caravan = std::make_unique<TCamperSearchEntry>();
     caravan->ID = 43;
     caravan->SetName(QStringLiteral("Alkoven"));
     Main->ClassButtonClick(maSearchMasks, seCamper);
-    Main->MasksLists[seCamper]->AddSearchEntry(std::move(caravan));
-    Main->MasksLists[seCamper]->SetItemIndex(Main->MasksLists[seCamper]->RowCount() - 1);
-    Pick(Main->MasksLists[seCamper], "acMasksEdit");
+    Main->MasksPage().Lists()[seCamper]->AddSearchEntry(std::move(caravan));
+    Main->MasksPage().Lists()[seCamper]->SetItemIndex(Main->MasksPage().Lists()[seCamper]->RowCount() - 1);
+    Pick(Main->MasksPage().Lists()[seCamper], "acMasksEdit");
     auto* caravanEdit = dynamic_cast<TCamperEditMask*>(Main->PopupStand->Frame());
     ASSERT_NE(caravanEdit, nullptr);
     EXPECT_EQ(caravanEdit->fEntry().ID, 43);
     Main->CloseStandSheets();
     for (const auto& [type, name] : {std::pair{seTumbril, "TumbrilNewMask"}, std::pair{seTrailer, "TrailerNewMask"}}) {
-        Main->popMasksNew->actions().at(type)->trigger();
+        Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->actions().at(type)->trigger();
         ASSERT_NE(Main->PopupStand->Frame(), nullptr);
         EXPECT_EQ(Main->PopupStand->Frame()->objectName(), QString::fromUtf8(name));
         Main->CloseStandSheets();

@@ -108,7 +108,7 @@ TEST_F(MainRoad, LogsInLoadsEverythingSearchesAndShutsDownWithinItsLimits)
                 return;
             searching = true;
             parkedRows = AWindow.ParkingPage().Lists()[sePKW]->RowCount() + AWindow.ParkingPage().Lists()[seBike]->RowCount();
-            maskRows = AWindow.MasksLists[sePKW]->RowCount();
+            maskRows = AWindow.MasksPage().Lists()[sePKW]->RowCount();
             shutdown.start();
             AWindow.close();
         });

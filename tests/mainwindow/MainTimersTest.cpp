@@ -90,16 +90,16 @@ TEST_F(MainTimers, CommandStatesFollowTheActiveLists)
     LoggedIn();
     ClickHeader(Main->exSearchMasks);
     QTest::mouseClick(Main->ClassLabels[maSearchMasks][seTruckBig], Qt::LeftButton);
-    Main->MasksLists[seTruckBig]->AddSearchEntry(MakeMask(3, QStringLiteral("LKW"), true));
-    Main->MasksLists[seTruckBig]->SetItemIndex(0);
+    Main->MasksPage().Lists()[seTruckBig]->AddSearchEntry(MakeMask(3, QStringLiteral("LKW"), true));
+    Main->MasksPage().Lists()[seTruckBig]->SetItemIndex(0);
     Main->UpdateActionStates();
-    EXPECT_TRUE(Main->acMasksEdit->isEnabled());
-    EXPECT_FALSE(Main->acMasksExtras->isEnabled());
+    EXPECT_TRUE(Main->MasksPage().acMasksEdit->isEnabled());
+    EXPECT_FALSE(Main->MasksPage().acMasksExtras->isEnabled());
     QTest::mouseClick(Main->ClassLabels[maSearchMasks][sePKW], Qt::LeftButton);
-    Main->MasksLists[sePKW]->AddSearchEntry(MakeMask(4, QStringLiteral("PKW"), true));
-    Main->MasksLists[sePKW]->SetItemIndex(0);
+    Main->MasksPage().Lists()[sePKW]->AddSearchEntry(MakeMask(4, QStringLiteral("PKW"), true));
+    Main->MasksPage().Lists()[sePKW]->SetItemIndex(0);
     Main->UpdateActionStates();
-    EXPECT_TRUE(Main->acMasksExtras->isEnabled());
+    EXPECT_TRUE(Main->MasksPage().acMasksExtras->isEnabled());
 
     ClickHeader(Main->exVehicles);
     Main->UpdateActionStates();
@@ -275,7 +275,7 @@ TEST_F(MainTimers, MaskReloadFillsTheClassReversedAndFlagsThatClass)
     ClickHeader(Main->exSearchMasks);
     QTest::mouseClick(Main->ClassLabels[maSearchMasks][seTruckBig], Qt::LeftButton);
     Main->DoReloadMasks(-1);
-    TQORDataList& list = *Main->MasksLists[seTruckBig];
+    TQORDataList& list = *Main->MasksPage().Lists()[seTruckBig];
     ASSERT_EQ(list.RowCount(), 3);
     QStringList names;
     for (int i = 0; i < list.Items().Count(); ++i)
@@ -359,14 +359,14 @@ TEST_F(MainTimers, PopupsOfferTheirEntriesWithoutBlockingTheWindow)
     std::vector<TSearchEntryType> asked;
     Main->OnNewMask = [&asked](TSearchEntryType AType) { asked.push_back(AType); };
     ClickHeader(Main->exSearchMasks);
-    Main->acMasksNew->trigger();
-    ASSERT_TRUE(Main->popMasksNew->isVisible());
-    const QList<QAction*> classes = Main->popMasksNew->actions();
+    Main->MasksPage().acMasksNew->trigger();
+    ASSERT_TRUE(Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->isVisible());
+    const QList<QAction*> classes = Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->actions();
     ASSERT_EQ(classes.size(), 8);
     EXPECT_EQ(classes[2]->text(), QStringLiteral("Transporter bis 7.5t"));
     classes[2]->trigger();
     EXPECT_EQ(asked, std::vector<TSearchEntryType>{seTruckSmall});
-    Main->popMasksNew->close();
+    Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->close();
 
     ClickHeader(Main->exVehicles);
     Main->VehiclesPage().acVehiclesExtras->setEnabled(true);

@@ -244,8 +244,8 @@ protected:
 
         parked.push_back(std::move(car));
         Main->ParkingList(sePKW)->AddOffers(std::move(parked));
-        Main->MasksLists[sePKW]->AddSearchEntry(MakeMask(1, QStringLiteral("Golf bis 15.000 €"), true));
-        Main->MasksLists[sePKW]->AddSearchEntry(MakeMask(2, QStringLiteral("Kombi Diesel"), false));
+        Main->MasksPage().Lists()[sePKW]->AddSearchEntry(MakeMask(1, QStringLiteral("Golf bis 15.000 €"), true));
+        Main->MasksPage().Lists()[sePKW]->AddSearchEntry(MakeMask(2, QStringLiteral("Kombi Diesel"), false));
         Hub->VehicleCounterMenu()->VehiclesCount[seTruckSmall] = 4;
         Hub->VehicleCounterMenu()->VehiclesCount[seCamper] = 2;
         Main->UpdateBadges();
@@ -316,7 +316,7 @@ TEST_F(MainAppearance, WindowFollowsADarkPalette)
     EXPECT_EQ(Main->VehiclesPage().Lists()[seBike]->Theme(), pdtDark);
     QApplication::setPalette(before);
     EXPECT_TRUE(qortest::WaitFor([this] { return !Hub->IsDarkMode(); }, 2000));
-    EXPECT_EQ(Main->MasksLists[sePKW]->Theme(), pdtLight);
+    EXPECT_EQ(Main->MasksPage().Lists()[sePKW]->Theme(), pdtLight);
 }
 
 }  // namespace

@@ -118,25 +118,25 @@ TEST_F(ParallelSearchPage, EditOpensTheLastSearchOnlyWithResults)
 
 TEST_F(ParallelSearchPage, AStoredCarMaskStartsANewStockSearch)
 {
-    TQORDataList& masks = *Main->MasksLists[sePKW];
+    TQORDataList& masks = *Main->MasksPage().Lists()[sePKW];
     masks.AddSearchEntry(MakeMask(1, QStringLiteral("Golf bis 15.000 €"), true));
     masks.AddSearchEntry(MakeMask(2, QStringLiteral("Kombi Diesel"), false));
     // Another class's mask list is shown; the car masks' selection counts.
     Main->ClassButtonClick(maSearchMasks, seBike);
-    Main->acMasksSearchInAssetSearch->trigger();
+    Main->MasksPage().acMasksSearchInAssetSearch->trigger();
     EXPECT_TRUE(Window.Opened.empty());
     masks.SetItemIndex(1);
 
     Results(2);
     Reply = QMessageBox::No;
-    Main->acMasksSearchInAssetSearch->trigger();
+    Main->MasksPage().acMasksSearchInAssetSearch->trigger();
     ASSERT_EQ(Asked.size(), 1u);
     EXPECT_EQ(Asked[0].Text, QStringLiteral("Aktuelle Suche verwerfen?"));
     EXPECT_EQ(List().RowCount(), 2);
     EXPECT_TRUE(Window.Opened.empty());
 
     Reply = QMessageBox::Yes;
-    Main->acMasksSearchInAssetSearch->trigger();
+    Main->MasksPage().acMasksSearchInAssetSearch->trigger();
     EXPECT_EQ(Main->tcMain->currentIndex(), tpParallelSearch);
     EXPECT_TRUE(Main->exParallelSearch->IsExpanded());
     EXPECT_FALSE(Main->exSearchMasks->IsExpanded());

@@ -272,7 +272,7 @@ TEST_P(WindowCheck, MainWindowPages)
     Main->ClassButtonClick(maParkingPlace, sePKW);
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("parking")));
     Main->ClassButtonClick(maSearchMasks, sePKW);
-    Main->MasksLists[sePKW]->AddSearchEntry(MaskOf(sePKW, 1));
+    Main->MasksPage().Lists()[sePKW]->AddSearchEntry(MaskOf(sePKW, 1));
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("masks")));
     Main->exAuctionsClick();
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("auctions")));
@@ -307,18 +307,18 @@ TEST_P(WindowCheck, MaskWindows)
     for (TSearchEntryType type : {sePKW, seTumbril, seTruckSmall, seTruckBig, seTrailer, seTractor, seCamper, seBike}) {
         const QString name = QString::fromLatin1(names[type]);
         Main->ClassButtonClick(maSearchMasks, type);
-        Main->popMasksNew->actions().at(type)->trigger();
+        Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->actions().at(type)->trigger();
         ASSERT_NO_FATAL_FAILURE(WaitFilled());
         QImage picture;
         ASSERT_NO_FATAL_FAILURE(Check(*Main, name + QStringLiteral("-new-mask"), &picture));
         ASSERT_NO_FATAL_FAILURE(MaskFits(picture, name + QStringLiteral("-new-mask")));
         Main->CloseStandSheets();
 
-        TQORDataList* list = Main->MasksLists[type];
+        TQORDataList* list = Main->MasksPage().Lists()[type];
         list->AddSearchEntry(MaskOf(type, 10 + type));
         list->SetItemIndex(list->RowCount() - 1);
         Main->UpdateActionStates();
-        Main->acMasksEdit->trigger();
+        Main->MasksPage().acMasksEdit->trigger();
         ASSERT_NO_FATAL_FAILURE(WaitFilled());
         ASSERT_NO_FATAL_FAILURE(Check(*Main, name + QStringLiteral("-edit-mask"), &picture));
         ASSERT_NO_FATAL_FAILURE(MaskFits(picture, name + QStringLiteral("-edit-mask")));
