@@ -164,7 +164,7 @@ TQORDataList* TMainBrowser::ListOf(THubPage APage, TSearchEntryType AType) const
     switch (APage) {
     case hpVehicles: return FMain.VehiclesPage().Lists()[AType];
     case hpParkingPlace: return FMain.ParkingPage().Lists()[AType];
-    case hpParallelSearch: return FMain.pdlParallSearchData;
+    case hpParallelSearch: return FMain.StockSearchPage().List();
     case hpPriceRanking: return FMain.pdlRankedCars;
     case hpTopOffers: return FMain.pdlTopOffers;
     default: return nullptr;
@@ -307,7 +307,7 @@ void TMainBrowser::BuildBars()
 {
     BuildBar(hpVehicles, FMain.VehiclesPage().BrowserPanel(), "Vehicles", true);
     BuildBar(hpParkingPlace, FMain.ParkingPage().BrowserPanel(), "PP", true);
-    BuildBar(hpParallelSearch, FMain.pParallelSearchRight, "PS", true);
+    BuildBar(hpParallelSearch, FMain.StockSearchPage().BrowserPanel(), "PS", true);
     BuildBar(hpPriceRanking, FMain.pPRVehiclesRight, "PR", true);
     BuildBar(hpTopOffers, FMain.pTPVehiclesRight, "TP", true);
     static constexpr std::array<std::pair<THubPage, const char*>, 5> indicators = {
@@ -410,7 +410,7 @@ void TMainBrowser::WireLists()
         wire(list, hpVehicles);
     for (TQORDataList* list : FMain.ParkingPage().Lists())
         wire(list, hpParkingPlace);
-    wire(FMain.pdlParallSearchData, hpParallelSearch);
+    wire(FMain.StockSearchPage().List(), hpParallelSearch);
     wire(FMain.pdlRankedCars, hpPriceRanking);
     wire(FMain.pdlTopOffers, hpTopOffers);
 }

@@ -331,8 +331,8 @@ void TMain::exParallelSearchClick()
     CloseExpanders(mtParallelSearch);
     ClearCachesForMenu(true);
     // Without results the group waits for the search mask, which opens.
-    const bool results = pdlParallSearchData->RowCount() > 0;
-    pgrpParallelSearch->setEnabled(results);
+    const bool results = FStockSearchPage->List()->RowCount() > 0;
+    FStockSearchPage->SetResultsShown(results);
     if (!results && Commands)
         Commands->ShowParallelSearchMask(nullptr);
 }
@@ -409,7 +409,7 @@ void TMain::PlaceMainBrowser(int APage)
     QWidget* const containers[] = {Pages[tpOverview]->findChild<QWidget*>(QStringLiteral("pOverview")),
                                    FVehiclesPage->BrowserPanel(),
                                    FParkingPage->BrowserPanel(),
-                                   pParallelSearchRight,
+                                   FStockSearchPage->BrowserPanel(),
                                    pPRVehiclesRight,
                                    pTPVehiclesRight};
     // Only the vehicles page keeps the browser's cache: its detail pages
@@ -437,9 +437,7 @@ void TMain::tcMainChange()
     if (TQORDataList* active = FVehiclesPage->ActiveList(); active && page == tpVehicles)
         FBrowser->ShowListHistory(*active);
     FParkingPage->ShowActive(page == tpParkingPlace);
-    pdlParallSearchData->hide();
-    if (page == tpParallelSearch)
-        pdlParallSearchData->show();
+    FStockSearchPage->List()->setVisible(page == tpParallelSearch);
     UpdateActionStates();
 }
 
@@ -585,10 +583,9 @@ void TMain::SetMenuSize(bool ASmall)
     FSmallMenu = ASmall;
     FDrawerShown = false;
     ApplyMenuWidth();
-    for (TWindowPage* page : std::initializer_list<TWindowPage*>{FVehiclesPage, FAuctionsPage, FParkingPage})
+    for (TWindowPage* page :
+         std::initializer_list<TWindowPage*>{FVehiclesPage, FAuctionsPage, FParkingPage, FStockSearchPage})
         page->ResetListMargins();
-    for (TQORDataList* list : pgrpParallelSearch->findChildren<TQORDataList*>(Qt::FindDirectChildrenOnly))
-        list->setContentsMargins(0, 0, 0, 0);
     UpdateBadges();
 }
 

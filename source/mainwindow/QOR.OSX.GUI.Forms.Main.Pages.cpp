@@ -47,18 +47,6 @@ void TMain::BuildActions()
     acFind = NewAction(this, "acFind", QStringLiteral("Suchen"));
 
 
-    acPSOpenHP = NewAction(this, "acPSOpenHP", QStringLiteral("Öffnen"));
-    acPSMakeCall = NewAction(this, "acPSMakeCall", QStringLiteral("Anrufen"));
-    acPSPark = NewAction(this, "acPSPark", QStringLiteral("Parken"));
-    acPSShowPosition = NewAction(this, "acPSShowPosition", QStringLiteral("Standort anzeigen"));
-    acPSRoute = NewAction(this, "acPSRoute", QStringLiteral("Route planen"));
-    acPSRailInfo = NewAction(this, "acPSRailInfo", QStringLiteral("Bahnverbindung anzeigen"));
-    acPSSendConfirmation = NewAction(this, "acPSSendConfirmation", QStringLiteral("Kaufbestätigung senden"));
-    acPSDAT = NewAction(this, "acPSDAT", QStringLiteral("DAT Gebrauchtfahrzeugwert"));
-    acPSPrint = NewAction(this, "acPSPrint", QStringLiteral("Drucken"));
-    acPSExtras = NewAction(this, "acPSExtras", QStringLiteral("Extras"));
-    acPSNewSearch = NewAction(this, "acPSNewSearch", QStringLiteral("Neu"));
-    acPSEditSearch = NewAction(this, "acPSEditSearch", QStringLiteral("Bearbeiten"));
 
     acRankedCarsOpenHP = NewAction(this, "acRankedCarsOpenHP", QStringLiteral("Öffnen"));
     acRankedCarsMakeCall = NewAction(this, "acRankedCarsMakeCall", QStringLiteral("Anrufen"));
@@ -92,11 +80,8 @@ void TMain::acFindExecute()
         list->FocusSearch();
         return;
     }
-    QLineEdit* field = page == tpParallelSearch ? sePSSearch : nullptr;
-    if (!field || !field->isVisible() || !field->isEnabled())
-        return;
-    field->setFocus(Qt::ShortcutFocusReason);
-    field->selectAll();
+    if (page == tpParallelSearch)
+        FStockSearchPage->FocusSearch();
 }
 
 QIcon TMain::MakeToolIcon(const QString& AGlyph, bool AOn) const
@@ -164,30 +149,6 @@ void TMain::BuildToolbar()
         button->setFocusPolicy(Qt::TabFocus);
 }
 
-void TMain::BuildPopups()
-{
-    auto menu = [this](const char* AName, std::initializer_list<QAction*> AEntries) {
-        auto* popup = new QMenu(this);
-        popup->setObjectName(QString::fromLatin1(AName));
-        for (QAction* entry : AEntries)
-            popup->addAction(entry);
-        return popup;
-    };
-    popPSExtras = menu("popPSExtras", {acPSSendConfirmation, acPSDAT});
-    const std::pair<QAction*, QMenu*> openers[] = {{acPSExtras, popPSExtras}};
-    for (const auto& [action, popup] : openers)
-        connect(action, &QAction::triggered, this, [this, action, popup] {
-            BrowserToBlank();
-            ShowPopupMenu(popup, action);
-        });
-}
-
-void TMain::ShowPopupMenu(QMenu* AMenu, QAction* AUnder)
-{
-    QWidget* button = findChild<QToolButton*>(QStringLiteral("tb") + AUnder->objectName().mid(2));
-    AMenu->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
-}
-
 void TMain::BuildMenuBar()
 {
     QMenu* app = menuBar()->addMenu(QStringLiteral("QOR Plus"));
@@ -247,10 +208,11 @@ void TMain::BuildPages()
     FAuctionsPage = new TAuctionsPage(FBitmaps, tcMain);
     FParkingPage = new TParkingPage(FBitmaps, tcMain);
     FMasksPage = new TMasksPage(FBitmaps, tcMain);
-    Pages = {overview,    FVehiclesPage,       FAuctionsPage,           FParkingPage,
-             FMasksPage, BuildParallelPage(), BuildRankingPage(false), BuildRankingPage(true)};
-    for (TWindowPage* page :
-         std::initializer_list<TWindowPage*>{FVehiclesPage, FAuctionsPage, FParkingPage, FMasksPage})
+    FStockSearchPage = new TStockSearchPage(FBitmaps, tcMain);
+    Pages = {overview,   FVehiclesPage,     FAuctionsPage,           FParkingPage,
+             FMasksPage, FStockSearchPage, BuildRankingPage(false), BuildRankingPage(true)};
+    for (TWindowPage* page : std::initializer_list<TWindowPage*>{FVehiclesPage, FAuctionsPage, FParkingPage,
+                                                                 FMasksPage, FStockSearchPage})
         FollowPage(page);
     connect(FMasksPage, &TMasksPage::NewMask, this, [this](TSearchEntryType AType) {
         if (OnNewMask)
@@ -306,44 +268,6 @@ QWidget* TMain::BuildOverviewPage()
     }
     links->addStretch(1);
     layout->addLayout(links);
-    return page;
-}
-
-QWidget* TMain::BuildParallelPage()
-{
-    auto* page = new QWidget(tcMain);
-    auto* layout = Column(page);
-    QHBoxLayout* bar = Row(layout);
-    for (QAction* action : {acPSNewSearch, acPSEditSearch})
-        bar->addWidget(ActionButton(page, action));
-    sePSSearch = Named(new QLineEdit(page), "sePSSearch");
-    sePSSearch->setPlaceholderText(QStringLiteral("Suchen"));
-    sePSSearch->setAccessibleName(QStringLiteral("Suchergebnisse durchsuchen"));
-    sePSSearch->setClearButtonEnabled(true);
-    sePSSearch->setMinimumWidth(70);
-    sePSSearch->setMaximumWidth(130);
-    sePSSearch->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    bar->addWidget(sePSSearch, 1);
-    bar->addStretch(1);
-    for (QAction* action : {acPSOpenHP, acPSMakeCall, acPSPark, acPSExtras})
-        bar->addWidget(ActionButton(page, action));
-    auto* body = new QHBoxLayout();
-    body->setSpacing(0);
-    layout->addLayout(body, 1);
-    pgrpParallelSearch = Named(new QWidget(page), "pgrpParallelSearch");
-    Column(pgrpParallelSearch);
-    pgrpParallelSearch->setMinimumWidth(MinGroupWidth - MenuWidth);
-    body->addWidget(pgrpParallelSearch, 1);
-    pParallelSearchRight = BrowserPanel(page, "pParallelSearchRight");
-    body->addWidget(pParallelSearchRight);
-    pdlParallSearchData = MakeList(QStringLiteral("pdlParallSearchData"), dmCars, sePKW, vmQOR, pgrpParallelSearch);
-    pdlParallSearchData->SetShowDate(true);
-    pdlParallSearchData->SetShowParking(true);
-    pdlParallSearchData->SetShowTelephone(true);
-    lblParallelSearchCount = Named(new QLabel(QStringLiteral("Fahrzeuge: 0"), page), "lblParallelSearchCount");
-    lblParallelSearchCount->setContentsMargins(10, 4, 10, 4);
-    layout->addWidget(lblParallelSearchCount);
-    pgrpParallelSearch->setEnabled(false);
     return page;
 }
 

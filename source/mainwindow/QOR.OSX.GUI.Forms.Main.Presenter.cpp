@@ -296,8 +296,8 @@ void TMain::ShowVehicleCounter(bool AVisible, const QString& AText)
 
 void TMain::SetParallelSearchCount(int ACount)
 {
-    pgrpParallelSearch->setEnabled(true);
-    lblParallelSearchCount->setText(QStringLiteral("Fahrzeuge: %1").arg(ACount));
+    FStockSearchPage->SetResultsShown(true);
+    FStockSearchPage->SetCount(ACount);
 }
 
 void TMain::ApplyResizeLayout(const THubResizeLayout& ALayout)
@@ -314,7 +314,7 @@ void TMain::ApplyResizeLayout(const THubResizeLayout& ALayout)
     }
     if (ALayout.BrowserPanels != THubResizeLayout::pnKeep) {
         const bool show = ALayout.BrowserPanels == THubResizeLayout::pnShow;
-        for (QWidget* panel : {FVehiclesPage->BrowserPanel(), FParkingPage->BrowserPanel(), pParallelSearchRight, pPRVehiclesRight, pTPVehiclesRight}) {
+        for (QWidget* panel : {FVehiclesPage->BrowserPanel(), FParkingPage->BrowserPanel(), FStockSearchPage->BrowserPanel(), pPRVehiclesRight, pTPVehiclesRight}) {
             panel->setFixedWidth(std::max(12, ALayout.PanelWidth));
             panel->setVisible(show);
         }

@@ -69,7 +69,7 @@ void TMain::DoInitCreate(const QString& AUsername, const QString& APassword)
     for (const auto* row : {&VehiclesPage().Lists(), &ParkingPage().Lists()})
         for (TQORDataList* list : *row)
             list->SetEnableHotKeys(settings.EnableHotKeys);
-    pdlParallSearchData->SetEnableHotKeys(settings.EnableHotKeys);
+    FStockSearchPage->List()->SetEnableHotKeys(settings.EnableHotKeys);
     cboTPDistance->setCurrentIndex(TopOffersDistanceToIndex(settings.TOPOffersDistance));
     cboTPOfferType->setCurrentIndex(settings.TOPOffersType);
     cboTPPrice->setCurrentIndex(settings.TOPOffersPriceType);

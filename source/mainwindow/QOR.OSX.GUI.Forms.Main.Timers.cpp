@@ -34,16 +34,6 @@ namespace {
 const QString NoAppMasks = QStringLiteral(
     "Sie haben die App Benachrichtung aktiviert, haben aktuell aber keine Suchfilter für die Appnutzung freigegeben.");
 
-bool HasSelection(const TQORDataList* AList)
-{
-    return AList && AList->ItemIndex() != -1;
-}
-
-bool HasRows(const TQORDataList* AList)
-{
-    return AList && AList->RowCount() > 0;
-}
-
 }  // namespace
 
 // --- timers ------------------------------------------------------------------------
@@ -262,18 +252,6 @@ void TMain::FollowPage(TWindowPage* APage)
 
 void TMain::FollowActionStates()
 {
-    std::vector<TQORDataList*> lists{pdlParallSearchData};
-    for (TQORDataList* list : lists) {
-        TQORDataListItems* items = &list->Items();
-        connect(items, &TQORDataListItems::Inserted, this, [this] { ActionStatesChanged(); });
-        connect(items, &TQORDataListItems::Removed, this, [this] { ActionStatesChanged(); });
-        connect(items, &TQORDataListItems::WasReset, this, [this] { ActionStatesChanged(); });
-        // An updated offer may gain a price history or a picture address.
-        connect(items, &TQORDataListItems::Changed, this, [this] { ActionStatesChanged(); });
-        connect(list, &TQORDataList::SelectionChanged, this, [this] { ActionStatesChanged(); });
-        FActionStateSources.push_back(items);
-        FActionStateSources.push_back(list);
-    }
     for (TRankingTable* table : {nstvPriceRanking, nstvTopOffers}) {
         QAbstractItemModel* model = &table->Model();
         connect(model, &QAbstractItemModel::rowsInserted, this, [this] { ActionStatesChanged(); });
@@ -318,9 +296,7 @@ void TMain::UpdateActionStates()
     if (ParkingWatch)
         ParkingWatch->UpdateActionStates();
 
-    for (QAction* action : {acPSOpenHP, acPSMakeCall, acPSPark, acPSExtras})
-        action->setEnabled(HasSelection(pdlParallSearchData));
-    acPSEditSearch->setEnabled(HasRows(pdlParallSearchData));
+    FStockSearchPage->UpdateActions();
     if (RankingPages)
         RankingPages->UpdateActions();
 }

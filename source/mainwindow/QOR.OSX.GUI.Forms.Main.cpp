@@ -67,7 +67,6 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     BuildBase();
     BuildStands();
     BuildMessageCenter();
-    BuildPopups();
     FBrowser = std::make_unique<TMainBrowser>(*this, FHub, *MainBrowser);
     FBrowser->BuildBars();
     MakeHubLists();
@@ -204,7 +203,7 @@ void TMain::MakeHubLists()
         FMasksHub[type] = std::make_unique<TMainHubList>(*FMasksPage->Lists()[type], pdltUnknown, nullptr);
     }
     // The one-off search finds passenger cars only.
-    FParallelHub = std::make_unique<TMainHubList>(*pdlParallSearchData, pdltCarsPKW, request(idtParallel));
+    FParallelHub = std::make_unique<TMainHubList>(*FStockSearchPage->List(), pdltCarsPKW, request(idtParallel));
 }
 
 THubList* TMain::CarsList(TSearchEntryType AType)
@@ -231,8 +230,9 @@ std::vector<TTranslatedDataList*> TMain::DataLists()
     for (const TWindowPage* page : std::initializer_list<const TWindowPage*>{FMasksPage, FAuctionsPage})
         for (TQORDataList* list : page->DataLists())
             lists.push_back(list);
-    for (TQORDataList* list : {pdlRankedCars, pdlTopOffers, pdlParallSearchData})
+    for (TQORDataList* list : {pdlRankedCars, pdlTopOffers})
         lists.push_back(list);
+    lists.push_back(FStockSearchPage->List());
     return lists;
 }
 

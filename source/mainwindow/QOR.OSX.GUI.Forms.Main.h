@@ -14,6 +14,7 @@
 #include "QOR.OSX.GUI.Forms.Main.Startup.h"
 #include "QOR.GUI.Pages.Lists.h"
 #include "QOR.GUI.Pages.Masks.h"
+#include "QOR.GUI.Pages.StockSearch.h"
 #include "qordatalist_fmx.h"
 
 #include <QElapsedTimer>
@@ -99,6 +100,7 @@ public:
     TVehiclesPage& VehiclesPage() const { return *FVehiclesPage; }
     TParkingPage& ParkingPage() const { return *FParkingPage; }
     TMasksPage& MasksPage() const { return *FMasksPage; }
+    TStockSearchPage& StockSearchPage() const { return *FStockSearchPage; }
 
     // The commands of the lists, owned by the window.
     TMainCommands* Commands = nullptr;
@@ -280,10 +282,6 @@ public:
     // Ends the program as the close box does; puts the focus into the page's search field.
     QAction *acQuit = nullptr, *acFind = nullptr;
     // The list commands whose states follow the lists.
-    QAction *acPSOpenHP = nullptr, *acPSMakeCall = nullptr, *acPSPark = nullptr, *acPSExtras = nullptr,
-            *acPSEditSearch = nullptr, *acPSNewSearch = nullptr, *acPSShowPosition = nullptr, *acPSRoute = nullptr,
-            *acPSRailInfo = nullptr, *acPSSendConfirmation = nullptr, *acPSDAT = nullptr, *acPSPrint = nullptr;
-    QMenu* popPSExtras = nullptr;
     // The commands of the price-ranking and the top-offers page.
     QAction *acRankedCarsOpenHP = nullptr, *acRankedCarsMakeCall = nullptr, *acRankedCarsPark = nullptr,
             *acRankedCarsDelete = nullptr, *acRankedCarsParkAll = nullptr, *acRankedCarsDeleteAll = nullptr;
@@ -314,11 +312,8 @@ public:
     std::array<std::array<QLabel*, VehicleClassCount>, 3> ClassLabels{};
     std::array<QLabel*, VehicleClassCount> bdButtonVehicles{};
 
-    TQORDataList *pdlParallSearchData = nullptr, *pdlRankedCars = nullptr, *pdlTopOffers = nullptr;
-    QWidget* pgrpParallelSearch = nullptr;
-    QWidget *pParallelSearchRight = nullptr, *pPRVehiclesRight = nullptr, *pTPVehiclesRight = nullptr;
-    QLineEdit* sePSSearch = nullptr;
-    QLabel* lblParallelSearchCount = nullptr;
+    TQORDataList *pdlRankedCars = nullptr, *pdlTopOffers = nullptr;
+    QWidget *pPRVehiclesRight = nullptr, *pTPVehiclesRight = nullptr;
     QWidget *lPRVehicles = nullptr, *lTPVehicles = nullptr;
     // The two ranking tables; the hub hands them their rows.
     TRankingTable *nstvPriceRanking = nullptr, *nstvTopOffers = nullptr;
@@ -374,12 +369,9 @@ private:
     QWidget* BuildClassRows(TMenuArea AArea, TQORExpander* AExpander);
     void BuildPages();
     QWidget* BuildOverviewPage();
-    QWidget* BuildParallelPage();
     QWidget* BuildRankingPage(bool ATopOffers);
     void BuildStands();
     void BuildMessageCenter();
-    void BuildPopups();
-    void ShowPopupMenu(QMenu* AMenu, QAction* AUnder);
     void FollowPage(TWindowPage* APage);
     TQORDataList* MakeList(const QString& AName, TDataMode AMode, TSearchEntryType AType, TViewMode AView,
                            QWidget* AGroup);
@@ -439,6 +431,7 @@ private:
     TAuctionsPage* FAuctionsPage = nullptr;
     TParkingPage* FParkingPage = nullptr;
     TMasksPage* FMasksPage = nullptr;
+    TStockSearchPage* FStockSearchPage = nullptr;
     std::optional<TQORBrowserArea> FBrowserArea;
     QString FLastBrowserUrl;
 

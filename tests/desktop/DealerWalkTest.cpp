@@ -1340,7 +1340,7 @@ TEST_F(Day2, TheStockSearchForAMakeBringsItsResultsWithPictures)
     ChooseFromList(search->ControlAs<QComboBox>(QStringLiteral("pecboCarLabel")), QStringLiteral("VW"));
     Shot(QStringLiteral("22-stock-search"));
     Click(search->findChild<QPushButton*>(QStringLiteral("pcmdSave")));
-    TQORDataList* results = Window->pdlParallSearchData;
+    TQORDataList* results = Window->StockSearchPage().List();
     ASSERT_TRUE(WaitFor([&] { return results->RowCount() > 0 && results->View()->isVisible(); }, 60000))
         << "no results of the stock search";
     EXPECT_TRUE(results->Items().Row(0)->fCarsData->CarLabel.startsWith(QLatin1String("VW")));

@@ -48,7 +48,7 @@ TEST_F(MainPictures, TheStockSearchsResultsGetTheirPictures)
     }
     Hub->ShowAssetSearch(entries);
     Main->exParallelSearchClick();
-    EXPECT_TRUE(qortest::WaitFor([this] { return AllShowPictures(*Main->pdlParallSearchData); }, 10000));
+    EXPECT_TRUE(qortest::WaitFor([this] { return AllShowPictures(*Main->StockSearchPage().List()); }, 10000));
 }
 
 TEST_F(MainPictures, TheStripUnderThePriceRankingGetsThePictureOfTheChosenOffer)

@@ -86,7 +86,7 @@ TEST_F(MainWindow, BrowserMovesToThePagesContainerAndCachesOnlyOnTheVehiclesPage
         {baOverview, Main->Pages[tpOverview]->findChild<QWidget*>(QStringLiteral("pOverview")), false},
         {baVehicles, Main->findChild<QWidget*>(QStringLiteral("pCarsRight")), true},
         {baParkingPlace, Main->findChild<QWidget*>(QStringLiteral("pParkingRight")), false},
-        {baParallelSearch, Main->pParallelSearchRight, false},
+        {baParallelSearch, Main->findChild<QWidget*>(QStringLiteral("pParallelSearchRight")), false},
         {baRankedCars, Main->pPRVehiclesRight, false},
         {baTopOffers, Main->pTPVehiclesRight, false},
     };

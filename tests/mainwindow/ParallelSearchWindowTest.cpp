@@ -79,10 +79,10 @@ TEST_F(MainParallelSearch, FoundOffersFillTheOneOffSearchList)
     ASSERT_TRUE(qortest::WaitFor([&] { return !window->fStarted; }, 10000));
     ASSERT_TRUE(window->tmrDoClose.isActive());
     EXPECT_EQ(window->tmrDoClose.interval(), 2500);
-    EXPECT_EQ(Main->pdlParallSearchData->RowCount(), 0);
+    EXPECT_EQ(Main->StockSearchPage().List()->RowCount(), 0);
     window->tmrDoCloseTimer();  // as its timer does 2500 ms later
-    EXPECT_EQ(Main->pdlParallSearchData->RowCount(), 12);
-    EXPECT_EQ(Main->lblParallelSearchCount->text(), QStringLiteral("Fahrzeuge: 12"));
+    EXPECT_EQ(Main->StockSearchPage().List()->RowCount(), 12);
+    EXPECT_EQ(Main->findChild<QLabel*>(QStringLiteral("lblParallelSearchCount"))->text(), QStringLiteral("Fahrzeuge: 12"));
     EXPECT_EQ(Hub->LastParallelSearch().CarLabel, QStringLiteral("Opel"));
     EXPECT_EQ(Hub->LastParallelSearch().Model, QStringLiteral("Astra"));
     EXPECT_EQ(Main->PopupStand->Frame(), nullptr);
@@ -146,7 +146,7 @@ TEST_F(MainParallelSearch, ClosingTheSheetsWithdrawsARunningSearch)
     EXPECT_TRUE(search->WaitFor(5000));
     // Whatever the ended search handed over is queued by now.
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(Main->pdlParallSearchData->RowCount(), 0);
+    EXPECT_EQ(Main->StockSearchPage().List()->RowCount(), 0);
     StandIn->SetFault(QStringLiteral("/search"), QString());
 }
 

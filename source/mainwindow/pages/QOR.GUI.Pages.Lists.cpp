@@ -136,11 +136,7 @@ void TListPage::SetCountText(const QString& AText)
 
 bool TListPage::FocusSearch()
 {
-    if (!FSearch->isVisible() || !FSearch->isEnabled())
-        return false;
-    FSearch->setFocus(Qt::ShortcutFocusReason);
-    FSearch->selectAll();
-    return true;
+    return FocusSearchField(FSearch);
 }
 
 void TListPage::ClearSearch()

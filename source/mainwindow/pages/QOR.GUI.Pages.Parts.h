@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QToolButton>
 #include <QWidget>
 
@@ -59,6 +60,16 @@ TWidget* Named(TWidget* AWidget, const char* AName)
 {
     AWidget->setObjectName(QString::fromLatin1(AName));
     return AWidget;
+}
+
+// Puts the keys into a page's search field where it is shown.
+inline bool FocusSearchField(QLineEdit* AField)
+{
+    if (!AField->isVisible() || !AField->isEnabled())
+        return false;
+    AField->setFocus(Qt::ShortcutFocusReason);
+    AField->selectAll();
+    return true;
 }
 
 // The right-hand browser panel of a list page; hidden until the hub's
