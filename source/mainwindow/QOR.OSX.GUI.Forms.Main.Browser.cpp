@@ -165,8 +165,8 @@ TQORDataList* TMainBrowser::ListOf(THubPage APage, TSearchEntryType AType) const
     case hpVehicles: return FMain.VehiclesPage().Lists()[AType];
     case hpParkingPlace: return FMain.ParkingPage().Lists()[AType];
     case hpParallelSearch: return FMain.StockSearchPage().List();
-    case hpPriceRanking: return FMain.pdlRankedCars;
-    case hpTopOffers: return FMain.pdlTopOffers;
+    case hpPriceRanking: return FMain.PriceRankingPage().Strip();
+    case hpTopOffers: return FMain.TopOffersPage().Strip();
     default: return nullptr;
     }
 }
@@ -214,8 +214,8 @@ QString* TMainBrowser::LastURL(THubPage APage)
 {
     switch (APage) {
     case hpVehicles: return &FHub.LastCarsUrl;
-    case hpPriceRanking: return &FMain.LastRankedCarsUrl;
-    case hpTopOffers: return &FMain.LastTopOffersUrl;
+    case hpPriceRanking: return &FMain.PriceRankingPage().LastUrl;
+    case hpTopOffers: return &FMain.TopOffersPage().LastUrl;
     case hpParkingPlace: return &FHub.LastParkingUrl;
     case hpParallelSearch: return &FHub.LastParallelSearchUrl;
     default: return nullptr;
@@ -308,8 +308,8 @@ void TMainBrowser::BuildBars()
     BuildBar(hpVehicles, FMain.VehiclesPage().BrowserPanel(), "Vehicles", true);
     BuildBar(hpParkingPlace, FMain.ParkingPage().BrowserPanel(), "PP", true);
     BuildBar(hpParallelSearch, FMain.StockSearchPage().BrowserPanel(), "PS", true);
-    BuildBar(hpPriceRanking, FMain.pPRVehiclesRight, "PR", true);
-    BuildBar(hpTopOffers, FMain.pTPVehiclesRight, "TP", true);
+    BuildBar(hpPriceRanking, FMain.PriceRankingPage().BrowserPanel(), "PR", true);
+    BuildBar(hpTopOffers, FMain.TopOffersPage().BrowserPanel(), "TP", true);
     static constexpr std::array<std::pair<THubPage, const char*>, 5> indicators = {
         {{hpVehicles, "aniCarsBrowser"},
          {hpParkingPlace, "aniParkingBrowser"},
@@ -411,8 +411,8 @@ void TMainBrowser::WireLists()
     for (TQORDataList* list : FMain.ParkingPage().Lists())
         wire(list, hpParkingPlace);
     wire(FMain.StockSearchPage().List(), hpParallelSearch);
-    wire(FMain.pdlRankedCars, hpPriceRanking);
-    wire(FMain.pdlTopOffers, hpTopOffers);
+    wire(FMain.PriceRankingPage().Strip(), hpPriceRanking);
+    wire(FMain.TopOffersPage().Strip(), hpTopOffers);
 }
 
 bool TMainBrowser::ShowsRenderedPage(const TDataEntry& AOffer, THubPage APage) const

@@ -410,8 +410,8 @@ void TMain::PlaceMainBrowser(int APage)
                                    FVehiclesPage->BrowserPanel(),
                                    FParkingPage->BrowserPanel(),
                                    FStockSearchPage->BrowserPanel(),
-                                   pPRVehiclesRight,
-                                   pTPVehiclesRight};
+                                   FPriceRankingPage->BrowserPanel(),
+                                   FTopOffersPage->BrowserPanel()};
     // Only the vehicles page keeps the browser's cache: its detail pages
     // come back as the user walks the list.
     MainBrowser->setProperty("caching", APage == baVehicles);
@@ -431,8 +431,8 @@ void TMain::tcMainChange()
     const int page = tcMain->currentIndex();
     if (const auto area = PageBrowserArea(page))
         PlaceMainBrowser(*area);
-    nstvPriceRanking->setVisible(page == tpPriceRanking);
-    nstvTopOffers->setVisible(page == tpTopOffers);
+    FPriceRankingPage->Table()->setVisible(page == tpPriceRanking);
+    FTopOffersPage->Table()->setVisible(page == tpTopOffers);
     FVehiclesPage->ShowActive(page == tpVehicles);
     if (TQORDataList* active = FVehiclesPage->ActiveList(); active && page == tpVehicles)
         FBrowser->ShowListHistory(*active);

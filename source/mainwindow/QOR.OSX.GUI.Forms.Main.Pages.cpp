@@ -48,17 +48,6 @@ void TMain::BuildActions()
 
 
 
-    acRankedCarsOpenHP = NewAction(this, "acRankedCarsOpenHP", QStringLiteral("Öffnen"));
-    acRankedCarsMakeCall = NewAction(this, "acRankedCarsMakeCall", QStringLiteral("Anrufen"));
-    acRankedCarsPark = NewAction(this, "acRankedCarsPark", QStringLiteral("Parken"));
-    acRankedCarsDelete = NewAction(this, "acRankedCarsDelete", QStringLiteral("Löschen"));
-    acRankedCarsParkAll = NewAction(this, "acRankedCarsParkAll", QStringLiteral("Alle parken"));
-    acRankedCarsDeleteAll = NewAction(this, "acRankedCarsDeleteAll", QStringLiteral("Alle löschen"));
-    acTopOffersOpenHP = NewAction(this, "acTopOffersOpenHP", QStringLiteral("Öffnen"));
-    acTopOffersMakeCall = NewAction(this, "acTopOffersMakeCall", QStringLiteral("Anrufen"));
-    acTopOffersPark = NewAction(this, "acTopOffersPark", QStringLiteral("Parken"));
-    acTopOffersDelete = NewAction(this, "acTopOffersDelete", QStringLiteral("Löschen"));
-    acTopOffersDeleteAll = NewAction(this, "acTopOffersDeleteAll", QStringLiteral("Alle löschen"));
 
     // The keys the desktop uses for these commands. Quit and find work on
     // every page; the others where their button is shown.
@@ -209,10 +198,12 @@ void TMain::BuildPages()
     FParkingPage = new TParkingPage(FBitmaps, tcMain);
     FMasksPage = new TMasksPage(FBitmaps, tcMain);
     FStockSearchPage = new TStockSearchPage(FBitmaps, tcMain);
-    Pages = {overview,   FVehiclesPage,     FAuctionsPage,           FParkingPage,
-             FMasksPage, FStockSearchPage, BuildRankingPage(false), BuildRankingPage(true)};
-    for (TWindowPage* page : std::initializer_list<TWindowPage*>{FVehiclesPage, FAuctionsPage, FParkingPage,
-                                                                 FMasksPage, FStockSearchPage})
+    FPriceRankingPage = new TRankedOffersPage(hpPriceRanking, FBitmaps, tcMain);
+    FTopOffersPage = new TRankedOffersPage(hpTopOffers, FBitmaps, tcMain);
+    Pages = {overview,   FVehiclesPage,    FAuctionsPage,      FParkingPage,
+             FMasksPage, FStockSearchPage, FPriceRankingPage, FTopOffersPage};
+    for (TWindowPage* page : std::initializer_list<TWindowPage*>{FVehiclesPage, FAuctionsPage, FParkingPage, FMasksPage,
+                                                                 FStockSearchPage, FPriceRankingPage, FTopOffersPage})
         FollowPage(page);
     connect(FMasksPage, &TMasksPage::NewMask, this, [this](TSearchEntryType AType) {
         if (OnNewMask)
@@ -271,115 +262,11 @@ QWidget* TMain::BuildOverviewPage()
     return page;
 }
 
-// The price-ranking and the top-offers page: caption, commands (and the
-// top offers' filters), the table over the one-row strip of the selected
-// offer, the browser beside them, the footer.
-QWidget* TMain::BuildRankingPage(bool ATopOffers)
-{
-    auto* page = new QWidget(tcMain);
-    auto* layout = Column(page);
-    auto* caption = new QLabel(ATopOffers ? QStringLiteral("Schnäppchen") : QStringLiteral("Bewertungen"), page);
-    caption->setObjectName(QString::fromLatin1(ATopOffers ? "lblTPCaption" : "lblPRCaption"));
-    caption->setContentsMargins(12, 8, 12, 2);
-    QFont bold = caption->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() + 2);
-    caption->setFont(bold);
-    layout->addWidget(caption);
-
-    QHBoxLayout* bar = Row(layout);
-    const std::vector<QAction*> commands =
-        ATopOffers ? std::vector<QAction*>{acTopOffersOpenHP, acTopOffersMakeCall, acTopOffersPark, acTopOffersDelete,
-                                           acTopOffersDeleteAll}
-                   : std::vector<QAction*>{acRankedCarsOpenHP, acRankedCarsMakeCall, acRankedCarsPark,
-                                           acRankedCarsDelete, acRankedCarsParkAll, acRankedCarsDeleteAll};
-    for (QAction* action : commands)
-        bar->addWidget(ActionButton(page, action));
-    bar->addStretch(1);
-    if (ATopOffers) {
-        auto combo = [page](const char* AName, const QStringList& AItems) {
-            auto* box = Named(new QComboBox(page), AName);
-            box->addItems(AItems);
-            box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-            return box;
-        };
-        cboTPDistance = combo("cboTPDistance", {QStringLiteral("20 km"), QStringLiteral("50 km"),
-                                                QStringLiteral("100 km"), QStringLiteral("200 km"),
-                                                QStringLiteral("250 km"), QStringLiteral("350 km"),
-                                                QStringLiteral("450 km"), QStringLiteral("500 km"),
-                                                QStringLiteral("über 500 km")});
-        cboTPDistance->setToolTip(QStringLiteral("Fahrzeuge im Umkreis von"));
-        cboTPDistance->setAccessibleName(QStringLiteral("Umkreis"));
-        cboTPOfferType = combo("cboTPOfferType", {QStringLiteral("Händler & Privat"), QStringLiteral("Nur Privat"),
-                                                  QStringLiteral("Nur Händler")});
-        cboTPPrice = combo("cboTPPrice", {QStringLiteral("Preis beliebig"), QStringLiteral("Bis 1.500 €"),
-                                          QStringLiteral("Bis 3.000 €"), QStringLiteral("Bis 5.000 €"),
-                                          QStringLiteral("Bis 8.000 €"), QStringLiteral("Bis 12.000 €"),
-                                          QStringLiteral("Bis 15.000 €"), QStringLiteral("Bis 20.000 €"),
-                                          QStringLiteral("Bis 30.000 €"), QStringLiteral("Über 30.000 €")});
-        cboTPOfferType->setAccessibleName(QStringLiteral("Anbieter"));
-        cboTPPrice->setAccessibleName(QStringLiteral("Preis"));
-        for (QComboBox* box : {cboTPDistance, cboTPOfferType, cboTPPrice})
-            bar->addWidget(box);
-    } else {
-        bar->addWidget(Named(new QLabel(QStringLiteral("Autom. löschen"), page), "lblPRAutoDelete"));
-        swPRAutoDelete = Named(new QCheckBox(page), "swPRAutoDelete");
-        swPRAutoDelete->setAccessibleName(QStringLiteral("Autom. löschen"));
-        swPRAutoDelete->setChecked(true);
-        bar->addWidget(swPRAutoDelete);
-    }
-
-    auto* body = new QHBoxLayout();
-    body->setSpacing(0);
-    layout->addLayout(body, 1);
-    auto* area = Named(new QWidget(page), ATopOffers ? "lTPVehicles" : "lPRVehicles");
-    Column(area);
-    body->addWidget(area, 1);
-    auto* group = Named(new QWidget(area), ATopOffers ? "pTPgrpData" : "pPRgrpData");
-    Column(group);
-    area->layout()->addWidget(group);
-    auto* table = new TRankingTable(ATopOffers, group);
-    table->setObjectName(QString::fromLatin1(ATopOffers ? "nstvTopOffers" : "nstvPriceRanking"));
-    // The marketplace logos of the card lists, under the names the table asks for.
-    if (bcntRankedCarsPlatforms.isEmpty())
-        for (TMarketPlaces code : {1, 2, 5, 6, 11, 12, 13})
-            if (const QPixmap logo = MarketplaceLogoPicture(code); !logo.isNull())
-                bcntRankedCarsPlatforms.insert(RankingPlatformImageName(code), logo);
-    table->SetIcons(&bcntRankedCarsPlatforms);
-    static_cast<QVBoxLayout*>(group->layout())->addWidget(table, 1);
-    TQORDataList* strip = MakeList(QString::fromLatin1(ATopOffers ? "pdlTopOffers" : "pdlRankedCars"), dmCars, sePKW,
-                                   vmQOR, group);
-    strip->setFixedHeight(100);
-    strip->SetShowDate(true);
-    strip->SetShowParking(true);
-    strip->SetShowDelete(true);
-    strip->SetShowTelephone(true);
-    strip->show();
-    auto* panel = BrowserPanel(page, ATopOffers ? "pTPVehiclesRight" : "pPRVehiclesRight");
-    body->addWidget(panel);
-
-    const QString footer = QStringLiteral("Marktdaten von Drittanbietern. Alle Angaben ohne Gewähr.");
-    auto* note = Named(new QLabel(page), ATopOffers ? "lblTPFooter" : "lblPRFooter");
-    note->setTextFormat(Qt::RichText);
-    note->setText(ATopOffers ? footer
-                                   + QStringLiteral(" <i>(<b>Achtung:</b> Fahrzeuge werden nach 10 Minuten "
-                                                    "automatisch gelöscht.)</i>")
-                             : footer);
-    note->setContentsMargins(10, 4, 10, 4);
-    layout->addWidget(note);
-    (ATopOffers ? lTPVehicles : lPRVehicles) = area;
-    (ATopOffers ? nstvTopOffers : nstvPriceRanking) = table;
-    (ATopOffers ? pTPVehiclesRight : pPRVehiclesRight) = panel;
-    (ATopOffers ? pdlTopOffers : pdlRankedCars) = strip;
-    (ATopOffers ? lblTPFooter : lblPRFooter) = note;
-    return page;
-}
-
 // --- the ranking and top-offers tables, filled by the hub's services ----------------
 
 TRankingTable* TMain::HubTable(THubTable ATable) const
 {
-    return ATable == htTopOffers ? nstvTopOffers : nstvPriceRanking;
+    return (ATable == htTopOffers ? FTopOffersPage : FPriceRankingPage)->Table();
 }
 
 void TMain::AddTableEntry(THubTable ATable, std::unique_ptr<TDataEntry> AEntry)

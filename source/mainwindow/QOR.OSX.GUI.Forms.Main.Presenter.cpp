@@ -314,7 +314,8 @@ void TMain::ApplyResizeLayout(const THubResizeLayout& ALayout)
     }
     if (ALayout.BrowserPanels != THubResizeLayout::pnKeep) {
         const bool show = ALayout.BrowserPanels == THubResizeLayout::pnShow;
-        for (QWidget* panel : {FVehiclesPage->BrowserPanel(), FParkingPage->BrowserPanel(), FStockSearchPage->BrowserPanel(), pPRVehiclesRight, pTPVehiclesRight}) {
+        for (QWidget* panel : {FVehiclesPage->BrowserPanel(), FParkingPage->BrowserPanel(), FStockSearchPage->BrowserPanel(), FPriceRankingPage->BrowserPanel(),
+                                 FTopOffersPage->BrowserPanel()}) {
             panel->setFixedWidth(std::max(12, ALayout.PanelWidth));
             panel->setVisible(show);
         }

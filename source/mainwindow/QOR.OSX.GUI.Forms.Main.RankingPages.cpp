@@ -44,23 +44,24 @@ TMainRankingPages::TMainRankingPages(TMain& AMain, TDMMain& AHub) : QObject(&AMa
 {
     setObjectName(QStringLiteral("RankingPages"));
     TMain& m = FMain;
-    FPages[0] = {hpPriceRanking, tpPriceRanking, m.nstvPriceRanking, m.pdlRankedCars, &m.LastRankedCarsUrl,
-                 m.acRankedCarsOpenHP, m.acRankedCarsMakeCall, m.acRankedCarsPark, m.acRankedCarsDelete,
-                 m.acRankedCarsParkAll, m.acRankedCarsDeleteAll};
-    FPages[1] = {hpTopOffers, tpTopOffers, m.nstvTopOffers, m.pdlTopOffers, &m.LastTopOffersUrl,
-                 m.acTopOffersOpenHP, m.acTopOffersMakeCall, m.acTopOffersPark, m.acTopOffersDelete,
-                 nullptr, m.acTopOffersDeleteAll};
+    auto of = [](THubPage AKind, int AMainPage, TRankedOffersPage& AView) {
+        return TRankingPage{AKind,           AMainPage,     AView.Table(),    AView.Strip(),
+                            &AView.LastUrl,  AView.acOpenHP, AView.acMakeCall, AView.acPark,
+                            AView.acDelete,  AView.acParkAll, AView.acDeleteAll};
+    };
+    FPages[0] = of(hpPriceRanking, tpPriceRanking, m.PriceRankingPage());
+    FPages[1] = of(hpTopOffers, tpTopOffers, m.TopOffersPage());
     for (TRankingPage& page : FPages)
         Wire(page);
     for (size_t i = 0; i < FPages.size(); ++i)
         FStrips[i] = std::make_unique<TMainHubList>(*FPages[i].Strip, pdltUnknown, nullptr);
-    connect(m.swPRAutoDelete, &QCheckBox::toggled, this, [this](bool AOn) {
+    connect(&m.PriceRankingPage(), &TRankedOffersPage::AutoDeleteChanged, this, [this](bool AOn) {
         if (FMain.OnPriceRankingAutoDelete)
             FMain.OnPriceRankingAutoDelete(AOn);
     });
-    for (QComboBox* choice : {m.cboTPDistance, m.cboTPOfferType, m.cboTPPrice})
-        connect(choice, &QComboBox::activated, this, [this, choice] { FilterChosen(choice); });
-    UpdateActions();
+    connect(&m.TopOffersPage(), &TRankedOffersPage::FilterChosen, this, [this](QComboBox* AChoice) {
+        FilterChosen(AChoice);
+    });
 }
 
 TMainRankingPages::~TMainRankingPages() = default;
@@ -232,19 +233,6 @@ void TMainRankingPages::DeleteAll(TRankingPage& APage)
     APage.Strip->ClearAll();
 }
 
-void TMainRankingPages::UpdateActions()
-{
-    for (TRankingPage& page : FPages) {
-        const bool selected = page.Table->SelectedRow() >= 0;
-        const bool rows = page.Table->RowCount() > 0;
-        for (QAction* action : {page.OpenHP, page.MakeCall, page.Park, page.Delete})
-            action->setEnabled(selected);
-        for (QAction* action : {page.ParkAll, page.DeleteAll})
-            if (action)
-                action->setEnabled(rows);
-    }
-}
-
 void TMainRankingPages::MenuClick(TRankingPage& APage)
 {
     FMain.tcMain->setCurrentIndex(APage.MainPage);
@@ -277,9 +265,9 @@ void TMainRankingPages::FilterChosen(QComboBox* AChoice)
     TMain& m = FMain;
     TProperties& settings = FHub.CurrentProperties();
     const int index = AChoice->currentIndex();
-    if (AChoice == m.cboTPDistance)
+    if (AChoice->objectName() == QLatin1String("cboTPDistance"))
         settings.TOPOffersDistance = DistanceOfItem(index, AChoice->currentText());
-    else if (AChoice == m.cboTPOfferType)
+    else if (AChoice->objectName() == QLatin1String("cboTPOfferType"))
         settings.TOPOffersType = index;
     else
         settings.TOPOffersPriceType = index;

@@ -70,26 +70,13 @@ void TMain::DoInitCreate(const QString& AUsername, const QString& APassword)
         for (TQORDataList* list : *row)
             list->SetEnableHotKeys(settings.EnableHotKeys);
     FStockSearchPage->List()->SetEnableHotKeys(settings.EnableHotKeys);
-    cboTPDistance->setCurrentIndex(TopOffersDistanceToIndex(settings.TOPOffersDistance));
-    cboTPOfferType->setCurrentIndex(settings.TOPOffersType);
-    cboTPPrice->setCurrentIndex(settings.TOPOffersPriceType);
+    FTopOffersPage->ShowFilters(settings.TOPOffersDistance, settings.TOPOffersType, settings.TOPOffersPriceType);
     // The top offers search with the choices the page shows.
     if (OnTopOffersFilters)
         OnTopOffersFilters(settings.TOPOffersDistance, TMainRankingPages::OfferorsOfItem(settings.TOPOffersType),
                            settings.TOPOffersPriceType);
     QTimer::singleShot(StartDelayMs, this, [this] { DoInit(); });
     fAlreadyShowed = true;
-}
-
-int TMain::TopOffersDistanceToIndex(int AValue)
-{
-    // The rows of cboTPDistance; 9000 stands for "über 500 km", any other
-    // value for 100 km.
-    static constexpr std::array<int, 9> distances = {20, 50, 100, 200, 250, 350, 450, 500, 9000};
-    for (size_t i = 0; i < distances.size(); ++i)
-        if (distances[i] == AValue)
-            return int(i);
-    return 2;
 }
 
 void TMain::DoInit()

@@ -252,16 +252,6 @@ void TMain::FollowPage(TWindowPage* APage)
 
 void TMain::FollowActionStates()
 {
-    for (TRankingTable* table : {nstvPriceRanking, nstvTopOffers}) {
-        QAbstractItemModel* model = &table->Model();
-        connect(model, &QAbstractItemModel::rowsInserted, this, [this] { ActionStatesChanged(); });
-        connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { ActionStatesChanged(); });
-        connect(model, &QAbstractItemModel::modelReset, this, [this] { ActionStatesChanged(); });
-        connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-                [this] { ActionStatesChanged(); });
-        FActionStateSources.push_back(model);
-        FActionStateSources.push_back(table->selectionModel());
-    }
     tmrRefreshState.setSingleShot(true);
     connect(&tmrRefreshState, &QTimer::timeout, this, [this] { UpdateActionStates(); });
 }
@@ -297,6 +287,6 @@ void TMain::UpdateActionStates()
         ParkingWatch->UpdateActionStates();
 
     FStockSearchPage->UpdateActions();
-    if (RankingPages)
-        RankingPages->UpdateActions();
+    FPriceRankingPage->UpdateActions();
+    FTopOffersPage->UpdateActions();
 }

@@ -230,9 +230,10 @@ std::vector<TTranslatedDataList*> TMain::DataLists()
     for (const TWindowPage* page : std::initializer_list<const TWindowPage*>{FMasksPage, FAuctionsPage})
         for (TQORDataList* list : page->DataLists())
             lists.push_back(list);
-    for (TQORDataList* list : {pdlRankedCars, pdlTopOffers})
-        lists.push_back(list);
-    lists.push_back(FStockSearchPage->List());
+    for (const TWindowPage* page :
+         std::initializer_list<const TWindowPage*>{FPriceRankingPage, FTopOffersPage, FStockSearchPage})
+        for (TQORDataList* list : page->DataLists())
+            lists.push_back(list);
     return lists;
 }
 

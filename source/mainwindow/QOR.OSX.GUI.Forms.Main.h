@@ -14,6 +14,7 @@
 #include "QOR.OSX.GUI.Forms.Main.Startup.h"
 #include "QOR.GUI.Pages.Lists.h"
 #include "QOR.GUI.Pages.Masks.h"
+#include "QOR.GUI.Pages.Ranking.h"
 #include "QOR.GUI.Pages.StockSearch.h"
 #include "qordatalist_fmx.h"
 
@@ -101,6 +102,8 @@ public:
     TParkingPage& ParkingPage() const { return *FParkingPage; }
     TMasksPage& MasksPage() const { return *FMasksPage; }
     TStockSearchPage& StockSearchPage() const { return *FStockSearchPage; }
+    TRankedOffersPage& PriceRankingPage() const { return *FPriceRankingPage; }
+    TRankedOffersPage& TopOffersPage() const { return *FTopOffersPage; }
 
     // The commands of the lists, owned by the window.
     TMainCommands* Commands = nullptr;
@@ -191,8 +194,6 @@ public:
 
     // --- start and masks -------------------------------------------------------
     void DoInit();
-    // The top-offers distance list's row for a stored distance in km.
-    static int TopOffersDistanceToIndex(int AValue);
     // -1: the class of the active mask list; 0 .. 7: that class; else none.
     void DoReloadMasks(int AReloadType);
     // The masks the engine takes up after a reload of AClass (an index
@@ -282,11 +283,6 @@ public:
     // Ends the program as the close box does; puts the focus into the page's search field.
     QAction *acQuit = nullptr, *acFind = nullptr;
     // The list commands whose states follow the lists.
-    // The commands of the price-ranking and the top-offers page.
-    QAction *acRankedCarsOpenHP = nullptr, *acRankedCarsMakeCall = nullptr, *acRankedCarsPark = nullptr,
-            *acRankedCarsDelete = nullptr, *acRankedCarsParkAll = nullptr, *acRankedCarsDeleteAll = nullptr;
-    QAction *acTopOffersOpenHP = nullptr, *acTopOffersMakeCall = nullptr, *acTopOffersPark = nullptr,
-            *acTopOffersDelete = nullptr, *acTopOffersDeleteAll = nullptr;
 
     QWidget* lBase = nullptr;
     QWidget* pMain = nullptr;
@@ -312,18 +308,6 @@ public:
     std::array<std::array<QLabel*, VehicleClassCount>, 3> ClassLabels{};
     std::array<QLabel*, VehicleClassCount> bdButtonVehicles{};
 
-    TQORDataList *pdlRankedCars = nullptr, *pdlTopOffers = nullptr;
-    QWidget *pPRVehiclesRight = nullptr, *pTPVehiclesRight = nullptr;
-    QWidget *lPRVehicles = nullptr, *lTPVehicles = nullptr;
-    // The two ranking tables; the hub hands them their rows.
-    TRankingTable *nstvPriceRanking = nullptr, *nstvTopOffers = nullptr;
-    QComboBox *cboTPDistance = nullptr, *cboTPOfferType = nullptr, *cboTPPrice = nullptr;
-    QCheckBox* swPRAutoDelete = nullptr;
-    QLabel *lblPRFooter = nullptr, *lblTPFooter = nullptr;
-    // The marketplace pictures of the ranking tables, by name.
-    TQORBitmapContainer bcntRankedCarsPlatforms;
-    // The address each ranking page last showed in the browser.
-    QString LastRankedCarsUrl, LastTopOffersUrl;
 
     TFramePresenter *SheetStand = nullptr, *PopupStand = nullptr, *NotificationStand = nullptr, *fsToast = nullptr;
     QTimer tmrToast;
@@ -369,7 +353,6 @@ private:
     QWidget* BuildClassRows(TMenuArea AArea, TQORExpander* AExpander);
     void BuildPages();
     QWidget* BuildOverviewPage();
-    QWidget* BuildRankingPage(bool ATopOffers);
     void BuildStands();
     void BuildMessageCenter();
     void FollowPage(TWindowPage* APage);
@@ -432,6 +415,7 @@ private:
     TParkingPage* FParkingPage = nullptr;
     TMasksPage* FMasksPage = nullptr;
     TStockSearchPage* FStockSearchPage = nullptr;
+    TRankedOffersPage *FPriceRankingPage = nullptr, *FTopOffersPage = nullptr;
     std::optional<TQORBrowserArea> FBrowserArea;
     QString FLastBrowserUrl;
 

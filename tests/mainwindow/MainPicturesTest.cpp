@@ -54,13 +54,13 @@ TEST_F(MainPictures, TheStockSearchsResultsGetTheirPictures)
 TEST_F(MainPictures, TheStripUnderThePriceRankingGetsThePictureOfTheChosenOffer)
 {
     Main->exPriceRankingClick();
-    TRankingTable& table = *Main->nstvPriceRanking;
+    TRankingTable& table = *Main->PriceRankingPage().Table();
     table.AddEntry(CarWithPicture(4));
     table.AddEntry(CarWithPicture(5));
     ASSERT_TRUE(qortest::WaitFor([&] { return table.isVisible(); }, 2000));
     const QRect second = table.visualRect(table.model()->index(1, 2));
     QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, second.center());
-    TQORDataList& strip = *Main->pdlRankedCars;
+    TQORDataList& strip = *Main->PriceRankingPage().Strip();
     ASSERT_EQ(strip.RowCount(), 1);
     EXPECT_EQ(strip.Items().Row(0)->fCarsData->IntID, QStringLiteral("car4"));
     EXPECT_TRUE(qortest::WaitFor([&] { return AllShowPictures(strip); }, 10000));

@@ -61,10 +61,10 @@ TEST_F(MainWindow, SideMenuReachesEveryPage)
     // The browser goes where each page shows it.
     ClickHeader(Main->exPriceRanking);
     EXPECT_EQ(Main->BrowserArea(), baRankedCars);
-    EXPECT_TRUE(Main->nstvPriceRanking->isVisibleTo(Main.get()));
+    EXPECT_TRUE(Main->PriceRankingPage().Table()->isVisibleTo(Main.get()));
     ClickHeader(Main->exVehicles);
     EXPECT_EQ(Main->BrowserArea(), baVehicles);
-    EXPECT_FALSE(Main->nstvPriceRanking->isVisibleTo(Main.get()));
+    EXPECT_FALSE(Main->PriceRankingPage().Table()->isVisibleTo(Main.get()));
     EXPECT_EQ(TMain::PageBrowserArea(tpSearchMasks), std::nullopt);
 
     // The message centre opens over the pages without leaving the page.
@@ -87,8 +87,8 @@ TEST_F(MainWindow, BrowserMovesToThePagesContainerAndCachesOnlyOnTheVehiclesPage
         {baVehicles, Main->findChild<QWidget*>(QStringLiteral("pCarsRight")), true},
         {baParkingPlace, Main->findChild<QWidget*>(QStringLiteral("pParkingRight")), false},
         {baParallelSearch, Main->findChild<QWidget*>(QStringLiteral("pParallelSearchRight")), false},
-        {baRankedCars, Main->pPRVehiclesRight, false},
-        {baTopOffers, Main->pTPVehiclesRight, false},
+        {baRankedCars, Main->findChild<QWidget*>(QStringLiteral("pPRVehiclesRight")), false},
+        {baTopOffers, Main->findChild<QWidget*>(QStringLiteral("pTPVehiclesRight")), false},
     };
     for (const auto& c : cases) {
         Main->PlaceMainBrowser(c.Page);
@@ -99,7 +99,7 @@ TEST_F(MainWindow, BrowserMovesToThePagesContainerAndCachesOnlyOnTheVehiclesPage
     // Above the table the browser is only blanked and stays where it was.
     Main->MainBrowser->setProperty("url", QStringLiteral("https://example.de/"));
     Main->PlaceMainBrowser(6);
-    EXPECT_EQ(Main->MainBrowser->parentWidget(), Main->pTPVehiclesRight);
+    EXPECT_EQ(Main->MainBrowser->parentWidget(), Main->findChild<QWidget*>(QStringLiteral("pTPVehiclesRight")));
     EXPECT_TRUE(Main->MainBrowser->property("url").toString().isEmpty());
 }
 
@@ -108,7 +108,7 @@ TEST(TopOffersDistance, StoredKilometresChooseTheirRowAndAnyOtherOneHundred)
     const std::pair<int, int> cases[] = {{20, 0},  {50, 1},  {100, 2}, {200, 3}, {250, 4}, {350, 5},
                                          {450, 6}, {500, 7}, {9000, 8}, {75, 2}, {0, 2},  {-20, 2}};
     for (auto [km, row] : cases)
-        EXPECT_EQ(TMain::TopOffersDistanceToIndex(km), row) << km;
+        EXPECT_EQ(TRankedOffersPage::DistanceToIndex(km), row) << km;
 }
 
 TEST_F(MainWindow, FirstExpandChoosesTheCarListAndClassRowsSwitchTheList)
@@ -148,8 +148,8 @@ TEST_F(MainWindow, CountLabelFollowsOnlyTheActiveOffersList)
     EXPECT_EQ(Main->findChild<QLabel*>(QStringLiteral("lblCarsCount"))->text(), QStringLiteral("3 Fahrzeuge"));
     std::vector<std::unique_ptr<TDataEntry>> ranked;
     ranked.push_back(MakeCar(7));
-    Main->pdlRankedCars->AddDataEntries(std::move(ranked), dmCars);
-    Main->CarsListChange(Main->pdlRankedCars);
+    Main->PriceRankingPage().Strip()->AddDataEntries(std::move(ranked), dmCars);
+    Main->CarsListChange(Main->PriceRankingPage().Strip());
     EXPECT_EQ(Main->findChild<QLabel*>(QStringLiteral("lblCarsCount"))->text(), QStringLiteral("3 Fahrzeuge"));
 }
 

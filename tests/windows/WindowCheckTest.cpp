@@ -290,12 +290,12 @@ TEST_P(WindowCheck, MainWindowPages)
         car->SetRankedCosts(38575.71 + i * 900);
         car->Build = QStringLiteral("Kombi");
         car->EmissionClass = 6;
-        ASSERT_TRUE(Main->nstvPriceRanking->AddEntry(std::move(car)));
+        ASSERT_TRUE(Main->PriceRankingPage().Table()->AddEntry(std::move(car)));
     }
-    Main->nstvPriceRanking->SelectRow(0);
+    Main->PriceRankingPage().Table()->SelectRow(0);
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("price-ranking")));
     Main->exTopOffersClick();
-    ASSERT_TRUE(Main->nstvTopOffers->AddEntry(MakeCar(5)));
+    ASSERT_TRUE(Main->TopOffersPage().Table()->AddEntry(MakeCar(5)));
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("top-offers")));
     Main->exMessageCenterClick();
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("message-centre")));
