@@ -195,95 +195,29 @@ void TMain::DoOnGlobalEsc()
 
 void TMain::BuildMessageCenter()
 {
-    popMessageCenter = new QFrame(lBase);
-    popMessageCenter->setObjectName(QStringLiteral("popMessageCenter"));
-    static_cast<QFrame*>(popMessageCenter)->setFrameShape(QFrame::StyledPanel);
-    popMessageCenter->setAutoFillBackground(true);
-    popMessageCenter->resize(380, 420);
-    auto* layout = new QVBoxLayout(popMessageCenter);
-    layout->setContentsMargins(8, 8, 8, 8);
-    auto* head = new QHBoxLayout();
-    auto* caption = new QLabel(QStringLiteral("Benachrichtigungen"), popMessageCenter);
-    QFont bold = caption->font();
-    bold.setBold(true);
-    caption->setFont(bold);
-    sbMessageCenterClear = new QToolButton(popMessageCenter);
-    sbMessageCenterClear->setObjectName(QStringLiteral("sbMessageCenterClear"));
-    sbMessageCenterClear->setText(QStringLiteral("Leeren"));
-    sbMessageCenterClose = new QToolButton(popMessageCenter);
-    sbMessageCenterClose->setObjectName(QStringLiteral("sbMessageCenterClose"));
-    sbMessageCenterClose->setText(QStringLiteral("Schließen"));
-    head->addWidget(caption, 1);
-    head->addWidget(sbMessageCenterClear);
-    head->addWidget(sbMessageCenterClose);
-    layout->addLayout(head);
-    lbMessageCenter = new QListWidget(popMessageCenter);
-    lbMessageCenter->setObjectName(QStringLiteral("lbMessageCenter"));
-    layout->addWidget(lbMessageCenter, 1);
-    layDetailsMessageCenter = new QWidget(popMessageCenter);
-    layDetailsMessageCenter->setObjectName(QStringLiteral("layDetailsMessageCenter"));
-    auto* details = new QVBoxLayout(layDetailsMessageCenter);
-    details->setContentsMargins(0, 4, 0, 0);
-    lblMessageCenterDetail = new QLabel(layDetailsMessageCenter);
-    lblMessageCenterDetail->setObjectName(QStringLiteral("lblMessageCenterDetail"));
-    lblMessageCenterDetail->setWordWrap(true);
-    details->addWidget(lblMessageCenterDetail);
-    layDetailsMessageCenter->hide();
-    layout->addWidget(layDetailsMessageCenter);
-    popMessageCenter->hide();
-
-    connect(lbMessageCenter, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* AItem) { lbMessageCenterItemClick(AItem); });
-    connect(sbMessageCenterClear, &QToolButton::clicked, this, [this] { sbMessageCenterClearClick(); });
-    connect(sbMessageCenterClose, &QToolButton::clicked, this, [this] {
-        popMessageCenter->hide();
-        layDetailsMessageCenter->hide();
+    FMessageCentre = new TMessageCentre(lBase);
+    connect(FMessageCentre, &TMessageCentre::Cleared, this, [this] {
+        if (OnMessageCenterClear)
+            OnMessageCenterClear();
     });
 }
 
 void TMain::PlaceMessageCenter()
 {
-    if (!popMessageCenter)
-        return;
-    const QSize size(std::min(380, lBase->width()), std::min(420, lBase->height()));
-    popMessageCenter->setGeometry(QRect(QPoint(mvMain->width() + 8, 8), size));
+    if (FMessageCentre)
+        FMessageCentre->Place(mvMain->width() + 8, lBase->size());
 }
 
 void TMain::exMessageCenterClick()
 {
     CloseExpanders(mtMessageCenter);
     PlaceMessageCenter();
-    popMessageCenter->show();
-    popMessageCenter->raise();
+    FMessageCentre->Open();
 }
 
 void TMain::MessageCenterChanged(const std::vector<THubMessage>& AEntries)
 {
-    lbMessageCenter->clear();
-    static const std::array<QStyle::StandardPixmap, 5> images = {
-        QStyle::SP_MessageBoxInformation, QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxCritical,
-        QStyle::SP_ArrowUp, QStyle::SP_TrashIcon};
-    for (const THubMessage& entry : AEntries) {
-        auto* item = new QListWidgetItem(style()->standardIcon(images.at(std::min<size_t>(entry.Image, 4))),
-                                         entry.Text, lbMessageCenter);
-        item->setData(Qt::UserRole, entry.Detail);
-    }
-}
-
-void TMain::lbMessageCenterItemClick(QListWidgetItem* AItem)
-{
-    if (!AItem)
-        return;
-    layDetailsMessageCenter->show();
-    lblMessageCenterDetail->setText(AItem->data(Qt::UserRole).toString());
-}
-
-void TMain::sbMessageCenterClearClick()
-{
-    lbMessageCenter->clear();
-    layDetailsMessageCenter->hide();
-    if (OnMessageCenterClear)
-        OnMessageCenterClear();
+    FMessageCentre->SetEntries(AEntries);
 }
 
 // --- small texts the hub writes -----------------------------------------------
@@ -359,7 +293,7 @@ void TMain::UpdateTheme(bool AFromRunning)
     lLogin->setPalette(browser);
     for (QLabel* link : {lblOnlineChat, lblOnlineHelp, lblRemoteSupport})
         link->setStyleSheet(QStringLiteral("color:%1;").arg(Colour(colours.Link).name()));
-    popMessageCenter->setPalette(palette);
+    FMessageCentre->setPalette(palette);
 
     const TQORDataListTheme theme = dark ? pdtDark : pdtLight;
     for (TTranslatedDataList* list : DataLists())

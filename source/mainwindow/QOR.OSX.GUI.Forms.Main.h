@@ -14,6 +14,7 @@
 #include "QOR.OSX.GUI.Forms.Main.Startup.h"
 #include "QOR.GUI.Pages.Lists.h"
 #include "QOR.GUI.Pages.Masks.h"
+#include "QOR.GUI.Pages.MessageCentre.h"
 #include "QOR.GUI.Pages.Ranking.h"
 #include "QOR.GUI.Pages.StockSearch.h"
 #include "qordatalist_fmx.h"
@@ -311,11 +312,6 @@ public:
 
     TFramePresenter *SheetStand = nullptr, *PopupStand = nullptr, *NotificationStand = nullptr, *fsToast = nullptr;
     QTimer tmrToast;
-    QWidget* popMessageCenter = nullptr;
-    QListWidget* lbMessageCenter = nullptr;
-    QToolButton *sbMessageCenterClear = nullptr, *sbMessageCenterClose = nullptr;
-    QWidget* layDetailsMessageCenter = nullptr;
-    QLabel* lblMessageCenterDetail = nullptr;
 
     QTimer tmrUserCheck;  // 900000 ms
     QTimer tmrLogged;     // 360000 ms
@@ -382,8 +378,6 @@ private:
     // Presenter helpers.
     void FitToast(QWidget* AToast);
     void NotificationStandAfterHide();
-    void lbMessageCenterItemClick(QListWidgetItem* AItem);
-    void sbMessageCenterClearClick();
     void PlaceMessageCenter();
 
     // Switch helpers.
@@ -416,6 +410,7 @@ private:
     TMasksPage* FMasksPage = nullptr;
     TStockSearchPage* FStockSearchPage = nullptr;
     TRankedOffersPage *FPriceRankingPage = nullptr, *FTopOffersPage = nullptr;
+    TMessageCentre* FMessageCentre = nullptr;
     std::optional<TQORBrowserArea> FBrowserArea;
     QString FLastBrowserUrl;
 

@@ -83,22 +83,22 @@ TEST_F(MainPresenter, MessageCentreShowsTheHubsEntriesAndTheirDetails)
     Main->MessageCenterChanged({{QStringLiteral("09:12 Keine Verbindung"), QStringLiteral("Netz weg"), ttWarning},
                                 {QStringLiteral("09:14 Verbindung Ok"), QStringLiteral("Netz wieder da"), ttInfo}});
     ClickHeader(Main->exMessageCenter);
-    ASSERT_TRUE(Main->popMessageCenter->isVisible());
-    ASSERT_EQ(Main->lbMessageCenter->count(), 2);
-    EXPECT_EQ(Main->lbMessageCenter->item(0)->text(), QStringLiteral("09:12 Keine Verbindung"));
-    EXPECT_FALSE(Main->layDetailsMessageCenter->isVisible());
-    const QRect second = Main->lbMessageCenter->visualItemRect(Main->lbMessageCenter->item(1));
-    QTest::mouseClick(Main->lbMessageCenter->viewport(), Qt::LeftButton, {}, second.center());
-    EXPECT_TRUE(Main->layDetailsMessageCenter->isVisible());
-    EXPECT_EQ(Main->lblMessageCenterDetail->text(), QStringLiteral("Netz wieder da"));
+    ASSERT_TRUE(Main->findChild<QWidget*>(QStringLiteral("popMessageCenter"))->isVisible());
+    ASSERT_EQ(Main->findChild<QListWidget*>(QStringLiteral("lbMessageCenter"))->count(), 2);
+    EXPECT_EQ(Main->findChild<QListWidget*>(QStringLiteral("lbMessageCenter"))->item(0)->text(), QStringLiteral("09:12 Keine Verbindung"));
+    EXPECT_FALSE(Main->findChild<QWidget*>(QStringLiteral("layDetailsMessageCenter"))->isVisible());
+    const QRect second = Main->findChild<QListWidget*>(QStringLiteral("lbMessageCenter"))->visualItemRect(Main->findChild<QListWidget*>(QStringLiteral("lbMessageCenter"))->item(1));
+    QTest::mouseClick(Main->findChild<QListWidget*>(QStringLiteral("lbMessageCenter"))->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_TRUE(Main->findChild<QWidget*>(QStringLiteral("layDetailsMessageCenter"))->isVisible());
+    EXPECT_EQ(Main->findChild<QLabel*>(QStringLiteral("lblMessageCenterDetail"))->text(), QStringLiteral("Netz wieder da"));
     qortest::Screenshot(*Main, QStringLiteral("mainwindow_messagecentre"));
 
-    QTest::mouseClick(Main->sbMessageCenterClear, Qt::LeftButton);
-    EXPECT_EQ(Main->lbMessageCenter->count(), 0);
-    EXPECT_FALSE(Main->layDetailsMessageCenter->isVisible());
+    QTest::mouseClick(Main->findChild<QToolButton*>(QStringLiteral("sbMessageCenterClear")), Qt::LeftButton);
+    EXPECT_EQ(Main->findChild<QListWidget*>(QStringLiteral("lbMessageCenter"))->count(), 0);
+    EXPECT_FALSE(Main->findChild<QWidget*>(QStringLiteral("layDetailsMessageCenter"))->isVisible());
     EXPECT_EQ(cleared, 1);
-    QTest::mouseClick(Main->sbMessageCenterClose, Qt::LeftButton);
-    EXPECT_FALSE(Main->popMessageCenter->isVisible());
+    QTest::mouseClick(Main->findChild<QToolButton*>(QStringLiteral("sbMessageCenterClose")), Qt::LeftButton);
+    EXPECT_FALSE(Main->findChild<QWidget*>(QStringLiteral("popMessageCenter"))->isVisible());
 }
 
 TEST_F(MainPresenter, NoticeHangsFromTheTopAndEscapeClosesIt)

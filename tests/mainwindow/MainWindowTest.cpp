@@ -69,7 +69,7 @@ TEST_F(MainWindow, SideMenuReachesEveryPage)
 
     // The message centre opens over the pages without leaving the page.
     ClickHeader(Main->exMessageCenter);
-    EXPECT_TRUE(Main->popMessageCenter->isVisible());
+    EXPECT_TRUE(Main->findChild<QWidget*>(QStringLiteral("popMessageCenter"))->isVisible());
     EXPECT_EQ(Main->tcMain->currentIndex(), tpVehicles);
     Main->CloseExpanders(-1);
     for (TQORExpander* expander : Main->Expanders)

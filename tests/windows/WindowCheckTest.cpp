@@ -190,8 +190,8 @@ protected:
                     rootPicture = picture.copy(QRect(frame->mapTo(Main.get(), QPoint(0, 0)), frame->size()));
                 }
         // So is the message centre, which opens over the page.
-        if (&AWindow == Main.get() && Main->popMessageCenter->isVisible()) {
-            root = Main->popMessageCenter;
+        if (&AWindow == Main.get() && Main->findChild<QWidget*>(QStringLiteral("popMessageCenter"))->isVisible()) {
+            root = Main->findChild<QWidget*>(QStringLiteral("popMessageCenter"));
             rootPicture = picture.copy(QRect(root->mapTo(Main.get(), QPoint(0, 0)), root->size()));
         }
         const std::optional<TFault> fault =
