@@ -406,7 +406,7 @@ void TMain::PlaceMainBrowser(int APage)
     BrowserToBlank();
     if (APage < baOverview || APage > baTopOffers)
         return;
-    QWidget* const containers[] = {Pages[tpOverview]->findChild<QWidget*>(QStringLiteral("pOverview")),
+    QWidget* const containers[] = {FOverviewPage->BrowserPanel(),
                                    FVehiclesPage->BrowserPanel(),
                                    FParkingPage->BrowserPanel(),
                                    FStockSearchPage->BrowserPanel(),

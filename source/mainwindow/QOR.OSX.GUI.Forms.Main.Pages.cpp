@@ -4,9 +4,9 @@
 #include "QOR.OSX.GUI.Forms.Main.RankingTable.h"
 #include "QOR.OSX.GUI.Forms.Main.Tables.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
-#include "QOR.OSX.GUI.WebBrowser.h"
 #include "QOR.GUI.Pages.Parts.h"
 
+#include "QOR.Platform.Clock.h"
 #include "QOR.Utils.GUI.h"
 #include "QOR.Utils.Misc.h"
 
@@ -192,7 +192,20 @@ void TMain::BuildBase()
 
 void TMain::BuildPages()
 {
-    QWidget* overview = BuildOverviewPage();
+    FOverviewPage = new TOverviewPage(UseWebEngine, tcMain);
+    MainBrowser = FOverviewPage->Browser();
+    auto links = [this](const QString& APath) {
+        return [this, APath] {
+            LastUserActivity = qor::Now();
+            TMiscUtils::OpenURL(ProductURL(APath));
+        };
+    };
+    connect(FOverviewPage, &TOverviewPage::HelpClicked, this, links(QStringLiteral("/hilfe/")));
+    connect(FOverviewPage, &TOverviewPage::ChatClicked, this, links(QStringLiteral("/kontakt/")));
+    connect(FOverviewPage, &TOverviewPage::RemoteSupportClicked, this, [this] {
+        LastUserActivity = qor::Now();
+        acShowRemoteToolExecute();
+    });
     FVehiclesPage = new TVehiclesPage(FBitmaps, tcMain);
     FAuctionsPage = new TAuctionsPage(FBitmaps, tcMain);
     FParkingPage = new TParkingPage(FBitmaps, tcMain);
@@ -200,7 +213,7 @@ void TMain::BuildPages()
     FStockSearchPage = new TStockSearchPage(FBitmaps, tcMain);
     FPriceRankingPage = new TRankedOffersPage(hpPriceRanking, FBitmaps, tcMain);
     FTopOffersPage = new TRankedOffersPage(hpTopOffers, FBitmaps, tcMain);
-    Pages = {overview,   FVehiclesPage,    FAuctionsPage,      FParkingPage,
+    Pages = {FOverviewPage, FVehiclesPage,    FAuctionsPage,      FParkingPage,
              FMasksPage, FStockSearchPage, FPriceRankingPage, FTopOffersPage};
     for (TWindowPage* page : std::initializer_list<TWindowPage*>{FVehiclesPage, FAuctionsPage, FParkingPage, FMasksPage,
                                                                  FStockSearchPage, FPriceRankingPage, FTopOffersPage})
@@ -233,33 +246,6 @@ TQORDataList* TMain::MakeList(const QString& AName, TDataMode AMode, TSearchEntr
     list->hide();
     AGroup->layout()->addWidget(list);
     return list;
-}
-
-QWidget* TMain::BuildOverviewPage()
-{
-    auto* page = new QWidget(tcMain);
-    auto* layout = Column(page);
-    auto* panel = Named(new QWidget(page), "pOverview");
-    Column(panel);
-    layout->addWidget(panel, 1);
-    MainBrowser = Named(UseWebEngine ? new TWebBrowser(panel) : new QWidget(panel), "MainBrowser");
-    MainBrowser->setAutoFillBackground(true);
-    panel->layout()->addWidget(MainBrowser);
-    // The maker's help, chat and remote support under the start page.
-    auto* links = new QHBoxLayout();
-    links->setContentsMargins(12, 6, 12, 6);
-    links->setSpacing(18);
-    lblOnlineHelp = Named(new QLabel(QStringLiteral("Online-Hilfe"), page), "lblOnlineHelp");
-    lblOnlineChat = Named(new QLabel(QStringLiteral("Online-Chat"), page), "lblOnlineChat");
-    lblRemoteSupport = Named(new QLabel(QStringLiteral("Fernwartung"), page), "lblRemoteSupport");
-    for (QLabel* link : {lblOnlineHelp, lblOnlineChat, lblRemoteSupport}) {
-        link->setCursor(Qt::PointingHandCursor);
-        link->installEventFilter(this);
-        links->addWidget(link);
-    }
-    links->addStretch(1);
-    layout->addLayout(links);
-    return page;
 }
 
 // --- the ranking and top-offers tables, filled by the hub's services ----------------

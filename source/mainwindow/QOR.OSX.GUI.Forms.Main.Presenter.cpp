@@ -291,8 +291,7 @@ void TMain::UpdateTheme(bool AFromRunning)
     browser.setColor(QPalette::Window, Colour(colours.Window));
     MainBrowser->setPalette(browser);
     lLogin->setPalette(browser);
-    for (QLabel* link : {lblOnlineChat, lblOnlineHelp, lblRemoteSupport})
-        link->setStyleSheet(QStringLiteral("color:%1;").arg(Colour(colours.Link).name()));
+    FOverviewPage->SetLinkColour(Colour(colours.Link));
     FMessageCentre->setPalette(palette);
 
     const TQORDataListTheme theme = dark ? pdtDark : pdtLight;

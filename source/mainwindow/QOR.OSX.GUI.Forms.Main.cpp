@@ -346,12 +346,6 @@ bool TMain::eventFilter(QObject* AObject, QEvent* AEvent)
                     ShowDrawer(false);
                     return true;
                 }
-        if (AObject == lblOnlineHelp)
-            TMiscUtils::OpenURL(ProductURL(QStringLiteral("/hilfe/")));
-        else if (AObject == lblOnlineChat)
-            TMiscUtils::OpenURL(ProductURL(QStringLiteral("/kontakt/")));
-        else if (AObject == lblRemoteSupport)
-            acShowRemoteToolExecute();
     }
     return QMainWindow::eventFilter(AObject, AEvent);
 }

@@ -15,6 +15,7 @@
 #include "QOR.GUI.Pages.Lists.h"
 #include "QOR.GUI.Pages.Masks.h"
 #include "QOR.GUI.Pages.MessageCentre.h"
+#include "QOR.GUI.Pages.Overview.h"
 #include "QOR.GUI.Pages.Ranking.h"
 #include "QOR.GUI.Pages.StockSearch.h"
 #include "qordatalist_fmx.h"
@@ -292,12 +293,10 @@ public:
     QToolButton* sbMenuMaster = nullptr;
     QLabel* imgLogo = nullptr;
     QLabel* lblVersion = nullptr;
-    QLabel *lblOnlineChat = nullptr, *lblOnlineHelp = nullptr, *lblRemoteSupport = nullptr;
     QStackedWidget* tcMain = nullptr;
     QLabel* lblStatusText = nullptr;
     QLabel* lblVehicleCounter = nullptr;
     QWidget* lLogin = nullptr;
-    QWidget* MainBrowser = nullptr;
 
     std::array<QWidget*, tpCount> Pages{};
     std::array<TQORExpander*, 9> Expanders{};
@@ -348,7 +347,6 @@ private:
     void BuildSideMenu();
     QWidget* BuildClassRows(TMenuArea AArea, TQORExpander* AExpander);
     void BuildPages();
-    QWidget* BuildOverviewPage();
     void BuildStands();
     void BuildMessageCenter();
     void FollowPage(TWindowPage* APage);
@@ -411,6 +409,9 @@ private:
     TStockSearchPage* FStockSearchPage = nullptr;
     TRankedOffersPage *FPriceRankingPage = nullptr, *FTopOffersPage = nullptr;
     TMessageCentre* FMessageCentre = nullptr;
+    TOverviewPage* FOverviewPage = nullptr;
+    // The one browser; it moves to the page that shows it.
+    QWidget* MainBrowser = nullptr;
     std::optional<TQORBrowserArea> FBrowserArea;
     QString FLastBrowserUrl;
 

@@ -114,7 +114,7 @@ TEST_F(MainPresenter, NoticeHangsFromTheTopAndEscapeClosesIt)
     EXPECT_EQ(notice->FontColor(), 0xFFFF0000u);
     EXPECT_EQ(notice->mapTo(Main->lBase, QPoint(0, 0)).y(), 0);
     EXPECT_EQ(notice->mapTo(Main->lBase, QPoint(0, 0)).x(), (Main->lBase->width() - notice->width()) / 2);
-    EXPECT_FALSE(Main->MainBrowser->isVisible());
+    EXPECT_FALSE(Main->findChild<QWidget*>(QStringLiteral("MainBrowser"))->isVisible());
     qortest::Screenshot(*Main, QStringLiteral("mainwindow_notice"));
     QTest::keyClick(Main.get(), Qt::Key_Escape);
     EXPECT_FALSE(Main->NoticeShown());
@@ -160,14 +160,14 @@ TEST_F(MainPresenter, SystemStatusHangsAsASheetAndClosesAgain)
     auto* info = dynamic_cast<TSystemInfo*>(Main->SheetStand->Frame());
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->mapTo(Main->lBase, QPoint(0, 0)).y(), 0);
-    EXPECT_FALSE(Main->MainBrowser->isVisible());
+    EXPECT_FALSE(Main->findChild<QWidget*>(QStringLiteral("MainBrowser"))->isVisible());
     QTest::qWait(100);
     qortest::Screenshot(*Main, QStringLiteral("mainwindow_systemstatus"));
     Main->acShowSystemStatus->trigger();  // open already: nothing new
     EXPECT_EQ(Main->SheetStand->Frame(), info);
     QTest::mouseClick(info->cmdClose, Qt::LeftButton);
     EXPECT_TRUE(qortest::WaitFor([this] { return Main->SheetStand->Frame() == nullptr; }, 2000));
-    EXPECT_TRUE(Main->MainBrowser->isVisible());
+    EXPECT_TRUE(Main->findChild<QWidget*>(QStringLiteral("MainBrowser"))->isVisible());
 }
 
 }  // namespace

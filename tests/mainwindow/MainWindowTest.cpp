@@ -92,15 +92,15 @@ TEST_F(MainWindow, BrowserMovesToThePagesContainerAndCachesOnlyOnTheVehiclesPage
     };
     for (const auto& c : cases) {
         Main->PlaceMainBrowser(c.Page);
-        EXPECT_EQ(Main->MainBrowser->parentWidget(), c.Container) << c.Page;
-        EXPECT_EQ(Main->MainBrowser->property("caching").toBool(), c.Caching) << c.Page;
+        EXPECT_EQ(Main->findChild<QWidget*>(QStringLiteral("MainBrowser"))->parentWidget(), c.Container) << c.Page;
+        EXPECT_EQ(Main->findChild<QWidget*>(QStringLiteral("MainBrowser"))->property("caching").toBool(), c.Caching) << c.Page;
         EXPECT_EQ(Main->BrowserArea(), TQORBrowserArea(c.Page));
     }
     // Above the table the browser is only blanked and stays where it was.
-    Main->MainBrowser->setProperty("url", QStringLiteral("https://example.de/"));
+    Main->findChild<QWidget*>(QStringLiteral("MainBrowser"))->setProperty("url", QStringLiteral("https://example.de/"));
     Main->PlaceMainBrowser(6);
-    EXPECT_EQ(Main->MainBrowser->parentWidget(), Main->findChild<QWidget*>(QStringLiteral("pTPVehiclesRight")));
-    EXPECT_TRUE(Main->MainBrowser->property("url").toString().isEmpty());
+    EXPECT_EQ(Main->findChild<QWidget*>(QStringLiteral("MainBrowser"))->parentWidget(), Main->findChild<QWidget*>(QStringLiteral("pTPVehiclesRight")));
+    EXPECT_TRUE(Main->findChild<QWidget*>(QStringLiteral("MainBrowser"))->property("url").toString().isEmpty());
 }
 
 TEST(TopOffersDistance, StoredKilometresChooseTheirRowAndAnyOtherOneHundred)

@@ -168,7 +168,7 @@ TEST_F(MainBrowserTest, ACarRowShowsItsDetailPageBesideTheList)
     }
     Main->CarsList(sePKW)->AddOffers(std::move(cars));
     TQORDataList* list = Main->VehiclesPage().Lists()[sePKW];
-    ASSERT_EQ(Main->MainBrowser->parentWidget(), Main->findChild<QWidget*>(QStringLiteral("pCarsRight")));
+    ASSERT_EQ(Main->findChild<QWidget*>(QStringLiteral("MainBrowser"))->parentWidget(), Main->findChild<QWidget*>(QStringLiteral("pCarsRight")));
 
     const int index = list->GetNodeByIntID(QStringLiteral("car1"));
     ASSERT_GE(index, 0);
