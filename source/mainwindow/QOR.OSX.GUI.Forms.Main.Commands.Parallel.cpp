@@ -171,7 +171,7 @@ void TMainCommands::StartAssetSearchFromMask(const TKFZSearchEntry& AMask)
     TKFZSearchEntry& last = FHub.LastParallelSearch();
     if (&last != &AMask)
         last.Assign(&AMask);
-    FMain.tcMain->setCurrentIndex(tpParallelSearch);
+    FMain.SetPage(tpParallelSearch);
     FMain.CloseExpanders(mtParallelSearch);
     FMain.StockSearchPage().List()->ClearAll();
     ClearedResults();

@@ -292,6 +292,11 @@ void TMain::ClearCachesForMenu(bool AOnlyVisible)
         FHub.ClearCaches(false, AOnlyVisible, false);
 }
 
+int TMain::CurrentPageIndex() const
+{
+    return tcMain->currentIndex();
+}
+
 void TMain::SetPage(int APage)
 {
     if (tcMain->currentIndex() != APage)

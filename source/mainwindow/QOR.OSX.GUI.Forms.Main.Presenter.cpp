@@ -47,6 +47,32 @@ void TMain::BuildStands()
     connect(&tmrToast, &QTimer::timeout, this, [this] { fsToast->Hide(); });
 }
 
+void TMain::HidePopup(QWidget* AFrame)
+{
+    if (PopupStand->Frame() == AFrame)
+        PopupStand->Hide();
+}
+
+QWidget* TMain::SheetFrame() const
+{
+    return SheetStand->Frame();
+}
+
+QWidget* TMain::PopupFrame() const
+{
+    return PopupStand->Frame();
+}
+
+QWidget* TMain::NoticeFrame() const
+{
+    return NotificationStand->Frame();
+}
+
+QWidget* TMain::ToastFrame() const
+{
+    return fsToast->Frame();
+}
+
 void TMain::PrepareSheet()
 {
     // The ranking pages' tables would stand over the sheet.

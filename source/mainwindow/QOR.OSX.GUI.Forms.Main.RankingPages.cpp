@@ -108,7 +108,7 @@ void TMainRankingPages::SelectionDidChange(TRankingPage& APage)
     TQORDataEntry* row = APage.Strip->AddDataEntry(std::move(copy), dmCars, true);
     if (row)
         FetchStripPicture(APage, *row->fCarsData);
-    if (row && FMain.tcMain->currentIndex() == APage.MainPage)
+    if (row && FMain.CurrentPageIndex() == APage.MainPage)
         FMain.Browser().ShowOffer(APage.Strip, {row, 0}, APage.Page);
 }
 
@@ -235,7 +235,7 @@ void TMainRankingPages::DeleteAll(TRankingPage& APage)
 
 void TMainRankingPages::MenuClick(TRankingPage& APage)
 {
-    FMain.tcMain->setCurrentIndex(APage.MainPage);
+    FMain.SetPage(APage.MainPage);
     FMain.CloseExpanders(APage.Page == hpTopOffers ? mtTopOffers : mtPriceRanking);
     if (FHub.CurrentProperties().MaxCachedVehicles <= 30)
         FHub.ClearCaches(false, true, false);

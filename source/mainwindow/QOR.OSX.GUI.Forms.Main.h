@@ -269,6 +269,8 @@ public:
     // A sheet's window closed itself: the stand goes, the browser may return.
     void SheetClosed();
     void ShowPopup(QWidget* AFrame);
+    // The pop-up stand goes if it still shows AFrame.
+    void HidePopup(QWidget* AFrame);
 
     // The parked-offer check's last run (ms of the monotonic clock); the
     // refresh command waits a minute after it.
@@ -277,40 +279,14 @@ public:
     // An address on the maker's product web site.
     static QString ProductURL(const QString& APath);
 
-    // --- controls (named as the window's parts) ---------------------------------
-    QToolBar* ntMain = nullptr;
-    QAction *acShowProperties = nullptr, *acShowSystemStatus = nullptr, *acDirectCall = nullptr, *acSounds = nullptr;
-    QAction *acQORNotify = nullptr, *acEMailNotify = nullptr, *acShowHelp = nullptr, *acShowAbout = nullptr;
-    QAction* acShowRemoteTool = nullptr;
-    // Ends the program as the close box does; puts the focus into the page's search field.
-    QAction *acQuit = nullptr, *acFind = nullptr;
-    // The list commands whose states follow the lists.
-
-    QWidget* lBase = nullptr;
-    QWidget* pMain = nullptr;
-    QWidget* mvMain = nullptr;
-    QWidget* lMenu = nullptr;
-    QToolButton* sbMenuMaster = nullptr;
-    QLabel* imgLogo = nullptr;
-    QLabel* lblVersion = nullptr;
-    QStackedWidget* tcMain = nullptr;
-    QLabel* lblStatusText = nullptr;
-    QLabel* lblVehicleCounter = nullptr;
-    QWidget* lLogin = nullptr;
-
-    std::array<QWidget*, tpCount> Pages{};
-    std::array<TQORExpander*, 9> Expanders{};
-    TQORExpander *exOverview = nullptr, *exVehicles = nullptr, *exAuctions = nullptr, *exParkingPlace = nullptr,
-                 *exSearchMasks = nullptr, *exParallelSearch = nullptr, *exPriceRanking = nullptr,
-                 *exTopOffers = nullptr, *exMessageCenter = nullptr;
-    // The class rows (rButton...) and labels (lblButton...) of the three areas.
-    std::array<std::array<QWidget*, VehicleClassCount>, 3> ClassRows{};
-    std::array<std::array<QLabel*, VehicleClassCount>, 3> ClassLabels{};
-    std::array<QLabel*, VehicleClassCount> bdButtonVehicles{};
-
-
-    TFramePresenter *SheetStand = nullptr, *PopupStand = nullptr, *NotificationStand = nullptr, *fsToast = nullptr;
-    QTimer tmrToast;
+    // The page tcMain shows (TMainPage) and the switch to another.
+    int CurrentPageIndex() const;
+    void SetPage(int APage);
+    // What the stands show now; none while a stand is empty.
+    QWidget* SheetFrame() const;
+    QWidget* PopupFrame() const;
+    QWidget* NoticeFrame() const;
+    QWidget* ToastFrame() const;
 
     QTimer tmrUserCheck;  // 900000 ms
     QTimer tmrLogged;     // 360000 ms
@@ -361,7 +337,6 @@ private:
     QIcon MakeToolIcon(const QString& AGlyph, bool AOn) const;
 
     // Navigation helpers.
-    void SetPage(int APage);
     void tcMainChange();
     void MenuOnResize(TQORExpander* AExpander);
     void AreaOnExpand(TMenuArea AArea);
@@ -386,6 +361,39 @@ private:
     void FormDestroy();
 
     void AnswerDamagedDatabase();
+
+    // --- controls (named as the window's parts) ---------------------------------
+    QToolBar* ntMain = nullptr;
+    QAction *acShowProperties = nullptr, *acShowSystemStatus = nullptr, *acDirectCall = nullptr, *acSounds = nullptr;
+    QAction *acQORNotify = nullptr, *acEMailNotify = nullptr, *acShowHelp = nullptr, *acShowAbout = nullptr;
+    QAction* acShowRemoteTool = nullptr;
+    // Ends the program as the close box does; puts the focus into the page's search field.
+    QAction *acQuit = nullptr, *acFind = nullptr;
+
+    QWidget* lBase = nullptr;
+    QWidget* pMain = nullptr;
+    QWidget* mvMain = nullptr;
+    QWidget* lMenu = nullptr;
+    QToolButton* sbMenuMaster = nullptr;
+    QLabel* imgLogo = nullptr;
+    QLabel* lblVersion = nullptr;
+    QStackedWidget* tcMain = nullptr;
+    QLabel* lblStatusText = nullptr;
+    QLabel* lblVehicleCounter = nullptr;
+    QWidget* lLogin = nullptr;
+
+    std::array<QWidget*, tpCount> Pages{};
+    std::array<TQORExpander*, 9> Expanders{};
+    TQORExpander *exOverview = nullptr, *exVehicles = nullptr, *exAuctions = nullptr, *exParkingPlace = nullptr,
+                 *exSearchMasks = nullptr, *exParallelSearch = nullptr, *exPriceRanking = nullptr,
+                 *exTopOffers = nullptr, *exMessageCenter = nullptr;
+    // The class rows (rButton...) and labels (lblButton...) of the three areas.
+    std::array<std::array<QWidget*, VehicleClassCount>, 3> ClassRows{};
+    std::array<std::array<QLabel*, VehicleClassCount>, 3> ClassLabels{};
+    std::array<QLabel*, VehicleClassCount> bdButtonVehicles{};
+
+    TFramePresenter *SheetStand = nullptr, *PopupStand = nullptr, *NotificationStand = nullptr, *fsToast = nullptr;
+    QTimer tmrToast;
 
     TDMMain& FHub;
     std::unique_ptr<TStartupSequence> FStartup;

@@ -643,13 +643,13 @@ public:
     template <class T>
     static T* Popup()
     {
-        auto* shown = Window ? dynamic_cast<T*>(Window->PopupStand->Frame()) : nullptr;
+        auto* shown = Window ? dynamic_cast<T*>(Window->PopupFrame()) : nullptr;
         return shown && shown->isVisible() ? shown : nullptr;
     }
 
     static TFormLogin* LoginWindow()
     {
-        auto* login = Window ? dynamic_cast<TFormLogin*>(Window->PopupStand->Frame()) : nullptr;
+        auto* login = Window ? dynamic_cast<TFormLogin*>(Window->PopupFrame()) : nullptr;
         return login && login->isVisible() && login->peUserName->isVisible() ? login : nullptr;
     }
 
@@ -1273,7 +1273,7 @@ TEST_F(Day2, ThePurchaseConfirmationIsPrintedToPDF)
     ChooseFromMenu(Window->findChild<QMenu*>(QStringLiteral("popPPExtras")), QStringLiteral("Kaufbestätigung senden"));
     QWidget* report = nullptr;
     ASSERT_TRUE(WaitFor([&] {
-        report = Window->SheetStand->Frame();
+        report = Window->SheetFrame();
         return report && report->objectName() == QLatin1String("Report") && report->isVisible();
     })) << "no purchase confirmation";
     const QString file = Env("QOR_WALK_SHOTS") + QStringLiteral("/Kaufbestaetigung.pdf");
@@ -1293,7 +1293,7 @@ TEST_F(Day2, ThePurchaseConfirmationIsPrintedToPDF)
     EXPECT_TRUE(content.contains(label)) << label.toStdString() << " is not in " << content.toStdString();
     Shot(QStringLiteral("20-purchase-confirmation"));
     Click(BarButton(report, QStringLiteral("tbMain"), QStringLiteral("acMainClose")));
-    ASSERT_TRUE(WaitFor([&] { return Window->SheetStand->Frame() == nullptr || !Window->SheetStand->Frame()->isVisible(); }));
+    ASSERT_TRUE(WaitFor([&] { return Window->SheetFrame() == nullptr || !Window->SheetFrame()->isVisible(); }));
 }
 
 TEST_F(Day2, TheSystemReportAsksInWords)
@@ -1301,7 +1301,7 @@ TEST_F(Day2, TheSystemReportAsksInWords)
     Click(BarButton(Window.get(), QStringLiteral("ntMain"), QStringLiteral("acShowSystemStatus")));
     TSystemInfo* info = nullptr;
     ASSERT_TRUE(WaitFor([&] {
-        info = dynamic_cast<TSystemInfo*>(Window->SheetStand->Frame());
+        info = dynamic_cast<TSystemInfo*>(Window->SheetFrame());
         return info && info->isVisible() && !info->mSysInfo->toPlainText().isEmpty();
     })) << "no system report";
     Shot(QStringLiteral("21-system-report"));
@@ -1321,7 +1321,7 @@ TEST_F(Day2, TheSystemReportAsksInWords)
         EXPECT_TRUE(worded(outcome.Text)) << "the answer reads: \"" << outcome.Text.toStdString() << "\"";
     }
     Click(info->cmdClose);
-    ASSERT_TRUE(WaitFor([&] { return Window->SheetStand->Frame() == nullptr || !Window->SheetStand->Frame()->isVisible(); }));
+    ASSERT_TRUE(WaitFor([&] { return Window->SheetFrame() == nullptr || !Window->SheetFrame()->isVisible(); }));
 }
 
 TEST_F(Day2, TheStockSearchForAMakeBringsItsResultsWithPictures)
@@ -1425,7 +1425,7 @@ TEST_F(QuitSoon, TheSettingsThenTheCloseBox)
     watch.start();
     QToolButton* settings = nullptr;
     for (QToolButton* button : Window->findChildren<QToolButton*>())
-        if (button->defaultAction() == Window->acShowProperties && button->isVisible())
+        if (button->defaultAction() == Window->findChild<QAction*>(QStringLiteral("acShowProperties")) && button->isVisible())
             settings = button;
     Click(settings);
     watch.stop();

@@ -2,6 +2,7 @@
 // it notes the address asked for), the row lookups of the bridge and the
 // page variants of mobile.de listings.
 
+#include "qorexpender.h"
 #include "MainWindowFixture.h"
 #include "QOR.OSX.GUI.Forms.Main.Browser.h"
 #include "QOR.Platform.Format.h"
@@ -185,14 +186,14 @@ TEST_F(MainBrowserRows, BackOnAListItsLastListingReturnsUntilDeleteAllForgetsIt)
     const QString listing = Shown();
     ASSERT_FALSE(listing.isEmpty());
     // Another class has shown nothing yet; back on the cars, their listing.
-    QTest::mouseClick(Main->ClassLabels[maVehicles][seTumbril], Qt::LeftButton);
+    QTest::mouseClick(ClassLabel(maVehicles, seTumbril), Qt::LeftButton);
     EXPECT_TRUE(Shown().isEmpty()) << Shown().toStdString();
-    QTest::mouseClick(Main->ClassLabels[maVehicles][sePKW], Qt::LeftButton);
+    QTest::mouseClick(ClassLabel(maVehicles, sePKW), Qt::LeftButton);
     EXPECT_EQ(Shown(), listing);
     // Another page and back.
-    ClickHeader(Main->exParkingPlace);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exParkingPlace")));
     EXPECT_NE(Shown(), listing);
-    ClickHeader(Main->exVehicles);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
     EXPECT_EQ(Shown(), listing);
     // "Alle löschen" forgets the list's pages.
     {
@@ -201,8 +202,8 @@ TEST_F(MainBrowserRows, BackOnAListItsLastListingReturnsUntilDeleteAllForgetsIt)
         Pick(Main->VehiclesPage().Lists()[sePKW], "acVehiclesDeleteAll");
     }
     EXPECT_EQ(Main->VehiclesPage().Lists()[sePKW]->RowCount(), 0);
-    ClickHeader(Main->exParkingPlace);
-    ClickHeader(Main->exVehicles);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exParkingPlace")));
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
     EXPECT_TRUE(Shown().isEmpty()) << Shown().toStdString();
 }
 

@@ -267,7 +267,7 @@ TEST_F(MainCommands, AParkedRowCommentsAndPrintsFromItsButtons)
     TQORDataList* cars = ShowCars(sePKW, 1);
     cars->SetItemIndex(0);
     Pick(cars, "acVehiclesPark");
-    ClickHeader(Main->exParkingPlace);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exParkingPlace")));
     TQORDataList* parking = Main->ParkingPage().Lists()[sePKW];
     ASSERT_EQ(parking->RowCount(), 1);
     QListView* view = parking->View();
@@ -305,7 +305,7 @@ TEST_F(MainCommands, TheParkingMenuHasThePriceHistoryAndTheCleanUps)
     TQORDataList* cars = ShowCars(sePKW, 3);
     const auto answers = Answer(QMessageBox::Yes);
     Pick(cars, "acVehiclesParkAll");
-    ClickHeader(Main->exParkingPlace);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exParkingPlace")));
     TQORDataList* parking = Main->ParkingPage().Lists()[sePKW];
     ASSERT_EQ(parking->RowCount(), 3);
 
@@ -403,15 +403,15 @@ TEST_F(MainCommands, ThePurchaseConfirmationOpensAsASheetAndClosesItself)
     const auto answers = Answer(QMessageBox::Ok);
     Pick(cars, "acVehiclesSendConfirmation");
     EXPECT_TRUE(Asked.empty());
-    auto* report = dynamic_cast<TReport*>(Main->SheetStand->Frame());
+    auto* report = dynamic_cast<TReport*>(Main->SheetFrame());
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(report->Entry().IntID, cars->Items().Row(0)->fCarsData->IntID);
     // The sheet stands inside the window, where its tool bar can be reached.
-    EXPECT_TRUE(Main->SheetStand->rect().contains(report->geometry()))
-        << report->geometry().x() << "," << report->geometry().y() << " in " << Main->SheetStand->width() << "x"
-        << Main->SheetStand->height();
+    EXPECT_TRUE(Main->findChild<TFramePresenter*>(QStringLiteral("SheetStand"))->rect().contains(report->geometry()))
+        << report->geometry().x() << "," << report->geometry().y() << " in " << Main->findChild<TFramePresenter*>(QStringLiteral("SheetStand"))->width() << "x"
+        << Main->findChild<TFramePresenter*>(QStringLiteral("SheetStand"))->height();
     report->close();
-    EXPECT_TRUE(qortest::WaitFor([this] { return Main->SheetStand->Frame() == nullptr && Main->SheetStand->isHidden(); },
+    EXPECT_TRUE(qortest::WaitFor([this] { return Main->SheetFrame() == nullptr && Main->findChild<TFramePresenter*>(QStringLiteral("SheetStand"))->isHidden(); },
                                  2000));
 }
 
@@ -560,7 +560,7 @@ TEST_F(MainCommands, TheCarMaskWindowsOpenOverTheWindow)
 {
     const auto answers = Answer(QMessageBox::Ok);
     Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->actions().at(sePKW)->trigger();
-    auto* created = qobject_cast<TQORMaskBaseForm*>(Main->PopupStand->Frame());
+    auto* created = qobject_cast<TQORMaskBaseForm*>(Main->PopupFrame());
     ASSERT_NE(created, nullptr);
     EXPECT_NE(dynamic_cast<TKFZNewMask*>(created), nullptr);
     EXPECT_TRUE(Asked.empty());
@@ -570,7 +570,7 @@ TEST_F(MainCommands, TheCarMaskWindowsOpenOverTheWindow)
     Main->MasksPage().Lists()[sePKW]->AddSearchEntry(MakeMask(42, QStringLiteral("Golf"), true));
     Main->MasksPage().Lists()[sePKW]->SetItemIndex(Main->MasksPage().Lists()[sePKW]->RowCount() - 1);
     Pick(Main->MasksPage().Lists()[sePKW], "acMasksEdit");
-    auto* edit = dynamic_cast<TKFZEditMask*>(Main->PopupStand->Frame());
+    auto* edit = dynamic_cast<TKFZEditMask*>(Main->PopupFrame());
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->fEntry().ID, 42);
     EXPECT_EQ(edit->fEntry().Name(), QStringLiteral("Golf"));
@@ -579,7 +579,7 @@ TEST_F(MainCommands, TheCarMaskWindowsOpenOverTheWindow)
     // Another class's entry of the pop-up opens that class's window, and
     // its list's edit command its edit window.
     Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->actions().at(seBike)->trigger();
-    EXPECT_NE(dynamic_cast<TBikeNewMask*>(Main->PopupStand->Frame()), nullptr);
+    EXPECT_NE(dynamic_cast<TBikeNewMask*>(Main->PopupFrame()), nullptr);
     Main->CloseStandSheets();
     auto caravan = std::make_unique<TCamperSearchEntry>();
     caravan->ID = 43;
@@ -588,14 +588,14 @@ TEST_F(MainCommands, TheCarMaskWindowsOpenOverTheWindow)
     Main->MasksPage().Lists()[seCamper]->AddSearchEntry(std::move(caravan));
     Main->MasksPage().Lists()[seCamper]->SetItemIndex(Main->MasksPage().Lists()[seCamper]->RowCount() - 1);
     Pick(Main->MasksPage().Lists()[seCamper], "acMasksEdit");
-    auto* caravanEdit = dynamic_cast<TCamperEditMask*>(Main->PopupStand->Frame());
+    auto* caravanEdit = dynamic_cast<TCamperEditMask*>(Main->PopupFrame());
     ASSERT_NE(caravanEdit, nullptr);
     EXPECT_EQ(caravanEdit->fEntry().ID, 43);
     Main->CloseStandSheets();
     for (const auto& [type, name] : {std::pair{seTumbril, "TumbrilNewMask"}, std::pair{seTrailer, "TrailerNewMask"}}) {
         Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->actions().at(type)->trigger();
-        ASSERT_NE(Main->PopupStand->Frame(), nullptr);
-        EXPECT_EQ(Main->PopupStand->Frame()->objectName(), QString::fromUtf8(name));
+        ASSERT_NE(Main->PopupFrame(), nullptr);
+        EXPECT_EQ(Main->PopupFrame()->objectName(), QString::fromUtf8(name));
         Main->CloseStandSheets();
     }
     EXPECT_TRUE(Asked.empty());

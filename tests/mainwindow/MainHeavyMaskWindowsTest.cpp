@@ -28,7 +28,7 @@ protected:
         LoggedIn();
     }
 
-    TMaskFrame* Shown() const { return dynamic_cast<TMaskFrame*>(Main->PopupStand->Frame()); }
+    TMaskFrame* Shown() const { return dynamic_cast<TMaskFrame*>(Main->PopupFrame()); }
 
     // Opens the edit window for the one row of AType's mask list.
     void EditTheRow(TSearchEntryType AType, std::unique_ptr<TSearchEntry> AMask)

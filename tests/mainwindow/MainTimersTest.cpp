@@ -52,10 +52,10 @@ TEST_F(MainTimers, SwitchesFlipTheHubAndAreStored)
 {
     LoggedIn();
     const bool directCall = Hub->CanDirectCall;
-    Main->acDirectCall->trigger();
+    Main->findChild<QAction*>(QStringLiteral("acDirectCall"))->trigger();
     EXPECT_EQ(Hub->CanDirectCall, !directCall);
-    EXPECT_EQ(Main->acDirectCall->property("on").toBool(), !directCall);
-    Main->acSounds->trigger();
+    EXPECT_EQ(Main->findChild<QAction*>(QStringLiteral("acDirectCall"))->property("on").toBool(), !directCall);
+    Main->findChild<QAction*>(QStringLiteral("acSounds"))->trigger();
     TProperties stored;
     Hub->PropertiesHandling()->GetProperties(stored, true);
     EXPECT_EQ(stored.DirectCallActive, !directCall);
@@ -67,41 +67,41 @@ TEST_F(MainTimers, SwitchesFlipTheHubAndAreStored)
         return QMessageBox::Ok;
     });
     // App notification without a mask that uses it: the notice, and it stays on.
-    Main->acQORNotify->trigger();
+    Main->findChild<QAction*>(QStringLiteral("acQORNotify"))->trigger();
     EXPECT_TRUE(Hub->NotifyTimers()->EnableAppNotify());
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Sie haben die App Benachrichtung aktiviert")));
-    Main->acQORNotify->trigger();
+    Main->findChild<QAction*>(QStringLiteral("acQORNotify"))->trigger();
     EXPECT_FALSE(Hub->NotifyTimers()->EnableAppNotify());
     EXPECT_EQ(shown.size(), 1);
 
     // E-mail without a recipient: the warning and nothing changes.
     Hub->CurrentProperties().MailNotifyReciever.clear();
-    const QIcon before = Main->acEMailNotify->icon();
-    Main->acEMailNotify->trigger();
+    const QIcon before = Main->findChild<QAction*>(QStringLiteral("acEMailNotify"))->icon();
+    Main->findChild<QAction*>(QStringLiteral("acEMailNotify"))->trigger();
     EXPECT_FALSE(Hub->NotifyTimers()->EnableMails());
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[1], Hub->TranslationHandling()->GetMSG(161));
-    EXPECT_EQ(Main->acEMailNotify->icon().cacheKey(), before.cacheKey());
+    EXPECT_EQ(Main->findChild<QAction*>(QStringLiteral("acEMailNotify"))->icon().cacheKey(), before.cacheKey());
 }
 
 TEST_F(MainTimers, CommandStatesFollowTheActiveLists)
 {
     LoggedIn();
-    ClickHeader(Main->exSearchMasks);
-    QTest::mouseClick(Main->ClassLabels[maSearchMasks][seTruckBig], Qt::LeftButton);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exSearchMasks")));
+    QTest::mouseClick(ClassLabel(maSearchMasks, seTruckBig), Qt::LeftButton);
     Main->MasksPage().Lists()[seTruckBig]->AddSearchEntry(MakeMask(3, QStringLiteral("LKW"), true));
     Main->MasksPage().Lists()[seTruckBig]->SetItemIndex(0);
     Main->UpdateActionStates();
     EXPECT_TRUE(Main->MasksPage().acMasksEdit->isEnabled());
     EXPECT_FALSE(Main->MasksPage().acMasksExtras->isEnabled());
-    QTest::mouseClick(Main->ClassLabels[maSearchMasks][sePKW], Qt::LeftButton);
+    QTest::mouseClick(ClassLabel(maSearchMasks, sePKW), Qt::LeftButton);
     Main->MasksPage().Lists()[sePKW]->AddSearchEntry(MakeMask(4, QStringLiteral("PKW"), true));
     Main->MasksPage().Lists()[sePKW]->SetItemIndex(0);
     Main->UpdateActionStates();
     EXPECT_TRUE(Main->MasksPage().acMasksExtras->isEnabled());
 
-    ClickHeader(Main->exVehicles);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
     Main->UpdateActionStates();
     EXPECT_FALSE(Main->VehiclesPage().acVehiclesDeleteAll->isEnabled());
     EXPECT_TRUE(Main->VehiclesPage().acVehiclesDAT->isEnabled());
@@ -110,7 +110,7 @@ TEST_F(MainTimers, CommandStatesFollowTheActiveLists)
     Main->CarsList(sePKW)->AddOffers(std::move(cars));
     Main->UpdateActionStates();
     EXPECT_TRUE(Main->VehiclesPage().acVehiclesDeleteAll->isEnabled());
-    QTest::mouseClick(Main->ClassLabels[maVehicles][seBike], Qt::LeftButton);
+    QTest::mouseClick(ClassLabel(maVehicles, seBike), Qt::LeftButton);
     EXPECT_FALSE(Main->VehiclesPage().acVehiclesDAT->isEnabled());
 
     // The parked-offer refresh waits a minute after a check.
@@ -134,10 +134,10 @@ TEST_F(MainTimers, CommandsThatCannotActAreDrawnDisabledAndFollowTheList)
         const char* DeleteAll;
     };
     const TPage pages[] = {
-        {Main->exVehicles, Main->CarsList(sePKW), Main->VehiclesPage().Lists()[sePKW],
+        {Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")), Main->CarsList(sePKW), Main->VehiclesPage().Lists()[sePKW],
          {"tbVehiclesOpenHP", "tbVehiclesMakeCall", "tbVehiclesPark", "tbVehiclesDelete", "tbVehiclesExtras"},
          {"tbVehiclesParkAll", "tbVehiclesDeleteAll"}, "tbVehiclesDeleteAll"},
-        {Main->exParkingPlace, Main->ParkingList(sePKW), Main->ParkingPage().Lists()[sePKW],
+        {Main->findChild<TQORExpander*>(QStringLiteral("exParkingPlace")), Main->ParkingList(sePKW), Main->ParkingPage().Lists()[sePKW],
          {"tbParkingPlaceOpenHP", "tbParkingPlaceMakeCall", "tbParkingPlaceDelete", "tbParkingPlaceExtras"},
          {"tbParkingPlaceDeleteAll"}, "tbParkingPlaceDeleteAll"},
     };
@@ -182,7 +182,7 @@ TEST_F(MainTimers, CommandsThatCannotActAreDrawnDisabledAndFollowTheList)
 TEST_F(MainTimers, DoubleClickRunsTheChosenCommand)
 {
     LoggedIn();
-    ClickHeader(Main->exVehicles);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
     std::vector<std::unique_ptr<TDataEntry>> cars;
     cars.push_back(MakeCar(1));
     Main->CarsList(sePKW)->AddOffers(std::move(cars));
@@ -206,7 +206,7 @@ TEST_F(MainTimers, DoubleClickRunsTheChosenCommand)
 TEST_F(MainTimers, ListTypeSwitchesThePresentationOnce)
 {
     LoggedIn();
-    ClickHeader(Main->exVehicles);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
     QTest::mouseClick(Main->findChild<QToolButton*>(QStringLiteral("tbVehiclesListTypeTable")), Qt::LeftButton);
     EXPECT_EQ(Main->VehiclesPage().Lists()[sePKW]->ViewMode(), vmQORTable);
     EXPECT_FALSE(Main->findChild<QLineEdit*>(QStringLiteral("seVehiclesSearch"))->isVisible());
@@ -251,11 +251,11 @@ TEST_F(MainTimers, StartRunsOnceAfterTheFirstLogin)
 {
     int starts = 0;
     Main->OnStartup = [&starts] { ++starts; };
-    EXPECT_TRUE(Main->lLogin->isVisible() || !Main->isVisible());
-    EXPECT_FALSE(Main->lBase->isEnabled() && Main->lLogin->isVisible());
+    EXPECT_TRUE(Main->findChild<QWidget*>(QStringLiteral("lLogin"))->isVisible() || !Main->isVisible());
+    EXPECT_FALSE(Main->findChild<QWidget*>(QStringLiteral("lBase"))->isEnabled() && Main->findChild<QWidget*>(QStringLiteral("lLogin"))->isVisible());
     LoggedIn();
-    EXPECT_FALSE(Main->lLogin->isVisible());
-    EXPECT_EQ(Main->lblVersion->text(), QStringLiteral("QOR Plus\n") + TMiscUtils::GetLocalVersion(false));
+    EXPECT_FALSE(Main->findChild<QWidget*>(QStringLiteral("lLogin"))->isVisible());
+    EXPECT_EQ(Main->findChild<QLabel*>(QStringLiteral("lblVersion"))->text(), QStringLiteral("QOR Plus\n") + TMiscUtils::GetLocalVersion(false));
     Main->DoInitCreate(QStringLiteral("other"), QStringLiteral("secret"));
     EXPECT_TRUE(qortest::WaitFor([&starts] { return starts > 0; }, 2000));
     QTest::qWait(100);
@@ -272,8 +272,8 @@ TEST_F(MainTimers, MaskReloadFillsTheClassReversedAndFlagsThatClass)
         mask.SetName(QString::fromLatin1(name));
         ASSERT_TRUE(db.AddSearchEntry(mask));
     }
-    ClickHeader(Main->exSearchMasks);
-    QTest::mouseClick(Main->ClassLabels[maSearchMasks][seTruckBig], Qt::LeftButton);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exSearchMasks")));
+    QTest::mouseClick(ClassLabel(maSearchMasks, seTruckBig), Qt::LeftButton);
     Main->DoReloadMasks(-1);
     TQORDataList& list = *Main->MasksPage().Lists()[seTruckBig];
     ASSERT_EQ(list.RowCount(), 3);
@@ -358,7 +358,7 @@ TEST_F(MainTimers, PopupsOfferTheirEntriesWithoutBlockingTheWindow)
     LoggedIn();
     std::vector<TSearchEntryType> asked;
     Main->OnNewMask = [&asked](TSearchEntryType AType) { asked.push_back(AType); };
-    ClickHeader(Main->exSearchMasks);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exSearchMasks")));
     Main->MasksPage().acMasksNew->trigger();
     ASSERT_TRUE(Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->isVisible());
     const QList<QAction*> classes = Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->actions();
@@ -368,7 +368,7 @@ TEST_F(MainTimers, PopupsOfferTheirEntriesWithoutBlockingTheWindow)
     EXPECT_EQ(asked, std::vector<TSearchEntryType>{seTruckSmall});
     Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->close();
 
-    ClickHeader(Main->exVehicles);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
     Main->VehiclesPage().acVehiclesExtras->setEnabled(true);
     Main->VehiclesPage().acVehiclesExtras->trigger();
     EXPECT_TRUE(Main->findChild<QMenu*>(QStringLiteral("popVehiclesExtras"))->isVisible());

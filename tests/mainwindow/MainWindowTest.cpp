@@ -36,43 +36,43 @@ TEST_F(MainWindow, SideMenuReachesEveryPage)
         return QMessageBox::Ok;
     });
     struct TCase {
-        TQORExpander* TMain::*Expander;
+        const char* Expander;
         int Page;
         THubPage HubPage;
     };
     const TCase cases[] = {
-        {&TMain::exVehicles, tpVehicles, hpVehicles},
-        {&TMain::exParkingPlace, tpParkingPlace, hpParkingPlace},
-        {&TMain::exSearchMasks, tpSearchMasks, hpSearchMasks},
-        {&TMain::exParallelSearch, tpParallelSearch, hpParallelSearch},
-        {&TMain::exPriceRanking, tpPriceRanking, hpPriceRanking},
-        {&TMain::exTopOffers, tpTopOffers, hpTopOffers},
-        {&TMain::exOverview, tpOverview, hpOverview},
+        {"exVehicles", tpVehicles, hpVehicles},
+        {"exParkingPlace", tpParkingPlace, hpParkingPlace},
+        {"exSearchMasks", tpSearchMasks, hpSearchMasks},
+        {"exParallelSearch", tpParallelSearch, hpParallelSearch},
+        {"exPriceRanking", tpPriceRanking, hpPriceRanking},
+        {"exTopOffers", tpTopOffers, hpTopOffers},
+        {"exOverview", tpOverview, hpOverview},
     };
     for (const TCase& c : cases) {
-        TQORExpander* expander = (*Main).*c.Expander;
+        auto* expander = Main->findChild<TQORExpander*>(QString::fromLatin1(c.Expander));
         ClickHeader(expander);
-        EXPECT_EQ(Main->tcMain->currentIndex(), c.Page) << expander->objectName().toStdString();
+        EXPECT_EQ(Main->findChild<QStackedWidget*>(QStringLiteral("tcMain"))->currentIndex(), c.Page) << expander->objectName().toStdString();
         EXPECT_EQ(Main->CurrentPage(), c.HubPage);
         // The clicked expander is the only one open.
-        for (TQORExpander* other : Main->Expanders)
+        for (TQORExpander* other : Main->findChildren<TQORExpander*>())
             EXPECT_EQ(other->IsExpanded(), other == expander) << other->objectName().toStdString();
     }
     // The browser goes where each page shows it.
-    ClickHeader(Main->exPriceRanking);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exPriceRanking")));
     EXPECT_EQ(Main->BrowserArea(), baRankedCars);
     EXPECT_TRUE(Main->PriceRankingPage().Table()->isVisibleTo(Main.get()));
-    ClickHeader(Main->exVehicles);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
     EXPECT_EQ(Main->BrowserArea(), baVehicles);
     EXPECT_FALSE(Main->PriceRankingPage().Table()->isVisibleTo(Main.get()));
     EXPECT_EQ(TMain::PageBrowserArea(tpSearchMasks), std::nullopt);
 
     // The message centre opens over the pages without leaving the page.
-    ClickHeader(Main->exMessageCenter);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exMessageCenter")));
     EXPECT_TRUE(Main->findChild<QWidget*>(QStringLiteral("popMessageCenter"))->isVisible());
-    EXPECT_EQ(Main->tcMain->currentIndex(), tpVehicles);
+    EXPECT_EQ(Main->findChild<QStackedWidget*>(QStringLiteral("tcMain"))->currentIndex(), tpVehicles);
     Main->CloseExpanders(-1);
-    for (TQORExpander* expander : Main->Expanders)
+    for (TQORExpander* expander : Main->findChildren<TQORExpander*>())
         EXPECT_FALSE(expander->IsExpanded());
 }
 
@@ -83,7 +83,7 @@ TEST_F(MainWindow, BrowserMovesToThePagesContainerAndCachesOnlyOnTheVehiclesPage
         QWidget* Container;
         bool Caching;
     } cases[] = {
-        {baOverview, Main->Pages[tpOverview]->findChild<QWidget*>(QStringLiteral("pOverview")), false},
+        {baOverview, Main->findChild<QWidget*>(QStringLiteral("pOverview")), false},
         {baVehicles, Main->findChild<QWidget*>(QStringLiteral("pCarsRight")), true},
         {baParkingPlace, Main->findChild<QWidget*>(QStringLiteral("pParkingRight")), false},
         {baParallelSearch, Main->findChild<QWidget*>(QStringLiteral("pParallelSearchRight")), false},
@@ -115,24 +115,24 @@ TEST_F(MainWindow, FirstExpandChoosesTheCarListAndClassRowsSwitchTheList)
 {
     LoggedIn();
     EXPECT_EQ(Hub->CarsActiveList, nullptr);
-    ClickHeader(Main->exVehicles);
-    EXPECT_EQ(Main->exVehicles->height(), 240);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
+    EXPECT_EQ(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles"))->height(), 240);
     EXPECT_EQ(Hub->CarsActiveList, Main->CarsList(sePKW));
     EXPECT_TRUE(Main->VehiclesPage().Lists()[sePKW]->isVisible());
-    EXPECT_NE(Main->ClassRows[maVehicles][sePKW]->styleSheet().indexOf(QStringLiteral("#b1b1b1")), -1);
+    EXPECT_NE(ClassRow(maVehicles, sePKW)->styleSheet().indexOf(QStringLiteral("#b1b1b1")), -1);
 
-    QTest::mouseClick(Main->ClassLabels[maVehicles][seBike], Qt::LeftButton);
+    QTest::mouseClick(ClassLabel(maVehicles, seBike), Qt::LeftButton);
     EXPECT_EQ(Hub->CarsActiveList, Main->CarsList(seBike));
     EXPECT_TRUE(Main->VehiclesPage().Lists()[seBike]->isVisible());
     EXPECT_FALSE(Main->VehiclesPage().Lists()[sePKW]->isVisible());
-    EXPECT_TRUE(Main->ClassRows[maVehicles][sePKW]->styleSheet().isEmpty());
+    EXPECT_TRUE(ClassRow(maVehicles, sePKW)->styleSheet().isEmpty());
 
     // Each page keeps its own class; switching pages keeps it.
-    ClickHeader(Main->exSearchMasks);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exSearchMasks")));
     EXPECT_EQ(Hub->MasksActiveList, Main->MasksList(sePKW));
-    QTest::mouseClick(Main->ClassLabels[maSearchMasks][seTruckBig], Qt::LeftButton);
+    QTest::mouseClick(ClassLabel(maSearchMasks, seTruckBig), Qt::LeftButton);
     EXPECT_EQ(Hub->MasksActiveListToIndex(Hub->MasksActiveList), int(seTruckBig));
-    ClickHeader(Main->exVehicles);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
     EXPECT_EQ(Hub->CarsActiveList, Main->CarsList(seBike));
     EXPECT_TRUE(Main->VehiclesPage().Lists()[seBike]->isVisible());
 }
@@ -140,7 +140,7 @@ TEST_F(MainWindow, FirstExpandChoosesTheCarListAndClassRowsSwitchTheList)
 TEST_F(MainWindow, CountLabelFollowsOnlyTheActiveOffersList)
 {
     LoggedIn();
-    ClickHeader(Main->exVehicles);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
     std::vector<std::unique_ptr<TDataEntry>> cars;
     for (int i = 0; i < 3; ++i)
         cars.push_back(MakeCar(i));
@@ -206,26 +206,26 @@ TEST_F(MainWindow, BadgesMarkClassesWithUnseenResults)
     Main->UpdateBadges();
     for (TSearchEntryType type : VehicleClasses) {
         const bool marked = type == seTumbril || type == seBike;
-        EXPECT_EQ(!Main->bdButtonVehicles[type]->isHidden(), marked) << int(type);
-        EXPECT_EQ(Main->bdButtonVehicles[type]->text(), marked ? QStringLiteral("\uFF0A") : QString()) << int(type);
+        EXPECT_EQ(!Badge(type)->isHidden(), marked) << int(type);
+        EXPECT_EQ(Badge(type)->text(), marked ? QStringLiteral("\uFF0A") : QString()) << int(type);
     }
     // Choosing the class resets its counter; a parking class does not.
-    ClickHeader(Main->exParkingPlace);
-    QTest::mouseClick(Main->ClassLabels[maParkingPlace][seBike], Qt::LeftButton);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exParkingPlace")));
+    QTest::mouseClick(ClassLabel(maParkingPlace, seBike), Qt::LeftButton);
     EXPECT_EQ(counters.VehiclesCount[seBike], 1);
-    EXPECT_TRUE(!Main->bdButtonVehicles[seBike]->isHidden());
-    ClickHeader(Main->exVehicles);
-    QTest::mouseClick(Main->ClassLabels[maVehicles][seBike], Qt::LeftButton);
+    EXPECT_TRUE(!Badge(seBike)->isHidden());
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
+    QTest::mouseClick(ClassLabel(maVehicles, seBike), Qt::LeftButton);
     EXPECT_EQ(counters.VehiclesCount[seBike], 0);
-    EXPECT_FALSE(!Main->bdButtonVehicles[seBike]->isHidden());
+    EXPECT_FALSE(!Badge(seBike)->isHidden());
 
     // The small menu shows no badges at all.
     Main->SetSmallSizeMenu();
-    EXPECT_FALSE(!Main->bdButtonVehicles[seTumbril]->isHidden());
-    EXPECT_EQ(Main->mvMain->width(), 36);
+    EXPECT_FALSE(!Badge(seTumbril)->isHidden());
+    EXPECT_EQ(Main->findChild<QWidget*>(QStringLiteral("mvMain"))->width(), 36);
     Main->SetBigSizeMenu();
-    EXPECT_TRUE(!Main->bdButtonVehicles[seTumbril]->isHidden());
-    EXPECT_EQ(Main->mvMain->width(), 193);
+    EXPECT_TRUE(!Badge(seTumbril)->isHidden());
+    EXPECT_EQ(Main->findChild<QWidget*>(QStringLiteral("mvMain"))->width(), 193);
 }
 
 // --- pictures -----------------------------------------------------------------
@@ -266,7 +266,7 @@ TEST_P(MainWindowPictures, PagesWithHitsParkedOfferMasksAndBadges)
     Main->resize(1460, 650);
     ASSERT_TRUE(qortest::WaitFor([this] { return !Main->SmallMenu() && Main->width() == 1460; }, 2000));
     Fill();
-    ClickHeader(Main->exVehicles);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
     const QImage vehicles = Shot(QStringLiteral("mainwindow_vehicles"));
     EXPECT_EQ(vehicles.size(), QSize(1460, 650));
     // The side menu and the window background in the look's colours.
@@ -274,15 +274,15 @@ TEST_P(MainWindowPictures, PagesWithHitsParkedOfferMasksAndBadges)
     EXPECT_GT(qortest::ColourShare(vehicles, QRect(165, 540, 25, 60), menu, 6), 0.9);
     // Cards with texts in the list, the badges in the menu.
     EXPECT_GT(qortest::ColourCount(vehicles, QRect(220, 120, 700, 90)), 20);
-    const QPoint badge = Main->bdButtonVehicles[seTruckSmall]->mapTo(Main.get(), QPoint(0, 0));
+    const QPoint badge = Badge(seTruckSmall)->mapTo(Main.get(), QPoint(0, 0));
     EXPECT_GT(qortest::ColourShare(vehicles, QRect(badge, QSize(18, 18)), QColor(0xFFE5312B), 30), 0.4);
 
-    ClickHeader(Main->exParkingPlace);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exParkingPlace")));
     const QImage parking = Shot(QStringLiteral("mainwindow_parking"));
     EXPECT_EQ(Main->findChild<QLabel*>(QStringLiteral("lblParkingCount"))->text(), QStringLiteral("1 Fahrzeuge"));
     EXPECT_GT(qortest::ColourCount(parking, QRect(220, 120, 700, 90)), 20);
 
-    ClickHeader(Main->exSearchMasks);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exSearchMasks")));
     const QImage masks = Shot(QStringLiteral("mainwindow_masks"));
     EXPECT_GT(qortest::ColourCount(masks, QRect(220, 110, 700, 80)), 8);
 }
@@ -329,18 +329,18 @@ TEST_F(MainSmallMenu, MasterButtonOpensTheDrawerAndAClassClosesIt)
 {
     LoggedIn();
     Main->SetSmallSizeMenu();
-    EXPECT_EQ(Main->mvMain->width(), 36);
-    EXPECT_TRUE(Main->sbMenuMaster->isVisible());
-    EXPECT_FALSE(Main->lMenu->isVisible());
+    EXPECT_EQ(Main->findChild<QWidget*>(QStringLiteral("mvMain"))->width(), 36);
+    EXPECT_TRUE(Main->findChild<QToolButton*>(QStringLiteral("sbMenuMaster"))->isVisible());
+    EXPECT_FALSE(Main->findChild<QWidget*>(QStringLiteral("lMenu"))->isVisible());
     qortest::Screenshot(*Main, QStringLiteral("mainwindow_smallmenu"));
-    QTest::mouseClick(Main->sbMenuMaster, Qt::LeftButton);
+    QTest::mouseClick(Main->findChild<QToolButton*>(QStringLiteral("sbMenuMaster")), Qt::LeftButton);
     EXPECT_TRUE(Main->DrawerShown());
-    EXPECT_EQ(Main->mvMain->width(), 193);
-    ClickHeader(Main->exVehicles);
+    EXPECT_EQ(Main->findChild<QWidget*>(QStringLiteral("mvMain"))->width(), 193);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
     qortest::Screenshot(*Main, QStringLiteral("mainwindow_smallmenu_drawer"));
-    QTest::mouseClick(Main->ClassLabels[maVehicles][seCamper], Qt::LeftButton);
+    QTest::mouseClick(ClassLabel(maVehicles, seCamper), Qt::LeftButton);
     EXPECT_FALSE(Main->DrawerShown());
-    EXPECT_EQ(Main->mvMain->width(), 36);
+    EXPECT_EQ(Main->findChild<QWidget*>(QStringLiteral("mvMain"))->width(), 36);
     EXPECT_EQ(Hub->CarsActiveList, Main->CarsList(seCamper));
 }
 

@@ -137,9 +137,9 @@ TEST_F(ParallelSearchPage, AStoredCarMaskStartsANewStockSearch)
 
     Reply = QMessageBox::Yes;
     Main->MasksPage().acMasksSearchInAssetSearch->trigger();
-    EXPECT_EQ(Main->tcMain->currentIndex(), tpParallelSearch);
-    EXPECT_TRUE(Main->exParallelSearch->IsExpanded());
-    EXPECT_FALSE(Main->exSearchMasks->IsExpanded());
+    EXPECT_EQ(Main->findChild<QStackedWidget*>(QStringLiteral("tcMain"))->currentIndex(), tpParallelSearch);
+    EXPECT_TRUE(Main->findChild<TQORExpander*>(QStringLiteral("exParallelSearch"))->IsExpanded());
+    EXPECT_FALSE(Main->findChild<TQORExpander*>(QStringLiteral("exSearchMasks"))->IsExpanded());
     EXPECT_EQ(List().RowCount(), 0);
     EXPECT_FALSE(Main->findChild<QWidget*>(QStringLiteral("pgrpParallelSearch"))->isEnabled());
     EXPECT_EQ(Hub->LastParallelSearch().Name(), QStringLiteral("Kombi Diesel"));

@@ -38,7 +38,7 @@ protected:
     TKFZParallelSearch* OpenWindow(const TKFZSearchEntry* ASearch)
     {
         Main->Commands->ShowParallelSearchMask(ASearch);
-        auto* window = dynamic_cast<TKFZParallelSearch*>(Main->PopupStand->Frame());
+        auto* window = dynamic_cast<TKFZParallelSearch*>(Main->PopupFrame());
         EXPECT_TRUE(window);
         if (window) {
             EXPECT_TRUE(qortest::WaitFor([&] { return window->lMain->isVisible(); }));
@@ -85,7 +85,7 @@ TEST_F(MainParallelSearch, FoundOffersFillTheOneOffSearchList)
     EXPECT_EQ(Main->findChild<QLabel*>(QStringLiteral("lblParallelSearchCount"))->text(), QStringLiteral("Fahrzeuge: 12"));
     EXPECT_EQ(Hub->LastParallelSearch().CarLabel, QStringLiteral("Opel"));
     EXPECT_EQ(Hub->LastParallelSearch().Model, QStringLiteral("Astra"));
-    EXPECT_EQ(Main->PopupStand->Frame(), nullptr);
+    EXPECT_EQ(Main->PopupFrame(), nullptr);
 }
 
 // The stored models stay checked whenever the make's list is read again:
@@ -108,7 +108,7 @@ TEST_F(MainParallelSearch, StoredModelsOutliveAHiddenMakeList)
          }},
         {"search page and back",
          [](TKFZParallelSearch& AWindow) {
-             AWindow.tcMain->setCurrentWidget(AWindow.tiSearch);
+             AWindow.findChild<QStackedWidget*>(QStringLiteral("tcMain"))->setCurrentWidget(AWindow.tiSearch);
              AWindow.cmdSearchBackClick();
          }},
     };

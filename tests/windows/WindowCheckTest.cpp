@@ -184,7 +184,7 @@ protected:
         QWidget* root = &AWindow;
         QImage rootPicture = picture;
         if (&AWindow == Main.get())
-            for (TFramePresenter* stand : {Main->SheetStand, Main->PopupStand})
+            for (TFramePresenter* stand : {Main->findChild<TFramePresenter*>(QStringLiteral("SheetStand")), Main->findChild<TFramePresenter*>(QStringLiteral("PopupStand"))})
                 if (QWidget* frame = stand->Frame(); frame && frame->isVisible()) {
                     root = frame;
                     rootPicture = picture.copy(QRect(frame->mapTo(Main.get(), QPoint(0, 0)), frame->size()));
@@ -225,7 +225,7 @@ protected:
     // The mask window shown, its lists filled and its content revealed.
     void WaitFilled()
     {
-        QWidget* frame = Main->PopupStand->Frame();
+        QWidget* frame = Main->PopupFrame();
         ASSERT_TRUE(frame);
         ASSERT_TRUE(QTest::qWaitFor([&] {
             const QWidget* content = frame->findChild<QWidget*>(QStringLiteral("lMain"));
@@ -238,12 +238,12 @@ protected:
     // every multi-choice field shows its drop-down arrow.
     void MaskFits(const QImage& APicture, const QString& AName)
     {
-        QWidget* frame = Main->PopupStand->Frame();
+        QWidget* frame = Main->PopupFrame();
         auto* scroll = frame->findChild<QScrollArea*>(QStringLiteral("sbMain"));
         ASSERT_TRUE(scroll);
         EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0)
             << AName.toStdString() << ": scrolls though the window has room, sheet " << frame->height() << " of "
-            << Main->PopupStand->height();
+            << Main->findChild<TFramePresenter*>(QStringLiteral("PopupStand"))->height();
         for (QLineEdit* picker : frame->findChildren<QLineEdit*>()) {
             if (!dynamic_cast<TMaskPicker*>(picker) || !picker->isVisible())
                 continue;
@@ -346,7 +346,7 @@ TEST_P(WindowCheck, SheetsAndSideWindows)
     Main->ShowLoginSheet();
     // The window fills its languages and fades in first.
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        const QWidget* frame = Main->PopupStand->Frame();
+        const QWidget* frame = Main->PopupFrame();
         const auto* languages = frame ? frame->findChild<QComboBox*>(QStringLiteral("pcboLanguage")) : nullptr;
         const auto* card = frame ? frame->findChild<QWidget*>(QStringLiteral("Rectangle1")) : nullptr;
         return languages && languages->count() > 0 && card && card->isVisible()
@@ -367,7 +367,7 @@ TEST_P(WindowCheck, SheetsAndSideWindows)
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("detail-page")));
     for (const char* action : {"acVehiclesShowPosition", "acVehiclesRoute", "acVehiclesRailInfo", "acVehiclesDAT"}) {
         Pick(&cars, action);
-        ASSERT_TRUE(Main->SheetStand->Frame()) << action;
+        ASSERT_TRUE(Main->SheetFrame()) << action;
         ASSERT_NO_FATAL_FAILURE(Check(*Main, QString::fromLatin1(action).mid(10)));
         Main->CloseStandSheets();
     }

@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 #include "QOR.OSX.GUI.Forms.Main.Browser.h"
 #include "BrowserScript.h"
+#include "qorexpender.h"
 #include "QOR.OSX.GUI.WebBrowser.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
@@ -95,7 +96,7 @@ TEST_F(MainBrowserLinks, OnAWideDisplayAClickedRowShowsItsDetailPageWhoseLinksWo
     Wide();
     // The window was never told it may show its browser: the display decides.
     EXPECT_GE(Main->width(), 1200);
-    ClickHeader(Main->exVehicles);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
     std::vector<std::unique_ptr<TDataEntry>> cars;
     for (int i = 0; i < 3; ++i) {
         cars.push_back(MakeCar(i));
@@ -136,7 +137,7 @@ TEST_F(MainBrowserLinks, OnAWideDisplayAClickedRowShowsItsDetailPageWhoseLinksWo
 TEST_F(MainBrowserTest, WithOnlyThePicturePressedTheViewerShowsTheLargePicture)
 {
     Wide();
-    ClickHeader(Main->exVehicles);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
     auto* onlyPicture = Main->findChild<QToolButton*>(QStringLiteral("cmdCarsBrowserOnlyPic"));
     ASSERT_NE(onlyPicture, nullptr);
     QTest::mouseClick(onlyPicture, Qt::LeftButton);
