@@ -4,6 +4,7 @@
 #include "QOR.OSX.GUI.Forms.Main.RankingTable.h"
 #include "QOR.OSX.GUI.Forms.Main.Tables.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
+#include "QOR.GUI.Pages.Hub.h"
 #include "QOR.GUI.Pages.Parts.h"
 
 #include "QOR.Platform.Clock.h"
@@ -209,7 +210,8 @@ void TMain::BuildPages()
     FVehiclesPage = new TVehiclesPage(FBitmaps, tcMain);
     FAuctionsPage = new TAuctionsPage(FBitmaps, tcMain);
     FParkingPage = new TParkingPage(FBitmaps, tcMain);
-    FMasksPage = new TMasksPage(FBitmaps, tcMain);
+    FMasksPageHub = std::make_unique<THubMasksPageAdapter>(FHub);
+    FMasksPage = new TMasksPage(*FMasksPageHub, FBitmaps, tcMain);
     FStockSearchPage = new TStockSearchPage(FBitmaps, tcMain);
     FPriceRankingPage = new TRankedOffersPage(hpPriceRanking, FBitmaps, tcMain);
     FTopOffersPage = new TRankedOffersPage(hpTopOffers, FBitmaps, tcMain);

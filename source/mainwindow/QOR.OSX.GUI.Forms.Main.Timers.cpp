@@ -206,17 +206,6 @@ void TMain::WireListEvents()
     }
     for (TQORDataList* list : ParkingPage().Lists())
         list->Events.OnDblClick = [this] { ParkingOnDblClick(); };
-    for (TQORDataList* list : FMasksPage->Lists()) {
-        list->Events.OnAppNotifyClick = [this, list](const TQORRowRef& ARef) {
-            // The row's mask holds the new value already.
-            TDBHandling* db = FHub.DBHandling();
-            if (!ARef.Row || !ARef.Row->fSearchesData || !db)
-                return;
-            db->SetAppNotifyStatus(list->DataType(), ARef.Row->fSearchesData->ID, ARef.Row->fSearchesData->DoAppNotify);
-            if (TDataHandlingAll* engine = FHub.DataHandling())
-                engine->UpdateSearchEntries(list->DataType() == sePKW ? smPKW : smOther);
-        };
-    }
 }
 
 // --- double clicks -------------------------------------------------------------------

@@ -414,6 +414,7 @@ private:
     TAuctionsPage* FAuctionsPage = nullptr;
     TParkingPage* FParkingPage = nullptr;
     TMasksPage* FMasksPage = nullptr;
+    std::unique_ptr<THubMasksPage> FMasksPageHub;
     TStockSearchPage* FStockSearchPage = nullptr;
     TRankedOffersPage *FPriceRankingPage = nullptr, *FTopOffersPage = nullptr;
     TMessageCentre* FMessageCentre = nullptr;

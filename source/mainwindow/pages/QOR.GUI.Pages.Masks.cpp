@@ -2,12 +2,14 @@
 
 #include "QOR.GUI.Pages.Parts.h"
 #include "QOR.OSX.GUI.Forms.Main.Tables.h"
+#include "qordatalist_items.h"
 
 #include <QMenu>
 
 using namespace mainwindow;
 
-TMasksPage::TMasksPage(TQORBitmapContainer& ABitmaps, QWidget* AParent) : TClassListsPage(ABitmaps, AParent)
+TMasksPage::TMasksPage(THubMasksPage& AHub, TQORBitmapContainer& ABitmaps, QWidget* AParent)
+    : TClassListsPage(ABitmaps, AParent), FHub(AHub)
 {
     acMasksNew = NewAction(this, "acMasksNew", QStringLiteral("Neu"));
     acMasksEdit = NewAction(this, "acMasksEdit", QStringLiteral("Bearbeiten"));
@@ -35,6 +37,11 @@ TMasksPage::TMasksPage(TQORBitmapContainer& ABitmaps, QWidget* AParent) : TClass
         FollowList(FLists[type]);
         // A double click edits the mask.
         FLists[type]->Events.OnDblClick = [this] { acMasksEdit->trigger(); };
+        FLists[type]->Events.OnAppNotifyClick = [this, type](const TQORRowRef& ARef) {
+            // The row's mask holds the new value already.
+            if (ARef.Row && ARef.Row->fSearchesData)
+                FHub.MaskAppNotifyChanged(type, ARef.Row->fSearchesData->ID, ARef.Row->fSearchesData->DoAppNotify);
+        };
     }
     FLists[sePKW]->show();
 

@@ -3,6 +3,7 @@
 // commands above them, the new-mask and the extras pop-up.
 
 #include "QOR.GUI.Pages.ClassLists.h"
+#include "QOR.Hub.Pages.h"
 
 class QAction;
 class QMenu;
@@ -10,7 +11,7 @@ class QMenu;
 class TMasksPage : public TClassListsPage {
     Q_OBJECT
 public:
-    TMasksPage(TQORBitmapContainer& ABitmaps, QWidget* AParent);
+    TMasksPage(THubMasksPage& AHub, TQORBitmapContainer& ABitmaps, QWidget* AParent);
     void UpdateActions() override;
     void CloseNewMenu();
 
@@ -22,5 +23,6 @@ Q_SIGNALS:
     void NewMask(TSearchEntryType AType);
 
 private:
+    THubMasksPage& FHub;
     QMenu *FExtras = nullptr, *FNew = nullptr;
 };
