@@ -234,22 +234,6 @@ void TMain::BuildPages()
     connect(tcMain, &QStackedWidget::currentChanged, this, [this] { tcMainChange(); });
 }
 
-TQORDataList* TMain::MakeList(const QString& AName, TDataMode AMode, TSearchEntryType AType, TViewMode AView,
-                              QWidget* AGroup)
-{
-    auto* list = new TQORDataList(AGroup);
-    list->setObjectName(AName);
-    list->SetBitmapContainer(&FBitmaps);
-    list->SetDataMode(AMode);
-    list->SetDataType(AType);
-    list->SetCacheSize(0);
-    list->SetUseScrollBar(false);
-    list->SetViewMode(AView);
-    list->hide();
-    AGroup->layout()->addWidget(list);
-    return list;
-}
-
 // --- the ranking and top-offers tables, filled by the hub's services ----------------
 
 TRankingTable* TMain::HubTable(THubTable ATable) const

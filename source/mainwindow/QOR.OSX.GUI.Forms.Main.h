@@ -326,8 +326,6 @@ private:
     void BuildStands();
     void BuildMessageCenter();
     void FollowPage(TWindowPage* APage);
-    TQORDataList* MakeList(const QString& AName, TDataMode AMode, TSearchEntryType AType, TViewMode AView,
-                           QWidget* AGroup);
     TClassListsPage* AreaPage(TMenuArea AArea) const;
     // The list page of an area, none for the masks.
     TListPage* ListPage(TMenuArea AArea) const;
