@@ -4,12 +4,12 @@
 #include "QOR.OSX.GUI.Forms.Main.RankingTable.h"
 #include "QOR.OSX.GUI.Forms.Main.Tables.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
-#include "QOR.GUI.Pages.Hub.h"
 #include "QOR.GUI.Pages.Parts.h"
 
 #include "QOR.Platform.Clock.h"
 #include "QOR.Utils.GUI.h"
 #include "QOR.Utils.Misc.h"
+#include "uDMMain.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -210,8 +210,7 @@ void TMain::BuildPages()
     FVehiclesPage = new TVehiclesPage(FBitmaps, tcMain);
     FAuctionsPage = new TAuctionsPage(FBitmaps, tcMain);
     FParkingPage = new TParkingPage(FBitmaps, tcMain);
-    FMasksPageHub = std::make_unique<THubMasksPageAdapter>(FHub);
-    FMasksPage = new TMasksPage(*FMasksPageHub, FBitmaps, tcMain);
+    FMasksPage = new TMasksPage(FHub, FBitmaps, tcMain);
     FStockSearchPage = new TStockSearchPage(FBitmaps, tcMain);
     FPriceRankingPage = new TRankedOffersPage(hpPriceRanking, FBitmaps, tcMain);
     FTopOffersPage = new TRankedOffersPage(hpTopOffers, FBitmaps, tcMain);

@@ -412,7 +412,6 @@ private:
     TAuctionsPage* FAuctionsPage = nullptr;
     TParkingPage* FParkingPage = nullptr;
     TMasksPage* FMasksPage = nullptr;
-    std::unique_ptr<THubMasksPage> FMasksPageHub;
     TStockSearchPage* FStockSearchPage = nullptr;
     TRankedOffersPage *FPriceRankingPage = nullptr, *FTopOffersPage = nullptr;
     TMessageCentre* FMessageCentre = nullptr;
