@@ -1,8 +1,8 @@
 #pragma once
-// The main window: toolbar, side menu, the pages with their result lists of
-// the eight vehicle classes, the stands that show notices, toasts and
-// pop-ups inside it, its timers and switches. The hub lives below it and
-// reaches it only as THubView.
+// The main window: toolbar, side menu and the switching between the pages
+// (source/mainwindow/pages, one class each), the stands that show notices,
+// toasts and pop-ups inside it, its timers and switches. The hub lives
+// below it and reaches it only as THubView.
 
 #include "QOR.Data.Handling.h"
 #include "QOR.GUI.TrayNotifier.h"
@@ -31,13 +31,7 @@
 #include <optional>
 
 class QAction;
-class QCheckBox;
-class QComboBox;
 class QLabel;
-class QLineEdit;
-class QListWidget;
-class QListWidgetItem;
-class QMenu;
 class QStackedWidget;
 class QToolBar;
 class QToolButton;
