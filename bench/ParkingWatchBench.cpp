@@ -73,7 +73,7 @@ struct TWatchSetup {
                 db->SetParkingStatus(dbID, true, sePKW);
             car->ID = dbID;
             SrcIDs.push_back(QString::number(marketplace) + QLatin1Char('_') + id);
-            Main->ParkingLists[sePKW]->AddDataEntry(std::move(car), dmCars, true);
+            Main->ParkingPage().Lists()[sePKW]->AddDataEntry(std::move(car), dmCars, true);
         }
     }
     ~TWatchSetup()
@@ -119,8 +119,8 @@ void BM_Apply(benchmark::State& AState)
         ++round;
         // Each round adds a point to the price histories: keep them as
         // short as a parked car's usually is.
-        for (int i = 0; i < setup.Main->ParkingLists[sePKW]->Items().Count(); ++i)
-            setup.Main->ParkingLists[sePKW]->Items().Row(i)->fCarsData->PriceHistory.Clear();
+        for (int i = 0; i < setup.Main->ParkingPage().Lists()[sePKW]->Items().Count(); ++i)
+            setup.Main->ParkingPage().Lists()[sePKW]->Items().Row(i)->fCarsData->PriceHistory.Clear();
         AState.ResumeTiming();
         setup.Watch->ApplyCheckResults(results);
     }

@@ -133,7 +133,7 @@ void BM_ProgramStartToFirstPoll(benchmark::State& state)
                 QObject::connect(&probe, &QTimer::timeout, &AWindow, [&] {
                     if (clicked < 0 && starttest::TypeDemoLogin(AWindow))
                         clicked = clock.elapsed();
-                    if (clicked >= 0 && loggedIn < 0 && !AWindow.lLogin->isVisible())
+                    if (clicked >= 0 && loggedIn < 0 && !AWindow.findChild<QWidget*>(QStringLiteral("lLogin"))->isVisible())
                         loggedIn = clock.elapsed();
                     if (hub.DataHandling() && hub.DataHandling()->IsRunning() && EveryClassPolled(*hub.DataHandling())) {
                         polled = clock.elapsed();

@@ -186,7 +186,7 @@ void BM_Window(benchmark::State& state)
                         clicked = starttest::TypeDemoLogin(AWindow);
                         return;
                     }
-                    TQORDataList* cars = AWindow.CarsLists[sePKW];
+                    TQORDataList* cars = AWindow.VehiclesPage().Lists()[sePKW];
                     if (!started) {
                         if (!hub.DataHandling() || !hub.DataHandling()->IsRunning()
                             || !EveryClassPolled(*hub.DataHandling()) || !cars || cars->RowCount() == 0)

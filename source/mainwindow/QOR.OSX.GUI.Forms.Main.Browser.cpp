@@ -169,11 +169,11 @@ void TMainBrowser::ShowToast(const QString& ACaption, const QString& AMSG, TToas
 TQORDataList* TMainBrowser::ListOf(THubPage APage, TSearchEntryType AType) const
 {
     switch (APage) {
-    case hpVehicles: return FMain.CarsLists[AType];
-    case hpParkingPlace: return FMain.ParkingLists[AType];
-    case hpParallelSearch: return FMain.pdlParallSearchData;
-    case hpPriceRanking: return FMain.pdlRankedCars;
-    case hpTopOffers: return FMain.pdlTopOffers;
+    case hpVehicles: return FMain.VehiclesPage().Lists()[AType];
+    case hpParkingPlace: return FMain.ParkingPage().Lists()[AType];
+    case hpParallelSearch: return FMain.StockSearchPage().List();
+    case hpPriceRanking: return FMain.PriceRankingPage().Strip();
+    case hpTopOffers: return FMain.TopOffersPage().Strip();
     default: return nullptr;
     }
 }
@@ -220,8 +220,8 @@ void TMainBrowser::ShowDetailPage(const TBrowserPageOwner& AOwner, const QString
 QString* TMainBrowser::LastURL(THubPage APage)
 {
     switch (APage) {
-    case hpPriceRanking: return &FMain.LastRankedCarsUrl;
-    case hpTopOffers: return &FMain.LastTopOffersUrl;
+    case hpPriceRanking: return &FMain.PriceRankingPage().LastUrl;
+    case hpTopOffers: return &FMain.TopOffersPage().LastUrl;
     default: return FHub.LastURL(APage);
     }
 }
@@ -309,11 +309,11 @@ TMainBrowser::TBar* TMainBrowser::Bar(THubPage APage)
 
 void TMainBrowser::BuildBars()
 {
-    BuildBar(hpVehicles, FMain.pCarsRight, "Vehicles", true);
-    BuildBar(hpParkingPlace, FMain.pParkingRight, "PP", true);
-    BuildBar(hpParallelSearch, FMain.pParallelSearchRight, "PS", true);
-    BuildBar(hpPriceRanking, FMain.pPRVehiclesRight, "PR", true);
-    BuildBar(hpTopOffers, FMain.pTPVehiclesRight, "TP", true);
+    BuildBar(hpVehicles, FMain.VehiclesPage().BrowserPanel(), "Vehicles", true);
+    BuildBar(hpParkingPlace, FMain.ParkingPage().BrowserPanel(), "PP", true);
+    BuildBar(hpParallelSearch, FMain.StockSearchPage().BrowserPanel(), "PS", true);
+    BuildBar(hpPriceRanking, FMain.PriceRankingPage().BrowserPanel(), "PR", true);
+    BuildBar(hpTopOffers, FMain.TopOffersPage().BrowserPanel(), "TP", true);
     static constexpr std::array<std::pair<THubPage, const char*>, 5> indicators = {
         {{hpVehicles, "aniCarsBrowser"},
          {hpParkingPlace, "aniParkingBrowser"},
@@ -410,13 +410,13 @@ void TMainBrowser::WireLists()
     const auto wire = [this](TQORDataList* AList, THubPage APage) {
         AList->Events.OnClick = [this, AList, APage](const TQORRowRef& ARef) { ShowOffer(AList, ARef, APage); };
     };
-    for (TQORDataList* list : FMain.CarsLists)
+    for (TQORDataList* list : FMain.VehiclesPage().Lists())
         wire(list, hpVehicles);
-    for (TQORDataList* list : FMain.ParkingLists)
+    for (TQORDataList* list : FMain.ParkingPage().Lists())
         wire(list, hpParkingPlace);
-    wire(FMain.pdlParallSearchData, hpParallelSearch);
-    wire(FMain.pdlRankedCars, hpPriceRanking);
-    wire(FMain.pdlTopOffers, hpTopOffers);
+    wire(FMain.StockSearchPage().List(), hpParallelSearch);
+    wire(FMain.PriceRankingPage().Strip(), hpPriceRanking);
+    wire(FMain.TopOffersPage().Strip(), hpTopOffers);
 }
 
 bool TMainBrowser::ShowsRenderedPage(const TDataEntry& AOffer, THubPage APage) const

@@ -44,11 +44,11 @@ void TMainCommands::WireMasks()
     // program connects its own.
     if (!m.OnNewMask)
         m.OnNewMask = [this](TSearchEntryType AType) { MasksNewOnButtonClick(AType); };
-    connect(m.acMasksEdit, &QAction::triggered, this, [this] { acMasksEditExecute(); });
-    connect(m.acMasksDelete, &QAction::triggered, this, [this] { acMasksDeleteExecute(); });
-    connect(m.acMasksDeleteAll, &QAction::triggered, this, [this] { acMasksDeleteAllExecute(); });
-    connect(m.acMasksActivateDeactivate, &QAction::triggered, this, [this] { acMasksActivateDeactivateExecute(); });
-    for (TQORDataList* list : m.MasksLists) {
+    connect(m.MasksPage().acMasksEdit, &QAction::triggered, this, [this] { acMasksEditExecute(); });
+    connect(m.MasksPage().acMasksDelete, &QAction::triggered, this, [this] { acMasksDeleteExecute(); });
+    connect(m.MasksPage().acMasksDeleteAll, &QAction::triggered, this, [this] { acMasksDeleteAllExecute(); });
+    connect(m.MasksPage().acMasksActivateDeactivate, &QAction::triggered, this, [this] { acMasksActivateDeactivateExecute(); });
+    for (TQORDataList* list : m.MasksPage().Lists()) {
         list->Events.OnActiveClick = [this](const TQORRowRef& ARef) { MasksActiveClick(ARef); };
         list->Events.OnDirectCallClick = [this](const TQORRowRef& ARef) { ParkingPlaceDirectCallClick(ARef); };
         list->Events.OnEMailNotifyClick = [this](const TQORRowRef& ARef) { ParkingPlaceEMailNotifyClick(ARef); };
@@ -65,7 +65,7 @@ void TMainCommands::MasksNewOnButtonClick(TSearchEntryType AType)
 {
     FMain.CloseStandSheets();
     NotAvailable(FMaskWindows->NewMask(AType));
-    FMain.popMasksNew->close();
+    FMain.MasksPage().CloseNewMenu();
 }
 
 void TMainCommands::acMasksEditExecute()

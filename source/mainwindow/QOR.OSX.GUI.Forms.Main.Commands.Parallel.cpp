@@ -32,35 +32,35 @@ bool AskYesNo(QWidget* AParent, TMsgDlgType AType, const QString& AQuestion)
 void TMainCommands::WireParallel()
 {
     TMain& m = FMain;
-    TQORDataList* list = m.pdlParallSearchData;
-    connect(m.acPSOpenHP, &QAction::triggered, this, [this] { acPSOpenHPExecute(); });
-    connect(m.acPSMakeCall, &QAction::triggered, this, [this, list] {
+    TQORDataList* list = m.StockSearchPage().List();
+    connect(m.StockSearchPage().acPSOpenHP, &QAction::triggered, this, [this] { acPSOpenHPExecute(); });
+    connect(m.StockSearchPage().acPSMakeCall, &QAction::triggered, this, [this, list] {
         if (TQORDataEntry* row = list->SelectedItem())
             PSOnTelephoneClick({row, list->Items().IndexOf(row)});
     });
-    connect(m.acPSPark, &QAction::triggered, this, [this] { acPSParkExecute(); });
-    connect(m.acPSShowPosition, &QAction::triggered, this, [this, list] { ShowPosition(list); });
-    connect(m.acPSRoute, &QAction::triggered, this, [this, list] {
+    connect(m.StockSearchPage().acPSPark, &QAction::triggered, this, [this] { acPSParkExecute(); });
+    connect(m.StockSearchPage().acPSShowPosition, &QAction::triggered, this, [this, list] { ShowPosition(list); });
+    connect(m.StockSearchPage().acPSRoute, &QAction::triggered, this, [this, list] {
         FMain.BlankBrowsers(false);
         ShowRoute(list);
     });
-    connect(m.acPSRailInfo, &QAction::triggered, this, [this, list] {
+    connect(m.StockSearchPage().acPSRailInfo, &QAction::triggered, this, [this, list] {
         FMain.BlankBrowsers(false);
         ShowRail(list);
     });
-    connect(m.acPSSendConfirmation, &QAction::triggered, this, [this, list] { SendConfirmation(list); });
-    connect(m.acPSDAT, &QAction::triggered, this, [this, list] { ShowDAT(list); });
-    connect(m.acPSPrint, &QAction::triggered, this, [this, list] { Print(list); });
-    connect(m.acPSNewSearch, &QAction::triggered, this, [this] { acPSNewSearchExecute(); });
-    connect(m.acPSEditSearch, &QAction::triggered, this, [this] { acPSEditSearchExecute(); });
-    connect(m.acMasksSearchInAssetSearch, &QAction::triggered, this, [this] { acMasksSearchInAssetSearchExecute(); });
-    connect(m.sePSSearch, &QLineEdit::textChanged, this, [this] { PSSearchOnChange(); });
+    connect(m.StockSearchPage().acPSSendConfirmation, &QAction::triggered, this, [this, list] { SendConfirmation(list); });
+    connect(m.StockSearchPage().acPSDAT, &QAction::triggered, this, [this, list] { ShowDAT(list); });
+    connect(m.StockSearchPage().acPSPrint, &QAction::triggered, this, [this, list] { Print(list); });
+    connect(m.StockSearchPage().acPSNewSearch, &QAction::triggered, this, [this] { acPSNewSearchExecute(); });
+    connect(m.StockSearchPage().acPSEditSearch, &QAction::triggered, this, [this] { acPSEditSearchExecute(); });
+    connect(m.MasksPage().acMasksSearchInAssetSearch, &QAction::triggered, this, [this] { acMasksSearchInAssetSearchExecute(); });
+    connect(&m.StockSearchPage(), &TStockSearchPage::SearchChanged, this, [this] { PSSearchOnChange(); });
     list->Events.OnTelephoneClick = [this](const TQORRowRef& ARef) { PSOnTelephoneClick(ARef); };
     list->Events.OnParkClick = [this](const TQORRowRef& ARef) { PSOnParkClick(ARef); };
     const std::pair<TOnRowEvent TQORDataListEvents::*, QAction*> tools[] = {
-        {&TQORDataListEvents::OnMapsClick, m.acPSShowPosition},
-        {&TQORDataListEvents::OnRouteClick, m.acPSRoute},
-        {&TQORDataListEvents::OnTrailClick, m.acPSRailInfo}};
+        {&TQORDataListEvents::OnMapsClick, m.StockSearchPage().acPSShowPosition},
+        {&TQORDataListEvents::OnRouteClick, m.StockSearchPage().acPSRoute},
+        {&TQORDataListEvents::OnTrailClick, m.StockSearchPage().acPSRailInfo}};
     for (const auto& [event, action] : tools)
         list->Events.*event = [list, action](const TQORRowRef& ARef) {
             list->SetItemIndex(ARef.Index);
@@ -70,7 +70,7 @@ void TMainCommands::WireParallel()
 
 void TMainCommands::acPSOpenHPExecute()
 {
-    TQORDataList* list = FMain.pdlParallSearchData;
+    TQORDataList* list = FMain.StockSearchPage().List();
     if (TDataEntry* offer = SelectedOffer(list)) {
         FHub.ShowCarDetails(*offer);
         list->IgnoreClick();
@@ -79,7 +79,7 @@ void TMainCommands::acPSOpenHPExecute()
 
 void TMainCommands::acPSParkExecute()
 {
-    TDataEntry* offer = SelectedOffer(FMain.pdlParallSearchData);
+    TDataEntry* offer = SelectedOffer(FMain.StockSearchPage().List());
     TQORDataList* target = ParkingOf(sePKW);
     if (!offer || !target)
         return;
@@ -94,7 +94,7 @@ void TMainCommands::acPSParkExecute()
 void TMainCommands::PSOnParkClick(const TQORRowRef& ARef)
 {
     const TQORDataEntry* row = ARef.Row;
-    LaterOnRow(FMain.pdlParallSearchData, row, [this, row](TQORDataList& AList) {
+    LaterOnRow(FMain.StockSearchPage().List(), row, [this, row](TQORDataList& AList) {
         AList.SetItemIndex(AList.Items().IndexOf(row));
         acPSParkExecute();
     });
@@ -109,12 +109,12 @@ void TMainCommands::PSOnTelephoneClick(const TQORRowRef& ARef)
         FHub.MakeCarCall(offer, true);
         return;
     }
-    ReloadForCall(*FMain.pdlParallSearchData, *ARef.Row, hpParallelSearch);
+    ReloadForCall(*FMain.StockSearchPage().List(), *ARef.Row, hpParallelSearch);
 }
 
 void TMainCommands::PSSearchOnChange()
 {
-    FMain.pdlParallSearchData->SetSearchText(FMain.sePSSearch->text());
+    FMain.StockSearchPage().List()->SetSearchText(FMain.StockSearchPage().SearchText());
 }
 
 void TMainCommands::ShowParallelSearchMask(const TKFZSearchEntry* AMask)
@@ -126,13 +126,13 @@ void TMainCommands::ShowParallelSearchMask(const TKFZSearchEntry* AMask)
 
 void TMainCommands::acPSEditSearchExecute()
 {
-    const bool withResults = FMain.pdlParallSearchData->RowCount() > 0;
+    const bool withResults = FMain.StockSearchPage().List()->RowCount() > 0;
     ShowParallelSearchMask(withResults ? &FHub.LastParallelSearch() : nullptr);
 }
 
 void TMainCommands::acPSNewSearchExecute()
 {
-    TQORDataList* list = FMain.pdlParallSearchData;
+    TQORDataList* list = FMain.StockSearchPage().List();
     if (list->RowCount() == 0)
         return;
     if (TDialogService::MessageDlg(&FMain, TMsgDlgType::mtConfirmation, QStringLiteral("Suchergebnisse verwerfen?"),
@@ -146,19 +146,19 @@ void TMainCommands::acPSNewSearchExecute()
 
 void TMainCommands::ClearedResults()
 {
-    FMain.pgrpParallelSearch->setEnabled(false);
-    FMain.lblParallelSearchCount->setText(QStringLiteral("Fahrzeuge: 0"));
+    FMain.StockSearchPage().SetResultsShown(false);
+    FMain.StockSearchPage().SetCount(0);
 }
 
 void TMainCommands::acMasksSearchInAssetSearchExecute()
 {
     // Always the car masks, whichever mask list is shown.
-    TQORDataEntry* row = FMain.MasksLists[sePKW]->SelectedItem();
+    TQORDataEntry* row = FMain.MasksPage().Lists()[sePKW]->SelectedItem();
     const auto* mask = row ? dynamic_cast<const TKFZSearchEntry*>(row->fSearchesData.get()) : nullptr;
     if (!mask)
         return;
     FMain.BlankBrowsers(false);
-    if (FMain.pdlParallSearchData->RowCount() > 0
+    if (FMain.StockSearchPage().List()->RowCount() > 0
         && !AskYesNo(&FMain, TMsgDlgType::mtInformation, QStringLiteral("Aktuelle Suche verwerfen?")))
         return;
     StartAssetSearchFromMask(*mask);
@@ -170,9 +170,9 @@ void TMainCommands::StartAssetSearchFromMask(const TKFZSearchEntry& AMask)
     TKFZSearchEntry& last = FHub.LastParallelSearch();
     if (&last != &AMask)
         last.Assign(&AMask);
-    FMain.tcMain->setCurrentIndex(tpParallelSearch);
+    FMain.SetPage(tpParallelSearch);
     FMain.CloseExpanders(mtParallelSearch);
-    FMain.pdlParallSearchData->ClearAll();
+    FMain.StockSearchPage().List()->ClearAll();
     ClearedResults();
     if (FHub.CurrentProperties().MaxCachedVehicles < 31)
         FHub.ClearCaches(false, true, false);

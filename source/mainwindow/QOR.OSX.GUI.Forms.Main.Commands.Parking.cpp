@@ -15,17 +15,17 @@
 void TMainCommands::WireParking()
 {
     TMain& m = FMain;
-    connect(m.acParkingPlaceOpenHP, &QAction::triggered, this, [this] { acParkingPlaceOpenHPExecute(); });
-    connect(m.acParkingPlaceMakeCall, &QAction::triggered, this, [this] { acParkingPlaceMakeCallExecute(); });
-    connect(m.acParkingPlaceDelete, &QAction::triggered, this, [this] { acParkingPlaceDeleteExecute(); });
-    connect(m.acParkingPlaceDeleteAll, &QAction::triggered, this, [this] { acParkingPlaceDeleteAllExecute(); });
+    connect(m.ParkingPage().acParkingPlaceOpenHP, &QAction::triggered, this, [this] { acParkingPlaceOpenHPExecute(); });
+    connect(m.ParkingPage().acParkingPlaceMakeCall, &QAction::triggered, this, [this] { acParkingPlaceMakeCallExecute(); });
+    connect(m.ParkingPage().acParkingPlaceDelete, &QAction::triggered, this, [this] { acParkingPlaceDeleteExecute(); });
+    connect(m.ParkingPage().acParkingPlaceDeleteAll, &QAction::triggered, this, [this] { acParkingPlaceDeleteAllExecute(); });
     connect(acParkingPlaceShowPosition, &QAction::triggered, this, [this] { ShowPosition(Parking()); });
     connect(acParkingPlaceRoute, &QAction::triggered, this, [this] { ShowRoute(Parking()); });
     connect(acParkingPlaceRailInfo, &QAction::triggered, this, [this] { ShowRail(Parking()); });
-    connect(m.acParkingPlaceDAT, &QAction::triggered, this, [this] { ShowDAT(Parking()); });
-    connect(m.acParkingPlaceSendConfirmation, &QAction::triggered, this, [this] { SendConfirmation(Parking()); });
+    connect(m.ParkingPage().acParkingPlaceDAT, &QAction::triggered, this, [this] { ShowDAT(Parking()); });
+    connect(m.ParkingPage().acParkingPlaceSendConfirmation, &QAction::triggered, this, [this] { SendConfirmation(Parking()); });
     connect(acParkingPlacePrint, &QAction::triggered, this, [this] { Print(Parking()); });
-    for (TQORDataList* list : m.ParkingLists) {
+    for (TQORDataList* list : m.ParkingPage().Lists()) {
         list->Events.OnTelephoneClick = [this](const TQORRowRef& ARef) { ParkingTelephoneClick(ARef); };
         list->Events.OnRemoveClick = [this](const TQORRowRef& ARef) { ParkingPlaceRemoveClick(ARef); };
         list->Events.OnCommentClick = [this](const TQORRowRef& ARef) { ParkingPlaceCommentClick(ARef); };

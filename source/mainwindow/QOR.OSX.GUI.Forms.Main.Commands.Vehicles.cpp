@@ -28,22 +28,22 @@ TDataEntry* SelectedOffer(TQORDataList* AList)
 void TMainCommands::WireVehicles()
 {
     TMain& m = FMain;
-    connect(m.acVehiclesOpenHP, &QAction::triggered, this, [this] { acVehiclesOpenHPExecute(); });
-    connect(m.acVehiclesMakeCall, &QAction::triggered, this, [this] { acVehiclesMakeCallExecute(); });
-    connect(m.acVehiclesPark, &QAction::triggered, this, [this] { acVehiclesParkExecute(); });
-    connect(m.acVehiclesDelete, &QAction::triggered, this, [this] { acVehiclesDeleteExecute(); });
-    connect(m.acVehiclesParkAll, &QAction::triggered, this, [this] { acVehiclesParkAllExecute(); });
-    connect(m.acVehiclesDeleteAll, &QAction::triggered, this, [this] { acVehiclesDeleteAllExecute(); });
+    connect(m.VehiclesPage().acVehiclesOpenHP, &QAction::triggered, this, [this] { acVehiclesOpenHPExecute(); });
+    connect(m.VehiclesPage().acVehiclesMakeCall, &QAction::triggered, this, [this] { acVehiclesMakeCallExecute(); });
+    connect(m.VehiclesPage().acVehiclesPark, &QAction::triggered, this, [this] { acVehiclesParkExecute(); });
+    connect(m.VehiclesPage().acVehiclesDelete, &QAction::triggered, this, [this] { acVehiclesDeleteExecute(); });
+    connect(m.VehiclesPage().acVehiclesParkAll, &QAction::triggered, this, [this] { acVehiclesParkAllExecute(); });
+    connect(m.VehiclesPage().acVehiclesDeleteAll, &QAction::triggered, this, [this] { acVehiclesDeleteAllExecute(); });
     connect(acVehiclesShowPosition, &QAction::triggered, this, [this] { ShowPosition(Cars()); });
     connect(acVehiclesRoute, &QAction::triggered, this, [this] { ShowRoute(Cars()); });
     connect(acVehiclesRailInfo, &QAction::triggered, this, [this] { ShowRail(Cars()); });
-    connect(m.acVehiclesDAT, &QAction::triggered, this, [this] {
-        FMain.popVehiclesExtras->close();
+    connect(m.VehiclesPage().acVehiclesDAT, &QAction::triggered, this, [this] {
+        FMain.VehiclesPage().CloseExtras();
         ShowDAT(Cars());
     });
-    connect(m.acVehiclesSendConfirmation, &QAction::triggered, this, [this] { SendConfirmation(Cars()); });
+    connect(m.VehiclesPage().acVehiclesSendConfirmation, &QAction::triggered, this, [this] { SendConfirmation(Cars()); });
     connect(acVehiclesPrint, &QAction::triggered, this, [this] { Print(Cars()); });
-    for (TQORDataList* list : m.CarsLists) {
+    for (TQORDataList* list : m.VehiclesPage().Lists()) {
         list->Events.OnTelephoneClick = [this](const TQORRowRef& ARef) { VehiclesOnTelephoneClick(ARef); };
         list->Events.OnRemoveClick = [this](const TQORRowRef& ARef) { VehiclesOnRemoveClick(ARef); };
         list->Events.OnParkClick = [this](const TQORRowRef& ARef) { VehiclesOnParkClick(ARef); };
@@ -111,7 +111,7 @@ void TMainCommands::acVehiclesParkAllExecute()
 
 void TMainCommands::acVehiclesDeleteAllExecute()
 {
-    FMain.acVehiclesDeleteAll->setEnabled(false);
+    FMain.VehiclesPage().acVehiclesDeleteAll->setEnabled(false);
     TQORDataList* list = Cars();
     if (!list)
         return;

@@ -71,28 +71,28 @@ void TMainCommands::BuildMenus()
 {
     TMain& m = FMain;
     popVehicles = NewMenu(&m, "popVehicles",
-                          {m.acVehiclesOpenHP, nullptr, acVehiclesShowPosition, acVehiclesRoute, acVehiclesRailInfo,
-                           nullptr, m.acVehiclesMakeCall, m.acVehiclesSendConfirmation, m.acVehiclesDAT, nullptr,
-                           acVehiclesPrint, nullptr, m.acVehiclesPark, m.acVehiclesDelete, nullptr,
-                           m.acVehiclesParkAll, m.acVehiclesDeleteAll});
+                          {m.VehiclesPage().acVehiclesOpenHP, nullptr, acVehiclesShowPosition, acVehiclesRoute, acVehiclesRailInfo,
+                           nullptr, m.VehiclesPage().acVehiclesMakeCall, m.VehiclesPage().acVehiclesSendConfirmation, m.VehiclesPage().acVehiclesDAT, nullptr,
+                           acVehiclesPrint, nullptr, m.VehiclesPage().acVehiclesPark, m.VehiclesPage().acVehiclesDelete, nullptr,
+                           m.VehiclesPage().acVehiclesParkAll, m.VehiclesPage().acVehiclesDeleteAll});
     popParkingPlace = NewMenu(&m, "popParkingPlace",
-                              {m.acParkingPlaceOpenHP, nullptr, acParkingPlaceShowPosition, acParkingPlaceRoute,
-                               acParkingPlaceRailInfo, nullptr, m.acParkingPlaceMakeCall,
-                               m.acParkingPlaceSendConfirmation, m.acParkingPlaceDAT, nullptr, acParkingPlacePrint,
-                               nullptr, m.acParkingPlaceDelete, m.acParkingPlaceDeleteAll, nullptr,
-                               m.acParkingPlaceRefresh});
+                              {m.ParkingPage().acParkingPlaceOpenHP, nullptr, acParkingPlaceShowPosition, acParkingPlaceRoute,
+                               acParkingPlaceRailInfo, nullptr, m.ParkingPage().acParkingPlaceMakeCall,
+                               m.ParkingPage().acParkingPlaceSendConfirmation, m.ParkingPage().acParkingPlaceDAT, nullptr, acParkingPlacePrint,
+                               nullptr, m.ParkingPage().acParkingPlaceDelete, m.ParkingPage().acParkingPlaceDeleteAll, nullptr,
+                               m.ParkingPage().acParkingPlaceRefresh});
     popMasks = NewMenu(&m, "popMasks",
-                       {m.acMasksNew, m.acMasksEdit, m.acMasksActivateDeactivate, m.acMasksSearchInAssetSearch,
-                        nullptr, m.acMasksDelete, m.acMasksDeleteAll});
-    for (TQORDataList* list : m.CarsLists) {
+                       {m.MasksPage().acMasksNew, m.MasksPage().acMasksEdit, m.MasksPage().acMasksActivateDeactivate, m.MasksPage().acMasksSearchInAssetSearch,
+                        nullptr, m.MasksPage().acMasksDelete, m.MasksPage().acMasksDeleteAll});
+    for (TQORDataList* list : m.VehiclesPage().Lists()) {
         list->PopupMenu = popVehicles;
         list->SetEnableHotKeys(true);
     }
-    for (TQORDataList* list : m.ParkingLists) {
+    for (TQORDataList* list : m.ParkingPage().Lists()) {
         list->PopupMenu = popParkingPlace;
         list->SetEnableHotKeys(true);
     }
-    for (TQORDataList* list : m.MasksLists)
+    for (TQORDataList* list : m.MasksPage().Lists())
         list->PopupMenu = popMasks;
 }
 
@@ -113,7 +113,7 @@ TQORDataList* TMainCommands::Masks() const
 
 TQORDataList* TMainCommands::ParkingOf(TSearchEntryType AType) const
 {
-    return AType < VehicleClassCount ? FMain.ParkingLists[AType] : nullptr;
+    return AType < VehicleClassCount ? FMain.ParkingPage().Lists()[AType] : nullptr;
 }
 
 QString TMainCommands::Text(int ACode, const QString& AFallback) const

@@ -93,8 +93,7 @@ void TMainMaskWindows::Present(TQORMaskBaseForm* AWindow)
     QObject::connect(AWindow, &TQORMaskBaseForm::MaskSaved, &FMain,
                      [main = &FMain](int AReloadType) { main->DoReloadMasks(AReloadType); });
     QObject::connect(AWindow, &TQORMaskBaseForm::Closed, &FMain, [main = &FMain, AWindow] {
-        if (main->PopupStand->Frame() == AWindow)
-            main->PopupStand->Hide();
+        main->HidePopup(AWindow);
     });
     FMain.PrepareSheet();
     FMain.ShowPopup(AWindow);

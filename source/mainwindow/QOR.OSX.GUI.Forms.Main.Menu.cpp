@@ -292,6 +292,11 @@ void TMain::ClearCachesForMenu(bool AOnlyVisible)
         FHub.ClearCaches(false, AOnlyVisible, false);
 }
 
+int TMain::CurrentPageIndex() const
+{
+    return tcMain->currentIndex();
+}
+
 void TMain::SetPage(int APage)
 {
     if (tcMain->currentIndex() != APage)
@@ -331,8 +336,8 @@ void TMain::exParallelSearchClick()
     CloseExpanders(mtParallelSearch);
     ClearCachesForMenu(true);
     // Without results the group waits for the search mask, which opens.
-    const bool results = pdlParallSearchData->RowCount() > 0;
-    pgrpParallelSearch->setEnabled(results);
+    const bool results = FStockSearchPage->List()->RowCount() > 0;
+    FStockSearchPage->SetResultsShown(results);
     if (!results && Commands)
         Commands->ShowParallelSearchMask(nullptr);
 }
@@ -406,12 +411,12 @@ void TMain::PlaceMainBrowser(int APage)
     BrowserToBlank();
     if (APage < baOverview || APage > baTopOffers)
         return;
-    QWidget* const containers[] = {Pages[tpOverview]->findChild<QWidget*>(QStringLiteral("pOverview")),
-                                   pCarsRight,
-                                   pParkingRight,
-                                   pParallelSearchRight,
-                                   pPRVehiclesRight,
-                                   pTPVehiclesRight};
+    QWidget* const containers[] = {FOverviewPage->BrowserPanel(),
+                                   FVehiclesPage->BrowserPanel(),
+                                   FParkingPage->BrowserPanel(),
+                                   FStockSearchPage->BrowserPanel(),
+                                   FPriceRankingPage->BrowserPanel(),
+                                   FTopOffersPage->BrowserPanel()};
     // Only the vehicles page keeps the browser's cache: its detail pages
     // come back as the user walks the list.
     MainBrowser->setProperty("caching", APage == baVehicles);
@@ -431,41 +436,41 @@ void TMain::tcMainChange()
     const int page = tcMain->currentIndex();
     if (const auto area = PageBrowserArea(page))
         PlaceMainBrowser(*area);
-    nstvPriceRanking->setVisible(page == tpPriceRanking);
-    nstvTopOffers->setVisible(page == tpTopOffers);
-    for (TQORDataList* list : CarsLists)
-        list->hide();
-    if (page == tpVehicles) {
-        if (TQORDataList* active = FActiveLists[maVehicles]) {
-            active->show();
-            FBrowser->ShowListHistory(*active);
-        }
-    }
-    for (TQORDataList* list : ParkingLists)
-        list->hide();
-    if (page == tpParkingPlace) {
-        if (TQORDataList* active = FActiveLists[maParkingPlace])
-            active->show();
-    }
-    pdlParallSearchData->hide();
-    if (page == tpParallelSearch)
-        pdlParallSearchData->show();
+    FPriceRankingPage->Table()->setVisible(page == tpPriceRanking);
+    FTopOffersPage->Table()->setVisible(page == tpTopOffers);
+    FVehiclesPage->ShowActive(page == tpVehicles);
+    if (TQORDataList* active = FVehiclesPage->ActiveList(); active && page == tpVehicles)
+        FBrowser->ShowListHistory(*active);
+    FParkingPage->ShowActive(page == tpParkingPlace);
+    FStockSearchPage->List()->setVisible(page == tpParallelSearch);
     UpdateActionStates();
 }
 
-std::array<TQORDataList*, VehicleClassCount>& TMain::AreaLists(TMenuArea AArea)
+const std::array<TQORDataList*, VehicleClassCount>& TMain::AreaLists(TMenuArea AArea) const
 {
-    return AArea == maVehicles ? CarsLists : AArea == maParkingPlace ? ParkingLists : MasksLists;
+    return AreaPage(AArea)->Lists();
+}
+
+TListPage* TMain::ListPage(TMenuArea AArea) const
+{
+    return AArea == maVehicles ? static_cast<TListPage*>(FVehiclesPage)
+           : AArea == maParkingPlace ? FParkingPage
+                                     : nullptr;
+}
+
+TClassListsPage* TMain::AreaPage(TMenuArea AArea) const
+{
+    return AArea == maSearchMasks ? FMasksPage : static_cast<TClassListsPage*>(ListPage(AArea));
 }
 
 TQORDataList* TMain::ActiveList(TMenuArea AArea) const
 {
-    return FActiveLists[AArea];
+    return AreaPage(AArea)->ActiveList();
 }
 
 void TMain::SetActiveList(TMenuArea AArea, TQORDataList* AList)
 {
-    FActiveLists[AArea] = AList;
+    AreaPage(AArea)->SetActiveList(AList);
     THubList* hubList = nullptr;
     if (AList) {
         const auto type = AList->DataType();
@@ -486,16 +491,13 @@ void TMain::AreaOnExpand(TMenuArea AArea)
 void TMain::ClassButtonClick(TMenuArea AArea, TSearchEntryType AType)
 {
     static constexpr std::array<int, 3> pages = {tpVehicles, tpParkingPlace, tpSearchMasks};
-    auto& lists = AreaLists(AArea);
+    const auto& lists = AreaLists(AArea);
     for (TQORDataList* list : lists)
         list->hide();
     for (QWidget* row : ClassRows[AArea])
         row->setStyleSheet(QString());
-    if (AArea == maVehicles) {
-        for (TQORDataList* list : CarsLists)
-            list->SetSearchText(QString());
-        seVehiclesSearch->clear();
-    }
+    if (AArea == maVehicles)
+        FVehiclesPage->ClearSearch();
     // The page changes while it has no active list.
     SetActiveList(AArea, nullptr);
     SetPage(pages[AArea]);
@@ -503,14 +505,9 @@ void TMain::ClassButtonClick(TMenuArea AArea, TSearchEntryType AType)
     SetActiveList(AArea, list);
     ClassRows[AArea][AType]->setStyleSheet(
         QStringLiteral("QWidget{background:%1;} QLabel{color:black;}").arg(Colour(SelectedRowColour).name()));
-    list->show();
-    if (AArea != maSearchMasks) {
-        const bool custom = list->ViewMode() == vmQOR;
-        (AArea == maVehicles ? tbVehiclesListTypeQOR : tbParkingListTypeQOR)->setChecked(custom);
-        (AArea == maVehicles ? tbVehiclesListTypeTable : tbParkingListTypeTable)->setChecked(!custom);
-        (AArea == maVehicles ? seVehiclesSearch : sePPSearch)->setVisible(custom);
+    AreaPage(AArea)->ShowClass(AType);
+    if (AArea != maSearchMasks)
         FBrowser->ShowListHistory(*list);
-    }
     if (AArea == maVehicles) {
         if (TVehicleCounterMenu* counters = FHub.VehicleCounterMenu())
             counters->VehiclesCount[AType] = 0;
@@ -531,7 +528,8 @@ void TMain::ShowCountLabel(TMenuArea AArea)
     if (text.isEmpty())
         text = QStringLiteral("%s Fahrzeuge");
     text.replace(QStringLiteral("%s"), QString::number(list->RowCount()));
-    (AArea == maVehicles ? lblCarsCount : lblParkingCount)->setText(text);
+    if (TListPage* page = ListPage(AArea))
+        page->SetCountText(text);
 }
 
 void TMain::CarsListChange(TQORDataList* ASender)
@@ -542,7 +540,7 @@ void TMain::CarsListChange(TQORDataList* ASender)
 
 void TMain::SetCarsCountText(const QString& AText)
 {
-    lblCarsCount->setText(AText);
+    FVehiclesPage->SetCountText(AText);
 }
 
 // --- badges and menu size -------------------------------------------------------
@@ -590,8 +588,9 @@ void TMain::SetMenuSize(bool ASmall)
     FSmallMenu = ASmall;
     FDrawerShown = false;
     ApplyMenuWidth();
-    for (QWidget* group : {pgrpCars, pgrpAuctions, pgrpParkingPlace, pgrpParallelSearch})
-        SetListMargins(group, 0);
+    for (TWindowPage* page :
+         std::initializer_list<TWindowPage*>{FVehiclesPage, FAuctionsPage, FParkingPage, FStockSearchPage})
+        page->ResetListMargins();
     UpdateBadges();
 }
 

@@ -51,7 +51,7 @@ void TMainParkingWatch::BuildCommands()
         QAction* print = FMain.Commands->acParkingPlacePrint;
         menu->insertAction(print, acParkingPlaceShowPriceHistory);
         menu->insertSeparator(print);
-        menu->insertActions(FMain.acParkingPlaceDeleteAll, {acParkingPlaceDeleteOld, acParkingPlaceReloadImage});
+        menu->insertActions(FMain.ParkingPage().acParkingPlaceDeleteAll, {acParkingPlaceDeleteOld, acParkingPlaceReloadImage});
     }
     popPPRefresh = new QMenu(&FMain);
     popPPRefresh->setObjectName(QStringLiteral("popPPRefresh"));
@@ -59,12 +59,12 @@ void TMainParkingWatch::BuildCommands()
             [this] { RefreshClick(false); });
     connect(popPPRefresh->addAction(QStringLiteral("Gelöschte erneut prüfen")), &QAction::triggered, this,
             [this] { RefreshClick(true); });
-    if (FMain.acParkingPlaceRefresh)
-        connect(FMain.acParkingPlaceRefresh, &QAction::triggered, this, [this] {
+    if (FMain.ParkingPage().acParkingPlaceRefresh)
+        connect(FMain.ParkingPage().acParkingPlaceRefresh, &QAction::triggered, this, [this] {
             QWidget* button = FMain.findChild<QToolButton*>(QStringLiteral("tbParkingPlaceRefresh"));
             popPPRefresh->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
         });
-    for (TQORDataList* list : FMain.ParkingLists)
+    for (TQORDataList* list : FMain.ParkingPage().Lists())
         if (list)
             list->Events.OnPriceHistoryClick = [this](const TQORRowRef& ARef) {
                 if (ARef.Row && ARef.Row->fCarsData && ARef.Row->fCarsData->PriceHistory.Count() > 0)
@@ -86,7 +86,7 @@ TQORDataList* TMainParkingWatch::ActiveParking(TSearchEntryType* AClass) const
         return nullptr;
     if (AClass)
         *AClass = TSearchEntryType(index);
-    return FMain.ParkingLists[std::size_t(index)];
+    return FMain.ParkingPage().Lists()[std::size_t(index)];
 }
 
 void TMainParkingWatch::RefreshClick(bool AReCheckDeleted)
@@ -128,7 +128,7 @@ void TMainParkingWatch::acParkingPlaceDeleteOldExecute()
 
 void TMainParkingWatch::DeleteOldStep(TSearchEntryType AClass, std::vector<int> AIDs, std::size_t AFrom)
 {
-    TQORDataList* list = FMain.ParkingLists[AClass];
+    TQORDataList* list = FMain.ParkingPage().Lists()[AClass];
     if (!list)
         return;
     const std::size_t end = std::min(AIDs.size(), AFrom + DeleteOldChunk);

@@ -103,7 +103,7 @@ public:
 
     TQORDataEntry* Row(const TParkedRef& ARef) const
     {
-        TQORDataList* list = ARef.Class < VehicleClassCount ? FMain.ParkingLists[ARef.Class] : nullptr;
+        TQORDataList* list = ARef.Class < VehicleClassCount ? FMain.ParkingPage().Lists()[ARef.Class] : nullptr;
         return list ? FindParkedRow(*list, ARef.ID) : nullptr;
     }
     TDataEntry* ParkedOffer(const TParkedRef& ARef) override
@@ -197,7 +197,7 @@ void TMainParkingWatch::CheckOtherClasses(bool ADoReCheckDeleted)
     for (TSearchEntryType type : VehicleClasses) {
         if (type == sePKW)
             continue;
-        ForEachParkedOffer(FMain.ParkingLists[type], [&](const TDataEntry& AOffer) {
+        ForEachParkedOffer(FMain.ParkingPage().Lists()[type], [&](const TDataEntry& AOffer) {
             const bool mobile = AOffer.fMarketplace == 1;
             if ((!mobile && !ADoReCheckDeleted && Resting(AOffer)) || !OldEnough(AOffer))
                 return;
@@ -231,7 +231,7 @@ void TMainParkingWatch::AsyncDoThreadUpdate(const TParkedRef& ARef)
 std::vector<TQORParkingUpdateVehicle> TMainParkingWatch::CollectVehicles(bool ADoReCheckDeleted)
 {
     std::vector<TQORParkingUpdateVehicle> vehicles;
-    ForEachParkedOffer(FMain.ParkingLists[sePKW], [&](const TDataEntry& AOffer) {
+    ForEachParkedOffer(FMain.ParkingPage().Lists()[sePKW], [&](const TDataEntry& AOffer) {
         if (!OldEnough(AOffer))
             return;
         if (AOffer.fMarketplace == 1)
@@ -272,7 +272,7 @@ void TMainParkingWatch::StartBulkCheck(std::vector<TQORParkingUpdateVehicle> AVe
 
 void TMainParkingWatch::RecheckPassengerCars(bool ADoReCheckDeleted)
 {
-    ForEachParkedOffer(FMain.ParkingLists[sePKW], [&](const TDataEntry& AOffer) {
+    ForEachParkedOffer(FMain.ParkingPage().Lists()[sePKW], [&](const TDataEntry& AOffer) {
         if ((!ADoReCheckDeleted && Resting(AOffer)) || !OldEnough(AOffer) || AOffer.fMarketplace == 1)
             return;
         if (!AOffer.IsDeleted || ADoReCheckDeleted)
@@ -339,7 +339,7 @@ std::vector<TParkingCheckResult> TMainParkingWatch::ReadCheckAnswer(const QStrin
 QHash<QString, std::vector<int>> TMainParkingWatch::ParkedBySrcID() const
 {
     QHash<QString, std::vector<int>> index;
-    ForEachParkedOffer(FMain.ParkingLists[sePKW], [&](const TDataEntry& AOffer) {
+    ForEachParkedOffer(FMain.ParkingPage().Lists()[sePKW], [&](const TDataEntry& AOffer) {
         const QString id = AOffer.GetPlatformIntID();
         if (!id.isEmpty())
             index[QString::number(AOffer.fMarketplace) + QLatin1Char('_') + id].push_back(AOffer.ID);

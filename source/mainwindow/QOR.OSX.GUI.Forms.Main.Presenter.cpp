@@ -47,6 +47,32 @@ void TMain::BuildStands()
     connect(&tmrToast, &QTimer::timeout, this, [this] { fsToast->Hide(); });
 }
 
+void TMain::HidePopup(QWidget* AFrame)
+{
+    if (PopupStand->Frame() == AFrame)
+        PopupStand->Hide();
+}
+
+QWidget* TMain::SheetFrame() const
+{
+    return SheetStand->Frame();
+}
+
+QWidget* TMain::PopupFrame() const
+{
+    return PopupStand->Frame();
+}
+
+QWidget* TMain::NoticeFrame() const
+{
+    return NotificationStand->Frame();
+}
+
+QWidget* TMain::ToastFrame() const
+{
+    return fsToast->Frame();
+}
+
 void TMain::PrepareSheet()
 {
     // The ranking pages' tables would stand over the sheet.
@@ -99,7 +125,8 @@ void TMain::FitToast(QWidget* AToast)
     // Spans the list side of the window, at the bottom.
     if (FDrawerShown)
         return;
-    const int right = std::max(0, width() - (pMain->width() - (pCarsRight->isVisible() ? pCarsRight->width() : 0)));
+    const QWidget* panel = FVehiclesPage->BrowserPanel();
+    const int right = std::max(0, width() - (pMain->width() - (panel->isVisible() ? panel->width() : 0)));
     const int left = mvMain->width() + 20;
     fsToast->ContentMargins =
         QMargins(left, std::max(0, pMain->height() - AToast->height() - ToastBottom), right + 20, ToastBottom);
@@ -194,95 +221,29 @@ void TMain::DoOnGlobalEsc()
 
 void TMain::BuildMessageCenter()
 {
-    popMessageCenter = new QFrame(lBase);
-    popMessageCenter->setObjectName(QStringLiteral("popMessageCenter"));
-    static_cast<QFrame*>(popMessageCenter)->setFrameShape(QFrame::StyledPanel);
-    popMessageCenter->setAutoFillBackground(true);
-    popMessageCenter->resize(380, 420);
-    auto* layout = new QVBoxLayout(popMessageCenter);
-    layout->setContentsMargins(8, 8, 8, 8);
-    auto* head = new QHBoxLayout();
-    auto* caption = new QLabel(QStringLiteral("Benachrichtigungen"), popMessageCenter);
-    QFont bold = caption->font();
-    bold.setBold(true);
-    caption->setFont(bold);
-    sbMessageCenterClear = new QToolButton(popMessageCenter);
-    sbMessageCenterClear->setObjectName(QStringLiteral("sbMessageCenterClear"));
-    sbMessageCenterClear->setText(QStringLiteral("Leeren"));
-    sbMessageCenterClose = new QToolButton(popMessageCenter);
-    sbMessageCenterClose->setObjectName(QStringLiteral("sbMessageCenterClose"));
-    sbMessageCenterClose->setText(QStringLiteral("Schließen"));
-    head->addWidget(caption, 1);
-    head->addWidget(sbMessageCenterClear);
-    head->addWidget(sbMessageCenterClose);
-    layout->addLayout(head);
-    lbMessageCenter = new QListWidget(popMessageCenter);
-    lbMessageCenter->setObjectName(QStringLiteral("lbMessageCenter"));
-    layout->addWidget(lbMessageCenter, 1);
-    layDetailsMessageCenter = new QWidget(popMessageCenter);
-    layDetailsMessageCenter->setObjectName(QStringLiteral("layDetailsMessageCenter"));
-    auto* details = new QVBoxLayout(layDetailsMessageCenter);
-    details->setContentsMargins(0, 4, 0, 0);
-    lblMessageCenterDetail = new QLabel(layDetailsMessageCenter);
-    lblMessageCenterDetail->setObjectName(QStringLiteral("lblMessageCenterDetail"));
-    lblMessageCenterDetail->setWordWrap(true);
-    details->addWidget(lblMessageCenterDetail);
-    layDetailsMessageCenter->hide();
-    layout->addWidget(layDetailsMessageCenter);
-    popMessageCenter->hide();
-
-    connect(lbMessageCenter, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* AItem) { lbMessageCenterItemClick(AItem); });
-    connect(sbMessageCenterClear, &QToolButton::clicked, this, [this] { sbMessageCenterClearClick(); });
-    connect(sbMessageCenterClose, &QToolButton::clicked, this, [this] {
-        popMessageCenter->hide();
-        layDetailsMessageCenter->hide();
+    FMessageCentre = new TMessageCentre(lBase);
+    connect(FMessageCentre, &TMessageCentre::Cleared, this, [this] {
+        if (OnMessageCenterClear)
+            OnMessageCenterClear();
     });
 }
 
 void TMain::PlaceMessageCenter()
 {
-    if (!popMessageCenter)
-        return;
-    const QSize size(std::min(380, lBase->width()), std::min(420, lBase->height()));
-    popMessageCenter->setGeometry(QRect(QPoint(mvMain->width() + 8, 8), size));
+    if (FMessageCentre)
+        FMessageCentre->Place(mvMain->width() + 8, lBase->size());
 }
 
 void TMain::exMessageCenterClick()
 {
     CloseExpanders(mtMessageCenter);
     PlaceMessageCenter();
-    popMessageCenter->show();
-    popMessageCenter->raise();
+    FMessageCentre->Open();
 }
 
 void TMain::MessageCenterChanged(const std::vector<THubMessage>& AEntries)
 {
-    lbMessageCenter->clear();
-    static const std::array<QStyle::StandardPixmap, 5> images = {
-        QStyle::SP_MessageBoxInformation, QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxCritical,
-        QStyle::SP_ArrowUp, QStyle::SP_TrashIcon};
-    for (const THubMessage& entry : AEntries) {
-        auto* item = new QListWidgetItem(style()->standardIcon(images.at(std::min<size_t>(entry.Image, 4))),
-                                         entry.Text, lbMessageCenter);
-        item->setData(Qt::UserRole, entry.Detail);
-    }
-}
-
-void TMain::lbMessageCenterItemClick(QListWidgetItem* AItem)
-{
-    if (!AItem)
-        return;
-    layDetailsMessageCenter->show();
-    lblMessageCenterDetail->setText(AItem->data(Qt::UserRole).toString());
-}
-
-void TMain::sbMessageCenterClearClick()
-{
-    lbMessageCenter->clear();
-    layDetailsMessageCenter->hide();
-    if (OnMessageCenterClear)
-        OnMessageCenterClear();
+    FMessageCentre->SetEntries(AEntries);
 }
 
 // --- small texts the hub writes -----------------------------------------------
@@ -295,8 +256,8 @@ void TMain::ShowVehicleCounter(bool AVisible, const QString& AText)
 
 void TMain::SetParallelSearchCount(int ACount)
 {
-    pgrpParallelSearch->setEnabled(true);
-    lblParallelSearchCount->setText(QStringLiteral("Fahrzeuge: %1").arg(ACount));
+    FStockSearchPage->SetResultsShown(true);
+    FStockSearchPage->SetCount(ACount);
 }
 
 void TMain::ApplyResizeLayout(const THubResizeLayout& ALayout)
@@ -313,7 +274,8 @@ void TMain::ApplyResizeLayout(const THubResizeLayout& ALayout)
     }
     if (ALayout.BrowserPanels != THubResizeLayout::pnKeep) {
         const bool show = ALayout.BrowserPanels == THubResizeLayout::pnShow;
-        for (QWidget* panel : {pCarsRight, pParkingRight, pParallelSearchRight, pPRVehiclesRight, pTPVehiclesRight}) {
+        for (QWidget* panel : {FVehiclesPage->BrowserPanel(), FParkingPage->BrowserPanel(), FStockSearchPage->BrowserPanel(), FPriceRankingPage->BrowserPanel(),
+                                 FTopOffersPage->BrowserPanel()}) {
             panel->setFixedWidth(std::max(12, ALayout.PanelWidth));
             panel->setVisible(show);
         }
@@ -355,9 +317,8 @@ void TMain::UpdateTheme(bool AFromRunning)
     browser.setColor(QPalette::Window, Colour(colours.Window));
     MainBrowser->setPalette(browser);
     lLogin->setPalette(browser);
-    for (QLabel* link : {lblOnlineChat, lblOnlineHelp, lblRemoteSupport})
-        link->setStyleSheet(QStringLiteral("color:%1;").arg(Colour(colours.Link).name()));
-    popMessageCenter->setPalette(palette);
+    FOverviewPage->SetLinkColour(Colour(colours.Link));
+    FMessageCentre->setPalette(palette);
 
     const TQORDataListTheme theme = dark ? pdtDark : pdtLight;
     for (TTranslatedDataList* list : DataLists())

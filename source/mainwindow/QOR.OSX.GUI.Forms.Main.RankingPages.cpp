@@ -44,23 +44,24 @@ TMainRankingPages::TMainRankingPages(TMain& AMain, THubRankingPages& AHub) : QOb
 {
     setObjectName(QStringLiteral("RankingPages"));
     TMain& m = FMain;
-    FPages[0] = {hpPriceRanking, tpPriceRanking, m.nstvPriceRanking, m.pdlRankedCars, &m.LastRankedCarsUrl,
-                 m.acRankedCarsOpenHP, m.acRankedCarsMakeCall, m.acRankedCarsPark, m.acRankedCarsDelete,
-                 m.acRankedCarsParkAll, m.acRankedCarsDeleteAll};
-    FPages[1] = {hpTopOffers, tpTopOffers, m.nstvTopOffers, m.pdlTopOffers, &m.LastTopOffersUrl,
-                 m.acTopOffersOpenHP, m.acTopOffersMakeCall, m.acTopOffersPark, m.acTopOffersDelete,
-                 nullptr, m.acTopOffersDeleteAll};
+    auto of = [](THubPage AKind, int AMainPage, TRankedOffersPage& AView) {
+        return TRankingPage{AKind,           AMainPage,     AView.Table(),    AView.Strip(),
+                            &AView.LastUrl,  AView.acOpenHP, AView.acMakeCall, AView.acPark,
+                            AView.acDelete,  AView.acParkAll, AView.acDeleteAll};
+    };
+    FPages[0] = of(hpPriceRanking, tpPriceRanking, m.PriceRankingPage());
+    FPages[1] = of(hpTopOffers, tpTopOffers, m.TopOffersPage());
     for (TRankingPage& page : FPages)
         Wire(page);
     for (size_t i = 0; i < FPages.size(); ++i)
         FStrips[i] = std::make_unique<TMainHubList>(*FPages[i].Strip, pdltUnknown, nullptr);
-    connect(m.swPRAutoDelete, &QCheckBox::toggled, this, [this](bool AOn) {
+    connect(&m.PriceRankingPage(), &TRankedOffersPage::AutoDeleteChanged, this, [this](bool AOn) {
         if (FMain.OnPriceRankingAutoDelete)
             FMain.OnPriceRankingAutoDelete(AOn);
     });
-    for (QComboBox* choice : {m.cboTPDistance, m.cboTPOfferType, m.cboTPPrice})
-        connect(choice, &QComboBox::activated, this, [this, choice] { FilterChosen(choice); });
-    UpdateActions();
+    connect(&m.TopOffersPage(), &TRankedOffersPage::FilterChosen, this, [this](QComboBox* AChoice) {
+        FilterChosen(AChoice);
+    });
 }
 
 TMainRankingPages::~TMainRankingPages() = default;
@@ -107,7 +108,7 @@ void TMainRankingPages::SelectionDidChange(TRankingPage& APage)
     TQORDataEntry* row = APage.Strip->AddDataEntry(std::move(copy), dmCars, true);
     if (row)
         FetchStripPicture(APage, *row->fCarsData);
-    if (row && FMain.tcMain->currentIndex() == APage.MainPage)
+    if (row && FMain.CurrentPageIndex() == APage.MainPage)
         FMain.Browser().ShowOffer(APage.Strip, {row, 0}, APage.Page);
 }
 
@@ -115,7 +116,7 @@ void TMainRankingPages::FetchStripPicture(TRankingPage& APage, TDataEntry& AOffe
 {
     if (AOffer.HasPicture() || AOffer.PicURL.isEmpty())
         return;
-    TQORDataList* cars = FMain.CarsLists[sePKW];
+    TQORDataList* cars = FMain.VehiclesPage().Lists()[sePKW];
     const int index = cars->GetNodeByIntID(AOffer.IntID);
     if (const TQORDataEntry* shown = index >= 0 ? cars->Items().Row(index) : nullptr;
         shown && shown->fCarsData && shown->fCarsData->HasPicture()) {
@@ -158,7 +159,7 @@ void TMainRankingPages::MakeCall(TRankingPage& APage)
 void TMainRankingPages::Park(TRankingPage& APage)
 {
     TKFZDataEntry* offer = APage.Table->SelectedOffer();
-    TQORDataList* target = FMain.ParkingLists[sePKW];
+    TQORDataList* target = FMain.ParkingPage().Lists()[sePKW];
     if (!offer)
         return;
     // A refused store is reported; the row stays and nothing is parked.
@@ -184,7 +185,7 @@ void TMainRankingPages::ParkAll(TRankingPage& APage)
     std::vector<const TDataEntry*> offers;
     for (int i = count - 1; i >= 0; --i)
         offers.push_back(rows.Offer(i));
-    TQORDataList* target = FMain.ParkingLists[sePKW];
+    TQORDataList* target = FMain.ParkingPage().Lists()[sePKW];
     TParkActions actions = FMain.Commands->Actions();
     const bool wait = count > 20;
     if (wait)
@@ -232,22 +233,9 @@ void TMainRankingPages::DeleteAll(TRankingPage& APage)
     APage.Strip->ClearAll();
 }
 
-void TMainRankingPages::UpdateActions()
-{
-    for (TRankingPage& page : FPages) {
-        const bool selected = page.Table->SelectedRow() >= 0;
-        const bool rows = page.Table->RowCount() > 0;
-        for (QAction* action : {page.OpenHP, page.MakeCall, page.Park, page.Delete})
-            action->setEnabled(selected);
-        for (QAction* action : {page.ParkAll, page.DeleteAll})
-            if (action)
-                action->setEnabled(rows);
-    }
-}
-
 void TMainRankingPages::MenuClick(TRankingPage& APage)
 {
-    FMain.tcMain->setCurrentIndex(APage.MainPage);
+    FMain.SetPage(APage.MainPage);
     FMain.CloseExpanders(APage.Page == hpTopOffers ? mtTopOffers : mtPriceRanking);
     if (FHub.CurrentProperties().MaxCachedVehicles <= 30)
         FHub.ClearCaches(false, true, false);
@@ -277,9 +265,9 @@ void TMainRankingPages::FilterChosen(QComboBox* AChoice)
     TMain& m = FMain;
     TProperties& settings = FHub.CurrentProperties();
     const int index = AChoice->currentIndex();
-    if (AChoice == m.cboTPDistance)
+    if (AChoice->objectName() == QLatin1String("cboTPDistance"))
         settings.TOPOffersDistance = DistanceOfItem(index, AChoice->currentText());
-    else if (AChoice == m.cboTPOfferType)
+    else if (AChoice->objectName() == QLatin1String("cboTPOfferType"))
         settings.TOPOffersType = index;
     else
         settings.TOPOffersPriceType = index;

@@ -47,7 +47,6 @@ public:
     void ParkAll(TRankingPage& APage);
     void Delete(TRankingPage& APage);
     void DeleteAll(TRankingPage& APage);
-    void UpdateActions();
     // The side-menu entry of a page: the page, its last address.
     void MenuClick(TRankingPage& APage);
     // A filter choice closed.

@@ -23,9 +23,9 @@ public:
 protected:
     bool eventFilter(QObject* AObject, QEvent* AEvent) override
     {
-        if (AEvent->type() == QEvent::Hide && FMain.SheetStand->Frame() == AObject)
+        if (AEvent->type() == QEvent::Hide && FMain.SheetFrame() == AObject)
             QMetaObject::invokeMethod(&FMain, [main = &FMain, window = QPointer<QObject>(AObject)] {
-                if (main->SheetStand->Frame() == window.data())
+                if (main->SheetFrame() == window.data())
                     main->SheetClosed();
             }, Qt::QueuedConnection);
         return QObject::eventFilter(AObject, AEvent);
@@ -39,7 +39,7 @@ private:
 
 bool TMainSideWindows::ShowPurchaseConfirmation(const TDataEntry& AEntry)
 {
-    if (dynamic_cast<TReport*>(FMain.SheetStand->Frame()))
+    if (dynamic_cast<TReport*>(FMain.SheetFrame()))
         return true;  // one report at a time; the open one keeps its offer
     FMain.PrepareSheet();
     auto* report = new TReport(AEntry, FHub.CurrentProperties(), FHub.TranslationHandling());

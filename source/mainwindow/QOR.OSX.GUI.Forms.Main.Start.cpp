@@ -62,42 +62,21 @@ void TMain::DoInitCreate(const QString& AUsername, const QString& APassword)
     lblVersion->setText((title.isEmpty() ? QStringLiteral("QOR Plus") : title) + QLatin1Char('\n') +
                         TMiscUtils::GetLocalVersion(false));
     const TProperties& settings = FHub.CurrentProperties();
-    if (settings.CarsDefaultView == 1) {
-        for (TQORDataList* list : CarsLists)
-            list->SetViewMode(vmQORTable);
-        seVehiclesSearch->hide();
-        CarsLists[sePKW]->hide();
-    }
-    if (settings.ParkingDefaultView == 1) {
-        for (TQORDataList* list : ParkingLists)
-            list->SetViewMode(vmQORTable);
-        sePPSearch->hide();
-        ParkingLists[sePKW]->hide();
-    }
-    for (const auto* row : {&CarsLists, &ParkingLists})
+    if (settings.CarsDefaultView == 1)
+        FVehiclesPage->StartWithTables();
+    if (settings.ParkingDefaultView == 1)
+        FParkingPage->StartWithTables();
+    for (const auto* row : {&VehiclesPage().Lists(), &ParkingPage().Lists()})
         for (TQORDataList* list : *row)
             list->SetEnableHotKeys(settings.EnableHotKeys);
-    pdlParallSearchData->SetEnableHotKeys(settings.EnableHotKeys);
-    cboTPDistance->setCurrentIndex(TopOffersDistanceToIndex(settings.TOPOffersDistance));
-    cboTPOfferType->setCurrentIndex(settings.TOPOffersType);
-    cboTPPrice->setCurrentIndex(settings.TOPOffersPriceType);
+    FStockSearchPage->List()->SetEnableHotKeys(settings.EnableHotKeys);
+    FTopOffersPage->ShowFilters(settings.TOPOffersDistance, settings.TOPOffersType, settings.TOPOffersPriceType);
     // The top offers search with the choices the page shows.
     if (OnTopOffersFilters)
         OnTopOffersFilters(settings.TOPOffersDistance, TMainRankingPages::OfferorsOfItem(settings.TOPOffersType),
                            settings.TOPOffersPriceType);
     QTimer::singleShot(StartDelayMs, this, [this] { DoInit(); });
     fAlreadyShowed = true;
-}
-
-int TMain::TopOffersDistanceToIndex(int AValue)
-{
-    // The rows of cboTPDistance; 9000 stands for "über 500 km", any other
-    // value for 100 km.
-    static constexpr std::array<int, 9> distances = {20, 50, 100, 200, 250, 350, 450, 500, 9000};
-    for (size_t i = 0; i < distances.size(); ++i)
-        if (distances[i] == AValue)
-            return int(i);
-    return 2;
 }
 
 void TMain::DoInit()
@@ -112,7 +91,7 @@ void TMain::DoReloadMasks(int AReloadType)
         AReloadType = FHub.MasksActiveListToIndex(FHub.MasksActiveList);
     TDBHandling* db = FHub.DBHandling();
     if (AReloadType >= 0 && AReloadType < VehicleClassCount && db) {
-        TQORDataList* list = MasksLists[AReloadType];
+        TQORDataList* list = FMasksPage->Lists()[AReloadType];
         list->ClearAll();
         list->BeginUpdate();
         auto masks = ReadMasks(*db, TSearchEntryType(AReloadType));
@@ -132,14 +111,6 @@ TStopMode TMain::ReloadStopMode(int AClass)
     if (AClass == sePKW)
         return smPKW;
     return AClass > 0 && AClass < VehicleClassCount ? smOther : smAll;
-}
-
-void TMain::SetListMargins(QWidget* AControl, int AMargin)
-{
-    if (!AControl)
-        return;
-    for (TQORDataList* list : AControl->findChildren<TQORDataList*>(Qt::FindDirectChildrenOnly))
-        list->setContentsMargins(AMargin, 0, 0, 0);
 }
 
 void TMain::DoRestore()

@@ -34,16 +34,6 @@ namespace {
 const QString NoAppMasks = QStringLiteral(
     "Sie haben die App Benachrichtung aktiviert, haben aktuell aber keine Suchfilter für die Appnutzung freigegeben.");
 
-bool HasSelection(const TQORDataList* AList)
-{
-    return AList && AList->ItemIndex() != -1;
-}
-
-bool HasRows(const TQORDataList* AList)
-{
-    return AList && AList->RowCount() > 0;
-}
-
 }  // namespace
 
 // --- timers ------------------------------------------------------------------------
@@ -193,36 +183,12 @@ void TMain::acShowRemoteToolExecute()
 
 void TMain::SetListType(TMenuArea AArea, TViewMode AMode)
 {
-    TQORDataList* list = ActiveList(AArea);
-    if (!list || AArea == maSearchMasks)
-        return;
-    if (list->ViewMode() != AMode)
-        list->SetViewMode(AMode);
-    const bool custom = list->ViewMode() == vmQOR;
-    (AArea == maVehicles ? tbVehiclesListTypeQOR : tbParkingListTypeQOR)->setChecked(custom);
-    (AArea == maVehicles ? tbVehiclesListTypeTable : tbParkingListTypeTable)->setChecked(!custom);
-    (AArea == maVehicles ? seVehiclesSearch : sePPSearch)->setVisible(custom);
+    if (TListPage* page = ListPage(AArea))
+        page->SetListType(AMode);
 }
 
 void TMain::WireListEvents()
 {
-    for (QToolButton* button : {tbVehiclesListTypeQOR, tbVehiclesListTypeTable, tbParkingListTypeQOR,
-                                tbParkingListTypeTable})
-        button->setCheckable(true);
-    connect(tbVehiclesListTypeQOR, &QToolButton::clicked, this, [this] { SetListType(maVehicles, vmQOR); });
-    connect(tbVehiclesListTypeTable, &QToolButton::clicked, this, [this] { SetListType(maVehicles, vmQORTable); });
-    connect(tbParkingListTypeQOR, &QToolButton::clicked, this, [this] { SetListType(maParkingPlace, vmQOR); });
-    connect(tbParkingListTypeTable, &QToolButton::clicked, this,
-            [this] { SetListType(maParkingPlace, vmQORTable); });
-    connect(seVehiclesSearch, &QLineEdit::textChanged, this, [this](const QString& AText) {
-        if (TQORDataList* list = ActiveList(maVehicles))
-            list->SetSearchText(AText);
-    });
-    connect(sePPSearch, &QLineEdit::textChanged, this, [this](const QString& AText) {
-        if (TQORDataList* list = ActiveList(maParkingPlace))
-            list->SetSearchText(AText);
-    });
-
     connect(acDirectCall, &QAction::triggered, this, [this] { acDirectCallExecute(); });
     connect(acSounds, &QAction::triggered, this, [this] { acSoundsExecute(); });
     connect(acQORNotify, &QAction::triggered, this, [this] { acQORNotifyExecute(); });
@@ -234,24 +200,12 @@ void TMain::WireListEvents()
     connect(acShowHelp, &QAction::triggered, this,
             [] { TMiscUtils::OpenURL(ProductURL(QStringLiteral("/hilfe/"))); });
 
-    for (TQORDataList* list : CarsLists) {
+    for (TQORDataList* list : VehiclesPage().Lists()) {
         list->Events.OnDblClick = [this] { VehiclesOnDblClick(); };
         list->Events.OnListChanged = [this, list] { CarsListChange(list); };
     }
-    for (TQORDataList* list : ParkingLists)
+    for (TQORDataList* list : ParkingPage().Lists())
         list->Events.OnDblClick = [this] { ParkingOnDblClick(); };
-    for (TQORDataList* list : MasksLists) {
-        list->Events.OnDblClick = [this] { acMasksEdit->trigger(); };
-        list->Events.OnAppNotifyClick = [this, list](const TQORRowRef& ARef) {
-            // The row's mask holds the new value already.
-            TDBHandling* db = FHub.DBHandling();
-            if (!ARef.Row || !ARef.Row->fSearchesData || !db)
-                return;
-            db->SetAppNotifyStatus(list->DataType(), ARef.Row->fSearchesData->ID, ARef.Row->fSearchesData->DoAppNotify);
-            if (TDataHandlingAll* engine = FHub.DataHandling())
-                engine->UpdateSearchEntries(list->DataType() == sePKW ? smPKW : smOther);
-        };
-    }
 }
 
 // --- double clicks -------------------------------------------------------------------
@@ -268,45 +222,25 @@ void TMain::RunDblClickAction(int ASetting, const std::vector<QAction*>& AComman
 
 void TMain::VehiclesOnDblClick()
 {
-    RunDblClickAction(FHub.CurrentProperties().CarsDblClickAction,
-                      {acVehiclesOpenHP, acVehiclesMakeCall, acVehiclesMakeCall, acVehiclesPark, acVehiclesDelete});
+    RunDblClickAction(FHub.CurrentProperties().CarsDblClickAction, FVehiclesPage->DblClickCommands());
 }
 
 void TMain::ParkingOnDblClick()
 {
-    RunDblClickAction(FHub.CurrentProperties().ParkingDblClickAction,
-                      {acParkingPlaceOpenHP, acParkingPlaceMakeCall, acParkingPlaceMakeCall, acParkingPlaceDelete});
+    RunDblClickAction(FHub.CurrentProperties().ParkingDblClickAction, FParkingPage->DblClickCommands());
 }
 
 // --- command states ------------------------------------------------------------------
 
+void TMain::FollowPage(TWindowPage* APage)
+{
+    connect(APage, &TWindowPage::ActionStatesChanged, this, [this] { ActionStatesChanged(); });
+    connect(APage, &TWindowPage::BeforePopup, this, [this] { BrowserToBlank(); });
+    FActionStateSources.push_back(APage);
+}
+
 void TMain::FollowActionStates()
 {
-    std::vector<TQORDataList*> lists(CarsLists.begin(), CarsLists.end());
-    lists.insert(lists.end(), ParkingLists.begin(), ParkingLists.end());
-    lists.insert(lists.end(), MasksLists.begin(), MasksLists.end());
-    lists.push_back(pdlParallSearchData);
-    for (TQORDataList* list : lists) {
-        TQORDataListItems* items = &list->Items();
-        connect(items, &TQORDataListItems::Inserted, this, [this] { ActionStatesChanged(); });
-        connect(items, &TQORDataListItems::Removed, this, [this] { ActionStatesChanged(); });
-        connect(items, &TQORDataListItems::WasReset, this, [this] { ActionStatesChanged(); });
-        // An updated offer may gain a price history or a picture address.
-        connect(items, &TQORDataListItems::Changed, this, [this] { ActionStatesChanged(); });
-        connect(list, &TQORDataList::SelectionChanged, this, [this] { ActionStatesChanged(); });
-        FActionStateSources.push_back(items);
-        FActionStateSources.push_back(list);
-    }
-    for (TRankingTable* table : {nstvPriceRanking, nstvTopOffers}) {
-        QAbstractItemModel* model = &table->Model();
-        connect(model, &QAbstractItemModel::rowsInserted, this, [this] { ActionStatesChanged(); });
-        connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { ActionStatesChanged(); });
-        connect(model, &QAbstractItemModel::modelReset, this, [this] { ActionStatesChanged(); });
-        connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-                [this] { ActionStatesChanged(); });
-        FActionStateSources.push_back(model);
-        FActionStateSources.push_back(table->selectionModel());
-    }
     tmrRefreshState.setSingleShot(true);
     connect(&tmrRefreshState, &QTimer::timeout, this, [this] { UpdateActionStates(); });
 }
@@ -329,36 +263,19 @@ void TMain::ActionStatesChanged()
 
 void TMain::UpdateActionStates()
 {
-    const TQORDataList* cars = ActiveList(maVehicles);
-    for (QAction* action : {acVehiclesOpenHP, acVehiclesMakeCall, acVehiclesPark, acVehiclesDelete, acVehiclesExtras})
-        action->setEnabled(HasSelection(cars));
-    for (QAction* action : {acVehiclesParkAll, acVehiclesDeleteAll})
-        action->setEnabled(HasRows(cars));
-    acVehiclesDAT->setEnabled(cars && cars->DataType() == sePKW);
-    acVehiclesSendConfirmation->setEnabled(HasSelection(cars));
+    FVehiclesPage->UpdateActions();
 
-    const TQORDataList* masks = ActiveList(maSearchMasks);
-    acMasksEdit->setEnabled(HasSelection(masks));
-    acMasksDelete->setEnabled(HasSelection(masks));
-    acMasksDeleteAll->setEnabled(HasRows(masks));
-    acMasksExtras->setEnabled(masks == MasksLists[sePKW] && HasSelection(masks));
+    FMasksPage->UpdateActions();
 
-    const TQORDataList* parking = ActiveList(maParkingPlace);
-    for (QAction* action : {acParkingPlaceOpenHP, acParkingPlaceMakeCall, acParkingPlaceDelete, acParkingPlaceExtras})
-        action->setEnabled(HasSelection(parking));
-    acParkingPlaceDeleteAll->setEnabled(HasRows(parking));
-    acParkingPlaceDAT->setEnabled(parking && parking->DataType() == sePKW);
-    acParkingPlaceSendConfirmation->setEnabled(HasSelection(parking));
+    FParkingPage->UpdateActions();
     const qint64 refreshIn = LastParkingCheck + 60000 - Tick();
-    acParkingPlaceRefresh->setEnabled(refreshIn <= 0);
+    FParkingPage->acParkingPlaceRefresh->setEnabled(refreshIn <= 0);
     if (refreshIn > 0)
         tmrRefreshState.start(int(refreshIn));
     if (ParkingWatch)
         ParkingWatch->UpdateActionStates();
 
-    for (QAction* action : {acPSOpenHP, acPSMakeCall, acPSPark, acPSExtras})
-        action->setEnabled(HasSelection(pdlParallSearchData));
-    acPSEditSearch->setEnabled(HasRows(pdlParallSearchData));
-    if (RankingPages)
-        RankingPages->UpdateActions();
+    FStockSearchPage->UpdateActions();
+    FPriceRankingPage->UpdateActions();
+    FTopOffersPage->UpdateActions();
 }

@@ -42,12 +42,12 @@ void TMain::ShowStartPage(const QString& AURL)
 
 TQORDataList* TMain::MasksDataList(TSearchEntryType AType)
 {
-    return AType < VehicleClassCount ? MasksLists[AType] : nullptr;
+    return AType < VehicleClassCount ? FMasksPage->Lists()[AType] : nullptr;
 }
 
 TQORDataList* TMain::ParkingDataList(TSearchEntryType AType)
 {
-    return AType < VehicleClassCount ? ParkingLists[AType] : nullptr;
+    return AType < VehicleClassCount ? ParkingPage().Lists()[AType] : nullptr;
 }
 
 void TMain::ReloadParkingImages(TSearchEntryType AType)

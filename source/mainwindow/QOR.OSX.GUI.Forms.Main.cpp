@@ -67,7 +67,6 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     BuildBase();
     BuildStands();
     BuildMessageCenter();
-    BuildPopups();
     FBrowser = std::make_unique<TMainBrowser>(*this, FHub, *MainBrowser);
     FBrowser->BuildBars();
     MakeHubLists();
@@ -112,7 +111,7 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     tmrLogged.start();
     FollowActionStates();
     UpdateActionStates();
-    OnAfterResize = [this] { FHub.UMAFTER_RESIZE(width(), !pCarsRight->isHidden()); };
+    OnAfterResize = [this] { FHub.UMAFTER_RESIZE(width(), FVehiclesPage->BrowserPanelShown()); };
     OnMessageCenterClear = [this] { FHub.ClearMessageCenter(); };
     OnPriceRankingAutoDelete = [this](bool AOn) {
         if (TQORPriceRanking* ranking = FHub.PriceRanking())
@@ -197,14 +196,14 @@ void TMain::MakeHubLists()
         };
     };
     for (TSearchEntryType type : VehicleClasses) {
-        FCarsHub[type] = std::make_unique<TMainHubList>(*CarsLists[type], TQORDataListType(int(pdltCarsPKW) + int(type)),
+        FCarsHub[type] = std::make_unique<TMainHubList>(*VehiclesPage().Lists()[type], TQORDataListType(int(pdltCarsPKW) + int(type)),
                                                         request(idtCars));
         FParkingHub[type] = std::make_unique<TMainHubList>(
-            *ParkingLists[type], TQORDataListType(int(pdltParkingPKW) + int(type)), request(idtParking));
-        FMasksHub[type] = std::make_unique<TMainHubList>(*MasksLists[type], pdltUnknown, nullptr);
+            *ParkingPage().Lists()[type], TQORDataListType(int(pdltParkingPKW) + int(type)), request(idtParking));
+        FMasksHub[type] = std::make_unique<TMainHubList>(*FMasksPage->Lists()[type], pdltUnknown, nullptr);
     }
     // The one-off search finds passenger cars only.
-    FParallelHub = std::make_unique<TMainHubList>(*pdlParallSearchData, pdltCarsPKW, request(idtParallel));
+    FParallelHub = std::make_unique<TMainHubList>(*FStockSearchPage->List(), pdltCarsPKW, request(idtParallel));
 }
 
 THubList* TMain::CarsList(TSearchEntryType AType)
@@ -225,11 +224,16 @@ THubList* TMain::MasksList(TSearchEntryType AType)
 std::vector<TTranslatedDataList*> TMain::DataLists()
 {
     std::vector<TTranslatedDataList*> lists;
-    for (const auto* row : {&CarsLists, &ParkingLists, &MasksLists})
-        for (TQORDataList* list : *row)
+    for (const TWindowPage* page : std::initializer_list<const TWindowPage*>{FVehiclesPage, FParkingPage})
+        for (TQORDataList* list : page->DataLists())
             lists.push_back(list);
-    for (TQORDataList* list : {pdlFennimo, pdlRankedCars, pdlTopOffers, pdlParallSearchData})
-        lists.push_back(list);
+    for (const TWindowPage* page : std::initializer_list<const TWindowPage*>{FMasksPage, FAuctionsPage})
+        for (TQORDataList* list : page->DataLists())
+            lists.push_back(list);
+    for (const TWindowPage* page :
+         std::initializer_list<const TWindowPage*>{FPriceRankingPage, FTopOffersPage, FStockSearchPage})
+        for (TQORDataList* list : page->DataLists())
+            lists.push_back(list);
     return lists;
 }
 
@@ -342,12 +346,6 @@ bool TMain::eventFilter(QObject* AObject, QEvent* AEvent)
                     ShowDrawer(false);
                     return true;
                 }
-        if (AObject == lblOnlineHelp)
-            TMiscUtils::OpenURL(ProductURL(QStringLiteral("/hilfe/")));
-        else if (AObject == lblOnlineChat)
-            TMiscUtils::OpenURL(ProductURL(QStringLiteral("/kontakt/")));
-        else if (AObject == lblRemoteSupport)
-            acShowRemoteToolExecute();
     }
     return QMainWindow::eventFilter(AObject, AEvent);
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The main window: toolbar, side menu, the pages with their result lists of
-// the eight vehicle classes, the stands that show notices, toasts and
-// pop-ups inside it, its timers and switches. The hub lives below it and
-// reaches it only as THubView.
+// The main window: toolbar, side menu and the switching between the pages
+// (source/mainwindow/pages, one class each), the stands that show notices,
+// toasts and pop-ups inside it, its timers and switches. The hub lives
+// below it and reaches it only as THubView.
 
 #include "QOR.Data.Handling.h"
 #include "QOR.GUI.TrayNotifier.h"
@@ -12,6 +12,12 @@
 #include "QOR.OSX.GUI.Forms.Main.HubList.h"
 #include "QOR.OSX.GUI.Forms.Main.Shutdown.h"
 #include "QOR.OSX.GUI.Forms.Main.Startup.h"
+#include "QOR.GUI.Pages.Lists.h"
+#include "QOR.GUI.Pages.Masks.h"
+#include "QOR.GUI.Pages.MessageCentre.h"
+#include "QOR.GUI.Pages.Overview.h"
+#include "QOR.GUI.Pages.Ranking.h"
+#include "QOR.GUI.Pages.StockSearch.h"
 #include "qordatalist_fmx.h"
 
 #include <QElapsedTimer>
@@ -25,13 +31,7 @@
 #include <optional>
 
 class QAction;
-class QCheckBox;
-class QComboBox;
 class QLabel;
-class QLineEdit;
-class QListWidget;
-class QListWidgetItem;
-class QMenu;
 class QStackedWidget;
 class QToolBar;
 class QToolButton;
@@ -92,6 +92,14 @@ public:
     // A top-offers filter was chosen: distance in km (9000 beyond 500), the
     // sellers, the price class (for the top offers).
     std::function<void(int ADistance, TOfferors AOfferors, int APriceType)> OnTopOffersFilters;
+
+    // The pages.
+    TVehiclesPage& VehiclesPage() const { return *FVehiclesPage; }
+    TParkingPage& ParkingPage() const { return *FParkingPage; }
+    TMasksPage& MasksPage() const { return *FMasksPage; }
+    TStockSearchPage& StockSearchPage() const { return *FStockSearchPage; }
+    TRankedOffersPage& PriceRankingPage() const { return *FPriceRankingPage; }
+    TRankedOffersPage& TopOffersPage() const { return *FTopOffersPage; }
 
     // The commands of the lists, owned by the window.
     TMainCommands* Commands = nullptr;
@@ -182,15 +190,12 @@ public:
 
     // --- start and masks -------------------------------------------------------
     void DoInit();
-    // The top-offers distance list's row for a stored distance in km.
-    static int TopOffersDistanceToIndex(int AValue);
     // -1: the class of the active mask list; 0 .. 7: that class; else none.
     void DoReloadMasks(int AReloadType);
     // The masks the engine takes up after a reload of AClass (an index
     // already resolved from -1).
     static TStopMode ReloadStopMode(int AClass);
     void UpdateClassBadge(TSearchEntryType AType);
-    void SetListMargins(QWidget* AControl, int AMargin);
     void DoRestore();
     void DoOnGlobalEsc();
     void DoOnGlobalReturn();
@@ -258,6 +263,8 @@ public:
     // A sheet's window closed itself: the stand goes, the browser may return.
     void SheetClosed();
     void ShowPopup(QWidget* AFrame);
+    // The pop-up stand goes if it still shows AFrame.
+    void HidePopup(QWidget* AFrame);
 
     // The parked-offer check's last run (ms of the monotonic clock); the
     // refresh command waits a minute after it.
@@ -266,90 +273,14 @@ public:
     // An address on the maker's product web site.
     static QString ProductURL(const QString& APath);
 
-    // --- controls (named as the window's parts) ---------------------------------
-    QToolBar* ntMain = nullptr;
-    QAction *acShowProperties = nullptr, *acShowSystemStatus = nullptr, *acDirectCall = nullptr, *acSounds = nullptr;
-    QAction *acQORNotify = nullptr, *acEMailNotify = nullptr, *acShowHelp = nullptr, *acShowAbout = nullptr;
-    QAction* acShowRemoteTool = nullptr;
-    // Ends the program as the close box does; puts the focus into the page's search field.
-    QAction *acQuit = nullptr, *acFind = nullptr;
-    // The list commands whose states follow the lists.
-    QAction *acVehiclesOpenHP = nullptr, *acVehiclesMakeCall = nullptr, *acVehiclesPark = nullptr,
-            *acVehiclesDelete = nullptr, *acVehiclesExtras = nullptr, *acVehiclesParkAll = nullptr,
-            *acVehiclesDeleteAll = nullptr, *acVehiclesDAT = nullptr;
-    QAction *acMasksNew = nullptr, *acMasksEdit = nullptr, *acMasksDelete = nullptr, *acMasksDeleteAll = nullptr,
-            *acMasksExtras = nullptr, *acMasksActivateDeactivate = nullptr;
-    QAction *acParkingPlaceOpenHP = nullptr, *acParkingPlaceMakeCall = nullptr, *acParkingPlaceDelete = nullptr,
-            *acParkingPlaceExtras = nullptr, *acParkingPlaceDeleteAll = nullptr, *acParkingPlaceDAT = nullptr,
-            *acParkingPlaceRefresh = nullptr;
-    QAction *acVehiclesSendConfirmation = nullptr, *acParkingPlaceSendConfirmation = nullptr,
-            *acMasksSearchInAssetSearch = nullptr;
-    // The extras and new-mask pop-ups (not modal).
-    QMenu *popVehiclesExtras = nullptr, *popPPExtras = nullptr, *popSearchMasksExtras = nullptr,
-          *popMasksNew = nullptr;
-    QAction *acPSOpenHP = nullptr, *acPSMakeCall = nullptr, *acPSPark = nullptr, *acPSExtras = nullptr,
-            *acPSEditSearch = nullptr, *acPSNewSearch = nullptr, *acPSShowPosition = nullptr, *acPSRoute = nullptr,
-            *acPSRailInfo = nullptr, *acPSSendConfirmation = nullptr, *acPSDAT = nullptr, *acPSPrint = nullptr;
-    QMenu* popPSExtras = nullptr;
-    // The commands of the price-ranking and the top-offers page.
-    QAction *acRankedCarsOpenHP = nullptr, *acRankedCarsMakeCall = nullptr, *acRankedCarsPark = nullptr,
-            *acRankedCarsDelete = nullptr, *acRankedCarsParkAll = nullptr, *acRankedCarsDeleteAll = nullptr;
-    QAction *acTopOffersOpenHP = nullptr, *acTopOffersMakeCall = nullptr, *acTopOffersPark = nullptr,
-            *acTopOffersDelete = nullptr, *acTopOffersDeleteAll = nullptr;
-
-    QWidget* lBase = nullptr;
-    QWidget* pMain = nullptr;
-    QWidget* mvMain = nullptr;
-    QWidget* lMenu = nullptr;
-    QToolButton* sbMenuMaster = nullptr;
-    QLabel* imgLogo = nullptr;
-    QLabel* lblVersion = nullptr;
-    QLabel *lblOnlineChat = nullptr, *lblOnlineHelp = nullptr, *lblRemoteSupport = nullptr;
-    QStackedWidget* tcMain = nullptr;
-    QLabel* lblStatusText = nullptr;
-    QLabel* lblVehicleCounter = nullptr;
-    QWidget* lLogin = nullptr;
-    QWidget* MainBrowser = nullptr;
-
-    std::array<QWidget*, tpCount> Pages{};
-    std::array<TQORExpander*, 9> Expanders{};
-    TQORExpander *exOverview = nullptr, *exVehicles = nullptr, *exAuctions = nullptr, *exParkingPlace = nullptr,
-                 *exSearchMasks = nullptr, *exParallelSearch = nullptr, *exPriceRanking = nullptr,
-                 *exTopOffers = nullptr, *exMessageCenter = nullptr;
-    // The class rows (rButton...) and labels (lblButton...) of the three areas.
-    std::array<std::array<QWidget*, VehicleClassCount>, 3> ClassRows{};
-    std::array<std::array<QLabel*, VehicleClassCount>, 3> ClassLabels{};
-    std::array<QLabel*, VehicleClassCount> bdButtonVehicles{};
-
-    std::array<TQORDataList*, VehicleClassCount> CarsLists{}, ParkingLists{}, MasksLists{};
-    TQORDataList *pdlFennimo = nullptr, *pdlParallSearchData = nullptr, *pdlRankedCars = nullptr,
-                 *pdlTopOffers = nullptr;
-    QWidget *pgrpCars = nullptr, *pgrpAuctions = nullptr, *pgrpParkingPlace = nullptr, *pgrpSearchMasks = nullptr,
-            *pgrpParallelSearch = nullptr;
-    QWidget *pCarsRight = nullptr, *pParkingRight = nullptr, *pParallelSearchRight = nullptr,
-            *pPRVehiclesRight = nullptr, *pTPVehiclesRight = nullptr;
-    QToolButton *tbVehiclesListTypeQOR = nullptr, *tbVehiclesListTypeTable = nullptr,
-                *tbParkingListTypeQOR = nullptr, *tbParkingListTypeTable = nullptr;
-    QLineEdit *seVehiclesSearch = nullptr, *sePPSearch = nullptr, *sePSSearch = nullptr;
-    QLabel *lblCarsCount = nullptr, *lblParkingCount = nullptr, *lblParallelSearchCount = nullptr;
-    QWidget *lPRVehicles = nullptr, *lTPVehicles = nullptr;
-    // The two ranking tables; the hub hands them their rows.
-    TRankingTable *nstvPriceRanking = nullptr, *nstvTopOffers = nullptr;
-    QComboBox *cboTPDistance = nullptr, *cboTPOfferType = nullptr, *cboTPPrice = nullptr;
-    QCheckBox* swPRAutoDelete = nullptr;
-    QLabel *lblPRFooter = nullptr, *lblTPFooter = nullptr;
-    // The marketplace pictures of the ranking tables, by name.
-    TQORBitmapContainer bcntRankedCarsPlatforms;
-    // The address each ranking page last showed in the browser.
-    QString LastRankedCarsUrl, LastTopOffersUrl;
-
-    TFramePresenter *SheetStand = nullptr, *PopupStand = nullptr, *NotificationStand = nullptr, *fsToast = nullptr;
-    QTimer tmrToast;
-    QWidget* popMessageCenter = nullptr;
-    QListWidget* lbMessageCenter = nullptr;
-    QToolButton *sbMessageCenterClear = nullptr, *sbMessageCenterClose = nullptr;
-    QWidget* layDetailsMessageCenter = nullptr;
-    QLabel* lblMessageCenterDetail = nullptr;
+    // The page tcMain shows (TMainPage) and the switch to another.
+    int CurrentPageIndex() const;
+    void SetPage(int APage);
+    // What the stands show now; none while a stand is empty.
+    QWidget* SheetFrame() const;
+    QWidget* PopupFrame() const;
+    QWidget* NoticeFrame() const;
+    QWidget* ToastFrame() const;
 
     QTimer tmrUserCheck;  // 900000 ms
     QTimer tmrLogged;     // 360000 ms
@@ -386,35 +317,24 @@ private:
     void BuildSideMenu();
     QWidget* BuildClassRows(TMenuArea AArea, TQORExpander* AExpander);
     void BuildPages();
-    QWidget* BuildOverviewPage();
-    struct TListPageParts;
-    QWidget* BuildListPage(const TListPageParts& AParts, QToolButton*& AQOR, QToolButton*& ATable,
-                           QLineEdit*& ASearch, QWidget*& AGroup, QWidget*& ARight, QLabel*& ACount);
-    QWidget* BuildVehiclesPage();
-    QWidget* BuildAuctionsPage();
-    QWidget* BuildParkingPage();
-    QWidget* BuildMasksPage();
-    QWidget* BuildParallelPage();
-    QWidget* BuildRankingPage(bool ATopOffers);
     void BuildStands();
     void BuildMessageCenter();
-    void BuildPopups();
-    void ShowPopupMenu(QMenu* AMenu, QAction* AUnder);
-    TQORDataList* MakeList(const QString& AName, TDataMode AMode, TSearchEntryType AType, TViewMode AView,
-                           QWidget* AGroup);
+    void FollowPage(TWindowPage* APage);
+    TClassListsPage* AreaPage(TMenuArea AArea) const;
+    // The list page of an area, none for the masks.
+    TListPage* ListPage(TMenuArea AArea) const;
     void MakeHubLists();
     void WireListEvents();
     void FollowActionStates();
     QIcon MakeToolIcon(const QString& AGlyph, bool AOn) const;
 
     // Navigation helpers.
-    void SetPage(int APage);
     void tcMainChange();
     void MenuOnResize(TQORExpander* AExpander);
     void AreaOnExpand(TMenuArea AArea);
     TQORDataList* ActiveList(TMenuArea AArea) const;
     void SetActiveList(TMenuArea AArea, TQORDataList* AList);
-    std::array<TQORDataList*, VehicleClassCount>& AreaLists(TMenuArea AArea);
+    const std::array<TQORDataList*, VehicleClassCount>& AreaLists(TMenuArea AArea) const;
     void ClearCachesForMenu(bool AOnlyVisible);
     void BrowserToBlank();
     void ApplyMenuWidth();
@@ -423,8 +343,6 @@ private:
     // Presenter helpers.
     void FitToast(QWidget* AToast);
     void NotificationStandAfterHide();
-    void lbMessageCenterItemClick(QListWidgetItem* AItem);
-    void sbMessageCenterClearClick();
     void PlaceMessageCenter();
 
     // Switch helpers.
@@ -435,6 +353,39 @@ private:
     void FormDestroy();
 
     void AnswerDamagedDatabase();
+
+    // --- controls (named as the window's parts) ---------------------------------
+    QToolBar* ntMain = nullptr;
+    QAction *acShowProperties = nullptr, *acShowSystemStatus = nullptr, *acDirectCall = nullptr, *acSounds = nullptr;
+    QAction *acQORNotify = nullptr, *acEMailNotify = nullptr, *acShowHelp = nullptr, *acShowAbout = nullptr;
+    QAction* acShowRemoteTool = nullptr;
+    // Ends the program as the close box does; puts the focus into the page's search field.
+    QAction *acQuit = nullptr, *acFind = nullptr;
+
+    QWidget* lBase = nullptr;
+    QWidget* pMain = nullptr;
+    QWidget* mvMain = nullptr;
+    QWidget* lMenu = nullptr;
+    QToolButton* sbMenuMaster = nullptr;
+    QLabel* imgLogo = nullptr;
+    QLabel* lblVersion = nullptr;
+    QStackedWidget* tcMain = nullptr;
+    QLabel* lblStatusText = nullptr;
+    QLabel* lblVehicleCounter = nullptr;
+    QWidget* lLogin = nullptr;
+
+    std::array<QWidget*, tpCount> Pages{};
+    std::array<TQORExpander*, 9> Expanders{};
+    TQORExpander *exOverview = nullptr, *exVehicles = nullptr, *exAuctions = nullptr, *exParkingPlace = nullptr,
+                 *exSearchMasks = nullptr, *exParallelSearch = nullptr, *exPriceRanking = nullptr,
+                 *exTopOffers = nullptr, *exMessageCenter = nullptr;
+    // The class rows (rButton...) and labels (lblButton...) of the three areas.
+    std::array<std::array<QWidget*, VehicleClassCount>, 3> ClassRows{};
+    std::array<std::array<QLabel*, VehicleClassCount>, 3> ClassLabels{};
+    std::array<QLabel*, VehicleClassCount> bdButtonVehicles{};
+
+    TFramePresenter *SheetStand = nullptr, *PopupStand = nullptr, *NotificationStand = nullptr, *fsToast = nullptr;
+    QTimer tmrToast;
 
     TDMMain& FHub;
     std::unique_ptr<TStartupSequence> FStartup;
@@ -451,7 +402,16 @@ private:
     std::unique_ptr<TTrayNotifier> FTrayNotifier;
     std::unique_ptr<TMainMaskWindows> FMaskWindows;  // the mask list's new and edit windows
     std::unique_ptr<TMainSideWindows> FSideWindows;  // the offers' tool windows  // shows notifications where the desktop has no service
-    std::array<TQORDataList*, 3> FActiveLists{};
+    TVehiclesPage* FVehiclesPage = nullptr;
+    TAuctionsPage* FAuctionsPage = nullptr;
+    TParkingPage* FParkingPage = nullptr;
+    TMasksPage* FMasksPage = nullptr;
+    TStockSearchPage* FStockSearchPage = nullptr;
+    TRankedOffersPage *FPriceRankingPage = nullptr, *FTopOffersPage = nullptr;
+    TMessageCentre* FMessageCentre = nullptr;
+    TOverviewPage* FOverviewPage = nullptr;
+    // The one browser; it moves to the page that shows it.
+    QWidget* MainBrowser = nullptr;
     std::optional<TQORBrowserArea> FBrowserArea;
     QString FLastBrowserUrl;
 

@@ -931,6 +931,15 @@ void TDMMain::ClearMessageCenter()
         FAlerts->ClearMessageCenter();
 }
 
+void TDMMain::MaskAppNotifyChanged(TSearchEntryType AType, int AMaskID, bool AOn)
+{
+    if (!FDBHandling)
+        return;
+    FDBHandling->SetAppNotifyStatus(AType, AMaskID, AOn);
+    if (FDataHandling)
+        FDataHandling->UpdateSearchEntries(AType == sePKW ? smPKW : smOther);
+}
+
 void TDMMain::ShowCarDetails(const TDataEntry& Entry)
 {
     TMiscUtils::OpenListingURL(GetURL(Entry, Entry.URL(), true));

@@ -24,6 +24,7 @@
 #include "QOR.Hub.Lifetime.h"
 #include "QOR.Hub.NotifyTimers.h"
 #include "QOR.Hub.ParkingWatch.h"
+#include "QOR.Hub.Pages.h"
 #include "QOR.Hub.Parts.h"
 #include "QOR.Hub.Pictures.h"
 #include "QOR.Hub.RankingPages.h"
@@ -73,7 +74,8 @@ class TDMMain : public QObject,
                 public THubBrowser,
                 public THubStartup,
                 public THubShutdown,
-                public THubFirstShow {
+                public THubFirstShow,
+                public THubMasksPage {
 public:
     // Makes and registers every service (see THubParts for the order).
     // Without AParts the program's own services are made. ADialogs answers
@@ -216,6 +218,7 @@ public:
     void ShowInternNotification(const QString& AText, int AType, int AAutoCloseTime);
     // The main window's clear button of the message centre.
     void ClearMessageCenter();
+    void MaskAppNotifyChanged(TSearchEntryType AType, int AMaskID, bool AOn) override;
     // The offer's listing page in the browser; counts the marketplace's visit.
     void ShowCarDetails(const TDataEntry& Entry) override;
 

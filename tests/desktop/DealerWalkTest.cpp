@@ -678,13 +678,13 @@ public:
     template <class T>
     static T* Popup()
     {
-        auto* shown = Window ? dynamic_cast<T*>(Window->PopupStand->Frame()) : nullptr;
+        auto* shown = Window ? dynamic_cast<T*>(Window->PopupFrame()) : nullptr;
         return shown && shown->isVisible() ? shown : nullptr;
     }
 
     static TFormLogin* LoginWindow()
     {
-        auto* login = Window ? dynamic_cast<TFormLogin*>(Window->PopupStand->Frame()) : nullptr;
+        auto* login = Window ? dynamic_cast<TFormLogin*>(Window->PopupFrame()) : nullptr;
         return login && login->isVisible() && login->peUserName->isVisible() ? login : nullptr;
     }
 
@@ -723,7 +723,7 @@ public:
         Click(row);
     }
 
-    static TQORDataList* CarList() { return Window ? Window->CarsLists[sePKW] : nullptr; }
+    static TQORDataList* CarList() { return Window ? Window->VehiclesPage().Lists()[sePKW] : nullptr; }
 
     static inline TDBOpenFailureDialogs Dialogs;
     static inline std::unique_ptr<TDMMain> Hub;
@@ -802,7 +802,8 @@ TEST_F(Day1, TheMessageCentreOpensOverTheStartPage)
     ASSERT_NE(start, nullptr);
     ASSERT_TRUE(WaitFor([&] { return start->isVisible(); })) << "no start page";
     OpenSection("exMessageCenter");
-    QWidget* centre = Window->popMessageCenter;
+    auto* centre = Window->findChild<QWidget*>(QStringLiteral("popMessageCenter"));
+    ASSERT_NE(centre, nullptr);
     ASSERT_TRUE(WaitFor([&] { return centre->isVisible(); })) << "the message centre did not open";
     // The screen shows the message centre where it stands, not the page below.
     double same = 0;
@@ -811,7 +812,7 @@ TEST_F(Day1, TheMessageCentreOpensOverTheStartPage)
         return same > 0.9;
     })) << "the message centre is hidden under the start page (" << same << " of it on the screen)";
     Shot(QStringLiteral("02-message-centre"));
-    Click(Window->sbMessageCenterClose);
+    Click(centre->findChild<QWidget*>(QStringLiteral("sbMessageCenterClose")));
     EXPECT_TRUE(WaitFor([&] { return !centre->isVisible(); }));
 }
 
@@ -977,7 +978,7 @@ TEST_F(Day1, AParkedHitLiesOnTheParkingPlace)
     Click(Window->findChild<QToolButton*>(QStringLiteral("tbVehiclesPark")));
     OpenSection("exParkingPlace");
     OpenClassRow(QStringLiteral("ParkingPlace"), QStringLiteral("PKW"));
-    ASSERT_TRUE(WaitFor([] { return Window->ParkingLists[sePKW]->GetNodeByIntID(State.ParkedID) >= 0; }))
+    ASSERT_TRUE(WaitFor([] { return Window->ParkingPage().Lists()[sePKW]->GetNodeByIntID(State.ParkedID) >= 0; }))
         << "the offer is not on the parking place";
     Shot(QStringLiteral("07-parked"));
 }
@@ -986,7 +987,7 @@ TEST_F(Day1, TheParkedHitShowsItsPicture)
 {
     if (State.ParkedID.isEmpty())
         GTEST_SKIP() << "waits for: the parked hit";
-    TQORDataList* parking = Window->ParkingLists[sePKW];
+    TQORDataList* parking = Window->ParkingPage().Lists()[sePKW];
     ASSERT_TRUE(parking->View()->isVisible());
     QString why;
     EXPECT_TRUE(WaitFor([&] {
@@ -1280,14 +1281,14 @@ TEST_F(Day2, TheParkedOfferIsStillThere)
     OpenSection("exParkingPlace");
     OpenClassRow(QStringLiteral("ParkingPlace"), QStringLiteral("PKW"));
     Shot(QStringLiteral("10-parking-after-restart"));
-    if (Window->ParkingLists[sePKW]->RowCount() == 0)
+    if (Window->ParkingPage().Lists()[sePKW]->RowCount() == 0)
         GTEST_SKIP() << "waits for: the hits of the first day's car mask";
-    EXPECT_GT(Window->ParkingLists[sePKW]->RowCount(), 0);
+    EXPECT_GT(Window->ParkingPage().Lists()[sePKW]->RowCount(), 0);
 }
 
 TEST_F(Day2, TheParkedOfferShowsItsPicture)
 {
-    TQORDataList* parking = Window->ParkingLists[sePKW];
+    TQORDataList* parking = Window->ParkingPage().Lists()[sePKW];
     if (parking->RowCount() == 0)
         GTEST_SKIP() << "waits for: the hits of the first day's car mask";
     OpenSection("exParkingPlace");
@@ -1322,7 +1323,7 @@ TModalAnswer<QPrintDialog> PrintAnswer(const QString& AFile)
 
 TEST_F(Day2, ThePurchaseConfirmationIsPrintedToPDF)
 {
-    TQORDataList* parking = Window->ParkingLists[sePKW];
+    TQORDataList* parking = Window->ParkingPage().Lists()[sePKW];
     if (parking->RowCount() == 0)
         GTEST_SKIP() << "waits for: the hits of the first day's car mask";
     OpenSection("exParkingPlace");
@@ -1335,7 +1336,7 @@ TEST_F(Day2, ThePurchaseConfirmationIsPrintedToPDF)
     ChooseFromMenu(Window->findChild<QMenu*>(QStringLiteral("popPPExtras")), QStringLiteral("Kaufbestätigung senden"));
     QWidget* report = nullptr;
     ASSERT_TRUE(WaitFor([&] {
-        report = Window->SheetStand->Frame();
+        report = Window->SheetFrame();
         return report && report->objectName() == QLatin1String("Report") && report->isVisible();
     })) << "no purchase confirmation";
     const QString file = Env("QOR_WALK_SHOTS") + QStringLiteral("/Kaufbestaetigung.pdf");
@@ -1355,7 +1356,7 @@ TEST_F(Day2, ThePurchaseConfirmationIsPrintedToPDF)
     EXPECT_TRUE(content.contains(label)) << label.toStdString() << " is not in " << content.toStdString();
     Shot(QStringLiteral("20-purchase-confirmation"));
     Click(BarButton(report, QStringLiteral("tbMain"), QStringLiteral("acMainClose")));
-    ASSERT_TRUE(WaitFor([&] { return Window->SheetStand->Frame() == nullptr || !Window->SheetStand->Frame()->isVisible(); }));
+    ASSERT_TRUE(WaitFor([&] { return Window->SheetFrame() == nullptr || !Window->SheetFrame()->isVisible(); }));
 }
 
 TEST_F(Day2, TheSystemReportAsksInWords)
@@ -1363,7 +1364,7 @@ TEST_F(Day2, TheSystemReportAsksInWords)
     Click(BarButton(Window.get(), QStringLiteral("ntMain"), QStringLiteral("acShowSystemStatus")));
     TSystemInfo* info = nullptr;
     ASSERT_TRUE(WaitFor([&] {
-        info = dynamic_cast<TSystemInfo*>(Window->SheetStand->Frame());
+        info = dynamic_cast<TSystemInfo*>(Window->SheetFrame());
         return info && info->isVisible() && !info->mSysInfo->toPlainText().isEmpty();
     })) << "no system report";
     Shot(QStringLiteral("21-system-report"));
@@ -1383,7 +1384,7 @@ TEST_F(Day2, TheSystemReportAsksInWords)
         EXPECT_TRUE(worded(outcome.Text)) << "the answer reads: \"" << outcome.Text.toStdString() << "\"";
     }
     Click(info->cmdClose);
-    ASSERT_TRUE(WaitFor([&] { return Window->SheetStand->Frame() == nullptr || !Window->SheetStand->Frame()->isVisible(); }));
+    ASSERT_TRUE(WaitFor([&] { return Window->SheetFrame() == nullptr || !Window->SheetFrame()->isVisible(); }));
 }
 
 TEST_F(Day2, TheStockSearchForAMakeBringsItsResultsWithPictures)
@@ -1402,7 +1403,7 @@ TEST_F(Day2, TheStockSearchForAMakeBringsItsResultsWithPictures)
     ChooseFromList(search->ControlAs<QComboBox>(QStringLiteral("pecboCarLabel")), QStringLiteral("VW"));
     Shot(QStringLiteral("22-stock-search"));
     Click(search->findChild<QPushButton*>(QStringLiteral("pcmdSave")));
-    TQORDataList* results = Window->pdlParallSearchData;
+    TQORDataList* results = Window->StockSearchPage().List();
     ASSERT_TRUE(WaitFor([&] { return results->RowCount() > 0 && results->View()->isVisible(); }, 60000))
         << "no results of the stock search";
     EXPECT_TRUE(results->Items().Row(0)->fCarsData->CarLabel.startsWith(QLatin1String("VW")));
@@ -1438,7 +1439,7 @@ TEST_F(Day3, TheNextStartHasEverything)
     OpenSection("exParkingPlace");
     OpenClassRow(QStringLiteral("ParkingPlace"), QStringLiteral("PKW"));
     Shot(QStringLiteral("11-after-signal"));
-    const int parked = Window->ParkingLists[sePKW]->RowCount();
+    const int parked = Window->ParkingPage().Lists()[sePKW]->RowCount();
     QuitByCloseBox();
     if (parked == 0)
         GTEST_SKIP() << "waits for: the hits of the first day's car mask";
@@ -1487,7 +1488,7 @@ TEST_F(QuitSoon, TheSettingsThenTheCloseBox)
     watch.start();
     QToolButton* settings = nullptr;
     for (QToolButton* button : Window->findChildren<QToolButton*>())
-        if (button->defaultAction() == Window->acShowProperties && button->isVisible())
+        if (button->defaultAction() == Window->findChild<QAction*>(QStringLiteral("acShowProperties")) && button->isVisible())
             settings = button;
     Click(settings);
     watch.stop();

@@ -54,7 +54,7 @@ protected:
     TQORDataList* ShowCar(const QString& ANumber, const QString& AListing)
     {
         Main->ClassButtonClick(maVehicles, sePKW);
-        TQORDataList* list = Main->CarsLists[sePKW];
+        TQORDataList* list = Main->VehiclesPage().Lists()[sePKW];
         auto car = MakeCar(0);
         car->fMarketplace = 12;
         car->Telephone = {ANumber};
@@ -114,7 +114,7 @@ TEST_F(DesktopLinks, TheDesktopsHandlerGetsTheTelAddress)
 TEST_F(DesktopLinks, AClickedNotificationBringsUpItsOffer)
 {
     Main->ClassButtonClick(maVehicles, seBike);
-    TQORDataList* bikes = Main->CarsLists[seBike];
+    TQORDataList* bikes = Main->VehiclesPage().Lists()[seBike];
     for (int i = 0; i < 3; ++i) {
         auto bike = NewOfferOfClass(seBike);
         bike->IntID = QStringLiteral("bike-%1").arg(i);

@@ -66,7 +66,7 @@ TEST_F(FirstStartWindow, TheMainWindowStaysUnmappedUntilTheFirstStartWindowClose
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("pCMDOk")), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Main->isVisible(); }, 5000));
     EXPECT_TRUE(QTest::qWaitForWindowExposed(Main.get()));
-    EXPECT_TRUE(Main->lLogin->isVisible()) << "the login follows";
+    EXPECT_TRUE(Main->findChild<QWidget*>(QStringLiteral("lLogin"))->isVisible()) << "the login follows";
     EXPECT_EQ(Hub->CurrentProperties().UserZIP, QStringLiteral("50667"));
 }
 

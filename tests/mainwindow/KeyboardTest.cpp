@@ -73,14 +73,14 @@ TEST_F(Keyboard, TheDesktopsShortcutsReachTheirCommands)
     });
 
     // Find: into the search field of the page shown.
-    ClickHeader(Main->exVehicles);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
     Type(Qt::Key_F, Qt::ControlModifier);
-    EXPECT_TRUE(Main->seVehiclesSearch->hasFocus());
-    QTest::keyClicks(Main->seVehiclesSearch, QStringLiteral("Golf"));
-    EXPECT_EQ(Main->CarsLists[sePKW]->SearchText(), QStringLiteral("Golf"));
-    ClickHeader(Main->exParkingPlace);
+    EXPECT_TRUE(Main->findChild<QLineEdit*>(QStringLiteral("seVehiclesSearch"))->hasFocus());
+    QTest::keyClicks(Main->findChild<QLineEdit*>(QStringLiteral("seVehiclesSearch")), QStringLiteral("Golf"));
+    EXPECT_EQ(Main->VehiclesPage().Lists()[sePKW]->SearchText(), QStringLiteral("Golf"));
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exParkingPlace")));
     Type(Qt::Key_F, Qt::ControlModifier);
-    EXPECT_TRUE(Main->sePPSearch->hasFocus());
+    EXPECT_TRUE(Main->findChild<QLineEdit*>(QStringLiteral("sePPSearch"))->hasFocus());
 
     // Refresh of the parking place opens its pop-up.
     Type(Qt::Key_F5);
@@ -89,10 +89,10 @@ TEST_F(Keyboard, TheDesktopsShortcutsReachTheirCommands)
     refresh->close();
 
     // New mask: the class pop-up of the masks page.
-    ClickHeader(Main->exSearchMasks);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exSearchMasks")));
     Type(Qt::Key_N, Qt::ControlModifier);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return Main->popMasksNew->isVisible(); }, 2000));
-    Main->popMasksNew->close();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->isVisible(); }, 2000));
+    Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->close();
 
     // Preferences: the settings window, closed again at once.
     bool settingsShown = false;
@@ -151,9 +151,9 @@ TEST_F(Keyboard, TabStaysInTheLoginAndWalksTheSideMenu)
     // After the login the side menu's rows are reached by Tab and chosen
     // with Space.
     Main->DoInitCreate(QStringLiteral("demo"), QStringLiteral("demo"));
-    ClickHeader(Main->exParkingPlace);
-    QLabel* bikes = Main->ClassLabels[maParkingPlace][seBike];
-    Main->ClassLabels[maParkingPlace][sePKW]->setFocus();
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exParkingPlace")));
+    QLabel* bikes = ClassLabel(maParkingPlace, seBike);
+    ClassLabel(maParkingPlace, sePKW)->setFocus();
     bool reached = false;
     for (int i = 0; i < 10 && !reached; ++i) {
         Type(Qt::Key_Tab);
@@ -161,11 +161,11 @@ TEST_F(Keyboard, TabStaysInTheLoginAndWalksTheSideMenu)
     }
     ASSERT_TRUE(reached) << "Tab does not reach the class rows";
     Type(Qt::Key_Space);
-    EXPECT_EQ(Main->ParkingLists[seBike]->isVisible(), true);
+    EXPECT_EQ(Main->ParkingPage().Lists()[seBike]->isVisible(), true);
     EXPECT_EQ(Hub->ParkingActiveListToIndex(Hub->ParkingActiveList), int(seBike));
 
     // The toolbar's switches are in the round too.
-    QWidget* sounds = Main->ntMain->widgetForAction(Main->acSounds);
+    QWidget* sounds = Main->findChild<QToolBar*>(QStringLiteral("ntMain"))->widgetForAction(Main->findChild<QAction*>(QStringLiteral("acSounds")));
     reached = false;
     for (int i = 0; i < 80 && !reached; ++i) {
         Type(Qt::Key_Tab);

@@ -2,6 +2,7 @@
 // it notes the address asked for), the row lookups of the bridge and the
 // page variants of mobile.de listings.
 
+#include "qorexpender.h"
 #include "MainWindowFixture.h"
 #include "QOR.OSX.GUI.Forms.Main.Browser.h"
 #include "QOR.Platform.Format.h"
@@ -44,12 +45,12 @@ protected:
 
     TQORRowRef Row(const QString& AIntID) const
     {
-        TQORDataList* list = Main->CarsLists[sePKW];
+        TQORDataList* list = Main->VehiclesPage().Lists()[sePKW];
         const int index = list->GetNodeByIntID(AIntID);
         return {index < 0 ? nullptr : list->Items().Row(index), index};
     }
 
-    void Click(const TQORRowRef& ARef) { Main->CarsLists[sePKW]->Events.OnClick(ARef); }
+    void Click(const TQORRowRef& ARef) { Main->VehiclesPage().Lists()[sePKW]->Events.OnClick(ARef); }
     QString Shown() const { return Main->Browser().Address(); }
 };
 
@@ -149,10 +150,10 @@ TEST_F(MainBrowserRows, ACallWithoutNumberShowsTheKleinanzeigenListingThatDelive
     Hub->CurrentProperties().EnableAdvancedPhoneNumberRecognition = true;
     const TQORRowRef row = AddCar(4, 12);
     row.Row->fCarsData->Telephone.clear();
-    Main->CarsLists[sePKW]->SetItemIndex(row.Index);
+    Main->VehiclesPage().Lists()[sePKW]->SetItemIndex(row.Index);
     Main->UpdateActionStates();
     // The call without opening the listing outside the program.
-    Main->RunDblClickAction(2, {Main->acVehiclesOpenHP, Main->acVehiclesPark, Main->acVehiclesMakeCall});
+    Main->RunDblClickAction(2, {Main->VehiclesPage().acVehiclesOpenHP, Main->VehiclesPage().acVehiclesPark, Main->VehiclesPage().acVehiclesMakeCall});
     EXPECT_EQ(Hub->WaitForCall.FIntID, row.Row->fCarsData->IntID);
     EXPECT_EQ(Shown(), Hub->GetURL(*row.Row->fCarsData, row.Row->fCarsData->URL(), false));
 }
@@ -210,24 +211,24 @@ TEST_F(MainBrowserRows, BackOnAListItsLastListingReturnsUntilDeleteAllForgetsIt)
     const QString listing = Shown();
     ASSERT_FALSE(listing.isEmpty());
     // Another class has shown nothing yet; back on the cars, their listing.
-    QTest::mouseClick(Main->ClassLabels[maVehicles][seTumbril], Qt::LeftButton);
+    QTest::mouseClick(ClassLabel(maVehicles, seTumbril), Qt::LeftButton);
     EXPECT_TRUE(Shown().isEmpty()) << Shown().toStdString();
-    QTest::mouseClick(Main->ClassLabels[maVehicles][sePKW], Qt::LeftButton);
+    QTest::mouseClick(ClassLabel(maVehicles, sePKW), Qt::LeftButton);
     EXPECT_EQ(Shown(), listing);
     // Another page and back.
-    ClickHeader(Main->exParkingPlace);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exParkingPlace")));
     EXPECT_NE(Shown(), listing);
-    ClickHeader(Main->exVehicles);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
     EXPECT_EQ(Shown(), listing);
     // "Alle löschen" forgets the list's pages.
     {
         const TDialogService::TScopedAnswers yes(
             [](TMsgDlgType, const QString&, QMessageBox::StandardButtons) { return QMessageBox::Yes; });
-        Pick(Main->CarsLists[sePKW], "acVehiclesDeleteAll");
+        Pick(Main->VehiclesPage().Lists()[sePKW], "acVehiclesDeleteAll");
     }
-    EXPECT_EQ(Main->CarsLists[sePKW]->RowCount(), 0);
-    ClickHeader(Main->exParkingPlace);
-    ClickHeader(Main->exVehicles);
+    EXPECT_EQ(Main->VehiclesPage().Lists()[sePKW]->RowCount(), 0);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exParkingPlace")));
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
     EXPECT_TRUE(Shown().isEmpty()) << Shown().toStdString();
 }
 

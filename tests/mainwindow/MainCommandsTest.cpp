@@ -71,7 +71,7 @@ protected:
     TQORDataList* ShowCars(TSearchEntryType AType, int ACount)
     {
         Main->ClassButtonClick(maVehicles, AType);
-        TQORDataList* list = Main->CarsLists[AType];
+        TQORDataList* list = Main->VehiclesPage().Lists()[AType];
         for (int i = ACount - 1; i >= 0; --i)
             list->AddDataEntry(Offer(AType, i), dmCars, true);
         return list;
@@ -120,8 +120,8 @@ TEST_F(MainCommands, ParkingFromTheMenuStoresTheOfferForTheNextRun)
     Pick(cars, "acVehiclesPark");
 
     EXPECT_EQ(cars->RowCount(), 2);
-    EXPECT_EQ(Main->lblCarsCount->text().split(' ').first(), QStringLiteral("2"));
-    TQORDataList* parking = Main->ParkingLists[sePKW];
+    EXPECT_EQ(Main->findChild<QLabel*>(QStringLiteral("lblCarsCount"))->text().split(' ').first(), QStringLiteral("2"));
+    TQORDataList* parking = Main->ParkingPage().Lists()[sePKW];
     ASSERT_EQ(parking->RowCount(), 1);
     EXPECT_EQ(parking->Items().Row(0)->fCarsData->IntID, QStringLiteral("car1"));
     EXPECT_TRUE(parking->Items().Row(0)->fCarsData->IsParked);
@@ -152,7 +152,7 @@ TEST_F(MainCommands, AnOfferTheDatabaseRefusesStaysWhereItIs)
     cars->SetItemIndex(0);
     Pick(cars, "acVehiclesPark");
     EXPECT_EQ(cars->RowCount(), 2);
-    EXPECT_EQ(Main->ParkingLists[sePKW]->RowCount(), 0);
+    EXPECT_EQ(Main->ParkingPage().Lists()[sePKW]->RowCount(), 0);
     ASSERT_EQ(Asked.size(), 1u);
     EXPECT_EQ(Asked[0].Type, TMsgDlgType::mtError);
 }
@@ -163,7 +163,7 @@ TEST_F(MainCommands, ParkAllStopsAtTheCapacityOfTheParkingPlace)
     std::vector<std::unique_ptr<TDataEntry>> parked;
     for (int i = 0; i < 95; ++i)
         parked.push_back(Offer(seBike, 100 + i));
-    Main->ParkingLists[seBike]->AddDataEntries(std::move(parked), dmCars);
+    Main->ParkingPage().Lists()[seBike]->AddDataEntries(std::move(parked), dmCars);
 
     struct TCase {
         int Rows;
@@ -175,7 +175,7 @@ TEST_F(MainCommands, ParkAllStopsAtTheCapacityOfTheParkingPlace)
         TQORDataList* cars = ShowCars(seTruckSmall, c.Rows);
         const auto answers = Answer(QMessageBox::Yes);
         Pick(cars, "acVehiclesParkAll");
-        TQORDataList* target = Main->ParkingLists[seTruckSmall];
+        TQORDataList* target = Main->ParkingPage().Lists()[seTruckSmall];
         if (!c.Parks) {
             ASSERT_EQ(Asked.size(), 2u);
             EXPECT_EQ(Asked[1].Type, TMsgDlgType::mtWarning);
@@ -242,14 +242,14 @@ TEST_F(MainCommands, TheRemoveKeyOfTheParkingPlaceUnparksAndCounts)
     const auto answers = Answer(QMessageBox::Yes);
     Pick(cars, "acVehiclesParkAll");
     Main->ClassButtonClick(maParkingPlace, sePKW);
-    TQORDataList* parking = Main->ParkingLists[sePKW];
+    TQORDataList* parking = Main->ParkingPage().Lists()[sePKW];
     ASSERT_EQ(parking->RowCount(), 5);
     Hub->FileCache()->AddToCache(QStringLiteral("car2.dat"), QByteArray("JPEG-Bild"), 0);
 
     parking->SetItemIndex(2);
     Key(parking, Qt::Key_Delete);
     ASSERT_TRUE(qortest::WaitFor([&] { return parking->RowCount() == 4; }, 3000));
-    EXPECT_EQ(Main->lblParkingCount->text().split(' ').first(), QStringLiteral("4"));
+    EXPECT_EQ(Main->findChild<QLabel*>(QStringLiteral("lblParkingCount"))->text().split(' ').first(), QStringLiteral("4"));
     EXPECT_FALSE(Hub->FileCache()->Exists(QStringLiteral("car2.dat")));
     EXPECT_FALSE(Parked<TKFZDataEntry>(*Hub->DBHandling()).contains(QStringLiteral("car2")));
 
@@ -267,8 +267,8 @@ TEST_F(MainCommands, AParkedRowCommentsAndPrintsFromItsButtons)
     TQORDataList* cars = ShowCars(sePKW, 1);
     cars->SetItemIndex(0);
     Pick(cars, "acVehiclesPark");
-    ClickHeader(Main->exParkingPlace);
-    TQORDataList* parking = Main->ParkingLists[sePKW];
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exParkingPlace")));
+    TQORDataList* parking = Main->ParkingPage().Lists()[sePKW];
     ASSERT_EQ(parking->RowCount(), 1);
     QListView* view = parking->View();
     ASSERT_NE(view, nullptr);
@@ -305,8 +305,8 @@ TEST_F(MainCommands, TheParkingMenuHasThePriceHistoryAndTheCleanUps)
     TQORDataList* cars = ShowCars(sePKW, 3);
     const auto answers = Answer(QMessageBox::Yes);
     Pick(cars, "acVehiclesParkAll");
-    ClickHeader(Main->exParkingPlace);
-    TQORDataList* parking = Main->ParkingLists[sePKW];
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exParkingPlace")));
+    TQORDataList* parking = Main->ParkingPage().Lists()[sePKW];
     ASSERT_EQ(parking->RowCount(), 3);
 
     QStringList entries;
@@ -364,7 +364,7 @@ TEST_F(MainCommands, CallsWithoutANumberReloadThePageOfTheMarketplace)
     const auto answers = Answer(QMessageBox::Yes);
     Pick(cars, "acVehiclesParkAll");
     Main->ClassButtonClick(maParkingPlace, seBike);
-    TQORDataList* parking = Main->ParkingLists[seBike];
+    TQORDataList* parking = Main->ParkingPage().Lists()[seBike];
 
     // Row 1 comes from Mobile, row 0 from AutoScout24, row 2 from Kleinanzeigen.
     parking->SetItemIndex(1);
@@ -386,8 +386,8 @@ TEST_F(MainCommands, CallsWithoutANumberReloadThePageOfTheMarketplace)
 
     // The double click's call without the listing page asks the reload not to open it.
     parking->SetItemIndex(1);
-    Main->RunDblClickAction(2, {Main->acParkingPlaceOpenHP, Main->acParkingPlaceMakeCall,
-                                Main->acParkingPlaceMakeCall});
+    Main->RunDblClickAction(2, {Main->ParkingPage().acParkingPlaceOpenHP, Main->ParkingPage().acParkingPlaceMakeCall,
+                                Main->ParkingPage().acParkingPlaceMakeCall});
     ASSERT_EQ(reloads.size(), 3u);
     EXPECT_FALSE(reloads[2].DoOpenHP);
     SetNumberReloadStarter({});
@@ -403,15 +403,15 @@ TEST_F(MainCommands, ThePurchaseConfirmationOpensAsASheetAndClosesItself)
     const auto answers = Answer(QMessageBox::Ok);
     Pick(cars, "acVehiclesSendConfirmation");
     EXPECT_TRUE(Asked.empty());
-    auto* report = dynamic_cast<TReport*>(Main->SheetStand->Frame());
+    auto* report = dynamic_cast<TReport*>(Main->SheetFrame());
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(report->Entry().IntID, cars->Items().Row(0)->fCarsData->IntID);
     // The sheet stands inside the window, where its tool bar can be reached.
-    EXPECT_TRUE(Main->SheetStand->rect().contains(report->geometry()))
-        << report->geometry().x() << "," << report->geometry().y() << " in " << Main->SheetStand->width() << "x"
-        << Main->SheetStand->height();
+    EXPECT_TRUE(Main->findChild<TFramePresenter*>(QStringLiteral("SheetStand"))->rect().contains(report->geometry()))
+        << report->geometry().x() << "," << report->geometry().y() << " in " << Main->findChild<TFramePresenter*>(QStringLiteral("SheetStand"))->width() << "x"
+        << Main->findChild<TFramePresenter*>(QStringLiteral("SheetStand"))->height();
     report->close();
-    EXPECT_TRUE(qortest::WaitFor([this] { return Main->SheetStand->Frame() == nullptr && Main->SheetStand->isHidden(); },
+    EXPECT_TRUE(qortest::WaitFor([this] { return Main->SheetFrame() == nullptr && Main->findChild<TFramePresenter*>(QStringLiteral("SheetStand"))->isHidden(); },
                                  2000));
 }
 
@@ -447,21 +447,21 @@ TEST_F(MainCommands, MaskCommandsChangeTheDatabaseAndTheSearch)
     auto load = [&](TSearchEntryType AType) {
         TObjectList<TKFZSearchEntry> cars;
         TObjectList<TTumbrilSearchEntry> trailers;
-        Main->MasksLists[AType]->ClearAll();
+        Main->MasksPage().Lists()[AType]->ClearAll();
         if (AType == sePKW) {
             db.GetSearchEntries(cars, false);
             for (auto& mask : cars)
-                Main->MasksLists[AType]->AddSearchEntry(std::move(mask));
+                Main->MasksPage().Lists()[AType]->AddSearchEntry(std::move(mask));
         } else {
             db.GetSearchEntries(trailers, false);
             for (auto& mask : trailers)
-                Main->MasksLists[AType]->AddSearchEntry(std::move(mask));
+                Main->MasksPage().Lists()[AType]->AddSearchEntry(std::move(mask));
         }
     };
     load(sePKW);
     load(seTumbril);
     Main->ClassButtonClick(maSearchMasks, sePKW);
-    TQORDataList* masks = Main->MasksLists[sePKW];
+    TQORDataList* masks = Main->MasksPage().Lists()[sePKW];
     ASSERT_GE(masks->RowCount(), 2);
     const int activeBefore = db.GetSearchEntriesActiveCount();
 
@@ -473,7 +473,7 @@ TEST_F(MainCommands, MaskCommandsChangeTheDatabaseAndTheSearch)
     }
     engine.UpdateSearchEntries(smAll);
     engine.Start(smPKW);
-    TQORDataList* cars = Main->CarsLists[sePKW];
+    TQORDataList* cars = Main->VehiclesPage().Lists()[sePKW];
     bool hits = qortest::WaitFor([&] { return cars->RowCount() > 0; }, 15000);
     // The feed goes on giving.
     cars->ClearAll();
@@ -524,8 +524,8 @@ TEST_F(MainCommands, MaskCommandsChangeTheDatabaseAndTheSearch)
     EXPECT_FALSE(db.RemoveSearchEntry(gone));
 
     Main->ClassButtonClick(maSearchMasks, seTumbril);
-    Pick(Main->MasksLists[seTumbril], "acMasksDeleteAll");
-    EXPECT_EQ(Main->MasksLists[seTumbril]->RowCount(), 0);
+    Pick(Main->MasksPage().Lists()[seTumbril], "acMasksDeleteAll");
+    EXPECT_EQ(Main->MasksPage().Lists()[seTumbril]->RowCount(), 0);
     TObjectList<TTumbrilSearchEntry> left;
     db.GetSearchEntries(left, false);
     EXPECT_TRUE(left.empty());
@@ -547,11 +547,11 @@ TEST_F(MainCommands, NewAndEditReachTheMaskWindows)
         }
     } windows;
     Main->Commands->SetMaskWindows(&windows);
-    Main->popMasksNew->actions().at(seBike)->trigger();
+    Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->actions().at(seBike)->trigger();
     Main->ClassButtonClick(maSearchMasks, sePKW);
-    Main->MasksLists[sePKW]->AddSearchEntry(MakeMask(42, QStringLiteral("Golf"), true));
-    Main->MasksLists[sePKW]->SetItemIndex(Main->MasksLists[sePKW]->RowCount() - 1);
-    Pick(Main->MasksLists[sePKW], "acMasksEdit");
+    Main->MasksPage().Lists()[sePKW]->AddSearchEntry(MakeMask(42, QStringLiteral("Golf"), true));
+    Main->MasksPage().Lists()[sePKW]->SetItemIndex(Main->MasksPage().Lists()[sePKW]->RowCount() - 1);
+    Pick(Main->MasksPage().Lists()[sePKW], "acMasksEdit");
     EXPECT_EQ(windows.Calls, QStringList({QStringLiteral("new 7"), QStringLiteral("edit 0 42")}));
     Main->Commands->SetMaskWindows(nullptr);
 }
@@ -559,18 +559,18 @@ TEST_F(MainCommands, NewAndEditReachTheMaskWindows)
 TEST_F(MainCommands, TheCarMaskWindowsOpenOverTheWindow)
 {
     const auto answers = Answer(QMessageBox::Ok);
-    Main->popMasksNew->actions().at(sePKW)->trigger();
-    auto* created = qobject_cast<TQORMaskBaseForm*>(Main->PopupStand->Frame());
+    Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->actions().at(sePKW)->trigger();
+    auto* created = qobject_cast<TQORMaskBaseForm*>(Main->PopupFrame());
     ASSERT_NE(created, nullptr);
     EXPECT_NE(dynamic_cast<TKFZNewMask*>(created), nullptr);
     EXPECT_TRUE(Asked.empty());
     Main->CloseStandSheets();
 
     Main->ClassButtonClick(maSearchMasks, sePKW);
-    Main->MasksLists[sePKW]->AddSearchEntry(MakeMask(42, QStringLiteral("Golf"), true));
-    Main->MasksLists[sePKW]->SetItemIndex(Main->MasksLists[sePKW]->RowCount() - 1);
-    Pick(Main->MasksLists[sePKW], "acMasksEdit");
-    auto* edit = dynamic_cast<TKFZEditMask*>(Main->PopupStand->Frame());
+    Main->MasksPage().Lists()[sePKW]->AddSearchEntry(MakeMask(42, QStringLiteral("Golf"), true));
+    Main->MasksPage().Lists()[sePKW]->SetItemIndex(Main->MasksPage().Lists()[sePKW]->RowCount() - 1);
+    Pick(Main->MasksPage().Lists()[sePKW], "acMasksEdit");
+    auto* edit = dynamic_cast<TKFZEditMask*>(Main->PopupFrame());
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->fEntry().ID, 42);
     EXPECT_EQ(edit->fEntry().Name(), QStringLiteral("Golf"));
@@ -578,24 +578,24 @@ TEST_F(MainCommands, TheCarMaskWindowsOpenOverTheWindow)
 
     // Another class's entry of the pop-up opens that class's window, and
     // its list's edit command its edit window.
-    Main->popMasksNew->actions().at(seBike)->trigger();
-    EXPECT_NE(dynamic_cast<TBikeNewMask*>(Main->PopupStand->Frame()), nullptr);
+    Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->actions().at(seBike)->trigger();
+    EXPECT_NE(dynamic_cast<TBikeNewMask*>(Main->PopupFrame()), nullptr);
     Main->CloseStandSheets();
     auto caravan = std::make_unique<TCamperSearchEntry>();
     caravan->ID = 43;
     caravan->SetName(QStringLiteral("Alkoven"));
     Main->ClassButtonClick(maSearchMasks, seCamper);
-    Main->MasksLists[seCamper]->AddSearchEntry(std::move(caravan));
-    Main->MasksLists[seCamper]->SetItemIndex(Main->MasksLists[seCamper]->RowCount() - 1);
-    Pick(Main->MasksLists[seCamper], "acMasksEdit");
-    auto* caravanEdit = dynamic_cast<TCamperEditMask*>(Main->PopupStand->Frame());
+    Main->MasksPage().Lists()[seCamper]->AddSearchEntry(std::move(caravan));
+    Main->MasksPage().Lists()[seCamper]->SetItemIndex(Main->MasksPage().Lists()[seCamper]->RowCount() - 1);
+    Pick(Main->MasksPage().Lists()[seCamper], "acMasksEdit");
+    auto* caravanEdit = dynamic_cast<TCamperEditMask*>(Main->PopupFrame());
     ASSERT_NE(caravanEdit, nullptr);
     EXPECT_EQ(caravanEdit->fEntry().ID, 43);
     Main->CloseStandSheets();
     for (const auto& [type, name] : {std::pair{seTumbril, "TumbrilNewMask"}, std::pair{seTrailer, "TrailerNewMask"}}) {
-        Main->popMasksNew->actions().at(type)->trigger();
-        ASSERT_NE(Main->PopupStand->Frame(), nullptr);
-        EXPECT_EQ(Main->PopupStand->Frame()->objectName(), QString::fromUtf8(name));
+        Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->actions().at(type)->trigger();
+        ASSERT_NE(Main->PopupFrame(), nullptr);
+        EXPECT_EQ(Main->PopupFrame()->objectName(), QString::fromUtf8(name));
         Main->CloseStandSheets();
     }
     EXPECT_TRUE(Asked.empty());

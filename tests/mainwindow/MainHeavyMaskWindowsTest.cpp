@@ -28,13 +28,13 @@ protected:
         LoggedIn();
     }
 
-    TMaskFrame* Shown() const { return dynamic_cast<TMaskFrame*>(Main->PopupStand->Frame()); }
+    TMaskFrame* Shown() const { return dynamic_cast<TMaskFrame*>(Main->PopupFrame()); }
 
     // Opens the edit window for the one row of AType's mask list.
     void EditTheRow(TSearchEntryType AType, std::unique_ptr<TSearchEntry> AMask)
     {
         Main->ClassButtonClick(maSearchMasks, AType);
-        TQORDataList* list = Main->MasksLists[AType];
+        TQORDataList* list = Main->MasksPage().Lists()[AType];
         list->AddSearchEntry(std::move(AMask));
         list->SetItemIndex(list->RowCount() - 1);
         Main->UpdateActionStates();
@@ -55,10 +55,10 @@ std::unique_ptr<M> Mask(int AID, const QString& AName)
 
 TEST_F(MainHeavyMasks, NewAndEditOpenTheClassWindows)
 {
-    Main->popMasksNew->actions().at(seTruckBig)->trigger();
+    Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->actions().at(seTruckBig)->trigger();
     EXPECT_TRUE(dynamic_cast<TTruckBigNewMask*>(Shown()));
     Main->CloseStandSheets();
-    Main->popMasksNew->actions().at(seTractor)->trigger();
+    Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->actions().at(seTractor)->trigger();
     EXPECT_TRUE(dynamic_cast<TTractorNewMask*>(Shown()));
     Main->CloseStandSheets();
 
@@ -80,7 +80,7 @@ TEST_F(MainHeavyMasks, ANewMaskJoinsItsClassListWhileAnotherIsShown)
 {
     TMaskFrame::Timing = {0, 0, 0, 0, 0};
     Main->ClassButtonClick(maSearchMasks, sePKW);
-    Main->popMasksNew->actions().at(seTractor)->trigger();
+    Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->actions().at(seTractor)->trigger();
     TMaskFrame* window = Shown();
     ASSERT_TRUE(window);
     ASSERT_TRUE(qortest::WaitFor([&] { return window->lMain->isVisible(); }, 5000));
@@ -88,7 +88,7 @@ TEST_F(MainHeavyMasks, ANewMaskJoinsItsClassListWhileAnotherIsShown)
     make->setCurrentIndex(make->findText(QStringLiteral("Volvo")));
     window->pcmdSaveClick();
     ASSERT_EQ(window->iResult, 1);
-    EXPECT_EQ(Main->MasksLists[seTractor]->RowCount(), 1);
+    EXPECT_EQ(Main->MasksPage().Lists()[seTractor]->RowCount(), 1);
     TMaskFrame::Timing = {};
 }
 

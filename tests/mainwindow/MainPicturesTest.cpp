@@ -48,19 +48,19 @@ TEST_F(MainPictures, TheStockSearchsResultsGetTheirPictures)
     }
     Hub->ShowAssetSearch(entries);
     Main->exParallelSearchClick();
-    EXPECT_TRUE(qortest::WaitFor([this] { return AllShowPictures(*Main->pdlParallSearchData); }, 10000));
+    EXPECT_TRUE(qortest::WaitFor([this] { return AllShowPictures(*Main->StockSearchPage().List()); }, 10000));
 }
 
 TEST_F(MainPictures, TheStripUnderThePriceRankingGetsThePictureOfTheChosenOffer)
 {
     Main->exPriceRankingClick();
-    TRankingTable& table = *Main->nstvPriceRanking;
+    TRankingTable& table = *Main->PriceRankingPage().Table();
     table.AddEntry(CarWithPicture(4));
     table.AddEntry(CarWithPicture(5));
     ASSERT_TRUE(qortest::WaitFor([&] { return table.isVisible(); }, 2000));
     const QRect second = table.visualRect(table.model()->index(1, 2));
     QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, second.center());
-    TQORDataList& strip = *Main->pdlRankedCars;
+    TQORDataList& strip = *Main->PriceRankingPage().Strip();
     ASSERT_EQ(strip.RowCount(), 1);
     EXPECT_EQ(strip.Items().Row(0)->fCarsData->IntID, QStringLiteral("car4"));
     EXPECT_TRUE(qortest::WaitFor([&] { return AllShowPictures(strip); }, 10000));
@@ -69,7 +69,7 @@ TEST_F(MainPictures, TheStripUnderThePriceRankingGetsThePictureOfTheChosenOffer)
 TEST_F(MainPictures, AListingSeenAgainShowsItsPictureInBothRows)
 {
     Main->ClassButtonClick(maVehicles, sePKW);
-    TQORDataList& cars = *Main->CarsLists[sePKW];
+    TQORDataList& cars = *Main->VehiclesPage().Lists()[sePKW];
     std::vector<std::unique_ptr<TDataEntry>> first;
     first.push_back(CarWithPicture(7));
     Main->CarsList(sePKW)->AddOffers(std::move(first));

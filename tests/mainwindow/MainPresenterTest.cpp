@@ -53,26 +53,26 @@ class MainPresenter : public TMainWindowTest {};
 TEST_F(MainPresenter, ToastIsFilledAgainWhileShownAndGoesAfterItsTime)
 {
     LoggedIn();
-    ClickHeader(Main->exVehicles);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
     Main->ShowToastFrame(QStringLiteral("Parkplatz Info"), QStringLiteral("2 Fahrzeuge wurden entfernt."), ttDeleted,
                          5000, 0);
-    auto* toast = dynamic_cast<TToastFrame*>(Main->fsToast->Frame());
+    auto* toast = dynamic_cast<TToastFrame*>(Main->ToastFrame());
     ASSERT_NE(toast, nullptr);
     EXPECT_TRUE(toast->isVisible());
     EXPECT_EQ(toast->CaptionText(), QStringLiteral("Parkplatz Info"));
     // It spans the list side at the bottom of the window.
-    const QRect at(toast->mapTo(Main->pMain, QPoint(0, 0)), toast->size());
-    EXPECT_GE(at.left(), Main->mvMain->width());
-    EXPECT_LE(at.right(), Main->pMain->width());
-    EXPECT_GT(at.top(), Main->pMain->height() / 2);
+    const QRect at(toast->mapTo(Main->findChild<QWidget*>(QStringLiteral("pMain")), QPoint(0, 0)), toast->size());
+    EXPECT_GE(at.left(), Main->findChild<QWidget*>(QStringLiteral("mvMain"))->width());
+    EXPECT_LE(at.right(), Main->findChild<QWidget*>(QStringLiteral("pMain"))->width());
+    EXPECT_GT(at.top(), Main->findChild<QWidget*>(QStringLiteral("pMain"))->height() / 2);
     QTest::qWait(400);  // the fade-in
     qortest::Screenshot(*Main, QStringLiteral("mainwindow_toast"));
 
     Main->ShowToastFrame(QStringLiteral("Verbindung Ok"), QString(), ttInfo, 80, 0);
-    EXPECT_EQ(Main->fsToast->Frame(), toast);
+    EXPECT_EQ(Main->ToastFrame(), toast);
     EXPECT_EQ(toast->CaptionText(), QStringLiteral("Verbindung Ok"));
     EXPECT_EQ(toast->ToastType(), int(ttInfo));
-    EXPECT_TRUE(qortest::WaitFor([this] { return Main->fsToast->Frame() == nullptr; }, 3000));
+    EXPECT_TRUE(qortest::WaitFor([this] { return Main->ToastFrame() == nullptr; }, 3000));
 }
 
 TEST_F(MainPresenter, MessageCentreShowsTheHubsEntriesAndTheirDetails)
@@ -82,23 +82,23 @@ TEST_F(MainPresenter, MessageCentreShowsTheHubsEntriesAndTheirDetails)
     Main->OnMessageCenterClear = [&cleared] { ++cleared; };
     Main->MessageCenterChanged({{QStringLiteral("09:12 Keine Verbindung"), QStringLiteral("Netz weg"), ttWarning},
                                 {QStringLiteral("09:14 Verbindung Ok"), QStringLiteral("Netz wieder da"), ttInfo}});
-    ClickHeader(Main->exMessageCenter);
-    ASSERT_TRUE(Main->popMessageCenter->isVisible());
-    ASSERT_EQ(Main->lbMessageCenter->count(), 2);
-    EXPECT_EQ(Main->lbMessageCenter->item(0)->text(), QStringLiteral("09:12 Keine Verbindung"));
-    EXPECT_FALSE(Main->layDetailsMessageCenter->isVisible());
-    const QRect second = Main->lbMessageCenter->visualItemRect(Main->lbMessageCenter->item(1));
-    QTest::mouseClick(Main->lbMessageCenter->viewport(), Qt::LeftButton, {}, second.center());
-    EXPECT_TRUE(Main->layDetailsMessageCenter->isVisible());
-    EXPECT_EQ(Main->lblMessageCenterDetail->text(), QStringLiteral("Netz wieder da"));
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exMessageCenter")));
+    ASSERT_TRUE(Main->findChild<QWidget*>(QStringLiteral("popMessageCenter"))->isVisible());
+    ASSERT_EQ(Main->findChild<QListWidget*>(QStringLiteral("lbMessageCenter"))->count(), 2);
+    EXPECT_EQ(Main->findChild<QListWidget*>(QStringLiteral("lbMessageCenter"))->item(0)->text(), QStringLiteral("09:12 Keine Verbindung"));
+    EXPECT_FALSE(Main->findChild<QWidget*>(QStringLiteral("layDetailsMessageCenter"))->isVisible());
+    const QRect second = Main->findChild<QListWidget*>(QStringLiteral("lbMessageCenter"))->visualItemRect(Main->findChild<QListWidget*>(QStringLiteral("lbMessageCenter"))->item(1));
+    QTest::mouseClick(Main->findChild<QListWidget*>(QStringLiteral("lbMessageCenter"))->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_TRUE(Main->findChild<QWidget*>(QStringLiteral("layDetailsMessageCenter"))->isVisible());
+    EXPECT_EQ(Main->findChild<QLabel*>(QStringLiteral("lblMessageCenterDetail"))->text(), QStringLiteral("Netz wieder da"));
     qortest::Screenshot(*Main, QStringLiteral("mainwindow_messagecentre"));
 
-    QTest::mouseClick(Main->sbMessageCenterClear, Qt::LeftButton);
-    EXPECT_EQ(Main->lbMessageCenter->count(), 0);
-    EXPECT_FALSE(Main->layDetailsMessageCenter->isVisible());
+    QTest::mouseClick(Main->findChild<QToolButton*>(QStringLiteral("sbMessageCenterClear")), Qt::LeftButton);
+    EXPECT_EQ(Main->findChild<QListWidget*>(QStringLiteral("lbMessageCenter"))->count(), 0);
+    EXPECT_FALSE(Main->findChild<QWidget*>(QStringLiteral("layDetailsMessageCenter"))->isVisible());
     EXPECT_EQ(cleared, 1);
-    QTest::mouseClick(Main->sbMessageCenterClose, Qt::LeftButton);
-    EXPECT_FALSE(Main->popMessageCenter->isVisible());
+    QTest::mouseClick(Main->findChild<QToolButton*>(QStringLiteral("sbMessageCenterClose")), Qt::LeftButton);
+    EXPECT_FALSE(Main->findChild<QWidget*>(QStringLiteral("popMessageCenter"))->isVisible());
 }
 
 TEST_F(MainPresenter, NoticeHangsFromTheTopAndEscapeClosesIt)
@@ -107,14 +107,14 @@ TEST_F(MainPresenter, NoticeHangsFromTheTopAndEscapeClosesIt)
     EXPECT_FALSE(Main->NoticeShown());
     Main->DoOnGlobalEsc();  // nothing shown: nothing happens
     Main->ShowNotice(QStringLiteral("Ihr Parkplatz ist voll."), 0xFFFF0000, 0);
-    auto* notice = dynamic_cast<TInternNotificationFrame*>(Main->NotificationStand->Frame());
+    auto* notice = dynamic_cast<TInternNotificationFrame*>(Main->NoticeFrame());
     ASSERT_NE(notice, nullptr);
     EXPECT_TRUE(Main->NoticeShown());
     EXPECT_EQ(notice->Text(), QStringLiteral("Ihr Parkplatz ist voll."));
     EXPECT_EQ(notice->FontColor(), 0xFFFF0000u);
-    EXPECT_EQ(notice->mapTo(Main->lBase, QPoint(0, 0)).y(), 0);
-    EXPECT_EQ(notice->mapTo(Main->lBase, QPoint(0, 0)).x(), (Main->lBase->width() - notice->width()) / 2);
-    EXPECT_FALSE(Main->MainBrowser->isVisible());
+    EXPECT_EQ(notice->mapTo(Main->findChild<QWidget*>(QStringLiteral("lBase")), QPoint(0, 0)).y(), 0);
+    EXPECT_EQ(notice->mapTo(Main->findChild<QWidget*>(QStringLiteral("lBase")), QPoint(0, 0)).x(), (Main->findChild<QWidget*>(QStringLiteral("lBase"))->width() - notice->width()) / 2);
+    EXPECT_FALSE(Main->findChild<QWidget*>(QStringLiteral("MainBrowser"))->isVisible());
     qortest::Screenshot(*Main, QStringLiteral("mainwindow_notice"));
     QTest::keyClick(Main.get(), Qt::Key_Escape);
     EXPECT_FALSE(Main->NoticeShown());
@@ -123,7 +123,7 @@ TEST_F(MainPresenter, NoticeHangsFromTheTopAndEscapeClosesIt)
     Main->ShowNotice(QStringLiteral("Kurz"), 0, 60);
     EXPECT_TRUE(qortest::WaitFor([this] { return !Main->NoticeShown(); }, 3000));
     Main->ShowNotice(QStringLiteral("Ok drücken"), 0, 0);
-    QTest::mouseClick(dynamic_cast<TInternNotificationFrame*>(Main->NotificationStand->Frame())->cmdClose,
+    QTest::mouseClick(dynamic_cast<TInternNotificationFrame*>(Main->NoticeFrame())->cmdClose,
                       Qt::LeftButton);
     EXPECT_FALSE(Main->NoticeShown());
 }
@@ -153,21 +153,21 @@ namespace {
 TEST_F(MainPresenter, SystemStatusHangsAsASheetAndClosesAgain)
 {
     LoggedIn();
-    ClickHeader(Main->exPriceRanking);
-    Main->acShowSystemStatus->trigger();
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exPriceRanking")));
+    Main->findChild<QAction*>(QStringLiteral("acShowSystemStatus"))->trigger();
     // The ranking page gives way to the overview first.
-    EXPECT_EQ(Main->tcMain->currentIndex(), tpOverview);
-    auto* info = dynamic_cast<TSystemInfo*>(Main->SheetStand->Frame());
+    EXPECT_EQ(Main->findChild<QStackedWidget*>(QStringLiteral("tcMain"))->currentIndex(), tpOverview);
+    auto* info = dynamic_cast<TSystemInfo*>(Main->SheetFrame());
     ASSERT_NE(info, nullptr);
-    EXPECT_EQ(info->mapTo(Main->lBase, QPoint(0, 0)).y(), 0);
-    EXPECT_FALSE(Main->MainBrowser->isVisible());
+    EXPECT_EQ(info->mapTo(Main->findChild<QWidget*>(QStringLiteral("lBase")), QPoint(0, 0)).y(), 0);
+    EXPECT_FALSE(Main->findChild<QWidget*>(QStringLiteral("MainBrowser"))->isVisible());
     QTest::qWait(100);
     qortest::Screenshot(*Main, QStringLiteral("mainwindow_systemstatus"));
-    Main->acShowSystemStatus->trigger();  // open already: nothing new
-    EXPECT_EQ(Main->SheetStand->Frame(), info);
+    Main->findChild<QAction*>(QStringLiteral("acShowSystemStatus"))->trigger();  // open already: nothing new
+    EXPECT_EQ(Main->SheetFrame(), info);
     QTest::mouseClick(info->cmdClose, Qt::LeftButton);
-    EXPECT_TRUE(qortest::WaitFor([this] { return Main->SheetStand->Frame() == nullptr; }, 2000));
-    EXPECT_TRUE(Main->MainBrowser->isVisible());
+    EXPECT_TRUE(qortest::WaitFor([this] { return Main->SheetFrame() == nullptr; }, 2000));
+    EXPECT_TRUE(Main->findChild<QWidget*>(QStringLiteral("MainBrowser"))->isVisible());
 }
 
 }  // namespace
@@ -192,11 +192,11 @@ TEST_F(MainPresenter, ReturnReachesTheLoginWindowOnly)
     login->peUserName->setText(QStringLiteral("demo"));
     login->pePassword->setText(QStringLiteral("demo"));
     Main->ShowPopup(login);
-    EXPECT_EQ(login->mapTo(Main->lBase, QPoint(0, 0)).x(), (Main->lBase->width() - login->width()) / 2);
+    EXPECT_EQ(login->mapTo(Main->findChild<QWidget*>(QStringLiteral("lBase")), QPoint(0, 0)).x(), (Main->findChild<QWidget*>(QStringLiteral("lBase"))->width() - login->width()) / 2);
     Main->DoOnGlobalReturn();
     EXPECT_TRUE(qortest::WaitFor([&recorder] { return !recorder.Logins.isEmpty(); }, 8000));
     EXPECT_EQ(recorder.Logins, QStringList{QStringLiteral("demo")});
-    Main->PopupStand->Hide();
+    Main->findChild<TFramePresenter*>(QStringLiteral("PopupStand"))->Hide();
 }
 
 }  // namespace

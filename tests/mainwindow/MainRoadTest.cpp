@@ -102,13 +102,13 @@ TEST_F(MainRoad, LogsInLoadsEverythingSearchesAndShutsDownWithinItsLimits)
                 firstStart = starttest::FinishFirstStart(QStringLiteral("50667"));
             else if (!loggedIn)
                 loggedIn = starttest::TypeDemoLogin(AWindow);
-            progressSeen = progressSeen || dynamic_cast<TInitStatus*>(AWindow.SheetStand->Frame()) != nullptr;
+            progressSeen = progressSeen || dynamic_cast<TInitStatus*>(AWindow.SheetFrame()) != nullptr;
             TDataHandlingAll* engine = hub.DataHandling();
             if (shutdown.isValid() || engine == nullptr || !engine->IsRunning())
                 return;
             searching = true;
-            parkedRows = AWindow.ParkingLists[sePKW]->RowCount() + AWindow.ParkingLists[seBike]->RowCount();
-            maskRows = AWindow.MasksLists[sePKW]->RowCount();
+            parkedRows = AWindow.ParkingPage().Lists()[sePKW]->RowCount() + AWindow.ParkingPage().Lists()[seBike]->RowCount();
+            maskRows = AWindow.MasksPage().Lists()[sePKW]->RowCount();
             shutdown.start();
             AWindow.close();
         });

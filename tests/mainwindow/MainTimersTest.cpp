@@ -52,10 +52,10 @@ TEST_F(MainTimers, SwitchesFlipTheHubAndAreStored)
 {
     LoggedIn();
     const bool directCall = Hub->CanDirectCall;
-    Main->acDirectCall->trigger();
+    Main->findChild<QAction*>(QStringLiteral("acDirectCall"))->trigger();
     EXPECT_EQ(Hub->CanDirectCall, !directCall);
-    EXPECT_EQ(Main->acDirectCall->property("on").toBool(), !directCall);
-    Main->acSounds->trigger();
+    EXPECT_EQ(Main->findChild<QAction*>(QStringLiteral("acDirectCall"))->property("on").toBool(), !directCall);
+    Main->findChild<QAction*>(QStringLiteral("acSounds"))->trigger();
     TProperties stored;
     Hub->PropertiesHandling()->GetProperties(stored, true);
     EXPECT_EQ(stored.DirectCallActive, !directCall);
@@ -67,59 +67,59 @@ TEST_F(MainTimers, SwitchesFlipTheHubAndAreStored)
         return QMessageBox::Ok;
     });
     // App notification without a mask that uses it: the notice, and it stays on.
-    Main->acQORNotify->trigger();
+    Main->findChild<QAction*>(QStringLiteral("acQORNotify"))->trigger();
     EXPECT_TRUE(Hub->NotifyTimers()->EnableAppNotify());
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Sie haben die App Benachrichtung aktiviert")));
-    Main->acQORNotify->trigger();
+    Main->findChild<QAction*>(QStringLiteral("acQORNotify"))->trigger();
     EXPECT_FALSE(Hub->NotifyTimers()->EnableAppNotify());
     EXPECT_EQ(shown.size(), 1);
 
     // E-mail without a recipient: the warning and nothing changes.
     Hub->CurrentProperties().MailNotifyReciever.clear();
-    const QIcon before = Main->acEMailNotify->icon();
-    Main->acEMailNotify->trigger();
+    const QIcon before = Main->findChild<QAction*>(QStringLiteral("acEMailNotify"))->icon();
+    Main->findChild<QAction*>(QStringLiteral("acEMailNotify"))->trigger();
     EXPECT_FALSE(Hub->NotifyTimers()->EnableMails());
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[1], Hub->TranslationHandling()->GetMSG(161));
-    EXPECT_EQ(Main->acEMailNotify->icon().cacheKey(), before.cacheKey());
+    EXPECT_EQ(Main->findChild<QAction*>(QStringLiteral("acEMailNotify"))->icon().cacheKey(), before.cacheKey());
 }
 
 TEST_F(MainTimers, CommandStatesFollowTheActiveLists)
 {
     LoggedIn();
-    ClickHeader(Main->exSearchMasks);
-    QTest::mouseClick(Main->ClassLabels[maSearchMasks][seTruckBig], Qt::LeftButton);
-    Main->MasksLists[seTruckBig]->AddSearchEntry(MakeMask(3, QStringLiteral("LKW"), true));
-    Main->MasksLists[seTruckBig]->SetItemIndex(0);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exSearchMasks")));
+    QTest::mouseClick(ClassLabel(maSearchMasks, seTruckBig), Qt::LeftButton);
+    Main->MasksPage().Lists()[seTruckBig]->AddSearchEntry(MakeMask(3, QStringLiteral("LKW"), true));
+    Main->MasksPage().Lists()[seTruckBig]->SetItemIndex(0);
     Main->UpdateActionStates();
-    EXPECT_TRUE(Main->acMasksEdit->isEnabled());
-    EXPECT_FALSE(Main->acMasksExtras->isEnabled());
-    QTest::mouseClick(Main->ClassLabels[maSearchMasks][sePKW], Qt::LeftButton);
-    Main->MasksLists[sePKW]->AddSearchEntry(MakeMask(4, QStringLiteral("PKW"), true));
-    Main->MasksLists[sePKW]->SetItemIndex(0);
+    EXPECT_TRUE(Main->MasksPage().acMasksEdit->isEnabled());
+    EXPECT_FALSE(Main->MasksPage().acMasksExtras->isEnabled());
+    QTest::mouseClick(ClassLabel(maSearchMasks, sePKW), Qt::LeftButton);
+    Main->MasksPage().Lists()[sePKW]->AddSearchEntry(MakeMask(4, QStringLiteral("PKW"), true));
+    Main->MasksPage().Lists()[sePKW]->SetItemIndex(0);
     Main->UpdateActionStates();
-    EXPECT_TRUE(Main->acMasksExtras->isEnabled());
+    EXPECT_TRUE(Main->MasksPage().acMasksExtras->isEnabled());
 
-    ClickHeader(Main->exVehicles);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
     Main->UpdateActionStates();
-    EXPECT_FALSE(Main->acVehiclesDeleteAll->isEnabled());
-    EXPECT_TRUE(Main->acVehiclesDAT->isEnabled());
+    EXPECT_FALSE(Main->VehiclesPage().acVehiclesDeleteAll->isEnabled());
+    EXPECT_TRUE(Main->VehiclesPage().acVehiclesDAT->isEnabled());
     std::vector<std::unique_ptr<TDataEntry>> cars;
     cars.push_back(MakeCar(1));
     Main->CarsList(sePKW)->AddOffers(std::move(cars));
     Main->UpdateActionStates();
-    EXPECT_TRUE(Main->acVehiclesDeleteAll->isEnabled());
-    QTest::mouseClick(Main->ClassLabels[maVehicles][seBike], Qt::LeftButton);
-    EXPECT_FALSE(Main->acVehiclesDAT->isEnabled());
+    EXPECT_TRUE(Main->VehiclesPage().acVehiclesDeleteAll->isEnabled());
+    QTest::mouseClick(ClassLabel(maVehicles, seBike), Qt::LeftButton);
+    EXPECT_FALSE(Main->VehiclesPage().acVehiclesDAT->isEnabled());
 
     // The parked-offer refresh waits a minute after a check.
     Main->LastParkingCheck = TMain::Tick();
     Main->UpdateActionStates();
-    EXPECT_FALSE(Main->acParkingPlaceRefresh->isEnabled());
+    EXPECT_FALSE(Main->ParkingPage().acParkingPlaceRefresh->isEnabled());
     Main->LastParkingCheck = TMain::Tick() - 60000;
     Main->UpdateActionStates();
-    EXPECT_TRUE(Main->acParkingPlaceRefresh->isEnabled());
+    EXPECT_TRUE(Main->ParkingPage().acParkingPlaceRefresh->isEnabled());
 }
 
 TEST_F(MainTimers, CommandsThatCannotActAreDrawnDisabledAndFollowTheList)
@@ -134,10 +134,10 @@ TEST_F(MainTimers, CommandsThatCannotActAreDrawnDisabledAndFollowTheList)
         const char* DeleteAll;
     };
     const TPage pages[] = {
-        {Main->exVehicles, Main->CarsList(sePKW), Main->CarsLists[sePKW],
+        {Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")), Main->CarsList(sePKW), Main->VehiclesPage().Lists()[sePKW],
          {"tbVehiclesOpenHP", "tbVehiclesMakeCall", "tbVehiclesPark", "tbVehiclesDelete", "tbVehiclesExtras"},
          {"tbVehiclesParkAll", "tbVehiclesDeleteAll"}, "tbVehiclesDeleteAll"},
-        {Main->exParkingPlace, Main->ParkingList(sePKW), Main->ParkingLists[sePKW],
+        {Main->findChild<TQORExpander*>(QStringLiteral("exParkingPlace")), Main->ParkingList(sePKW), Main->ParkingPage().Lists()[sePKW],
          {"tbParkingPlaceOpenHP", "tbParkingPlaceMakeCall", "tbParkingPlaceDelete", "tbParkingPlaceExtras"},
          {"tbParkingPlaceDeleteAll"}, "tbParkingPlaceDeleteAll"},
     };
@@ -182,15 +182,15 @@ TEST_F(MainTimers, CommandsThatCannotActAreDrawnDisabledAndFollowTheList)
 TEST_F(MainTimers, DoubleClickRunsTheChosenCommand)
 {
     LoggedIn();
-    ClickHeader(Main->exVehicles);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
     std::vector<std::unique_ptr<TDataEntry>> cars;
     cars.push_back(MakeCar(1));
     Main->CarsList(sePKW)->AddOffers(std::move(cars));
-    Main->CarsLists[sePKW]->SetItemIndex(0);
+    Main->VehiclesPage().Lists()[sePKW]->SetItemIndex(0);
     Main->UpdateActionStates();
     QStringList run;
-    for (QAction* action : {Main->acVehiclesOpenHP, Main->acVehiclesMakeCall, Main->acVehiclesPark,
-                            Main->acVehiclesDelete})
+    for (QAction* action : {Main->VehiclesPage().acVehiclesOpenHP, Main->VehiclesPage().acVehiclesMakeCall, Main->VehiclesPage().acVehiclesPark,
+                            Main->VehiclesPage().acVehiclesDelete})
         QObject::connect(action, &QAction::triggered, [&run, action] { run << action->objectName(); });
     const std::pair<int, const char*> cases[] = {{0, "acVehiclesOpenHP"}, {2, "acVehiclesMakeCall"},
                                                  {3, "acVehiclesPark"},   {4, "acVehiclesDelete"},
@@ -206,18 +206,18 @@ TEST_F(MainTimers, DoubleClickRunsTheChosenCommand)
 TEST_F(MainTimers, ListTypeSwitchesThePresentationOnce)
 {
     LoggedIn();
-    ClickHeader(Main->exVehicles);
-    QTest::mouseClick(Main->tbVehiclesListTypeTable, Qt::LeftButton);
-    EXPECT_EQ(Main->CarsLists[sePKW]->ViewMode(), vmQORTable);
-    EXPECT_FALSE(Main->seVehiclesSearch->isVisible());
-    auto* table = Main->CarsLists[sePKW]->TableView();
-    QTest::mouseClick(Main->tbVehiclesListTypeTable, Qt::LeftButton);
-    EXPECT_EQ(Main->CarsLists[sePKW]->TableView(), table);
-    QTest::mouseClick(Main->tbVehiclesListTypeQOR, Qt::LeftButton);
-    EXPECT_EQ(Main->CarsLists[sePKW]->ViewMode(), vmQOR);
-    EXPECT_TRUE(Main->seVehiclesSearch->isVisible());
-    QTest::keyClicks(Main->seVehiclesSearch, QStringLiteral("golf"));
-    EXPECT_EQ(Main->CarsLists[sePKW]->SearchText(), QStringLiteral("golf"));
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
+    QTest::mouseClick(Main->findChild<QToolButton*>(QStringLiteral("tbVehiclesListTypeTable")), Qt::LeftButton);
+    EXPECT_EQ(Main->VehiclesPage().Lists()[sePKW]->ViewMode(), vmQORTable);
+    EXPECT_FALSE(Main->findChild<QLineEdit*>(QStringLiteral("seVehiclesSearch"))->isVisible());
+    auto* table = Main->VehiclesPage().Lists()[sePKW]->TableView();
+    QTest::mouseClick(Main->findChild<QToolButton*>(QStringLiteral("tbVehiclesListTypeTable")), Qt::LeftButton);
+    EXPECT_EQ(Main->VehiclesPage().Lists()[sePKW]->TableView(), table);
+    QTest::mouseClick(Main->findChild<QToolButton*>(QStringLiteral("tbVehiclesListTypeQOR")), Qt::LeftButton);
+    EXPECT_EQ(Main->VehiclesPage().Lists()[sePKW]->ViewMode(), vmQOR);
+    EXPECT_TRUE(Main->findChild<QLineEdit*>(QStringLiteral("seVehiclesSearch"))->isVisible());
+    QTest::keyClicks(Main->findChild<QLineEdit*>(QStringLiteral("seVehiclesSearch")), QStringLiteral("golf"));
+    EXPECT_EQ(Main->VehiclesPage().Lists()[sePKW]->SearchText(), QStringLiteral("golf"));
 }
 
 TEST_F(MainTimers, ResizingRefreshesTheLayoutOnceWithinTheMinimum)
@@ -240,22 +240,22 @@ TEST_F(MainTimers, ResizingRefreshesTheLayoutOnceWithinTheMinimum)
     // The hub's layout: a narrow window gets the small menu.
     Main->ApplyResizeLayout({true, THubResizeLayout::pnShow, 300});
     EXPECT_TRUE(Main->SmallMenu());
-    EXPECT_FALSE(Main->pCarsRight->isHidden());
-    EXPECT_EQ(Main->pCarsRight->width(), 300);
+    EXPECT_FALSE(Main->findChild<QWidget*>(QStringLiteral("pCarsRight"))->isHidden());
+    EXPECT_EQ(Main->findChild<QWidget*>(QStringLiteral("pCarsRight"))->width(), 300);
     Main->ApplyResizeLayout({false, THubResizeLayout::pnHide, 12});
     EXPECT_FALSE(Main->SmallMenu());
-    EXPECT_TRUE(Main->pCarsRight->isHidden());
+    EXPECT_TRUE(Main->findChild<QWidget*>(QStringLiteral("pCarsRight"))->isHidden());
 }
 
 TEST_F(MainTimers, StartRunsOnceAfterTheFirstLogin)
 {
     int starts = 0;
     Main->OnStartup = [&starts] { ++starts; };
-    EXPECT_TRUE(Main->lLogin->isVisible() || !Main->isVisible());
-    EXPECT_FALSE(Main->lBase->isEnabled() && Main->lLogin->isVisible());
+    EXPECT_TRUE(Main->findChild<QWidget*>(QStringLiteral("lLogin"))->isVisible() || !Main->isVisible());
+    EXPECT_FALSE(Main->findChild<QWidget*>(QStringLiteral("lBase"))->isEnabled() && Main->findChild<QWidget*>(QStringLiteral("lLogin"))->isVisible());
     LoggedIn();
-    EXPECT_FALSE(Main->lLogin->isVisible());
-    EXPECT_EQ(Main->lblVersion->text(), QStringLiteral("QOR Plus\n") + TMiscUtils::GetLocalVersion(false));
+    EXPECT_FALSE(Main->findChild<QWidget*>(QStringLiteral("lLogin"))->isVisible());
+    EXPECT_EQ(Main->findChild<QLabel*>(QStringLiteral("lblVersion"))->text(), QStringLiteral("QOR Plus\n") + TMiscUtils::GetLocalVersion(false));
     Main->DoInitCreate(QStringLiteral("other"), QStringLiteral("secret"));
     EXPECT_TRUE(qortest::WaitFor([&starts] { return starts > 0; }, 2000));
     QTest::qWait(100);
@@ -272,10 +272,10 @@ TEST_F(MainTimers, MaskReloadFillsTheClassReversedAndFlagsThatClass)
         mask.SetName(QString::fromLatin1(name));
         ASSERT_TRUE(db.AddSearchEntry(mask));
     }
-    ClickHeader(Main->exSearchMasks);
-    QTest::mouseClick(Main->ClassLabels[maSearchMasks][seTruckBig], Qt::LeftButton);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exSearchMasks")));
+    QTest::mouseClick(ClassLabel(maSearchMasks, seTruckBig), Qt::LeftButton);
     Main->DoReloadMasks(-1);
-    TQORDataList& list = *Main->MasksLists[seTruckBig];
+    TQORDataList& list = *Main->MasksPage().Lists()[seTruckBig];
     ASSERT_EQ(list.RowCount(), 3);
     QStringList names;
     for (int i = 0; i < list.Items().Count(); ++i)
@@ -358,25 +358,25 @@ TEST_F(MainTimers, PopupsOfferTheirEntriesWithoutBlockingTheWindow)
     LoggedIn();
     std::vector<TSearchEntryType> asked;
     Main->OnNewMask = [&asked](TSearchEntryType AType) { asked.push_back(AType); };
-    ClickHeader(Main->exSearchMasks);
-    Main->acMasksNew->trigger();
-    ASSERT_TRUE(Main->popMasksNew->isVisible());
-    const QList<QAction*> classes = Main->popMasksNew->actions();
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exSearchMasks")));
+    Main->MasksPage().acMasksNew->trigger();
+    ASSERT_TRUE(Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->isVisible());
+    const QList<QAction*> classes = Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->actions();
     ASSERT_EQ(classes.size(), 8);
     EXPECT_EQ(classes[2]->text(), QStringLiteral("Transporter bis 7.5t"));
     classes[2]->trigger();
     EXPECT_EQ(asked, std::vector<TSearchEntryType>{seTruckSmall});
-    Main->popMasksNew->close();
+    Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->close();
 
-    ClickHeader(Main->exVehicles);
-    Main->acVehiclesExtras->setEnabled(true);
-    Main->acVehiclesExtras->trigger();
-    EXPECT_TRUE(Main->popVehiclesExtras->isVisible());
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
+    Main->VehiclesPage().acVehiclesExtras->setEnabled(true);
+    Main->VehiclesPage().acVehiclesExtras->trigger();
+    EXPECT_TRUE(Main->findChild<QMenu*>(QStringLiteral("popVehiclesExtras"))->isVisible());
     QStringList entries;
-    for (QAction* entry : Main->popVehiclesExtras->actions())
+    for (QAction* entry : Main->findChild<QMenu*>(QStringLiteral("popVehiclesExtras"))->actions())
         entries << entry->text();
     EXPECT_EQ(entries, (QStringList{"Kaufbestätigung senden", "DAT Gebrauchtfahrzeugwert"}));
-    Main->popVehiclesExtras->close();
+    Main->findChild<QMenu*>(QStringLiteral("popVehiclesExtras"))->close();
 }
 
 }  // namespace

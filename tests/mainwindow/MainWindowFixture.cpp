@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "QOR.Net.Server.Handling.h"
+#include "QOR.OSX.GUI.Forms.Main.Tables.h"
 #include "QOR.Platform.Format.h"
 #include "QOR.Services.Config.h"
 #include "Screenshot.h"
@@ -9,6 +10,7 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
@@ -117,6 +119,26 @@ void TMainWindowTest::ClickHeader(TQORExpander* AExpander)
     auto* header = AExpander->findChild<QToolButton*>();
     ASSERT_NE(header, nullptr);
     QTest::mouseClick(header, Qt::LeftButton);
+}
+
+QWidget* TMainWindowTest::ClassRow(TMenuArea AArea, TSearchEntryType AType) const
+{
+    using namespace mainwindow;
+    return Main->findChild<QWidget*>(QStringLiteral("rButton") + QString::fromLatin1(AreaNames[AArea]) +
+                                     QString::fromLatin1(ClassNames[AType].Key));
+}
+
+QLabel* TMainWindowTest::ClassLabel(TMenuArea AArea, TSearchEntryType AType) const
+{
+    using namespace mainwindow;
+    return Main->findChild<QLabel*>(QStringLiteral("lblButton") + QString::fromLatin1(AreaNames[AArea]) +
+                                    QString::fromLatin1(ClassNames[AType].Key));
+}
+
+QLabel* TMainWindowTest::Badge(TSearchEntryType AType) const
+{
+    return Main->findChild<QLabel*>(QStringLiteral("bdButtonVehicles") +
+                                    QString::fromLatin1(mainwindow::ClassNames[AType].Key));
 }
 
 }  // namespace mainwindowtest

@@ -32,6 +32,11 @@ protected:
     void Pick(TQORDataList* AList, const char* AAction);
     // Clicks the expander's header as the user does.
     static void ClickHeader(TQORExpander* AExpander);
+    // The side menu's class row, its label and the offers' badge, found by
+    // their names.
+    QWidget* ClassRow(TMenuArea AArea, TSearchEntryType AType) const;
+    QLabel* ClassLabel(TMenuArea AArea, TSearchEntryType AType) const;
+    QLabel* Badge(TSearchEntryType AType) const;
 
     std::unique_ptr<qortest::TScopedDataHome> Home;
     std::unique_ptr<TDMMain> Hub;

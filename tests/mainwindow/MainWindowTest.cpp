@@ -37,43 +37,43 @@ TEST_F(MainWindow, SideMenuReachesEveryPage)
         return QMessageBox::Ok;
     });
     struct TCase {
-        TQORExpander* TMain::*Expander;
+        const char* Expander;
         int Page;
         THubPage HubPage;
     };
     const TCase cases[] = {
-        {&TMain::exVehicles, tpVehicles, hpVehicles},
-        {&TMain::exParkingPlace, tpParkingPlace, hpParkingPlace},
-        {&TMain::exSearchMasks, tpSearchMasks, hpSearchMasks},
-        {&TMain::exParallelSearch, tpParallelSearch, hpParallelSearch},
-        {&TMain::exPriceRanking, tpPriceRanking, hpPriceRanking},
-        {&TMain::exTopOffers, tpTopOffers, hpTopOffers},
-        {&TMain::exOverview, tpOverview, hpOverview},
+        {"exVehicles", tpVehicles, hpVehicles},
+        {"exParkingPlace", tpParkingPlace, hpParkingPlace},
+        {"exSearchMasks", tpSearchMasks, hpSearchMasks},
+        {"exParallelSearch", tpParallelSearch, hpParallelSearch},
+        {"exPriceRanking", tpPriceRanking, hpPriceRanking},
+        {"exTopOffers", tpTopOffers, hpTopOffers},
+        {"exOverview", tpOverview, hpOverview},
     };
     for (const TCase& c : cases) {
-        TQORExpander* expander = (*Main).*c.Expander;
+        auto* expander = Main->findChild<TQORExpander*>(QString::fromLatin1(c.Expander));
         ClickHeader(expander);
-        EXPECT_EQ(Main->tcMain->currentIndex(), c.Page) << expander->objectName().toStdString();
+        EXPECT_EQ(Main->findChild<QStackedWidget*>(QStringLiteral("tcMain"))->currentIndex(), c.Page) << expander->objectName().toStdString();
         EXPECT_EQ(Main->CurrentPage(), c.HubPage);
         // The clicked expander is the only one open.
-        for (TQORExpander* other : Main->Expanders)
+        for (TQORExpander* other : Main->findChildren<TQORExpander*>())
             EXPECT_EQ(other->IsExpanded(), other == expander) << other->objectName().toStdString();
     }
     // The browser goes where each page shows it.
-    ClickHeader(Main->exPriceRanking);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exPriceRanking")));
     EXPECT_EQ(Main->BrowserArea(), baRankedCars);
-    EXPECT_TRUE(Main->nstvPriceRanking->isVisibleTo(Main.get()));
-    ClickHeader(Main->exVehicles);
+    EXPECT_TRUE(Main->PriceRankingPage().Table()->isVisibleTo(Main.get()));
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
     EXPECT_EQ(Main->BrowserArea(), baVehicles);
-    EXPECT_FALSE(Main->nstvPriceRanking->isVisibleTo(Main.get()));
+    EXPECT_FALSE(Main->PriceRankingPage().Table()->isVisibleTo(Main.get()));
     EXPECT_EQ(TMain::PageBrowserArea(tpSearchMasks), std::nullopt);
 
     // The message centre opens over the pages without leaving the page.
-    ClickHeader(Main->exMessageCenter);
-    EXPECT_TRUE(Main->popMessageCenter->isVisible());
-    EXPECT_EQ(Main->tcMain->currentIndex(), tpVehicles);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exMessageCenter")));
+    EXPECT_TRUE(Main->findChild<QWidget*>(QStringLiteral("popMessageCenter"))->isVisible());
+    EXPECT_EQ(Main->findChild<QStackedWidget*>(QStringLiteral("tcMain"))->currentIndex(), tpVehicles);
     Main->CloseExpanders(-1);
-    for (TQORExpander* expander : Main->Expanders)
+    for (TQORExpander* expander : Main->findChildren<TQORExpander*>())
         EXPECT_FALSE(expander->IsExpanded());
 }
 
@@ -84,24 +84,24 @@ TEST_F(MainWindow, BrowserMovesToThePagesContainerAndCachesOnlyOnTheVehiclesPage
         QWidget* Container;
         bool Caching;
     } cases[] = {
-        {baOverview, Main->Pages[tpOverview]->findChild<QWidget*>(QStringLiteral("pOverview")), false},
-        {baVehicles, Main->pCarsRight, true},
-        {baParkingPlace, Main->pParkingRight, false},
-        {baParallelSearch, Main->pParallelSearchRight, false},
-        {baRankedCars, Main->pPRVehiclesRight, false},
-        {baTopOffers, Main->pTPVehiclesRight, false},
+        {baOverview, Main->findChild<QWidget*>(QStringLiteral("pOverview")), false},
+        {baVehicles, Main->findChild<QWidget*>(QStringLiteral("pCarsRight")), true},
+        {baParkingPlace, Main->findChild<QWidget*>(QStringLiteral("pParkingRight")), false},
+        {baParallelSearch, Main->findChild<QWidget*>(QStringLiteral("pParallelSearchRight")), false},
+        {baRankedCars, Main->findChild<QWidget*>(QStringLiteral("pPRVehiclesRight")), false},
+        {baTopOffers, Main->findChild<QWidget*>(QStringLiteral("pTPVehiclesRight")), false},
     };
     for (const auto& c : cases) {
         Main->PlaceMainBrowser(c.Page);
-        EXPECT_EQ(Main->MainBrowser->parentWidget(), c.Container) << c.Page;
-        EXPECT_EQ(Main->MainBrowser->property("caching").toBool(), c.Caching) << c.Page;
+        EXPECT_EQ(Main->findChild<QWidget*>(QStringLiteral("MainBrowser"))->parentWidget(), c.Container) << c.Page;
+        EXPECT_EQ(Main->findChild<QWidget*>(QStringLiteral("MainBrowser"))->property("caching").toBool(), c.Caching) << c.Page;
         EXPECT_EQ(Main->BrowserArea(), TQORBrowserArea(c.Page));
     }
     // Above the table the browser is only blanked and stays where it was.
-    Main->MainBrowser->setProperty("url", QStringLiteral("https://example.de/"));
+    Main->findChild<QWidget*>(QStringLiteral("MainBrowser"))->setProperty("url", QStringLiteral("https://example.de/"));
     Main->PlaceMainBrowser(6);
-    EXPECT_EQ(Main->MainBrowser->parentWidget(), Main->pTPVehiclesRight);
-    EXPECT_TRUE(Main->MainBrowser->property("url").toString().isEmpty());
+    EXPECT_EQ(Main->findChild<QWidget*>(QStringLiteral("MainBrowser"))->parentWidget(), Main->findChild<QWidget*>(QStringLiteral("pTPVehiclesRight")));
+    EXPECT_TRUE(Main->findChild<QWidget*>(QStringLiteral("MainBrowser"))->property("url").toString().isEmpty());
 }
 
 TEST(TopOffersDistance, StoredKilometresChooseTheirRowAndAnyOtherOneHundred)
@@ -109,49 +109,49 @@ TEST(TopOffersDistance, StoredKilometresChooseTheirRowAndAnyOtherOneHundred)
     const std::pair<int, int> cases[] = {{20, 0},  {50, 1},  {100, 2}, {200, 3}, {250, 4}, {350, 5},
                                          {450, 6}, {500, 7}, {9000, 8}, {75, 2}, {0, 2},  {-20, 2}};
     for (auto [km, row] : cases)
-        EXPECT_EQ(TMain::TopOffersDistanceToIndex(km), row) << km;
+        EXPECT_EQ(TRankedOffersPage::DistanceToIndex(km), row) << km;
 }
 
 TEST_F(MainWindow, FirstExpandChoosesTheCarListAndClassRowsSwitchTheList)
 {
     LoggedIn();
     EXPECT_EQ(Hub->CarsActiveList, nullptr);
-    ClickHeader(Main->exVehicles);
-    EXPECT_EQ(Main->exVehicles->height(), 240);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
+    EXPECT_EQ(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles"))->height(), 240);
     EXPECT_EQ(Hub->CarsActiveList, Main->CarsList(sePKW));
-    EXPECT_TRUE(Main->CarsLists[sePKW]->isVisible());
-    EXPECT_NE(Main->ClassRows[maVehicles][sePKW]->styleSheet().indexOf(QStringLiteral("#b1b1b1")), -1);
+    EXPECT_TRUE(Main->VehiclesPage().Lists()[sePKW]->isVisible());
+    EXPECT_NE(ClassRow(maVehicles, sePKW)->styleSheet().indexOf(QStringLiteral("#b1b1b1")), -1);
 
-    QTest::mouseClick(Main->ClassLabels[maVehicles][seBike], Qt::LeftButton);
+    QTest::mouseClick(ClassLabel(maVehicles, seBike), Qt::LeftButton);
     EXPECT_EQ(Hub->CarsActiveList, Main->CarsList(seBike));
-    EXPECT_TRUE(Main->CarsLists[seBike]->isVisible());
-    EXPECT_FALSE(Main->CarsLists[sePKW]->isVisible());
-    EXPECT_TRUE(Main->ClassRows[maVehicles][sePKW]->styleSheet().isEmpty());
+    EXPECT_TRUE(Main->VehiclesPage().Lists()[seBike]->isVisible());
+    EXPECT_FALSE(Main->VehiclesPage().Lists()[sePKW]->isVisible());
+    EXPECT_TRUE(ClassRow(maVehicles, sePKW)->styleSheet().isEmpty());
 
     // Each page keeps its own class; switching pages keeps it.
-    ClickHeader(Main->exSearchMasks);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exSearchMasks")));
     EXPECT_EQ(Hub->MasksActiveList, Main->MasksList(sePKW));
-    QTest::mouseClick(Main->ClassLabels[maSearchMasks][seTruckBig], Qt::LeftButton);
+    QTest::mouseClick(ClassLabel(maSearchMasks, seTruckBig), Qt::LeftButton);
     EXPECT_EQ(Hub->MasksActiveListToIndex(Hub->MasksActiveList), int(seTruckBig));
-    ClickHeader(Main->exVehicles);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
     EXPECT_EQ(Hub->CarsActiveList, Main->CarsList(seBike));
-    EXPECT_TRUE(Main->CarsLists[seBike]->isVisible());
+    EXPECT_TRUE(Main->VehiclesPage().Lists()[seBike]->isVisible());
 }
 
 TEST_F(MainWindow, CountLabelFollowsOnlyTheActiveOffersList)
 {
     LoggedIn();
-    ClickHeader(Main->exVehicles);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
     std::vector<std::unique_ptr<TDataEntry>> cars;
     for (int i = 0; i < 3; ++i)
         cars.push_back(MakeCar(i));
     Main->CarsList(sePKW)->AddOffers(std::move(cars));
-    EXPECT_EQ(Main->lblCarsCount->text(), QStringLiteral("3 Fahrzeuge"));
+    EXPECT_EQ(Main->findChild<QLabel*>(QStringLiteral("lblCarsCount"))->text(), QStringLiteral("3 Fahrzeuge"));
     std::vector<std::unique_ptr<TDataEntry>> ranked;
     ranked.push_back(MakeCar(7));
-    Main->pdlRankedCars->AddDataEntries(std::move(ranked), dmCars);
-    Main->CarsListChange(Main->pdlRankedCars);
-    EXPECT_EQ(Main->lblCarsCount->text(), QStringLiteral("3 Fahrzeuge"));
+    Main->PriceRankingPage().Strip()->AddDataEntries(std::move(ranked), dmCars);
+    Main->CarsListChange(Main->PriceRankingPage().Strip());
+    EXPECT_EQ(Main->findChild<QLabel*>(QStringLiteral("lblCarsCount"))->text(), QStringLiteral("3 Fahrzeuge"));
 }
 
 TEST_F(MainWindow, SettingsWindowKnowsTheAccountAndTheNotificationCentre)
@@ -207,26 +207,26 @@ TEST_F(MainWindow, BadgesMarkClassesWithUnseenResults)
     Main->UpdateBadges();
     for (TSearchEntryType type : VehicleClasses) {
         const bool marked = type == seTumbril || type == seBike;
-        EXPECT_EQ(!Main->bdButtonVehicles[type]->isHidden(), marked) << int(type);
-        EXPECT_EQ(Main->bdButtonVehicles[type]->text(), marked ? QStringLiteral("\uFF0A") : QString()) << int(type);
+        EXPECT_EQ(!Badge(type)->isHidden(), marked) << int(type);
+        EXPECT_EQ(Badge(type)->text(), marked ? QStringLiteral("\uFF0A") : QString()) << int(type);
     }
     // Choosing the class resets its counter; a parking class does not.
-    ClickHeader(Main->exParkingPlace);
-    QTest::mouseClick(Main->ClassLabels[maParkingPlace][seBike], Qt::LeftButton);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exParkingPlace")));
+    QTest::mouseClick(ClassLabel(maParkingPlace, seBike), Qt::LeftButton);
     EXPECT_EQ(counters.VehiclesCount[seBike], 1);
-    EXPECT_TRUE(!Main->bdButtonVehicles[seBike]->isHidden());
-    ClickHeader(Main->exVehicles);
-    QTest::mouseClick(Main->ClassLabels[maVehicles][seBike], Qt::LeftButton);
+    EXPECT_TRUE(!Badge(seBike)->isHidden());
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
+    QTest::mouseClick(ClassLabel(maVehicles, seBike), Qt::LeftButton);
     EXPECT_EQ(counters.VehiclesCount[seBike], 0);
-    EXPECT_FALSE(!Main->bdButtonVehicles[seBike]->isHidden());
+    EXPECT_FALSE(!Badge(seBike)->isHidden());
 
     // The small menu shows no badges at all.
     Main->SetSmallSizeMenu();
-    EXPECT_FALSE(!Main->bdButtonVehicles[seTumbril]->isHidden());
-    EXPECT_EQ(Main->mvMain->width(), 36);
+    EXPECT_FALSE(!Badge(seTumbril)->isHidden());
+    EXPECT_EQ(Main->findChild<QWidget*>(QStringLiteral("mvMain"))->width(), 36);
     Main->SetBigSizeMenu();
-    EXPECT_TRUE(!Main->bdButtonVehicles[seTumbril]->isHidden());
-    EXPECT_EQ(Main->mvMain->width(), 193);
+    EXPECT_TRUE(!Badge(seTumbril)->isHidden());
+    EXPECT_EQ(Main->findChild<QWidget*>(QStringLiteral("mvMain"))->width(), 193);
 }
 
 // --- pictures -----------------------------------------------------------------
@@ -245,8 +245,8 @@ protected:
 
         parked.push_back(std::move(car));
         Main->ParkingList(sePKW)->AddOffers(std::move(parked));
-        Main->MasksLists[sePKW]->AddSearchEntry(MakeMask(1, QStringLiteral("Golf bis 15.000 €"), true));
-        Main->MasksLists[sePKW]->AddSearchEntry(MakeMask(2, QStringLiteral("Kombi Diesel"), false));
+        Main->MasksPage().Lists()[sePKW]->AddSearchEntry(MakeMask(1, QStringLiteral("Golf bis 15.000 €"), true));
+        Main->MasksPage().Lists()[sePKW]->AddSearchEntry(MakeMask(2, QStringLiteral("Kombi Diesel"), false));
         Hub->VehicleCounterMenu()->VehiclesCount[seTruckSmall] = 4;
         Hub->VehicleCounterMenu()->VehiclesCount[seCamper] = 2;
         Main->UpdateBadges();
@@ -267,7 +267,7 @@ TEST_P(MainWindowPictures, PagesWithHitsParkedOfferMasksAndBadges)
     Main->resize(1460, 650);
     ASSERT_TRUE(qortest::WaitFor([this] { return !Main->SmallMenu() && Main->width() == 1460; }, 2000));
     Fill();
-    ClickHeader(Main->exVehicles);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
     const QImage vehicles = Shot(QStringLiteral("mainwindow_vehicles"));
     EXPECT_EQ(vehicles.size(), QSize(1460, 650));
     // The side menu and the window background in the look's colours.
@@ -275,15 +275,15 @@ TEST_P(MainWindowPictures, PagesWithHitsParkedOfferMasksAndBadges)
     EXPECT_GT(qortest::ColourShare(vehicles, QRect(165, 540, 25, 60), menu, 6), 0.9);
     // Cards with texts in the list, the badges in the menu.
     EXPECT_GT(qortest::ColourCount(vehicles, QRect(220, 120, 700, 90)), 20);
-    const QPoint badge = Main->bdButtonVehicles[seTruckSmall]->mapTo(Main.get(), QPoint(0, 0));
+    const QPoint badge = Badge(seTruckSmall)->mapTo(Main.get(), QPoint(0, 0));
     EXPECT_GT(qortest::ColourShare(vehicles, QRect(badge, QSize(18, 18)), QColor(0xFFE5312B), 30), 0.4);
 
-    ClickHeader(Main->exParkingPlace);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exParkingPlace")));
     const QImage parking = Shot(QStringLiteral("mainwindow_parking"));
-    EXPECT_EQ(Main->lblParkingCount->text(), QStringLiteral("1 Fahrzeuge"));
+    EXPECT_EQ(Main->findChild<QLabel*>(QStringLiteral("lblParkingCount"))->text(), QStringLiteral("1 Fahrzeuge"));
     EXPECT_GT(qortest::ColourCount(parking, QRect(220, 120, 700, 90)), 20);
 
-    ClickHeader(Main->exSearchMasks);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exSearchMasks")));
     const QImage masks = Shot(QStringLiteral("mainwindow_masks"));
     EXPECT_GT(qortest::ColourCount(masks, QRect(220, 110, 700, 80)), 8);
 }
@@ -314,10 +314,10 @@ TEST_F(MainAppearance, WindowFollowsADarkPalette)
     EXPECT_FALSE(Hub->IsDarkMode());
     QApplication::setPalette(QPalette(QColor(0xFF202020)));
     EXPECT_TRUE(qortest::WaitFor([this] { return Hub->IsDarkMode(); }, 2000));
-    EXPECT_EQ(Main->CarsLists[seBike]->Theme(), pdtDark);
+    EXPECT_EQ(Main->VehiclesPage().Lists()[seBike]->Theme(), pdtDark);
     QApplication::setPalette(before);
     EXPECT_TRUE(qortest::WaitFor([this] { return !Hub->IsDarkMode(); }, 2000));
-    EXPECT_EQ(Main->MasksLists[sePKW]->Theme(), pdtLight);
+    EXPECT_EQ(Main->MasksPage().Lists()[sePKW]->Theme(), pdtLight);
 }
 
 }  // namespace
@@ -330,18 +330,18 @@ TEST_F(MainSmallMenu, MasterButtonOpensTheDrawerAndAClassClosesIt)
 {
     LoggedIn();
     Main->SetSmallSizeMenu();
-    EXPECT_EQ(Main->mvMain->width(), 36);
-    EXPECT_TRUE(Main->sbMenuMaster->isVisible());
-    EXPECT_FALSE(Main->lMenu->isVisible());
+    EXPECT_EQ(Main->findChild<QWidget*>(QStringLiteral("mvMain"))->width(), 36);
+    EXPECT_TRUE(Main->findChild<QToolButton*>(QStringLiteral("sbMenuMaster"))->isVisible());
+    EXPECT_FALSE(Main->findChild<QWidget*>(QStringLiteral("lMenu"))->isVisible());
     qortest::Screenshot(*Main, QStringLiteral("mainwindow_smallmenu"));
-    QTest::mouseClick(Main->sbMenuMaster, Qt::LeftButton);
+    QTest::mouseClick(Main->findChild<QToolButton*>(QStringLiteral("sbMenuMaster")), Qt::LeftButton);
     EXPECT_TRUE(Main->DrawerShown());
-    EXPECT_EQ(Main->mvMain->width(), 193);
-    ClickHeader(Main->exVehicles);
+    EXPECT_EQ(Main->findChild<QWidget*>(QStringLiteral("mvMain"))->width(), 193);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
     qortest::Screenshot(*Main, QStringLiteral("mainwindow_smallmenu_drawer"));
-    QTest::mouseClick(Main->ClassLabels[maVehicles][seCamper], Qt::LeftButton);
+    QTest::mouseClick(ClassLabel(maVehicles, seCamper), Qt::LeftButton);
     EXPECT_FALSE(Main->DrawerShown());
-    EXPECT_EQ(Main->mvMain->width(), 36);
+    EXPECT_EQ(Main->findChild<QWidget*>(QStringLiteral("mvMain"))->width(), 36);
     EXPECT_EQ(Hub->CarsActiveList, Main->CarsList(seCamper));
 }
 

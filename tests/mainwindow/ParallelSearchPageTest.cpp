@@ -64,7 +64,7 @@ protected:
         }
         Hub->ShowAssetSearch(entries);
     }
-    TQORDataList& List() { return *Main->pdlParallSearchData; }
+    TQORDataList& List() { return *Main->StockSearchPage().List(); }
 
     struct TAsked {
         TMsgDlgType Type;
@@ -79,14 +79,14 @@ protected:
 TEST_F(ParallelSearchPage, NewAsksBeforeItDropsTheResults)
 {
     // Without results "Neu" does nothing.
-    Main->acPSNewSearch->trigger();
+    Main->StockSearchPage().acPSNewSearch->trigger();
     EXPECT_TRUE(Asked.empty());
     EXPECT_TRUE(Window.Opened.empty());
 
     Results(3);
-    EXPECT_TRUE(Main->pgrpParallelSearch->isEnabled());
+    EXPECT_TRUE(Main->findChild<QWidget*>(QStringLiteral("pgrpParallelSearch"))->isEnabled());
     Reply = QMessageBox::No;
-    Main->acPSNewSearch->trigger();
+    Main->StockSearchPage().acPSNewSearch->trigger();
     ASSERT_EQ(Asked.size(), 1u);
     EXPECT_EQ(Asked[0].Type, TMsgDlgType::mtConfirmation);
     EXPECT_EQ(Asked[0].Text, QStringLiteral("Suchergebnisse verwerfen?"));
@@ -94,9 +94,9 @@ TEST_F(ParallelSearchPage, NewAsksBeforeItDropsTheResults)
     EXPECT_TRUE(Window.Opened.empty());
 
     Reply = QMessageBox::Yes;
-    Main->acPSNewSearch->trigger();
+    Main->StockSearchPage().acPSNewSearch->trigger();
     EXPECT_EQ(List().RowCount(), 0);
-    EXPECT_FALSE(Main->pgrpParallelSearch->isEnabled());
+    EXPECT_FALSE(Main->findChild<QWidget*>(QStringLiteral("pgrpParallelSearch"))->isEnabled());
     ASSERT_EQ(Window.Opened.size(), 1u);
     EXPECT_EQ(Window.Opened[0], std::nullopt);
 }
@@ -105,12 +105,12 @@ TEST_F(ParallelSearchPage, EditOpensTheLastSearchOnlyWithResults)
 {
     Hub->LastParallelSearch().SetName(QStringLiteral("Golf Diesel"));
     Main->UpdateActionStates();
-    EXPECT_FALSE(Main->acPSEditSearch->isEnabled());
+    EXPECT_FALSE(Main->StockSearchPage().acPSEditSearch->isEnabled());
     Main->Commands->acPSEditSearchExecute();
     Results(2);
     Main->UpdateActionStates();
-    EXPECT_TRUE(Main->acPSEditSearch->isEnabled());
-    Main->acPSEditSearch->trigger();
+    EXPECT_TRUE(Main->StockSearchPage().acPSEditSearch->isEnabled());
+    Main->StockSearchPage().acPSEditSearch->trigger();
     ASSERT_EQ(Window.Opened.size(), 2u);
     EXPECT_EQ(Window.Opened[0], std::nullopt);
     EXPECT_EQ(Window.Opened[1], QStringLiteral("Golf Diesel"));
@@ -118,30 +118,30 @@ TEST_F(ParallelSearchPage, EditOpensTheLastSearchOnlyWithResults)
 
 TEST_F(ParallelSearchPage, AStoredCarMaskStartsANewStockSearch)
 {
-    TQORDataList& masks = *Main->MasksLists[sePKW];
+    TQORDataList& masks = *Main->MasksPage().Lists()[sePKW];
     masks.AddSearchEntry(MakeMask(1, QStringLiteral("Golf bis 15.000 €"), true));
     masks.AddSearchEntry(MakeMask(2, QStringLiteral("Kombi Diesel"), false));
     // Another class's mask list is shown; the car masks' selection counts.
     Main->ClassButtonClick(maSearchMasks, seBike);
-    Main->acMasksSearchInAssetSearch->trigger();
+    Main->MasksPage().acMasksSearchInAssetSearch->trigger();
     EXPECT_TRUE(Window.Opened.empty());
     masks.SetItemIndex(1);
 
     Results(2);
     Reply = QMessageBox::No;
-    Main->acMasksSearchInAssetSearch->trigger();
+    Main->MasksPage().acMasksSearchInAssetSearch->trigger();
     ASSERT_EQ(Asked.size(), 1u);
     EXPECT_EQ(Asked[0].Text, QStringLiteral("Aktuelle Suche verwerfen?"));
     EXPECT_EQ(List().RowCount(), 2);
     EXPECT_TRUE(Window.Opened.empty());
 
     Reply = QMessageBox::Yes;
-    Main->acMasksSearchInAssetSearch->trigger();
-    EXPECT_EQ(Main->tcMain->currentIndex(), tpParallelSearch);
-    EXPECT_TRUE(Main->exParallelSearch->IsExpanded());
-    EXPECT_FALSE(Main->exSearchMasks->IsExpanded());
+    Main->MasksPage().acMasksSearchInAssetSearch->trigger();
+    EXPECT_EQ(Main->findChild<QStackedWidget*>(QStringLiteral("tcMain"))->currentIndex(), tpParallelSearch);
+    EXPECT_TRUE(Main->findChild<TQORExpander*>(QStringLiteral("exParallelSearch"))->IsExpanded());
+    EXPECT_FALSE(Main->findChild<TQORExpander*>(QStringLiteral("exSearchMasks"))->IsExpanded());
     EXPECT_EQ(List().RowCount(), 0);
-    EXPECT_FALSE(Main->pgrpParallelSearch->isEnabled());
+    EXPECT_FALSE(Main->findChild<QWidget*>(QStringLiteral("pgrpParallelSearch"))->isEnabled());
     EXPECT_EQ(Hub->LastParallelSearch().Name(), QStringLiteral("Kombi Diesel"));
     ASSERT_EQ(Window.Opened.size(), 1u);
     EXPECT_EQ(Window.Opened[0], QStringLiteral("Kombi Diesel"));
@@ -152,11 +152,11 @@ TEST_F(ParallelSearchPage, ParkingAResultKeepsItsRow)
     Results(3);
     List().SetItemIndex(1);
     Main->UpdateActionStates();
-    ASSERT_TRUE(Main->acPSPark->isEnabled());
-    Main->acPSPark->trigger();
-    Main->acPSPark->trigger();
+    ASSERT_TRUE(Main->StockSearchPage().acPSPark->isEnabled());
+    Main->StockSearchPage().acPSPark->trigger();
+    Main->StockSearchPage().acPSPark->trigger();
     EXPECT_EQ(List().RowCount(), 3);
-    TQORDataList& parking = *Main->ParkingLists[sePKW];
+    TQORDataList& parking = *Main->ParkingPage().Lists()[sePKW];
     ASSERT_EQ(parking.RowCount(), 2);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(parking.Items().Row(i)->fCarsData->IntID, QStringLiteral("car1"));
@@ -192,7 +192,7 @@ TEST_P(ParallelSearchPicture, ResultsOfAStockSearch)
     QTest::qWait(60);
     const QImage shot = qortest::Screenshot(
         *Main, QStringLiteral("parallelsearch") + (GetParam() ? QStringLiteral("_dark") : QStringLiteral("_light")));
-    EXPECT_EQ(Main->lblParallelSearchCount->text(), QStringLiteral("Fahrzeuge: 4"));
+    EXPECT_EQ(Main->findChild<QLabel*>(QStringLiteral("lblParallelSearchCount"))->text(), QStringLiteral("Fahrzeuge: 4"));
     const QRect cards(List().mapTo(Main.get(), QPoint(0, 0)), QSize(List().width(), 200));
     EXPECT_GT(qortest::ColourCount(shot, cards), 20);
 }

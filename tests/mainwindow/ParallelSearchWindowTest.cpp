@@ -38,7 +38,7 @@ protected:
     TKFZParallelSearch* OpenWindow(const TKFZSearchEntry* ASearch)
     {
         Main->Commands->ShowParallelSearchMask(ASearch);
-        auto* window = dynamic_cast<TKFZParallelSearch*>(Main->PopupStand->Frame());
+        auto* window = dynamic_cast<TKFZParallelSearch*>(Main->PopupFrame());
         EXPECT_TRUE(window);
         if (window) {
             EXPECT_TRUE(qortest::WaitFor([&] { return window->lMain->isVisible(); }));
@@ -79,13 +79,13 @@ TEST_F(MainParallelSearch, FoundOffersFillTheOneOffSearchList)
     ASSERT_TRUE(qortest::WaitFor([&] { return !window->fStarted; }, 10000));
     ASSERT_TRUE(window->tmrDoClose.isActive());
     EXPECT_EQ(window->tmrDoClose.interval(), 2500);
-    EXPECT_EQ(Main->pdlParallSearchData->RowCount(), 0);
+    EXPECT_EQ(Main->StockSearchPage().List()->RowCount(), 0);
     window->tmrDoCloseTimer();  // as its timer does 2500 ms later
-    EXPECT_EQ(Main->pdlParallSearchData->RowCount(), 12);
-    EXPECT_EQ(Main->lblParallelSearchCount->text(), QStringLiteral("Fahrzeuge: 12"));
+    EXPECT_EQ(Main->StockSearchPage().List()->RowCount(), 12);
+    EXPECT_EQ(Main->findChild<QLabel*>(QStringLiteral("lblParallelSearchCount"))->text(), QStringLiteral("Fahrzeuge: 12"));
     EXPECT_EQ(Hub->LastParallelSearch().CarLabel, QStringLiteral("Opel"));
     EXPECT_EQ(Hub->LastParallelSearch().Model, QStringLiteral("Astra"));
-    EXPECT_EQ(Main->PopupStand->Frame(), nullptr);
+    EXPECT_EQ(Main->PopupFrame(), nullptr);
 }
 
 // The stored models stay checked whenever the make's list is read again:
@@ -108,7 +108,7 @@ TEST_F(MainParallelSearch, StoredModelsOutliveAHiddenMakeList)
          }},
         {"search page and back",
          [](TKFZParallelSearch& AWindow) {
-             AWindow.tcMain->setCurrentWidget(AWindow.tiSearch);
+             AWindow.findChild<QStackedWidget*>(QStringLiteral("tcMain"))->setCurrentWidget(AWindow.tiSearch);
              AWindow.cmdSearchBackClick();
          }},
     };
@@ -146,7 +146,7 @@ TEST_F(MainParallelSearch, ClosingTheSheetsWithdrawsARunningSearch)
     EXPECT_TRUE(search->WaitFor(5000));
     // Whatever the ended search handed over is queued by now.
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(Main->pdlParallSearchData->RowCount(), 0);
+    EXPECT_EQ(Main->StockSearchPage().List()->RowCount(), 0);
     StandIn->SetFault(QStringLiteral("/search"), QString());
 }
 

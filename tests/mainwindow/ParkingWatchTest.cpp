@@ -63,7 +63,7 @@ protected:
         case 12: car->SetURL(QStringLiteral("https://www.kleinanzeigen.de/s-anzeige/x/") + AId + "-216-1"); break;
         default: car->SetURL(QStringLiteral("https://www.quoka.de/a") + AId); break;
         }
-        TQORDataEntry* row = Main->ParkingLists[sePKW]->AddDataEntry(std::move(car), dmCars, true);
+        TQORDataEntry* row = Main->ParkingPage().Lists()[sePKW]->AddDataEntry(std::move(car), dmCars, true);
         return row->fCarsData.get();
     }
 
@@ -155,7 +155,7 @@ TEST_F(ParkingWatch, PricesWithinACentAreTheSame)
     ASSERT_EQ(car->PriceHistory.Count(), 1);
     EXPECT_EQ(car->PriceHistory.Items(0).Price, 10000);
     EXPECT_EQ(car->PriceHistory.Items(0).Date, qor::ToDateTime(ClockNow));
-    EXPECT_TRUE(Main->ParkingLists[sePKW]->Items().Row(0)->CostsChanged);
+    EXPECT_TRUE(Main->ParkingPage().Lists()[sePKW]->Items().Row(0)->CostsChanged);
 }
 
 TEST_F(ParkingWatch, ServiceRepeatingTheOldMobilePriceIsIgnored)
@@ -292,14 +292,14 @@ TEST_F(ParkingWatch, DeleteUnavailableAlsoRemovesFilteredRows)
     for (int i = 0; i < 45; ++i)
         Park(i + 1, 2, QString::number(40000000 + i), 10000)->IsDeleted = i % 2 == 0;
     Main->ClassButtonClick(maParkingPlace, sePKW);
-    Main->ParkingLists[sePKW]->SetSearchText(QStringLiteral("nichts passt"));
+    Main->ParkingPage().Lists()[sePKW]->SetSearchText(QStringLiteral("nichts passt"));
     Watch->acParkingPlaceDeleteOldExecute();
     QElapsedTimer timer;
     timer.start();
-    while (Main->ParkingLists[sePKW]->RowCount() > 22 && timer.elapsed() < 5000)
+    while (Main->ParkingPage().Lists()[sePKW]->RowCount() > 22 && timer.elapsed() < 5000)
         QTest::qWait(10);
-    EXPECT_TRUE(Main->ParkingLists[sePKW]->SearchText().isEmpty());
-    EXPECT_EQ(Main->ParkingLists[sePKW]->Items().Count(), 22);
+    EXPECT_TRUE(Main->ParkingPage().Lists()[sePKW]->SearchText().isEmpty());
+    EXPECT_EQ(Main->ParkingPage().Lists()[sePKW]->Items().Count(), 22);
 }
 
 }  // namespace

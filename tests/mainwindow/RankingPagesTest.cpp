@@ -171,7 +171,7 @@ TEST(RankingTable, MarketplacePicturesByNameWithoutRegardToCase)
 TEST_F(RankingPages, ANewRowKeepsTheSelectedOfferSelected)
 {
     Main->exPriceRankingClick();
-    TRankingTable& table = *Main->nstvPriceRanking;
+    TRankingTable& table = *Main->PriceRankingPage().Table();
     Fill(table, 5);
     table.SelectRow(2);
     const QString selected = IntIDAt(table, 2);
@@ -180,8 +180,8 @@ TEST_F(RankingPages, ANewRowKeepsTheSelectedOfferSelected)
     EXPECT_EQ(table.SelectedRow(), 3);
     EXPECT_EQ(table.SelectedOffer()->IntID, selected);
     // The strip shows a copy of the selected offer, not the table's own.
-    ASSERT_EQ(Main->pdlRankedCars->RowCount(), 1);
-    const TDataEntry* shown = Main->pdlRankedCars->Items().Row(0)->fCarsData.get();
+    ASSERT_EQ(Main->PriceRankingPage().Strip()->RowCount(), 1);
+    const TDataEntry* shown = Main->PriceRankingPage().Strip()->Items().Row(0)->fCarsData.get();
     EXPECT_EQ(shown->IntID, selected);
     EXPECT_NE(shown, table.SelectedOffer());
 
@@ -189,18 +189,18 @@ TEST_F(RankingPages, ANewRowKeepsTheSelectedOfferSelected)
     const QPoint cell(table.columnViewportPosition(4) + 5, table.rowViewportPosition(1) + 5);
     QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, cell);
     EXPECT_EQ(table.SelectedRow(), 1);
-    EXPECT_EQ(Main->pdlRankedCars->Items().Row(0)->fCarsData->IntID, IntIDAt(table, 1));
+    EXPECT_EQ(Main->PriceRankingPage().Strip()->Items().Row(0)->fCarsData->IntID, IntIDAt(table, 1));
     // Removing the selected row selects its successor, which the strip shows.
     const QString successor = IntIDAt(table, 2);
     Main->UpdateActionStates();
-    Main->acRankedCarsDelete->trigger();
+    Main->PriceRankingPage().acDelete->trigger();
     ASSERT_NE(table.SelectedOffer(), nullptr);
     EXPECT_EQ(table.SelectedOffer()->IntID, successor);
-    EXPECT_EQ(Main->pdlRankedCars->Items().Row(0)->fCarsData->IntID, successor);
+    EXPECT_EQ(Main->PriceRankingPage().Strip()->Items().Row(0)->fCarsData->IntID, successor);
 
     // Other classes do not enter; the top offers keep one row per IntID.
     EXPECT_FALSE(table.AddEntry(std::make_unique<TBikeDataEntry>()));
-    TRankingTable& top = *Main->nstvTopOffers;
+    TRankingTable& top = *Main->TopOffersPage().Table();
     EXPECT_TRUE(top.AddEntry(MakeCar(1)));
     EXPECT_FALSE(top.AddEntry(MakeCar(1)));
     EXPECT_TRUE(table.AddEntry(MakeCar(1)));
@@ -216,7 +216,7 @@ TEST_F(RankingPages, RowsGoAtSixtyAndTenWholeMinutes)
         TRankingTable* Table;
         int Minutes;
     };
-    for (const TCase& c : {TCase{Main->nstvPriceRanking, 60}, TCase{Main->nstvTopOffers, 10}}) {
+    for (const TCase& c : {TCase{Main->PriceRankingPage().Table(), 60}, TCase{Main->TopOffersPage().Table(), 10}}) {
         SCOPED_TRACE(c.Minutes);
         const TDateTime limit = now - c.Minutes * 60 * second;
         const std::pair<const char*, TDateTime> ages[] = {
@@ -239,33 +239,33 @@ TEST_F(RankingPages, TheHubsServicesFillAndEmptyThePages)
     Hub->AddRankingEntry(RankedCar(MakeCar(1), 1));
     Hub->AddTopOffersEntry(MakeCar(2));
     Hub->AddTopOffersEntry(MakeCar(3));
-    EXPECT_EQ(Main->nstvPriceRanking->RowCount(), 1);
-    ASSERT_EQ(Main->nstvTopOffers->RowCount(), 2);
-    EXPECT_EQ(IntIDAt(*Main->nstvTopOffers, 0), QStringLiteral("car3"));
+    EXPECT_EQ(Main->PriceRankingPage().Table()->RowCount(), 1);
+    ASSERT_EQ(Main->TopOffersPage().Table()->RowCount(), 2);
+    EXPECT_EQ(IntIDAt(*Main->TopOffersPage().Table(), 0), QStringLiteral("car3"));
     EXPECT_TRUE(Hub->TopOffersShows(QStringLiteral("car2")));
     EXPECT_FALSE(Hub->TopOffersShows(QStringLiteral("car1")));
 
     // The top offers' clean-up takes only their own old rows.
-    Main->nstvTopOffers->Model().Offer(0)->Date = qor::NowDateTime() - 9.0 / 1440.0;
-    Main->nstvTopOffers->Model().Offer(1)->Date = qor::NowDateTime() - 11.0 / 1440.0;
+    Main->TopOffersPage().Table()->Model().Offer(0)->Date = qor::NowDateTime() - 9.0 / 1440.0;
+    Main->TopOffersPage().Table()->Model().Offer(1)->Date = qor::NowDateTime() - 11.0 / 1440.0;
     bool finished = false;
     Hub->TOPOffersDoAutoDelete(finished);
-    ASSERT_EQ(Main->nstvTopOffers->RowCount(), 1);
-    EXPECT_EQ(IntIDAt(*Main->nstvTopOffers, 0), QStringLiteral("car3"));
-    EXPECT_EQ(Main->nstvPriceRanking->RowCount(), 1);
+    ASSERT_EQ(Main->TopOffersPage().Table()->RowCount(), 1);
+    EXPECT_EQ(IntIDAt(*Main->TopOffersPage().Table(), 0), QStringLiteral("car3"));
+    EXPECT_EQ(Main->PriceRankingPage().Table()->RowCount(), 1);
 }
 
 TEST_F(RankingPages, ParkingARowMovesAParkedCopyIntoTheParkingPlace)
 {
     Main->exPriceRankingClick();
-    TRankingTable& table = *Main->nstvPriceRanking;
+    TRankingTable& table = *Main->PriceRankingPage().Table();
     Fill(table, 3);
     table.SelectRow(1);
     Main->UpdateActionStates();
-    ASSERT_TRUE(Main->acRankedCarsPark->isEnabled());
-    Main->acRankedCarsPark->trigger();
+    ASSERT_TRUE(Main->PriceRankingPage().acPark->isEnabled());
+    Main->PriceRankingPage().acPark->trigger();
     EXPECT_EQ(table.RowCount(), 2);
-    TQORDataList* parking = Main->ParkingLists[sePKW];
+    TQORDataList* parking = Main->ParkingPage().Lists()[sePKW];
     ASSERT_EQ(parking->RowCount(), 1);
     EXPECT_EQ(parking->Items().Row(0)->fCarsData->IntID, QStringLiteral("car1"));
     EXPECT_TRUE(parking->Items().Row(0)->fCarsData->IsParked);
@@ -277,20 +277,20 @@ TEST_F(RankingPages, ParkingARowMovesAParkedCopyIntoTheParkingPlace)
             .arg(OfferTable(sePKW)));
     table.SelectRow(0);
     Main->UpdateActionStates();
-    Main->acRankedCarsPark->trigger();
+    Main->PriceRankingPage().acPark->trigger();
     EXPECT_EQ(table.RowCount(), 2);
     EXPECT_EQ(parking->RowCount(), 1);
     ASSERT_EQ(Asked.size(), 1u);
     EXPECT_EQ(Asked[0].Type, TMsgDlgType::mtError);
 
     // Delete and delete all touch only the table.
-    Main->acRankedCarsDelete->trigger();
+    Main->PriceRankingPage().acDelete->trigger();
     EXPECT_EQ(table.RowCount(), 1);
-    Main->acRankedCarsDeleteAll->trigger();
+    Main->PriceRankingPage().acDeleteAll->trigger();
     EXPECT_EQ(table.RowCount(), 0);
     Main->UpdateActionStates();
-    EXPECT_FALSE(Main->acRankedCarsDeleteAll->isEnabled());
-    EXPECT_FALSE(Main->acRankedCarsPark->isEnabled());
+    EXPECT_FALSE(Main->PriceRankingPage().acDeleteAll->isEnabled());
+    EXPECT_FALSE(Main->PriceRankingPage().acPark->isEnabled());
     EXPECT_EQ(ParkedInDatabase(), QStringList{QStringLiteral("car1")});
 }
 
@@ -303,24 +303,24 @@ TEST_F(RankingPages, ParkAllStopsShortOfTheParkingCapacity)
         car->IsParked = true;
         parked.push_back(std::move(car));
     }
-    Main->ParkingLists[seBike]->AddDataEntries(std::move(parked), dmCars);
-    TRankingTable& table = *Main->nstvPriceRanking;
+    Main->ParkingPage().Lists()[seBike]->AddDataEntries(std::move(parked), dmCars);
+    TRankingTable& table = *Main->PriceRankingPage().Table();
     Fill(table, 20);
     Main->UpdateActionStates();
-    Main->acRankedCarsParkAll->trigger();
+    Main->PriceRankingPage().acParkAll->trigger();
     ASSERT_EQ(Asked.size(), 1u);
     EXPECT_EQ(Asked[0].Type, TMsgDlgType::mtWarning);
     EXPECT_EQ(Asked[0].Text, QStringLiteral("Sie haben zuviele geparkte Fahrzeuge."));
     EXPECT_EQ(table.RowCount(), 20);
-    EXPECT_EQ(Main->ParkingLists[sePKW]->RowCount(), 0);
+    EXPECT_EQ(Main->ParkingPage().Lists()[sePKW]->RowCount(), 0);
 
     // One parked offer less: all twenty go, each copy marked parked.
-    Main->ParkingLists[seBike]->DoDeleteRow(0, false);
+    Main->ParkingPage().Lists()[seBike]->DoDeleteRow(0, false);
     Asked.clear();
-    Main->acRankedCarsParkAll->trigger();
+    Main->PriceRankingPage().acParkAll->trigger();
     EXPECT_TRUE(Asked.empty());
     EXPECT_EQ(table.RowCount(), 0);
-    TQORDataList* target = Main->ParkingLists[sePKW];
+    TQORDataList* target = Main->ParkingPage().Lists()[sePKW];
     ASSERT_EQ(target->RowCount(), 20);
     for (int i = 0; i < 20; ++i) {
         EXPECT_EQ(target->Items().Row(i)->fCarsData->IntID, QStringLiteral("car%1").arg(i));
@@ -333,7 +333,7 @@ TEST_F(RankingPages, FiltersAreStoredAndHandedOn)
 {
     const std::pair<int, int> distances[] = {{0, 20}, {2, 100}, {7, 500}, {8, 9000}};
     for (const auto& [item, km] : distances)
-        EXPECT_EQ(TMainRankingPages::DistanceOfItem(item, Main->cboTPDistance->itemText(item)), km) << item;
+        EXPECT_EQ(TMainRankingPages::DistanceOfItem(item, Main->findChild<QComboBox*>(QStringLiteral("cboTPDistance"))->itemText(item)), km) << item;
     EXPECT_EQ(TMainRankingPages::DistanceOfItem(3, QStringLiteral("weit")), 100);
     EXPECT_EQ(TMainRankingPages::OfferorsOfItem(1), ofPrivate);
     EXPECT_EQ(TMainRankingPages::OfferorsOfItem(2), ofDealer);
@@ -343,23 +343,23 @@ TEST_F(RankingPages, FiltersAreStoredAndHandedOn)
     Main->OnTopOffersFilters = [&](int ADistance, TOfferors AOfferors, int APrice) {
         handed.emplace_back(ADistance, AOfferors, APrice);
     };
-    Main->cboTPDistance->setCurrentIndex(8);
-    Main->RankingPages->FilterChosen(Main->cboTPDistance);
-    Main->cboTPOfferType->setCurrentIndex(2);
-    Main->RankingPages->FilterChosen(Main->cboTPOfferType);
-    Main->cboTPPrice->setCurrentIndex(9);
-    Main->RankingPages->FilterChosen(Main->cboTPPrice);
+    Main->findChild<QComboBox*>(QStringLiteral("cboTPDistance"))->setCurrentIndex(8);
+    Main->RankingPages->FilterChosen(Main->findChild<QComboBox*>(QStringLiteral("cboTPDistance")));
+    Main->findChild<QComboBox*>(QStringLiteral("cboTPOfferType"))->setCurrentIndex(2);
+    Main->RankingPages->FilterChosen(Main->findChild<QComboBox*>(QStringLiteral("cboTPOfferType")));
+    Main->findChild<QComboBox*>(QStringLiteral("cboTPPrice"))->setCurrentIndex(9);
+    Main->RankingPages->FilterChosen(Main->findChild<QComboBox*>(QStringLiteral("cboTPPrice")));
     ASSERT_EQ(handed.size(), 3u);
     EXPECT_EQ(handed.back(), std::make_tuple(9000, ofDealer, 9));
     const TProperties& settings = Hub->CurrentProperties();
     EXPECT_EQ(settings.TOPOffersDistance, 9000);
     EXPECT_EQ(settings.TOPOffersType, 2);
     EXPECT_EQ(settings.TOPOffersPriceType, 9);
-    EXPECT_EQ(TMain::TopOffersDistanceToIndex(settings.TOPOffersDistance), 8);
+    EXPECT_EQ(TRankedOffersPage::DistanceToIndex(settings.TOPOffersDistance), 8);
 
     bool autoDelete = true;
     Main->OnPriceRankingAutoDelete = [&](bool AOn) { autoDelete = AOn; };
-    Main->swPRAutoDelete->setChecked(false);
+    Main->findChild<QCheckBox*>(QStringLiteral("swPRAutoDelete"))->setChecked(false);
     EXPECT_FALSE(autoDelete);
 }
 
@@ -370,7 +370,7 @@ TEST_F(RankingPages, ASelectionShowsTheOfferBesideTheTable)
     Main->resize(1650, 900);
     ASSERT_TRUE(qortest::WaitFor([this] { return Main->width() == 1650; }, 2000));
     Main->exPriceRankingClick();
-    TRankingTable& table = *Main->nstvPriceRanking;
+    TRankingTable& table = *Main->PriceRankingPage().Table();
     const TDateTime second = 1.0 / 86400.0;
     // Two Kleinanzeigen offers under one address, two young AutoScout24 ones.
     const struct {
@@ -392,13 +392,13 @@ TEST_F(RankingPages, ASelectionShowsTheOfferBesideTheTable)
 
     table.SelectRow(0);
     EXPECT_TRUE(shown().contains(QLatin1String("ka/1"))) << shown().toStdString();
-    EXPECT_EQ(Main->LastRankedCarsUrl, QStringLiteral("https://listing.example/ka/1"));
+    EXPECT_EQ(Main->PriceRankingPage().LastUrl, QStringLiteral("https://listing.example/ka/1"));
     // The same address again leaves the browser; the strip takes the offer.
     Main->Browser().ShowBlank();
     const QString blank = shown();
     table.SelectRow(1);
     EXPECT_EQ(shown(), blank);
-    EXPECT_EQ(Main->pdlRankedCars->Items().Row(0)->fCarsData->IntID, QStringLiteral("ka2"));
+    EXPECT_EQ(Main->PriceRankingPage().Strip()->Items().Row(0)->fCarsData->IntID, QStringLiteral("ka2"));
     // Under 120 seconds the rendered page, from 120 the listing.
     table.SelectRow(2);
     EXPECT_TRUE(qortest::WaitFor([&] { return shown() == QStringLiteral("detail:as119"); }, 5000))
@@ -412,7 +412,7 @@ TEST_F(RankingPages, ASelectionShowsTheOfferBesideTheTable)
     Main->Browser().ShowBlank();
     table.SelectRow(0);
     EXPECT_EQ(shown(), blank);
-    EXPECT_EQ(Main->pdlRankedCars->Items().Row(0)->fCarsData->IntID, QStringLiteral("ka1"));
+    EXPECT_EQ(Main->PriceRankingPage().Strip()->Items().Row(0)->fCarsData->IntID, QStringLiteral("ka1"));
 }
 
 class RankingPagesPictures : public RankingPages, public ::testing::WithParamInterface<bool> {};

@@ -190,14 +190,14 @@ protected:
         QWidget* root = &AWindow;
         QImage rootPicture = picture;
         if (&AWindow == Main.get())
-            for (TFramePresenter* stand : {Main->SheetStand, Main->PopupStand})
+            for (TFramePresenter* stand : {Main->findChild<TFramePresenter*>(QStringLiteral("SheetStand")), Main->findChild<TFramePresenter*>(QStringLiteral("PopupStand"))})
                 if (QWidget* frame = stand->Frame(); frame && frame->isVisible()) {
                     root = frame;
                     rootPicture = picture.copy(QRect(frame->mapTo(Main.get(), QPoint(0, 0)), frame->size()));
                 }
         // So is the message centre, which opens over the page.
-        if (&AWindow == Main.get() && Main->popMessageCenter->isVisible()) {
-            root = Main->popMessageCenter;
+        if (&AWindow == Main.get() && Main->findChild<QWidget*>(QStringLiteral("popMessageCenter"))->isVisible()) {
+            root = Main->findChild<QWidget*>(QStringLiteral("popMessageCenter"));
             rootPicture = picture.copy(QRect(root->mapTo(Main.get(), QPoint(0, 0)), root->size()));
         }
         const std::optional<TFault> fault =
@@ -266,7 +266,7 @@ protected:
     // The mask window shown, its lists filled and its content revealed.
     void WaitFilled()
     {
-        QWidget* frame = Main->PopupStand->Frame();
+        QWidget* frame = Main->PopupFrame();
         ASSERT_TRUE(frame);
         ASSERT_TRUE(QTest::qWaitFor([&] {
             const QWidget* content = frame->findChild<QWidget*>(QStringLiteral("lMain"));
@@ -279,12 +279,12 @@ protected:
     // every multi-choice field shows its drop-down arrow.
     void MaskFits(const QImage& APicture, const QString& AName)
     {
-        QWidget* frame = Main->PopupStand->Frame();
+        QWidget* frame = Main->PopupFrame();
         auto* scroll = frame->findChild<QScrollArea*>(QStringLiteral("sbMain"));
         ASSERT_TRUE(scroll);
         EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0)
             << AName.toStdString() << ": scrolls though the window has room, sheet " << frame->height() << " of "
-            << Main->PopupStand->height();
+            << Main->findChild<TFramePresenter*>(QStringLiteral("PopupStand"))->height();
         for (QLineEdit* picker : frame->findChildren<QLineEdit*>()) {
             if (!dynamic_cast<TMaskPicker*>(picker) || !picker->isVisible())
                 continue;
@@ -303,7 +303,7 @@ TEST_P(WindowCheck, MainWindowPages)
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("overview")));
 
     Main->ClassButtonClick(maVehicles, sePKW);
-    TQORDataList& cars = *Main->CarsLists[sePKW];
+    TQORDataList& cars = *Main->VehiclesPage().Lists()[sePKW];
     FillCars(cars);
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("cars-cards")));
     Main->SetListType(maVehicles, vmQORTable);
@@ -313,7 +313,7 @@ TEST_P(WindowCheck, MainWindowPages)
     Main->ClassButtonClick(maParkingPlace, sePKW);
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("parking")));
     Main->ClassButtonClick(maSearchMasks, sePKW);
-    Main->MasksLists[sePKW]->AddSearchEntry(MaskOf(sePKW, 1));
+    Main->MasksPage().Lists()[sePKW]->AddSearchEntry(MaskOf(sePKW, 1));
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("masks")));
     Main->exAuctionsClick();
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("auctions")));
@@ -331,12 +331,12 @@ TEST_P(WindowCheck, MainWindowPages)
         car->SetRankedCosts(38575.71 + i * 900);
         car->Build = QStringLiteral("Kombi");
         car->EmissionClass = 6;
-        ASSERT_TRUE(Main->nstvPriceRanking->AddEntry(std::move(car)));
+        ASSERT_TRUE(Main->PriceRankingPage().Table()->AddEntry(std::move(car)));
     }
-    Main->nstvPriceRanking->SelectRow(0);
+    Main->PriceRankingPage().Table()->SelectRow(0);
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("price-ranking")));
     Main->exTopOffersClick();
-    ASSERT_TRUE(Main->nstvTopOffers->AddEntry(MakeCar(5)));
+    ASSERT_TRUE(Main->TopOffersPage().Table()->AddEntry(MakeCar(5)));
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("top-offers")));
     Main->exMessageCenterClick();
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("message-centre")));
@@ -348,18 +348,18 @@ TEST_P(WindowCheck, MaskWindows)
     for (TSearchEntryType type : {sePKW, seTumbril, seTruckSmall, seTruckBig, seTrailer, seTractor, seCamper, seBike}) {
         const QString name = QString::fromLatin1(names[type]);
         Main->ClassButtonClick(maSearchMasks, type);
-        Main->popMasksNew->actions().at(type)->trigger();
+        Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->actions().at(type)->trigger();
         ASSERT_NO_FATAL_FAILURE(WaitFilled());
         QImage picture;
         ASSERT_NO_FATAL_FAILURE(Check(*Main, name + QStringLiteral("-new-mask"), &picture));
         ASSERT_NO_FATAL_FAILURE(MaskFits(picture, name + QStringLiteral("-new-mask")));
         Main->CloseStandSheets();
 
-        TQORDataList* list = Main->MasksLists[type];
+        TQORDataList* list = Main->MasksPage().Lists()[type];
         list->AddSearchEntry(MaskOf(type, 10 + type));
         list->SetItemIndex(list->RowCount() - 1);
         Main->UpdateActionStates();
-        Main->acMasksEdit->trigger();
+        Main->MasksPage().acMasksEdit->trigger();
         ASSERT_NO_FATAL_FAILURE(WaitFilled());
         ASSERT_NO_FATAL_FAILURE(Check(*Main, name + QStringLiteral("-edit-mask"), &picture));
         ASSERT_NO_FATAL_FAILURE(MaskFits(picture, name + QStringLiteral("-edit-mask")));
@@ -387,7 +387,7 @@ TEST_P(WindowCheck, SheetsAndSideWindows)
     Main->ShowLoginSheet();
     // The window fills its languages and fades in first.
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        const QWidget* frame = Main->PopupStand->Frame();
+        const QWidget* frame = Main->PopupFrame();
         const auto* languages = frame ? frame->findChild<QComboBox*>(QStringLiteral("pcboLanguage")) : nullptr;
         const auto* card = frame ? frame->findChild<QWidget*>(QStringLiteral("Rectangle1")) : nullptr;
         return languages && languages->count() > 0 && card && card->isVisible()
@@ -402,13 +402,13 @@ TEST_P(WindowCheck, SheetsAndSideWindows)
     Main->CloseStandSheets();
 
     Main->ClassButtonClick(maVehicles, sePKW);
-    TQORDataList& cars = *Main->CarsLists[sePKW];
+    TQORDataList& cars = *Main->VehiclesPage().Lists()[sePKW];
     FillCars(cars);
     ASSERT_NO_FATAL_FAILURE(ClickFirstHit(cars));
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("detail-page")));
     for (const char* action : {"acVehiclesShowPosition", "acVehiclesRoute", "acVehiclesRailInfo", "acVehiclesDAT"}) {
         Pick(&cars, action);
-        ASSERT_TRUE(Main->SheetStand->Frame()) << action;
+        ASSERT_TRUE(Main->SheetFrame()) << action;
         ASSERT_NO_FATAL_FAILURE(Check(*Main, QString::fromLatin1(action).mid(10)));
         Main->CloseStandSheets();
     }

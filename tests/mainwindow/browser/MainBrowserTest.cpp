@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 #include "QOR.OSX.GUI.Forms.Main.Browser.h"
 #include "BrowserScript.h"
+#include "qorexpender.h"
 #include "QOR.OSX.GUI.WebBrowser.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
@@ -48,7 +49,7 @@ protected:
         ScreenWidth(1600);
         LoggedIn();
         Main->showMaximized();
-        ASSERT_TRUE(WaitUntil([this] { return !Main->pCarsRight->isHidden(); }, 5000));
+        ASSERT_TRUE(WaitUntil([this] { return !Main->findChild<QWidget*>(QStringLiteral("pCarsRight"))->isHidden(); }, 5000));
         Web = Main->Browser().Web();
         ASSERT_NE(Web, nullptr);
     }
@@ -56,7 +57,7 @@ protected:
     // Clicks the row of AIntID in the car list as the user does (on its picture).
     void ClickCar(const QString& AIntID)
     {
-        TQORDataList* list = Main->CarsLists[sePKW];
+        TQORDataList* list = Main->VehiclesPage().Lists()[sePKW];
         const int index = list->GetNodeByIntID(AIntID);
         ASSERT_GE(index, 0);
         TQORDataListView* view = list->View();
@@ -95,7 +96,7 @@ TEST_F(MainBrowserLinks, OnAWideDisplayAClickedRowShowsItsDetailPageWhoseLinksWo
     Wide();
     // The window was never told it may show its browser: the display decides.
     EXPECT_GE(Main->width(), 1200);
-    ClickHeader(Main->exVehicles);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
     std::vector<std::unique_ptr<TDataEntry>> cars;
     for (int i = 0; i < 3; ++i) {
         cars.push_back(MakeCar(i));
@@ -115,7 +116,7 @@ TEST_F(MainBrowserLinks, OnAWideDisplayAClickedRowShowsItsDetailPageWhoseLinksWo
     ClickElement(*Web, QStringLiteral("a.button[href^=\"doapp-tel:\"]"));
     ASSERT_TRUE(WaitUntil([this] { return Opened.filter(QStringLiteral("tel:")).size() == 1; }, 5000)) << Opened.join(' ').toStdString();
     EXPECT_TRUE(Opened.filter(QStringLiteral("tel:"))[0].contains(QLatin1String("4922112345")));
-    TQORDataList* list = Main->CarsLists[sePKW];
+    TQORDataList* list = Main->VehiclesPage().Lists()[sePKW];
     EXPECT_TRUE(list->Items().Row(list->GetNodeByIntID(QStringLiteral("car2")))->fCarsData->AlreadyCalled);
     // "Im Browser öffnen" goes to the desktop's browser, the page stays.
     Opened.clear();
@@ -136,7 +137,7 @@ TEST_F(MainBrowserLinks, OnAWideDisplayAClickedRowShowsItsDetailPageWhoseLinksWo
 TEST_F(MainBrowserTest, WithOnlyThePicturePressedTheViewerShowsTheLargePicture)
 {
     Wide();
-    ClickHeader(Main->exVehicles);
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
     auto* onlyPicture = Main->findChild<QToolButton*>(QStringLiteral("cmdCarsBrowserOnlyPic"));
     ASSERT_NE(onlyPicture, nullptr);
     QTest::mouseClick(onlyPicture, Qt::LeftButton);
@@ -167,8 +168,8 @@ TEST_F(MainBrowserTest, ACarRowShowsItsDetailPageBesideTheList)
         cars.back()->SetURL(QStringLiteral("https://suchen.mobile.de/fahrzeuge/details.html?id=%1").arg(100 + i));
     }
     Main->CarsList(sePKW)->AddOffers(std::move(cars));
-    TQORDataList* list = Main->CarsLists[sePKW];
-    ASSERT_EQ(Main->MainBrowser->parentWidget(), Main->pCarsRight);
+    TQORDataList* list = Main->VehiclesPage().Lists()[sePKW];
+    ASSERT_EQ(Main->findChild<QWidget*>(QStringLiteral("MainBrowser"))->parentWidget(), Main->findChild<QWidget*>(QStringLiteral("pCarsRight")));
 
     const int index = list->GetNodeByIntID(QStringLiteral("car1"));
     ASSERT_GE(index, 0);

@@ -26,7 +26,7 @@ protected:
     template <class T>
     T* Sheet() const
     {
-        return dynamic_cast<T*>(Main->SheetStand->Frame());
+        return dynamic_cast<T*>(Main->SheetFrame());
     }
 };
 
@@ -45,7 +45,7 @@ TEST_F(SideWindows, TheListCommandsOpenTheWebWindowsAsSheets)
         return QMessageBox::Ok;
     });
     Main->ClassButtonClick(maVehicles, sePKW);
-    TQORDataList* cars = Main->CarsLists[sePKW];
+    TQORDataList* cars = Main->VehiclesPage().Lists()[sePKW];
     auto car = MakeCar(0);
     car->Lat = 50.9413;
     car->Lon = 6.9583;
@@ -88,7 +88,7 @@ TEST_F(SideWindows, TheListCommandsOpenTheWebWindowsAsSheets)
     // "Schließen" gives the window back.
     const QPointer<TDAT> closing(valuation);
     valuation->acMainClose->trigger();
-    ASSERT_TRUE(qortest::WaitFor([&] { return Main->SheetStand->Frame() == nullptr && Main->SheetStand->isHidden(); }));
+    ASSERT_TRUE(qortest::WaitFor([&] { return Main->SheetFrame() == nullptr && Main->findChild<TFramePresenter*>(QStringLiteral("SheetStand"))->isHidden(); }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(closing.isNull());
 }

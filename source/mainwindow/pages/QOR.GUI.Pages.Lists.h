@@ -1,0 +1,91 @@
+#pragma once
+// The offers and the parking page: presentation buttons, search field and
+// commands above the eight class lists, the browser panel beside them and
+// the count below. The auctions page shows its one list alone.
+
+#include "QOR.GUI.Pages.ClassLists.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QToolButton;
+
+class TListPage : public TClassListsPage {
+public:
+    struct TParts {
+        const char* Prefix;      // of the control names: "Vehicles", "Parking"
+        const char* Search;
+        const char* SearchName;  // what a screen reader says of the search field
+        const char* Group;
+        const char* Right;
+        const char* Count;
+    };
+    using TClassListsPage::TClassListsPage;
+
+    // The chosen list in the custom or the table presentation.
+    void SetListType(TViewMode AMode);
+    void ShowClass(TSearchEntryType AType) override;
+    // Every class in the table presentation from the start.
+    void StartWithTables();
+    void SetCountText(const QString& AText);
+    // Puts the keys into the search field where it is shown.
+    bool FocusSearch();
+    void ClearSearch();
+    // Where the one browser goes on this page.
+    QWidget* BrowserPanel() const { return FRight; }
+    bool BrowserPanelShown() const;
+
+protected:
+    // The frame with ACommands' buttons, once the page's actions exist.
+    void Build(const TParts& AParts, std::initializer_list<QAction*> ACommands);
+
+private:
+    void ShowListType();
+
+    QToolButton *FQOR = nullptr, *FTable = nullptr;
+    QLineEdit* FSearch = nullptr;
+    QWidget *FGroup = nullptr, *FRight = nullptr;
+    QLabel* FCount = nullptr;
+};
+
+class TVehiclesPage : public TListPage {
+public:
+    TVehiclesPage(TQORBitmapContainer& ABitmaps, QWidget* AParent);
+    void UpdateActions() override;
+    void CloseExtras();
+    // The commands a double click runs by the setting's number.
+    std::vector<QAction*> DblClickCommands() const;
+
+    QAction *acVehiclesOpenHP = nullptr, *acVehiclesMakeCall = nullptr, *acVehiclesPark = nullptr,
+            *acVehiclesDelete = nullptr, *acVehiclesExtras = nullptr, *acVehiclesParkAll = nullptr,
+            *acVehiclesDeleteAll = nullptr, *acVehiclesDAT = nullptr, *acVehiclesSendConfirmation = nullptr;
+
+private:
+    QMenu* FExtras = nullptr;
+};
+
+class TParkingPage : public TListPage {
+public:
+    TParkingPage(TQORBitmapContainer& ABitmaps, QWidget* AParent);
+    // The refresh's state follows the last check; the window sets it.
+    void UpdateActions() override;
+    std::vector<QAction*> DblClickCommands() const;
+
+    QAction *acParkingPlaceOpenHP = nullptr, *acParkingPlaceMakeCall = nullptr, *acParkingPlaceDelete = nullptr,
+            *acParkingPlaceExtras = nullptr, *acParkingPlaceDeleteAll = nullptr, *acParkingPlaceDAT = nullptr,
+            *acParkingPlaceRefresh = nullptr, *acParkingPlaceSendConfirmation = nullptr;
+
+private:
+    QMenu* FExtras = nullptr;
+};
+
+class TAuctionsPage : public TWindowPage {
+public:
+    TAuctionsPage(TQORBitmapContainer& ABitmaps, QWidget* AParent);
+    std::vector<TQORDataList*> DataLists() const override { return {FList}; }
+
+private:
+    QWidget* FGroup = nullptr;
+    TQORDataList* FList = nullptr;
+};
