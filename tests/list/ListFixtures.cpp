@@ -2,10 +2,15 @@
 
 #include "QOR.Platform.Format.h"
 #include "QOR.Utils.Misc.h"
+#include "Screenshot.h"
+#include "TestSupport.h"
 #include "qordatalist_view.h"
+
+#include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QImage>
+#include <QTimer>
 
 namespace listtest {
 
@@ -107,6 +112,30 @@ QByteArray JpegPicture(QColor AColour, int AWidth, int AHeight)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPG");
     return bytes;
+}
+
+void PaintUntilPicturesShow(TQORDataList& AList, const QString& AName)
+{
+    // A row whose picture changed or was decoded is drawn anew once the
+    // view's batch of such rows is due; a timer started after the change
+    // fires after that batch.
+    constexpr int RefreshBatchMs = 100;
+    const auto batchDue = [] {
+        bool due = false;
+        QTimer::singleShot(RefreshBatchMs, [&due] { due = true; });
+        EXPECT_TRUE(qortest::WaitFor([&] { return due; }));
+    };
+    const TVehiclePictures& pictures = AList.View()->Painter().Pictures();
+    // Each paint starts the decoding of what it cannot draw yet; done when
+    // a paint starts none.
+    for (int paint = 0; paint < 10; ++paint) {
+        batchDue();
+        qortest::Screenshot(AList, AName);
+        if (!pictures.IsDecoding())
+            return;
+        EXPECT_TRUE(qortest::WaitFor([&] { return !pictures.IsDecoding(); }));
+    }
+    ADD_FAILURE() << "every paint decodes pictures anew";
 }
 
 }  // namespace listtest

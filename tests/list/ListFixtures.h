@@ -27,6 +27,11 @@ QStringList RowIDs(const TQORDataList& AList);
 // The IntIDs of the rows the presentation shows, top to bottom.
 QStringList ShownIDs(const TQORDataList& AList);
 
+// Paints the list as a screen does, which starts the decoding of the
+// pictures it shows, until every picture it shows is drawn: the rows'
+// batched refresh has come and a paint starts no decoding any more.
+void PaintUntilPicturesShow(TQORDataList& AList, const QString& AName);
+
 // A small picture encoded as JPEG.
 QByteArray JpegPicture(QColor AColour, int AWidth = 320, int AHeight = 240);
 
