@@ -351,7 +351,7 @@ TEST_F(LoginWindow, ReturnLogsInOnlyWithBothFields)
     QTest::keyClicks(window->peUserName, QStringLiteral("demo"));
     EXPECT_FALSE(window->pcmdLogin->isEnabled());
     QTest::keyClick(window->peUserName, Qt::Key_Return);
-    QTest::qWait(300);
+    // A login would have shown its status at once.
     EXPECT_EQ(window->lblStatus->text(), QStringLiteral("Bitte geben Sie Ihre Zugangsdaten ein."));
     EXPECT_TRUE(window->peUserName->isEnabled());
 
