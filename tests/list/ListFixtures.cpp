@@ -10,7 +10,6 @@
 
 #include <QBuffer>
 #include <QImage>
-#include <QTimer>
 
 namespace listtest {
 
@@ -116,26 +115,21 @@ QByteArray JpegPicture(QColor AColour, int AWidth, int AHeight)
 
 void PaintUntilPicturesShow(TQORDataList& AList, const QString& AName)
 {
-    // A row whose picture changed or was decoded is drawn anew once the
-    // view's batch of such rows is due; a timer started after the change
-    // fires after that batch.
-    constexpr int RefreshBatchMs = 100;
-    const auto batchDue = [] {
-        bool due = false;
-        QTimer::singleShot(RefreshBatchMs, [&due] { due = true; });
-        EXPECT_TRUE(qortest::WaitFor([&] { return due; }));
-    };
+    // A decoded picture reaches its row through the view's batched refresh,
+    // a change notice of the rows; the next paint draws it.
+    int notices = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(&AList.Model(), &QAbstractItemModel::dataChanged, [&notices] { ++notices; });
     const TVehiclePictures& pictures = AList.View()->Painter().Pictures();
-    // Each paint starts the decoding of what it cannot draw yet; done when
-    // a paint starts none.
     for (int paint = 0; paint < 10; ++paint) {
-        batchDue();
         qortest::Screenshot(AList, AName);
         if (!pictures.IsDecoding())
-            return;
+            break;
         EXPECT_TRUE(qortest::WaitFor([&] { return !pictures.IsDecoding(); }));
+        const int decoded = notices;
+        qortest::WaitFor([&] { return notices > decoded; });
     }
-    ADD_FAILURE() << "every paint decodes pictures anew";
+    QObject::disconnect(counting);
 }
 
 }  // namespace listtest

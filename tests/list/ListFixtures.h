@@ -28,8 +28,8 @@ QStringList RowIDs(const TQORDataList& AList);
 QStringList ShownIDs(const TQORDataList& AList);
 
 // Paints the list as a screen does, which starts the decoding of the
-// pictures it shows, until every picture it shows is drawn: the rows'
-// batched refresh has come and a paint starts no decoding any more.
+// pictures it cannot draw yet, until a paint starts none: each decoding's
+// refresh of its rows is waited for.
 void PaintUntilPicturesShow(TQORDataList& AList, const QString& AName);
 
 // A small picture encoded as JPEG.

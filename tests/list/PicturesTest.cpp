@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
@@ -225,16 +227,29 @@ TEST_P(PicturesArriving, RowsArrivingAtTheTopShowTheirPictures)
     }
     qortest::Screenshot(*list, QStringLiteral("pictures_arriving"));
     list->View()->verticalScrollBar()->setValue(scroll);
+    // Every row shown but the newest hit at the top shows its picture, not
+    // the spinner.
+    QImage shot;
+    const auto rowsAtY = [&] {
+        QList<int> ys;
+        const int offset = list->View()->verticalScrollBar()->value() % 100;
+        for (int y = 100 - offset; y + 100 <= shot.height(); y += 100)
+            ys << y;
+        return ys;
+    };
+    const auto shows = [&](int AY) { return qortest::ColourShare(shot, QRect(14, AY + 29, 96, 60), colour, 24) > 0.95; };
+    const auto allShown = [&] {
+        // Painted as a screen would, which starts the decoding.
+        shot = qortest::Screenshot(*list, QStringLiteral("pictures_arriving"));
+        const QList<int> ys = rowsAtY();
+        return std::all_of(ys.cbegin(), ys.cend(), shows);
+    };
     for (int i = Seeded; i < Seeded + Rounds; ++i) {
         arrive(i);
         pictureOf(i - 1);
-        PaintUntilPicturesShow(*list, QStringLiteral("pictures_arriving"));
+        EXPECT_TRUE(qortest::WaitFor(allShown, 10000)) << "round " << i;
     }
-    const QImage shot = qortest::Screenshot(*list, QStringLiteral("pictures_arriving"));
-    // At the top the newest hit has no picture yet; every other row shown
-    // got its picture in a round before.
-    const int offset = list->View()->verticalScrollBar()->value() % 100;
-    for (int y = 100 - offset; y + 100 <= shot.height(); y += 100)
+    for (const int y : rowsAtY())
         EXPECT_GT(qortest::ColourShare(shot, QRect(14, y + 29, 96, 60), colour, 24), 0.95) << "row at " << y;
 }
 

@@ -212,26 +212,7 @@ TYPED_TEST(HeavyMask, AStoredCountAboveThreeShowsAsMoreThanThree)
     }
 }
 
-TYPED_TEST(HeavyMask, PatternsThatCannotBeUsedAreRefused)
-{
-    using C = TypeParam;
-    const std::pair<const char*, const char*> cases[] = {{"pcboModel", "REGEXP('tgx(')"}, {"peTextSearch", "kran(lbw"}};
-    for (const auto& [control, text] : cases) {
-        SCOPED_TRACE(text);
-        TRecordedMessages messages;
-        typename C::New window(this->Home.Context());
-        ASSERT_TRUE(OpenAndFill(window));
-        TypeInto(window, QStringLiteral("peName"), QStringLiteral("Muster"));
-        SelectText(window, QStringLiteral("pecboCarLabel"), QStringLiteral("MAN"));
-        TypeInto(window, QString::fromUtf8(control), QString::fromUtf8(text));
-        window.pcmdSaveClick();
-        ASSERT_EQ(messages.Texts.size(), 1);
-        EXPECT_TRUE(messages.Texts[0].startsWith(QStringLiteral("Der Suchfilter enthält ein Suchmuster")));
-        EXPECT_EQ(window.iResult, 0);
-        EXPECT_FALSE(StoredMask<C>(*this->Home.DB, QStringLiteral("Muster")));
-    }
-}
-
+// The edit window of a full mask; every class's new window is in MaskClassesTest.
 TYPED_TEST(HeavyMask, FailedStoreShowsMessage77AndKeepsTheWindow)
 {
     using C = TypeParam;

@@ -70,49 +70,6 @@ TEST_F(KFZMask, ClosedBeforeTheFillIsNeverFilled)
     EXPECT_TRUE(qortest::WaitFor([&] { return fillDue; }));  // without a crash
 }
 
-TEST_F(KFZMask, PatternsThatCannotBeUsedAreRefused)
-{
-    const QString broken = AdvancedTextSearchJSON(0, {{0, 0, QStringLiteral("golf")}, {0, 0, QStringLiteral("tdi\\")}});
-    for (const QString& text : {QStringLiteral("golf(gti"), broken}) {
-        SCOPED_TRACE(text.toStdString());
-        TRecordedMessages messages;
-        TKFZNewMask window(Home.Context());
-        ASSERT_TRUE(OpenAndFill(window));
-        TypeInto(window, QStringLiteral("peName"), QStringLiteral("Muster"));
-        if (text.contains(QLatin1Char('{'))) {
-            window.EllipsesEditButton1Click();
-            TAdvancedFreeTextForm* editor = TDMMasks::AdvancedFreeTextForm();
-            ASSERT_TRUE(editor);
-            editor->LoadFromJSON(text);
-            editor->cmdSave->click();
-            EXPECT_EQ(window.ControlAs<QLineEdit>(QStringLiteral("peTextSearch"))->text(),
-                      QStringLiteral("Erweiterte Suche Aktiv!"));
-        } else {
-            TypeInto(window, QStringLiteral("peTextSearch"), text);
-        }
-        window.pcmdSaveClick();
-        ASSERT_EQ(messages.Texts.size(), 1);
-        EXPECT_TRUE(messages.Texts[0].startsWith(QStringLiteral("Der Suchfilter enthält ein Suchmuster")));
-        EXPECT_TRUE(Stored(QStringLiteral("Muster")).empty());
-        EXPECT_EQ(window.iResult, 0);
-    }
-}
-
-TEST_F(KFZMask, FailedStoreShowsMessage77AndKeepsTheWindow)
-{
-    TRecordedMessages messages;
-    TKFZNewMask window(TMaskContext{nullptr, &Home.Translation, false});
-    ASSERT_TRUE(OpenAndFill(window));
-    SelectText(window, QStringLiteral("pecboCarLabel"), QStringLiteral("BMW"));
-    QSignalSpy saved(&window, &TQORMaskBaseForm::MaskSaved);
-    window.pcmdSaveClick();
-    window.pcmdSaveClick();
-    EXPECT_EQ(messages.Texts, QStringList({Home.Translation.GetMSG(77), Home.Translation.GetMSG(77)}));
-    EXPECT_EQ(messages.Types, QList<TMsgDlgType>({TMsgDlgType::mtError, TMsgDlgType::mtError}));
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(saved.count(), 0);
-}
-
 TEST_F(KFZMask, StoredValuesLoadIntoTheEditWindow)
 {
     TKFZSearchEntry stored;

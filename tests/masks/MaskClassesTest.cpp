@@ -9,6 +9,8 @@
 #include "QOR.Database.Masks.h"
 #include "QOR.Defines.Classes.h"
 #include "QOR.GUI.Masks.Tables.h"
+#include "QOR.OSX.GUI.Forms.AdvancedFreeText.h"
+#include "uDMMasks.h"
 
 #include <gtest/gtest.h>
 
@@ -321,6 +323,68 @@ TYPED_TEST(MaskClasses, ARefusalKeepsTheWindowAndItsInput)
     home.DB->GetSearchEntries(stored, false);
     for (const auto& mask : stored)
         EXPECT_NE(mask->Name(), QStringLiteral("Zu breit"));
+}
+
+// A mask is stored only when the search can use its patterns: a broken
+// pattern in the free text, in a condition set or in a typed model is
+// refused with its message and nothing is stored.
+TYPED_TEST(MaskClasses, PatternsTheSearchCannotUseAreRefused)
+{
+    TQuickMasks quick;
+    TMaskHome home;
+    const QString brokenSet = AdvancedTextSearchJSON(0, {{0, 0, QStringLiteral("golf")}, {0, 0, QStringLiteral("tdi\\")}});
+    std::vector<std::pair<const char*, TMaskStep>> cases = {
+        {"free text", TypeStep("peTextSearch", "golf(gti")},
+        {"condition set",
+         [&brokenSet](TMaskFrame& w) {
+             w.EllipsesEditButton1Click();
+             TAdvancedFreeTextForm* editor = TDMMasks::AdvancedFreeTextForm();
+             ASSERT_TRUE(editor);
+             editor->LoadFromJSON(brokenSet);
+             editor->cmdSave->click();
+             EXPECT_EQ(w.ControlAs<QLineEdit>(QStringLiteral("peTextSearch"))->text(),
+                       QStringLiteral("Erweiterte Suche Aktiv!"));
+         }},
+    };
+    if (TypedModel.contains(TypeParam::Type))
+        cases.emplace_back("model", TypeStep("pcboModel", "REGEXP('tgx(')"));
+    for (const auto& [what, step] : cases) {
+        SCOPED_TRACE(what);
+        TRecordedMessages messages;
+        TMaskFrame window(MaskClassOf(TypeParam::Type), TMaskFrame::mmNew, home.Context());
+        ASSERT_TRUE(OpenAndFill(window));
+        TypeInto(window, QStringLiteral("peName"), QStringLiteral("Muster"));
+        ChoiceAt("pecboCarLabel", 1)(window);
+        step(window);
+        QTest::mouseClick(window.ControlAs<QPushButton>(QStringLiteral("pcmdSave")), Qt::LeftButton);
+        ASSERT_EQ(messages.Texts.size(), 1);
+        EXPECT_TRUE(messages.Texts[0].startsWith(QStringLiteral("Der Suchfilter enthält ein Suchmuster")))
+            << messages.Texts[0].toStdString();
+        EXPECT_EQ(window.iResult, 0);
+        TObjectList<typename TypeParam::Mask> stored;
+        home.DB->GetSearchEntries(stored, false);
+        EXPECT_TRUE(stored.empty());
+    }
+}
+
+// A store that fails says so each time (message 77) and keeps the window.
+TYPED_TEST(MaskClasses, AFailedStoreShowsMessage77AndKeepsTheWindow)
+{
+    TQuickMasks quick;
+    TMaskHome home;
+    TRecordedMessages messages;
+    TMaskFrame window(MaskClassOf(TypeParam::Type), TMaskFrame::mmNew, TMaskContext{nullptr, &home.Translation, false});
+    ASSERT_TRUE(OpenAndFill(window));
+    ChoiceAt("pecboCarLabel", 1)(window);
+    QSignalSpy saved(&window, &TQORMaskBaseForm::MaskSaved);
+    auto* save = window.ControlAs<QPushButton>(QStringLiteral("pcmdSave"));
+    QTest::mouseClick(save, Qt::LeftButton);
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_EQ(messages.Texts, QStringList({home.Translation.GetMSG(77), home.Translation.GetMSG(77)}));
+    EXPECT_EQ(messages.Types, QList<TMsgDlgType>({TMsgDlgType::mtError, TMsgDlgType::mtError}));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.iResult, 0);
+    EXPECT_EQ(saved.count(), 0);
 }
 
 }  // namespace

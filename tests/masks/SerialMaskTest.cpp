@@ -193,32 +193,6 @@ TYPED_TEST(SerialMask, StoredValuesTheListsLackOpenAtTheirFirstRow)
     }
 }
 
-TYPED_TEST(SerialMask, PatternsTheSearchCannotUseAreRefused)
-{
-    const QString brokenSet = AdvancedTextSearchJSON(0, {{0, 0, S("golf")}, {0, 0, S("tdi\\")}});
-    for (const bool inModel : {true, false}) {
-        SCOPED_TRACE(inModel ? "model" : "condition set");
-        TRecordedMessages messages;
-        typename TypeParam::New window(this->Home.Context());
-        ASSERT_TRUE(OpenAndFill(window));
-        TypeInto(window, S("peName"), S("Muster"));
-        SelectText(window, S("pecboCarLabel"), TypeParam::Make());
-        if (inModel) {
-            TypeInto(window, S("pcboModel"), S("REGEXP('Transit[')"));
-        } else {
-            window.EllipsesEditButton1Click();
-            TAdvancedFreeTextForm* editor = TDMMasks::AdvancedFreeTextForm();
-            ASSERT_TRUE(editor);
-            editor->LoadFromJSON(brokenSet);
-            editor->cmdSave->click();
-        }
-        window.pcmdSaveClick();
-        ASSERT_EQ(messages.Texts.size(), 1);
-        EXPECT_TRUE(messages.Texts[0].startsWith(S("Der Suchfilter enthält ein Suchmuster")));
-        EXPECT_TRUE(StoredNamed<typename TypeParam::Entry>(*this->Home.DB, S("Muster")).empty());
-    }
-}
-
 TYPED_TEST(SerialMask, Screenshots)
 {
     const auto stored = this->StoredFull(S("Bildschirm"));
