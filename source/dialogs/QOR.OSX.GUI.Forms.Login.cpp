@@ -335,7 +335,8 @@ void TFormLogin::FormShow()
     else
         pcmdLogin->setFocus();
 
-    if (login.DoAutoLogin) {
+    // Settings opened before this delayed show have stopped the automatic login.
+    if (login.DoAutoLogin && !FAutoLoginStopped) {
         SetDoAutoLogin(true);
         FDoLoginTimer = login.LoginTimer;
         FLoginInterval = login.LoginTimerTime;
@@ -447,6 +448,7 @@ void TFormLogin::pcboLanguageChange()
 
 void TFormLogin::pcmdPropertiesClick()
 {
+    FAutoLoginStopped = true;
     SetDoAutoLogin(false);
     if (FWindows == nullptr)
         return;

@@ -154,5 +154,6 @@ private:
     bool FLoginResult = false;
     bool FDoLoginTimer = false;
     bool FDoRealAutoLogin = false;
+    bool FAutoLoginStopped = false;
     int FLoginInterval = 1;
 };

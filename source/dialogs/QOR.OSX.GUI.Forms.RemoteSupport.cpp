@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -62,6 +63,7 @@ void ToWindow(const QPointer<TRemoteSupportForm>& AWindow, std::function<void(TR
 TRemoteSupportForm::TRemoteSupportForm(QWidget* AParent) : QDialog(AParent)
 {
     TickCount = MonotonicMs;
+    FDownloadDir = std::make_shared<QTemporaryDir>(TMiscUtils::GetQORTempDir() + QStringLiteral("remote-XXXXXX"));
     setWindowTitle(QStringLiteral("QOR Plus Remote Support"));
     setFixedSize(353, 300);
     setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -165,9 +167,10 @@ QString TRemoteSupportForm::DownloadURL()
     return TQORServiceConfig::Current()->BaseURL(QStringLiteral("website")) + QStringLiteral("/download/full/QuickSupport.zip");
 }
 
-QString TRemoteSupportForm::ArchiveFile()
+QString TRemoteSupportForm::ArchiveFile() const
 {
-    return QDir(TMiscUtils::GetQORTempDir()).filePath(QStringLiteral("rtool.zip"));
+    // An invalid folder gives a path that cannot be written: the download fails.
+    return FDownloadDir->isValid() ? FDownloadDir->filePath(QStringLiteral("rtool.zip")) : QString();
 }
 
 void TRemoteSupportForm::cmdStartDownloadClick()
@@ -190,7 +193,7 @@ void TRemoteSupportForm::StartDownload()
     const auto canceled = FCanceled;
     const QString url = DownloadURL();
     const QString archive = ArchiveFile();
-    QThreadPool::globalInstance()->start([window, canceled, url, archive] {
+    QThreadPool::globalInstance()->start([window, canceled, url, archive, folder = FDownloadDir] {
         std::unique_ptr<TQORHTTP> http(NewClient());
         qint64 lastReport = -ProgressIntervalMs;
         QElapsedTimer throttle;
@@ -257,7 +260,8 @@ void TRemoteSupportForm::Install()
         const QPointer<TRemoteSupportForm> window(this);
         const QString archive = ArchiveFile();
         const QString digest = ExpectedRemoteToolDigest();
-        QThreadPool::globalInstance()->start([window, archive, digest, canceled = FCanceled, writer = UnpackWriter] {
+        QThreadPool::globalInstance()->start([window, archive, digest, canceled = FCanceled, writer = UnpackWriter,
+                                              folder = FDownloadDir] {
             TUnpackOptions options;
             options.Cancel = canceled.get();
             options.Writer = writer;

@@ -17,6 +17,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
+class QTemporaryDir;
 
 class TRemoteSupportForm : public QDialog {
     Q_OBJECT
@@ -30,8 +31,9 @@ public:
 
     // The download's address on the maker's web host.
     static QString DownloadURL();
-    // Where the archive is downloaded to.
-    static QString ArchiveFile();
+    // Where this window downloads the archive to: a folder of its own, so
+    // that two windows or programs never share the file.
+    QString ArchiveFile() const;
 
     // Milliseconds of a monotonic clock; tests replace it.
     std::function<qint64()> TickCount;
@@ -78,6 +80,8 @@ private:
     qint64 FGlobalStart = 0;
     bool bForceClose = true;
     std::shared_ptr<std::atomic_bool> FCanceled;
+    // Kept by the workers too: removed once neither needs it.
+    std::shared_ptr<QTemporaryDir> FDownloadDir;
     bool bWasCanceled = false;
     bool FDownloading = false;
     bool FUnpacking = false;

@@ -108,4 +108,12 @@ QByteArray TStandIn::Received(const QString& AEndpoint, int AN) const
     return QFile::exists(file) ? ReadFile(file) : QByteArray();
 }
 
+int TStandIn::Slowed(const QString& APath) const
+{
+    const QString file = FDir.filePath(QStringLiteral("slowed.log"));
+    if (!QFile::exists(file))
+        return 0;
+    return int(QString::fromUtf8(ReadFile(file)).split(QLatin1Char('\n')).count(APath));
+}
+
 }  // namespace qortest

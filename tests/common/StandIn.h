@@ -41,6 +41,9 @@ public:
     // The n-th request body an endpoint kept ("send", "postdata" ...; n
     // counts from 1); empty when there was none.
     QByteArray Received(const QString& AEndpoint, int AN = 1) const;
+    // How many requests of APath a "slow" switch has held back so far,
+    // counted as they arrive.
+    int Slowed(const QString& APath) const;
 
 private:
     QTemporaryDir FDir;

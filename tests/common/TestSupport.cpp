@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include <QCoreApplication>
+#include <QMetaObject>
 #include <QDirIterator>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -8,6 +9,8 @@
 #include <QThread>
 
 #include <sys/stat.h>
+
+#include <memory>
 
 namespace qortest {
 
@@ -48,6 +51,14 @@ bool WaitFor(const std::function<bool()>& ACondition, int ATimeoutMs)
         QThread::msleep(2);
     }
     return true;
+}
+
+bool WaitForQueuedCalls(int ATimeoutMs)
+{
+    // Queued calls run in the order they were posted.
+    auto reached = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [reached] { *reached = true; }, Qt::QueuedConnection);
+    return WaitFor([reached] { return *reached; }, ATimeoutMs);
 }
 
 void WriteFile(const QString& APath, const QByteArray& AContent)

@@ -38,6 +38,10 @@ private:
 // Runs the event loop until ACondition holds or ATimeoutMs passed.
 bool WaitFor(const std::function<bool()>& ACondition, int ATimeoutMs = 5000);
 
+// Runs the event loop until every call queued to the main thread before
+// now has run: what a finished worker handed over has arrived.
+bool WaitForQueuedCalls(int ATimeoutMs = 5000);
+
 void WriteFile(const QString& APath, const QByteArray& AContent);
 QByteArray ReadFile(const QString& APath);
 

@@ -424,8 +424,8 @@ TEST_F(DataService, ALateAnswerToAFreedClientIsDropped)
 {
     StandIn->SetFault(QStringLiteral("/"), QStringLiteral("slow:300"));
     Client->CheckAuth(QStringLiteral("demo"), QStringLiteral("demo"), QStringLiteral("4.2.0"), false);
-    Client.reset();
-    WaitFor([] { return false; }, 100);
+    Client.reset();  // ends the request's thread; whatever it handed over is queued by then
+    ASSERT_TRUE(qortest::WaitForQueuedCalls());
     EXPECT_TRUE(Recorder.Logins.empty());
 }
 

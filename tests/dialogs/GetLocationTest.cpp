@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -80,7 +81,8 @@ TEST_F(GetLocation, SixCharactersAreRefusedSevenAreSent)
     const int before = GeocodeRequests();
     Search(*window, QStringLiteral("Berlin"));
     EXPECT_EQ(Asked, QStringList{QStringLiteral("Bitte geben Sie eine korrekte Adresse ein.")});
-    QTest::qWait(100);
+    // No lookup started: the next one below is the only one that came.
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
     EXPECT_EQ(GeocodeRequests(), before);
     Asked.clear();
     C<QLineEdit>(*window, "txtLocation")->setText(QStringLiteral("Potsdam"));
@@ -177,7 +179,9 @@ TEST_F(GetLocation, ALateAnswerNeverReachesAClosedWindow)
     C<QToolButton>(*window, "EditButton1")->click();
     EXPECT_TRUE(C<QWidget>(*window, "aniMain")->isVisible());
     window.reset();
-    QTest::qWait(1000);
+    // The lookup ends on the pool and queues its answer to nobody.
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
+    ASSERT_TRUE(qortest::WaitForQueuedCalls());
     EXPECT_TRUE(Asked.empty());
 }
 

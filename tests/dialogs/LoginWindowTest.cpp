@@ -328,13 +328,30 @@ TEST_F(LoginWindow, OpeningTheSettingsStopsTheAutomaticLogin)
     EXPECT_EQ(window->lblStatus->text(), QStringLiteral("Bitte geben Sie Ihre Zugangsdaten ein."));
 }
 
+TEST_F(LoginWindow, SettingsOpenedBeforeTheFirstShowKeepTheAutomaticLoginOff)
+{
+    // The window takes clicks before its delayed first show: the user's
+    // choice stands when that show comes.
+    Configure("[general]\nautologin=1\nlogintimer=1\nlogintimertime=1\n");
+    StoreLogin(QStringLiteral("demo"), QStringLiteral("demo"), true);
+    auto window = std::make_unique<TFormLogin>(Hub, &Windows);
+    window->Timing = {100, 50, 50};
+    window->show();
+    window->DoInit();
+    QTest::mouseClick(window->pcmdProperties, Qt::LeftButton);
+    EXPECT_EQ(Windows.Properties, 1);
+    ASSERT_TRUE(WaitFor([&] { return window->pcboLanguage->count() > 0; }));
+    EXPECT_FALSE(window->DoAutoLogin());
+    EXPECT_FALSE(window->tmrDoLogin.isActive());
+}
+
 TEST_F(LoginWindow, ReturnLogsInOnlyWithBothFields)
 {
     auto window = Open();
     QTest::keyClicks(window->peUserName, QStringLiteral("demo"));
     EXPECT_FALSE(window->pcmdLogin->isEnabled());
     QTest::keyClick(window->peUserName, Qt::Key_Return);
-    QTest::qWait(300);
+    // A login would have shown its status at once.
     EXPECT_EQ(window->lblStatus->text(), QStringLiteral("Bitte geben Sie Ihre Zugangsdaten ein."));
     EXPECT_TRUE(window->peUserName->isEnabled());
 

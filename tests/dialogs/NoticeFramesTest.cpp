@@ -35,7 +35,8 @@ TEST(InternNotification, ClosesItselfAfterItsTimeOnce)
     EXPECT_TRUE(frame.tmrAutoClose.isActive());
     EXPECT_EQ(frame.tmrAutoClose.interval(), 80);
     EXPECT_TRUE(WaitFor([&] { return cancels > 0; }, 5000));
-    QTest::qWait(200);
+    // Nothing is left to close it again: the timer is off (below) and no call waits.
+    ASSERT_TRUE(qortest::WaitForQueuedCalls());
     EXPECT_EQ(cancels, 1);
     EXPECT_EQ(frame.AutoCloseTime, 30000);
     EXPECT_EQ(frame.tmrAutoClose.interval(), 30000);
@@ -51,7 +52,9 @@ TEST(InternNotification, OkStopsTheTimer)
     frame.SetAutoClose(true);
     QTest::mouseClick(frame.cmdClose, Qt::LeftButton);
     EXPECT_EQ(cancels, 1);
-    QTest::qWait(250);
+    // Nothing is left to close it again.
+    EXPECT_FALSE(frame.tmrAutoClose.isActive());
+    ASSERT_TRUE(qortest::WaitForQueuedCalls());
     EXPECT_EQ(cancels, 1);
     EXPECT_EQ(frame.AutoCloseTime, 30000);
 }

@@ -423,11 +423,14 @@ TEST_F(PropertiesDialog, DatabaseCopyWhileWritten)
     ASSERT_EQ(sqlite3_open(source.toUtf8().constData(), &db), SQLITE_OK);
     sqlite3_exec(db, "PRAGMA journal_mode=WAL; CREATE TABLE t(x); ", nullptr, nullptr, nullptr);
     std::atomic<bool> stop = false;
+    std::atomic<int> written = 0;
     std::thread writer([&] {
-        while (!stop)
+        while (!stop) {
             sqlite3_exec(db, "INSERT INTO t VALUES (randomblob(2000))", nullptr, nullptr, nullptr);
+            ++written;
+        }
     });
-    QTest::qWait(200);
+    EXPECT_TRUE(qortest::WaitFor([&] { return written > 50; }, 10000));  // the writer is busy
     auto window = Open();
     ChosenFile = QDir(FHome.Path()).filePath(QStringLiteral("DB.qorbackup"));
     window->Button3Click();
@@ -532,7 +535,7 @@ TEST_F(PropertiesDialog, PicturesOfEveryPage)
         auto window = Open();
         for (int page = 0; page < 6; ++page) {
             window->SelectPage(page);
-            QTest::qWait(20);
+            QCoreApplication::sendPostedEvents();  // the resize and the layout
             const QImage shot = window->grab().toImage();
             EXPECT_GT(shot.height(), 200);
             EXPECT_TRUE(shot.save(QStringLiteral("%1/page%2-%3.png").arg(dir).arg(page).arg(dark ? "dark" : "light")));

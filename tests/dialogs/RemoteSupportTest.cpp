@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -23,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QThreadPool>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -437,15 +439,32 @@ TEST_F(RemoteSupportWindow, AWrongDigestIsRefused)
 
 TEST_F(RemoteSupportWindow, ASecondDownloadDeletesTheOldArchive)
 {
-    QDir().mkpath(TMiscUtils::GetQORTempDir());
-    QFile old(TRemoteSupportForm::ArchiveFile());
+    QFile old(Window.ArchiveFile());
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write(QByteArray(100000, 'o'));
     old.close();
     StandIn.SetFault(QStringLiteral("/download/full/QuickSupport.zip"), QStringLiteral("status:500"));
     Download();
     EXPECT_EQ(Status(), QStringLiteral("Es ist ein Fehler aufgetreten."));
-    EXPECT_FALSE(QFile::exists(TRemoteSupportForm::ArchiveFile()));
+    EXPECT_FALSE(QFile::exists(Window.ArchiveFile()));
+}
+
+TEST_F(RemoteSupportWindow, EachWindowDownloadsIntoAFolderOfItsOwn)
+{
+    // Another program's window writing its archive meanwhile does not
+    // spoil this one's.
+    TRemoteSupportForm other;
+    ASSERT_FALSE(Window.ArchiveFile().isEmpty());
+    ASSERT_NE(QFileInfo(other.ArchiveFile()).path(), QFileInfo(Window.ArchiveFile()).path());
+    QFile foreign(other.ArchiveFile());
+    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+    foreign.write("another program's download");
+    foreign.close();
+    const QByteArray archive = GoodArchive();
+    Serve(archive, archive);
+    Download();
+    EXPECT_EQ(Status(), QStringLiteral("Abgeschlossen.")) << Status().toStdString();
+    EXPECT_EQ(qortest::ReadFile(other.ArchiveFile()), QByteArray("another program's download"));
 }
 
 TEST_F(RemoteSupportWindow, ASlowDownloadIsCancelled)
@@ -476,9 +495,13 @@ TEST_F(RemoteSupportWindow, ALateFinishTouchesNothing)
     window->StartDelay = 0;
     window->cmdStartDownload->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->cmdDownloadAbort->isEnabled(); }, 5000));
+    const QString folder = QFileInfo(window->ArchiveFile()).path();
     delete window;
-    QTest::qWait(2500);  // the download ends and reports to nobody
+    // The download ends and reports to nobody; its folder goes with it.
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
+    QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(TMiscUtils::RemoteToolPath().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
 TEST_F(RemoteSupportWindow, AbortOnTheStartPageClosesWithoutARequest)

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QThreadPool>
 #include <QTextBrowser>
 
 #include <vector>
@@ -213,7 +214,7 @@ TEST_F(SelectPLZ, ASensorWithAPostalCodeAsksNobody)
     Window->tmrWaitForLocationTimer();
     EXPECT_EQ(C<QLineEdit>("txtLocationPLZ")->text(), QStringLiteral("50668"));
     EXPECT_TRUE(C<QPushButton>("sbGetLocation")->isEnabled());
-    QTest::qWait(200);
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));  // a lookup would have run by now
     EXPECT_EQ(GeocodeRequests(), before);
     EXPECT_TRUE(Asked.empty());
 }
@@ -229,7 +230,7 @@ TEST_F(SelectPLZ, APositionWithoutPostalCodeIsLookedUpOnce)
     ASSERT_TRUE(WaitFor([this] { return C<QLineEdit>("txtLocationPLZ")->text() == QLatin1String("50667"); }));
     EXPECT_TRUE(C<QPushButton>("sbGetLocation")->isEnabled());
     EXPECT_FALSE(C<QWidget>("aniZIP")->isVisible());
-    QTest::qWait(200);
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));  // a second lookup would have run by now
     ASSERT_EQ(GeocodeRequests(), before + 1);
     EXPECT_EQ(StandIn->Received(QStringLiteral("geocode"), before + 1), QByteArray("latlng=50.9413,6.9583"));
     EXPECT_TRUE(Asked.empty());
@@ -280,7 +281,9 @@ TEST_F(SelectPLZ, ALateAnswerNeverReachesAClosedWindow)
     Window->tmrWaitForLocationTimer();
     Window->close();
     ASSERT_TRUE(WaitFor([this] { return Window.isNull(); }));
-    QTest::qWait(1200);
+    // The lookup ends on the pool and queues its answer to nobody.
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
+    ASSERT_TRUE(qortest::WaitForQueuedCalls());
     EXPECT_TRUE(Asked.empty());
     ASSERT_EQ(Results.size(), 1u);
     EXPECT_FALSE(Results[0].Ok);

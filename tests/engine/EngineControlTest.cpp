@@ -122,7 +122,10 @@ protected:
             slots[type] = Engine->Worker(type);
         return slots;
     }
-    void Settle(int AMs) { qortest::WaitFor([] { return false; }, AMs); }
+    // The engine decides on a replacement inside a worker's end notice:
+    // once the notices queued so far have run, none is left to come (a
+    // stopped engine schedules none at all).
+    static void Settle() { EXPECT_TRUE(qortest::WaitForQueuedCalls()); }
 
     enginetest::TEngineHome Home;
     std::array<TControl, VehicleClassCount> Controls;
@@ -154,7 +157,7 @@ TEST_F(EngineControl, StopLetsWorkersEndWithoutReplacement)
     Engine->Stop(smAll);
     EXPECT_FALSE(Engine->IsRunning());
     ASSERT_TRUE(qortest::WaitFor([&] { return Engine->GetActiveThreadCount() == 0; }));
-    Settle(100);
+    Settle();
     EXPECT_EQ(Engine->GetActiveThreadCount(), 0);
     for (TControl& control : Controls)
         EXPECT_EQ(control.Made, 1);
@@ -173,7 +176,7 @@ TEST_F(EngineControl, CarStopHoldsBackReplacementsOfOtherClasses)
 
     Controls[seTumbril].Fail = true;
     ASSERT_TRUE(qortest::WaitFor([&] { return Engine->Worker(seTumbril) == nullptr; }));
-    Settle(100);
+    Settle();
     EXPECT_EQ(Engine->Worker(seTumbril), nullptr);
     EXPECT_EQ(Controls[seTumbril].Made, 1);
 
@@ -196,7 +199,7 @@ TEST_F(EngineControl, RestartAfterWakeMakesAFullNewSetAtOnce)
     ASSERT_TRUE(qortest::WaitFor([&] {
         return std::all_of(Controls.begin(), Controls.end(), [](TControl& c) { return c.Alive == 1; });
     }));
-    Settle(50);
+    Settle();
     EXPECT_EQ(Slots(), fresh);
 }
 

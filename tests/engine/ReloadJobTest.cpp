@@ -130,7 +130,9 @@ protected:
         request.OnDidntLoad = [this] { ++DidntLoad; };
         ASSERT_TRUE(StartNumberReload(AOffer, std::move(request)));
         EXPECT_TRUE(qortest::WaitFor([this] { return Hub.Calls.size() + size_t(DidntLoad) > 0; }, 20000));
-        qortest::WaitFor([] { return false; }, 100);  // a second report would come now
+        // A second report would be queued before the job's task ends.
+        EXPECT_TRUE(WaitForNumberReloads(20000));
+        EXPECT_TRUE(qortest::WaitForQueuedCalls());
     }
 
     static inline TStandIn* StandIn = nullptr;
@@ -234,7 +236,8 @@ TEST_F(ReloadJob, WebMobil24ReplacesTheNumbersOfCarsOnly)
     EXPECT_FALSE(StartNumberReload(camper, {rkWebMobil24, true, false, [this] { ++DidntLoad; }}));
     TFennimoDataEntry partner;
     EXPECT_FALSE(StartNumberReload(partner, {rkAutoScout, true, false, [this] { ++DidntLoad; }}));
-    qortest::WaitFor([] { return false; }, 100);
+    EXPECT_TRUE(WaitForNumberReloads(20000));
+    EXPECT_TRUE(qortest::WaitForQueuedCalls());
     EXPECT_EQ(DidntLoad, 0);
 }
 
@@ -260,10 +263,10 @@ TEST_F(ReloadJob, ACancelledReloadEndsWithoutAReport)
     const nlohmann::json item = Listing(1, 2, 2);
     StandIn->SetFault(PathOf(item), QStringLiteral("slow:3000"));
     ASSERT_TRUE(StartNumberReload(*OfferOf(item, 1), {rkAutoScout, true, false, [this] { ++DidntLoad; }}));
-    qortest::WaitFor([] { return false; }, 300);
+    ASSERT_TRUE(qortest::WaitFor([&] { return !RequestsOf(PathOf(item)).isEmpty(); }, 10000));  // on its way
     CancelNumberReloads();
     EXPECT_TRUE(WaitForNumberReloads(2500));
-    qortest::WaitFor([] { return false; }, 200);
+    EXPECT_TRUE(qortest::WaitForQueuedCalls());
     EXPECT_TRUE(Hub.Calls.empty());
     EXPECT_EQ(DidntLoad, 0);
 }

@@ -2,7 +2,11 @@
 
 #include "QOR.Platform.Format.h"
 #include "QOR.Utils.Misc.h"
+#include "Screenshot.h"
+#include "TestSupport.h"
 #include "qordatalist_view.h"
+
+#include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QImage>
@@ -107,6 +111,25 @@ QByteArray JpegPicture(QColor AColour, int AWidth, int AHeight)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPG");
     return bytes;
+}
+
+void PaintUntilPicturesShow(TQORDataList& AList, const QString& AName)
+{
+    // A decoded picture reaches its row through the view's batched refresh,
+    // a change notice of the rows; the next paint draws it.
+    int notices = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(&AList.Model(), &QAbstractItemModel::dataChanged, [&notices] { ++notices; });
+    const TVehiclePictures& pictures = AList.View()->Painter().Pictures();
+    for (int paint = 0; paint < 10; ++paint) {
+        qortest::Screenshot(AList, AName);
+        if (!pictures.IsDecoding())
+            break;
+        EXPECT_TRUE(qortest::WaitFor([&] { return !pictures.IsDecoding(); }));
+        const int decoded = notices;
+        qortest::WaitFor([&] { return notices > decoded; });
+    }
+    QObject::disconnect(counting);
 }
 
 }  // namespace listtest

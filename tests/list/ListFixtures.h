@@ -27,6 +27,11 @@ QStringList RowIDs(const TQORDataList& AList);
 // The IntIDs of the rows the presentation shows, top to bottom.
 QStringList ShownIDs(const TQORDataList& AList);
 
+// Paints the list as a screen does, which starts the decoding of the
+// pictures it cannot draw yet, until a paint starts none: each decoding's
+// refresh of its rows is waited for.
+void PaintUntilPicturesShow(TQORDataList& AList, const QString& AName);
+
 // A small picture encoded as JPEG.
 QByteArray JpegPicture(QColor AColour, int AWidth = 320, int AHeight = 240);
 

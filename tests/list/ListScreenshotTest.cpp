@@ -62,9 +62,7 @@ void FillCars(TQORDataList& AList)
 
 QImage Shot(TQORDataList& AList, const QString& AName)
 {
-    qortest::Screenshot(AList, AName);  // the first paint starts the decoding
-    qortest::WaitFor([&] { return !AList.View()->Painter().Pictures().IsDecoding(); });
-    QTest::qWait(150);  // the batched picture refresh
+    PaintUntilPicturesShow(AList, AName);
     return qortest::Screenshot(AList, AName);
 }
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
@@ -123,15 +125,21 @@ TEST(Pictures, ArrivedPictureRedrawsItsRowOnce)
     car->PicURL = QStringLiteral("https://pictures.example/1.jpg");
     list->AddDataEntry(std::move(car), dmCars, true);
     list->AddDataEntry(MakeCar(2), dmCars, true);
-    int changes = 0;
-    QObject::connect(&list->Model(), &QAbstractItemModel::dataChanged, [&] { ++changes; });
+    QList<int> noticed;  // the first row of each change notice
+    QObject::connect(&list->Model(), &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& AFrom) { noticed << AFrom.row(); });
     TQORDataEntry* row = list->Items().Row(1);
     row->fCarsData->Picture() = JpegPicture(Qt::green);
     row->UpdatePicture();
     row->UpdatePicture();
-    ASSERT_TRUE(qortest::WaitFor([&] { return changes > 0; }));
-    QTest::qWait(50);
-    EXPECT_EQ(changes, 1);
+    ASSERT_TRUE(qortest::WaitFor([&] { return !noticed.isEmpty(); }));
+    // The other row's notice comes by the same way: a second one of this
+    // row would have come before it.
+    TQORDataEntry* other = list->Items().Row(0);
+    other->fCarsData->Picture() = JpegPicture(Qt::blue);
+    other->UpdatePicture();
+    ASSERT_TRUE(qortest::WaitFor([&] { return noticed.last() != noticed.first(); }));
+    EXPECT_EQ(noticed.size(), 2) << "rows noticed: " << noticed.size();
 }
 
 TEST(Pictures, AnAddressNoDownloadTakesShowsTheNoPicturePlaceholderAtOnce)
@@ -219,18 +227,29 @@ TEST_P(PicturesArriving, RowsArrivingAtTheTopShowTheirPictures)
     }
     qortest::Screenshot(*list, QStringLiteral("pictures_arriving"));
     list->View()->verticalScrollBar()->setValue(scroll);
+    // Every row shown but the newest hit at the top shows its picture, not
+    // the spinner.
+    QImage shot;
+    const auto rowsAtY = [&] {
+        QList<int> ys;
+        const int offset = list->View()->verticalScrollBar()->value() % 100;
+        for (int y = 100 - offset; y + 100 <= shot.height(); y += 100)
+            ys << y;
+        return ys;
+    };
+    const auto shows = [&](int AY) { return qortest::ColourShare(shot, QRect(14, AY + 29, 96, 60), colour, 24) > 0.95; };
+    const auto allShown = [&] {
+        // Painted as a screen would, which starts the decoding.
+        shot = qortest::Screenshot(*list, QStringLiteral("pictures_arriving"));
+        const QList<int> ys = rowsAtY();
+        return std::all_of(ys.cbegin(), ys.cend(), shows);
+    };
     for (int i = Seeded; i < Seeded + Rounds; ++i) {
         arrive(i);
         pictureOf(i - 1);
-        // Painted as a screen would, which starts the decoding.
-        qortest::Screenshot(*list, QStringLiteral("pictures_arriving"));
-        QTest::qWait(300);
+        EXPECT_TRUE(qortest::WaitFor(allShown, 10000)) << "round " << i;
     }
-    const QImage shot = qortest::Screenshot(*list, QStringLiteral("pictures_arriving"));
-    // At the top the newest hit has no picture yet; every other row shown
-    // got its picture at least 300 ms ago.
-    const int offset = list->View()->verticalScrollBar()->value() % 100;
-    for (int y = 100 - offset; y + 100 <= shot.height(); y += 100)
+    for (const int y : rowsAtY())
         EXPECT_GT(qortest::ColourShare(shot, QRect(14, y + 29, 96, 60), colour, 24), 0.95) << "row at " << y;
 }
 

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPushButton>
 
@@ -29,9 +30,12 @@ protected:
     }
 };
 
+// Paints every update asked for so far: updates wait as posted events,
+// and painting may post further ones.
 void Settle()
 {
-    qortest::WaitFor([] { return false; }, 100);
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::sendPostedEvents();
 }
 
 class BufferedLayout : public ::testing::Test {

@@ -23,104 +23,10 @@ class HeavyMask : public ::testing::Test {
 protected:
     TQuickMasks Quick;
     TMaskHome Home;
-
-    QString Range(int AField) const { return RangeMessage(Home.Translation, AField); }
 };
 
 using THeavyClasses = ::testing::Types<TTruckClass, TTractorClass>;
 TYPED_TEST_SUITE(HeavyMask, THeavyClasses);
-
-TYPED_TEST(HeavyMask, ChecksRefuseInTheirOrder)
-{
-    using C = TypeParam;
-    using TSetup = std::function<void(TMaskFrame&)>;
-    const auto make = [](TMaskFrame& w) { SelectText(w, QStringLiteral("pecboCarLabel"), QStringLiteral("MAN")); };
-    const auto both = [](TSetup a, TSetup b) { return [a, b](TMaskFrame& w) { a(w); b(w); }; };
-    const auto type = &TypeStep;
-    const auto pick = &SelectStep;
-    const auto rows = [](const char* AName, QStringList ARows) {
-        return [=](TMaskFrame& w) { PickRows(w, QString::fromUtf8(AName), ARows); };
-    };
-    const auto tick = [](QString AName) { return [=](TMaskFrame& w) { SetChecked(w, AName, true); }; };
-    const auto dates = &DatesStep;
-    const auto kmReversed = both(type("pecboKilometerFrom", "50000"), type("pecboKilometerTo", "10000"));
-    const auto priceReversed = both(type("pecboCostsFrom", "5000"), type("pecboCostsTo", "3000"));
-    const auto powerReversed = both(type("pecboPowerFrom", "300"), type("pecboPowerTo", "150"));
-    const QDate day(2020, 5, 1);
-    struct TCase {
-        const char* What;
-        TSetup Setup;
-        QString Message;  // empty: every check passes
-    };
-    const TTranslationHandling& t = this->Home.Translation;
-    std::vector<TCase> cases = {
-        {"untouched", [](TMaskFrame&) {}, t.GetMSG(156)},
-        {"no make selected",
-         [](TMaskFrame& w) { w.ControlAs<QComboBox>(QStringLiteral("pecboCarLabel"))->setCurrentIndex(-1); },
-         t.GetMSG(69)},
-        // What plays no part in the too-broad test.
-        {"a model", type("pcboModel", "TGX"), t.GetMSG(156)},
-        {"axles", pick("pecboAxes", "3"), t.GetMSG(156)},
-        {"total weights", both(pick("pecboTWFrom", "40 t"), pick("pecboTWTo", "7.5 t")), t.GetMSG(156)},
-        {"an emission class", pick("pecboEmissionClass", "Euro 6"), t.GetMSG(156)},
-        {"a country", rows("txtCountries", {QStringLiteral("Polen")}), t.GetMSG(156)},
-        {"a feature", tick(C::BroadFeature()), t.GetMSG(156)},
-        {"VAT and negotiable", both(tick(QStringLiteral("pchkMwSt")), tick(QStringLiteral("pchkVB"))), t.GetMSG(156)},
-        {"the hit actions", both(tick(QStringLiteral("pchkDoDirectCall")), tick(QStringLiteral("pchkDoAppNotify"))),
-         t.GetMSG(156)},
-        // Each of these makes a search narrow enough.
-        {"a make", make, {}},
-        {"a category", rows("txtBuild", {C::Categories().first()}), {}},
-        {"a gearbox", pick("pcboGear", "Automatik"), {}},
-        {"a seller", pick("pecboOfferor", "Privat"), {}},
-        {"accident cars", pick("pecboShowCrashCars", "Nur Unfallfahrzeuge"), {}},
-        {"a kilometre bound", pick("pecboKilometerTo", "20000"), {}},
-        {"a power bound", type("pecboPowerFrom", "150"), {}},
-        {"a price bound", type("pecboCostsTo", "3000"), {}},
-        {"a free text", type("peTextSearch", "kran"), {}},
-        {"a ticked date", [](TMaskFrame& w) { SetDate(w, QStringLiteral("pecboConstructionYearTo"), QDate(2015, 1, 1)); },
-         {}},
-        {"radius without postal code", pick("pecboPostalRadius", "50 km"), t.GetMSG(70)},
-        {"postal code without radius", both(make, type("pePostalcode", "36037")), t.GetMSG(71)},
-        {"radius with postal code", both(pick("pecboPostalRadius", "50 km"), type("pePostalcode", "36037")), {}},
-        {"kilometres reversed", both(make, kmReversed), this->Range(73)},
-        {"kilometres equal", both(make, both(type("pecboKilometerFrom", "5000"), type("pecboKilometerTo", "5000"))), {}},
-        {"price reversed", both(make, priceReversed), this->Range(74)},
-        {"price open at one end", both(make, type("pecboCostsFrom", "5000")), {}},
-        {"dates equal", both(make, dates(day, day)), this->Range(75)},
-        {"dates reversed", both(make, dates(QDate(2018, 5, 1), QDate(2015, 3, 1))), this->Range(75)},
-        {"dates a day apart", both(make, dates(day, day.addDays(1))), {}},
-        {"power reversed", both(make, powerReversed), this->Range(76)},
-        {"weights reversed pass", both(make, both(pick("pecboTWFrom", "40 t"), pick("pecboTWTo", "7.5 t"))), {}},
-        {"radius before kilometres", both(pick("pecboPostalRadius", "50 km"), kmReversed), t.GetMSG(70)},
-        {"kilometres before price", both(make, both(kmReversed, priceReversed)), this->Range(73)},
-        {"price before dates", both(make, both(dates(day, day), priceReversed)), this->Range(74)},
-        {"dates before power", both(make, both(dates(day, day), powerReversed)), this->Range(75)},
-    };
-    if (C::HasFuel)
-        cases.push_back({"a fuel", rows("txtFuel", {QStringLiteral("Diesel")}), {}});
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.What);
-        typename C::New window(this->Home.Context());
-        ASSERT_TRUE(OpenAndFill(window));
-        c.Setup(window);
-        EXPECT_EQ(window.CheckInput(), c.Message);
-    }
-    // A refusal shows its message, stores nothing and keeps the input.
-    TRecordedMessages messages;
-    typename C::New window(this->Home.Context());
-    ASSERT_TRUE(OpenAndFill(window));
-    TypeInto(window, QStringLiteral("peName"), QStringLiteral("Zu breit"));
-    TypeInto(window, QStringLiteral("pcboModel"), QStringLiteral("TGX"));
-    QSignalSpy saved(&window, &TQORMaskBaseForm::MaskSaved);
-    window.template ControlAs<QPushButton>(QStringLiteral("pcmdSave"))->click();
-    EXPECT_EQ(messages.Texts, QStringList{t.GetMSG(156)});
-    EXPECT_EQ(messages.Types, QList<TMsgDlgType>{TMsgDlgType::mtInformation});
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(window.template ControlAs<QLineEdit>(QStringLiteral("pcboModel"))->text(), QStringLiteral("TGX"));
-    EXPECT_EQ(saved.count(), 0);
-    EXPECT_FALSE(StoredMask<C>(*this->Home.DB, QStringLiteral("Zu breit")));
-}
 
 TYPED_TEST(HeavyMask, NewWindowOpensWithItsPresets)
 {
@@ -306,26 +212,7 @@ TYPED_TEST(HeavyMask, AStoredCountAboveThreeShowsAsMoreThanThree)
     }
 }
 
-TYPED_TEST(HeavyMask, PatternsThatCannotBeUsedAreRefused)
-{
-    using C = TypeParam;
-    const std::pair<const char*, const char*> cases[] = {{"pcboModel", "REGEXP('tgx(')"}, {"peTextSearch", "kran(lbw"}};
-    for (const auto& [control, text] : cases) {
-        SCOPED_TRACE(text);
-        TRecordedMessages messages;
-        typename C::New window(this->Home.Context());
-        ASSERT_TRUE(OpenAndFill(window));
-        TypeInto(window, QStringLiteral("peName"), QStringLiteral("Muster"));
-        SelectText(window, QStringLiteral("pecboCarLabel"), QStringLiteral("MAN"));
-        TypeInto(window, QString::fromUtf8(control), QString::fromUtf8(text));
-        window.pcmdSaveClick();
-        ASSERT_EQ(messages.Texts.size(), 1);
-        EXPECT_TRUE(messages.Texts[0].startsWith(QStringLiteral("Der Suchfilter enthält ein Suchmuster")));
-        EXPECT_EQ(window.iResult, 0);
-        EXPECT_FALSE(StoredMask<C>(*this->Home.DB, QStringLiteral("Muster")));
-    }
-}
-
+// The edit window of a full mask; every class's new window is in MaskClassesTest.
 TYPED_TEST(HeavyMask, FailedStoreShowsMessage77AndKeepsTheWindow)
 {
     using C = TypeParam;

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -27,8 +28,6 @@ class KFZMask : public ::testing::Test {
 protected:
     TQuickMasks Quick;
     TMaskHome Home;
-
-    QString Range(int AField) const { return RangeMessage(Home.Translation, AField); }
 
     std::vector<std::unique_ptr<TKFZSearchEntry>> Stored(const QString& AName)
     {
@@ -62,126 +61,13 @@ TEST_F(KFZMask, ClosedBeforeTheFillIsNeverFilled)
     QPointer<TKFZNewMask> window = new TKFZNewMask(Home.Context());
     window->show();
     window->DoInit();
+    // Due after the fill's timer: once it has fired, the fill's time has passed.
+    bool fillDue = false;
+    QTimer::singleShot(TMaskFrame::Timing.FillDelayMs, [&fillDue] { fillDue = true; });
     window->pcmdAbortClick();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
-    qortest::WaitFor([] { return false; }, 80);  // the fill's time passes without a crash
-}
-
-TEST_F(KFZMask, ChecksRefuseInTheirOrder)
-{
-    using TSetup = std::function<void(TMaskFrame&)>;
-    const auto make = [](TMaskFrame& w) { SelectText(w, QStringLiteral("pecboCarLabel"), QStringLiteral("VW")); };
-    const auto both = [](TSetup a, TSetup b) { return [a, b](TMaskFrame& w) { a(w); b(w); }; };
-    const auto type = &TypeStep;
-    const auto pick = &SelectStep;
-    const auto dates = &DatesStep;
-    const QDate day(2020, 5, 1);
-    struct TCase {
-        const char* What;
-        TSetup Setup;
-        QString Message;  // empty: every check passes
-    };
-    const TTranslationHandling& t = Home.Translation;
-    const std::vector<TCase> cases = {
-        {"untouched", [](TMaskFrame&) {}, t.GetMSG(156)},
-        {"no make selected", [](TMaskFrame& w) { w.ControlAs<QComboBox>(QStringLiteral("pecboCarLabel"))->setCurrentIndex(-1); },
-         t.GetMSG(69)},
-        {"only a feature", [](TMaskFrame& w) { SetChecked(w, QStringLiteral("pchkABS"), true); }, t.GetMSG(156)},
-        {"only a country", [](TMaskFrame& w) { PickRows(w, QStringLiteral("txtCountries"), {QStringLiteral("Polen")}); },
-         t.GetMSG(156)},
-        {"a fuel", [](TMaskFrame& w) { PickRows(w, QStringLiteral("txtFuel"), {QStringLiteral("Diesel")}); }, {}},
-        {"a free text", type("peTextSearch", "golf"), {}},
-        {"a ticked date", [](TMaskFrame& w) { SetDate(w, QStringLiteral("pecboConstructionYearFrom"), QDate(2015, 1, 1)); },
-         {}},
-        {"radius without postal code", pick("pecboPostalRadius", "50 km"), t.GetMSG(70)},
-        {"postal code without radius", both(make, type("pePostalcode", "36037")), t.GetMSG(71)},
-        {"radius with postal code", both(pick("pecboPostalRadius", "50 km"), type("pePostalcode", "36037")), {}},
-        {"kilometres reversed", both(make, both(type("pecboKilometerFrom", "10000"), type("pecboKilometerTo", "5000"))),
-         Range(73)},
-        {"kilometres equal", both(make, both(type("pecboKilometerFrom", "5000"), type("pecboKilometerTo", "5000"))), {}},
-        {"price reversed", both(make, both(type("pecboCostsFrom", "5000"), type("pecboCostsTo", "3000"))), Range(74)},
-        {"price equal", both(make, both(type("pecboCostsFrom", "3000"), type("pecboCostsTo", "3000"))), {}},
-        {"price open from", both(make, type("pecboCostsTo", "3000")), {}},
-        {"dates equal", both(make, dates(day, day)), Range(75)},
-        {"dates reversed", both(make, dates(QDate(2020, 5, 1), QDate(2019, 3, 1))), Range(75)},
-        {"dates a day apart", both(make, dates(day, day.addDays(1))), {}},
-        {"power reversed", both(make, both(type("pecboPowerFrom", "150"), type("pecboPowerTo", "75"))), Range(76)},
-        {"radius before kilometres",
-         both(pick("pecboPostalRadius", "50 km"), both(type("pecboKilometerFrom", "10000"), type("pecboKilometerTo", "5000"))),
-         t.GetMSG(70)},
-        {"kilometres before price",
-         both(make, both(both(type("pecboKilometerFrom", "10000"), type("pecboKilometerTo", "5000")),
-                         both(type("pecboCostsFrom", "5000"), type("pecboCostsTo", "3000")))),
-         Range(73)},
-        {"price before dates",
-         both(make, both(dates(day, day), both(type("pecboCostsFrom", "5000"), type("pecboCostsTo", "3000")))), Range(74)},
-        {"dates before power",
-         both(make, both(dates(day, day), both(type("pecboPowerFrom", "150"), type("pecboPowerTo", "75")))), Range(75)},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.What);
-        TKFZNewMask window(Home.Context());
-        ASSERT_TRUE(OpenAndFill(window));
-        c.Setup(window);
-        EXPECT_EQ(window.CheckInput(), c.Message);
-    }
-    // Every refusal shows its message, stores nothing and keeps the input.
-    TRecordedMessages messages;
-    TKFZNewMask window(Home.Context());
-    ASSERT_TRUE(OpenAndFill(window));
-    TypeInto(window, QStringLiteral("peName"), QStringLiteral("Zu breit"));
-    QSignalSpy saved(&window, &TQORMaskBaseForm::MaskSaved);
-    window.ControlAs<QPushButton>(QStringLiteral("pcmdSave"))->click();
-    EXPECT_EQ(messages.Texts, QStringList{t.GetMSG(156)});
-    EXPECT_EQ(messages.Types, QList<TMsgDlgType>{TMsgDlgType::mtInformation});
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(window.ControlAs<QLineEdit>(QStringLiteral("peName"))->text(), QStringLiteral("Zu breit"));
-    EXPECT_EQ(saved.count(), 0);
-    EXPECT_TRUE(Stored(QStringLiteral("Zu breit")).empty());
-}
-
-TEST_F(KFZMask, PatternsThatCannotBeUsedAreRefused)
-{
-    const QString broken = AdvancedTextSearchJSON(0, {{0, 0, QStringLiteral("golf")}, {0, 0, QStringLiteral("tdi\\")}});
-    for (const QString& text : {QStringLiteral("golf(gti"), broken}) {
-        SCOPED_TRACE(text.toStdString());
-        TRecordedMessages messages;
-        TKFZNewMask window(Home.Context());
-        ASSERT_TRUE(OpenAndFill(window));
-        TypeInto(window, QStringLiteral("peName"), QStringLiteral("Muster"));
-        if (text.contains(QLatin1Char('{'))) {
-            window.EllipsesEditButton1Click();
-            TAdvancedFreeTextForm* editor = TDMMasks::AdvancedFreeTextForm();
-            ASSERT_TRUE(editor);
-            editor->LoadFromJSON(text);
-            editor->cmdSave->click();
-            EXPECT_EQ(window.ControlAs<QLineEdit>(QStringLiteral("peTextSearch"))->text(),
-                      QStringLiteral("Erweiterte Suche Aktiv!"));
-        } else {
-            TypeInto(window, QStringLiteral("peTextSearch"), text);
-        }
-        window.pcmdSaveClick();
-        ASSERT_EQ(messages.Texts.size(), 1);
-        EXPECT_TRUE(messages.Texts[0].startsWith(QStringLiteral("Der Suchfilter enthält ein Suchmuster")));
-        EXPECT_TRUE(Stored(QStringLiteral("Muster")).empty());
-        EXPECT_EQ(window.iResult, 0);
-    }
-}
-
-TEST_F(KFZMask, FailedStoreShowsMessage77AndKeepsTheWindow)
-{
-    TRecordedMessages messages;
-    TKFZNewMask window(TMaskContext{nullptr, &Home.Translation, false});
-    ASSERT_TRUE(OpenAndFill(window));
-    SelectText(window, QStringLiteral("pecboCarLabel"), QStringLiteral("BMW"));
-    QSignalSpy saved(&window, &TQORMaskBaseForm::MaskSaved);
-    window.pcmdSaveClick();
-    window.pcmdSaveClick();
-    EXPECT_EQ(messages.Texts, QStringList({Home.Translation.GetMSG(77), Home.Translation.GetMSG(77)}));
-    EXPECT_EQ(messages.Types, QList<TMsgDlgType>({TMsgDlgType::mtError, TMsgDlgType::mtError}));
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(saved.count(), 0);
+    EXPECT_TRUE(qortest::WaitFor([&] { return fillDue; }));  // without a crash
 }
 
 TEST_F(KFZMask, StoredValuesLoadIntoTheEditWindow)

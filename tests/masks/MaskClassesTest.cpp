@@ -1,16 +1,24 @@
 // Rules every mask window keeps, run over the eight classes of the class
-// table: the window describes masks of its own class, and every column a
-// mask of the class is stored in is written from a control of its window.
+// table: the window describes masks of its own class, every column a mask
+// of the class is stored in is written from a control of its window, and
+// the checks before a save refuse in their order, one table of cases for
+// all classes.
 
 #include "MaskTestSupport.h"
 
 #include "QOR.Database.Masks.h"
 #include "QOR.Defines.Classes.h"
 #include "QOR.GUI.Masks.Tables.h"
+#include "QOR.OSX.GUI.Forms.AdvancedFreeText.h"
+#include "uDMMasks.h"
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSet>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <tuple>
 #include <utility>
@@ -117,6 +125,266 @@ TYPED_TEST(MaskClasses, EveryColumnHasAControlInItsWindow)
         if (!written.contains(column) && !NotInTheWindow(TypeParam::Type).contains(column))
             missing << column;
     EXPECT_TRUE(missing.isEmpty()) << TypeParam::Facts().Key << ": " << missing.join(QStringLiteral(", ")).toStdString();
+}
+
+// --- the checks before a save --------------------------------------------------
+
+const QList<TSearchEntryType> Towed = {seTumbril, seTrailer};
+const QList<TSearchEntryType> WithKilometres = {sePKW, seTruckSmall, seTruckBig, seTractor, seCamper, seBike};
+// Classes whose model is typed (the others choose it from the make's list).
+const QList<TSearchEntryType> TypedModel = {seTruckSmall, seTruckBig, seTractor, seCamper, seBike};
+
+// A window of the class in either mode; an edit window gets a stored mask
+// of make "Alle" with every choice left open.
+std::unique_ptr<TMaskFrame> OpenWindow(TSearchEntryType AType, TMaskFrame::TMode AMode, const TMaskContext& AContext)
+{
+    auto window = std::make_unique<TMaskFrame>(MaskClassOf(AType), AMode, AContext);
+    if (AMode == TMaskFrame::mmEdit) {
+        // Only the towed classes' edit windows are driven here: they check
+        // otherwise than their new windows.
+        const auto neutral = [](auto& AMask) {
+            AMask.CarLabel = QStringLiteral("Alle");
+            AMask.Category = QStringLiteral("Beliebig");
+            const QString any = QStringLiteral("beliebig");
+            AMask.CostsFrom = AMask.CostsTo = AMask.ConstructionYearFrom = AMask.ConstructionYearTo = any;
+            AMask.TotalWeightFrom = AMask.TotalWeightTo = AMask.PostalRadius = any;
+            AMask.Country = QStringLiteral("Deutschland");
+        };
+        if (auto* towed = dynamic_cast<TTumbrilSearchEntry*>(&window->Entry()))
+            neutral(*towed);
+        else if (auto* semi = dynamic_cast<TTrailerSearchEntry*>(&window->Entry()))
+            neutral(*semi);
+        else
+            return nullptr;
+    }
+    return OpenAndFill(*window) ? std::move(window) : nullptr;
+}
+
+// The first row of a list after its any-row.
+TMaskStep FirstRow(const char* AName)
+{
+    return [=](TMaskFrame& w) {
+        auto* picker = w.ControlAs<TMaskPicker>(QString::fromUtf8(AName));
+        ASSERT_TRUE(picker) << AName;
+        ASSERT_GT(picker->Rows().size(), 1) << AName;
+        PickRows(w, QString::fromUtf8(AName), {picker->Rows().at(1)});
+    };
+}
+
+// The choice of a drop-down list at AIndex; -1 counts from the end.
+TMaskStep ChoiceAt(const char* AName, int AIndex)
+{
+    return [=](TMaskFrame& w) {
+        auto* combo = w.ControlAs<QComboBox>(QString::fromUtf8(AName));
+        ASSERT_TRUE(combo) << AName;
+        ASSERT_GT(combo->count(), 2) << AName;
+        SelectText(w, QString::fromUtf8(AName), combo->itemText(AIndex < 0 ? combo->count() + AIndex : AIndex));
+    };
+}
+
+struct TCheckCase {
+    const char* What;
+    TMaskStep Setup;
+    QString Message;                    // empty: every check passes
+    QList<TSearchEntryType> Only = {};  // empty: every class
+    // The towed classes' new window checks the ranges only without a radius.
+    bool TowedNewPasses = false;
+};
+
+TYPED_TEST(MaskClasses, ChecksRefuseInTheirOrder)
+{
+    TQuickMasks quick;
+    TMaskHome home;
+    const TTranslationHandling& t = home.Translation;
+    const auto range = [&t](int AField) { return RangeMessage(t, AField); };
+    const auto all = &AllSteps;
+    const auto type = &TypeStep;
+    const auto pick = &SelectStep;
+    const auto tick = &TickStep;
+    const auto dates = &DatesStep;
+    const TMaskStep make = ChoiceAt("pecboCarLabel", 1);
+    const TMaskStep radius = all({pick("pecboPostalRadius", "50 km"), type("pePostalcode", "36037")});
+    const TMaskStep kmReversed = all({type("pecboKilometerFrom", "50000"), type("pecboKilometerTo", "10000")});
+    const TMaskStep pricesReversed = all({type("pecboCostsFrom", "5000"), type("pecboCostsTo", "3000")});
+    const TMaskStep powerReversed = all({type("pecboPowerFrom", "150"), type("pecboPowerTo", "75")});
+    const QDate day(2020, 5, 1);
+    const QString pass;
+    const std::vector<TCheckCase> cases = {
+        {"untouched", [](TMaskFrame&) {}, t.GetMSG(156)},
+        {"no make selected",
+         [](TMaskFrame& w) { w.ControlAs<QComboBox>(QStringLiteral("pecboCarLabel"))->setCurrentIndex(-1); },
+         t.GetMSG(69)},
+        // What plays no part in the too-broad test.
+        {"only a country", [](TMaskFrame& w) { PickRows(w, QStringLiteral("txtCountries"), {QStringLiteral("Polen")}); },
+         t.GetMSG(156)},
+        {"only ABS", tick("pchkABS"), t.GetMSG(156)},
+        {"only VAT and negotiable", all({tick("pchkMwSt"), tick("pchkVB")}), t.GetMSG(156)},
+        {"only the hit actions", all({tick("pchkDoDirectCall"), tick("pchkDoAppNotify")}), t.GetMSG(156)},
+        {"only a model", type("pcboModel", "TGX"), t.GetMSG(156), TypedModel},
+        {"only axles", pick("pecboAxes", "2"), t.GetMSG(156), {seTruckSmall, seTruckBig, seTractor, seTumbril}},
+        {"only a total weight", ChoiceAt("pecboTWFrom", 1), t.GetMSG(156),
+         {seTruckSmall, seTruckBig, seTractor, seTumbril, seTrailer}},
+        {"total weights reversed", all({ChoiceAt("pecboTWFrom", -1), ChoiceAt("pecboTWTo", 1)}), t.GetMSG(156),
+         {seTruckSmall, seTruckBig, seTractor, seTumbril, seTrailer}},
+        {"only an emission class", pick("pecboEmissionClass", "Euro 6"), t.GetMSG(156),
+         {seTruckSmall, seTruckBig, seTractor}},
+        {"only a crane", tick("pchkCrane"), t.GetMSG(156), {seTruckSmall, seTruckBig, seTumbril}},
+        {"only hydraulics", tick("pchkHydraulics"), t.GetMSG(156), {seTractor}},
+        {"only a tail lift", tick("pchkLiftgate"), t.GetMSG(156), {seTumbril}},
+        {"only seat heating", tick("pchkSeatHeating"), t.GetMSG(156), {seCamper}},
+        {"only a capacity", pick("pecboCapacityFrom", "500"), t.GetMSG(156), {seBike}},
+        {"only a kick starter", tick("pchkKickStarter"), t.GetMSG(156), {seBike}},
+        // Each of these makes a search narrow enough.
+        {"a make", make, pass},
+        {"a category", FirstRow("txtBuild"), pass},
+        {"a seller", pick("pecboOfferor", "Händler"), pass},
+        {"accident cars only", pick("pecboShowCrashCars", "Nur Unfallfahrzeuge"), pass},
+        {"no accident cars", pick("pecboShowCrashCars", "Unfallfahrzeuge nicht anzeigen"), pass},
+        {"a free text", type("peTextSearch", "garagenwagen"), pass},
+        {"a ticked date", [](TMaskFrame& w) { SetDate(w, QStringLiteral("pecboConstructionYearFrom"), QDate(2015, 1, 1)); },
+         pass},
+        {"a price bound", type("pecboCostsTo", "3000"), pass},
+        {"a fuel", [](TMaskFrame& w) { PickRows(w, QStringLiteral("txtFuel"), {QStringLiteral("Diesel")}); }, pass,
+         {sePKW, seTruckSmall, seTruckBig, seCamper, seBike}},
+        {"a kilometre bound", type("pecboKilometerTo", "20000"), pass, WithKilometres},
+        {"a power bound", type("pecboPowerFrom", "150"), pass, WithKilometres},
+        {"a gearbox", pick("pcboGear", "Automatik"), pass, {seTruckSmall, seTruckBig, seTractor, seBike}},
+        {"a colour", FirstRow("txtColor"), pass, {seCamper, seBike}},
+        {"capacity reversed", all({make, pick("pecboCapacityFrom", "1000"), pick("pecboCapacityTo", "125")}), pass,
+         {seBike}},
+        {"total weights reversed with a make", all({make, ChoiceAt("pecboTWFrom", -1), ChoiceAt("pecboTWTo", 1)}), pass,
+         {seTruckSmall, seTruckBig, seTractor, seTumbril, seTrailer}},
+        // The place, then the ranges in their order.
+        {"radius without postal code", pick("pecboPostalRadius", "50 km"), t.GetMSG(70)},
+        {"postal code without radius", all({make, type("pePostalcode", "36037")}), t.GetMSG(71)},
+        {"radius with postal code", radius, pass},
+        {"kilometres reversed", all({make, kmReversed}), range(73), WithKilometres},
+        {"kilometres equal", all({make, type("pecboKilometerFrom", "5000"), type("pecboKilometerTo", "5000")}), pass,
+         WithKilometres},
+        {"kilometres open from", all({make, type("pecboKilometerTo", "10000")}), pass, WithKilometres},
+        {"prices reversed", all({make, pricesReversed}), range(74)},
+        {"prices equal", all({make, type("pecboCostsFrom", "3000"), type("pecboCostsTo", "3000")}), pass},
+        {"price open at one end", all({make, type("pecboCostsFrom", "5000")}), pass},
+        {"dates equal", all({make, dates(day, day)}), range(75)},
+        {"dates reversed", all({make, dates(QDate(2018, 5, 1), QDate(2015, 3, 1))}), range(75)},
+        {"dates a day apart", all({make, dates(day, day.addDays(1))}), pass},
+        {"power reversed", all({make, powerReversed}), range(76), WithKilometres},
+        {"prices reversed around a place", all({radius, pricesReversed}), range(74), {}, true},
+        {"dates reversed around a place", all({radius, dates(QDate(2018, 5, 1), QDate(2015, 3, 1))}), range(75), {}, true},
+        {"radius before kilometres", all({pick("pecboPostalRadius", "50 km"), kmReversed}), t.GetMSG(70), WithKilometres},
+        {"radius before prices", all({pick("pecboPostalRadius", "50 km"), pricesReversed}), t.GetMSG(70)},
+        {"kilometres before prices", all({make, kmReversed, pricesReversed}), range(73), WithKilometres},
+        {"prices before dates", all({make, dates(day, day), pricesReversed}), range(74)},
+        {"dates before power", all({make, dates(day, day), powerReversed}), range(75), WithKilometres},
+    };
+    const TSearchEntryType klass = TypeParam::Type;
+    std::vector<TMaskFrame::TMode> modes = {TMaskFrame::mmNew};
+    if (Towed.contains(klass))
+        modes.push_back(TMaskFrame::mmEdit);
+    for (const TMaskFrame::TMode mode : modes)
+        for (const TCheckCase& c : cases) {
+            if (!c.Only.isEmpty() && !c.Only.contains(klass))
+                continue;
+            SCOPED_TRACE(std::string(c.What) + (mode == TMaskFrame::mmNew ? " / new" : " / edit"));
+            const auto window = OpenWindow(klass, mode, home.Context());
+            ASSERT_TRUE(window);
+            c.Setup(*window);
+            const bool passes = c.TowedNewPasses && mode == TMaskFrame::mmNew && Towed.contains(klass);
+            EXPECT_EQ(window->CheckInput(), passes ? QString() : c.Message);
+        }
+}
+
+// A refused save shows its message once, stores nothing and keeps the input.
+TYPED_TEST(MaskClasses, ARefusalKeepsTheWindowAndItsInput)
+{
+    TQuickMasks quick;
+    TMaskHome home;
+    TRecordedMessages messages;
+    TMaskFrame window(MaskClassOf(TypeParam::Type), TMaskFrame::mmNew, home.Context());
+    ASSERT_TRUE(OpenAndFill(window));
+    TypeInto(window, QStringLiteral("peName"), QStringLiteral("Zu breit"));
+    auto* model = window.ControlAs<QLineEdit>(QStringLiteral("pcboModel"));
+    const bool typedModel = TypedModel.contains(TypeParam::Type);
+    ASSERT_TRUE(!typedModel || model);
+    if (typedModel)
+        TypeInto(window, QStringLiteral("pcboModel"), QStringLiteral("TGX"));
+    QSignalSpy saved(&window, &TQORMaskBaseForm::MaskSaved);
+    QTest::mouseClick(window.ControlAs<QPushButton>(QStringLiteral("pcmdSave")), Qt::LeftButton);
+    EXPECT_EQ(messages.Texts, QStringList{home.Translation.GetMSG(156)});
+    EXPECT_EQ(messages.Types, QList<TMsgDlgType>{TMsgDlgType::mtInformation});
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.ControlAs<QLineEdit>(QStringLiteral("peName"))->text(), QStringLiteral("Zu breit"));
+    if (typedModel) {
+        EXPECT_EQ(model->text(), QStringLiteral("TGX"));
+    }
+    EXPECT_EQ(saved.count(), 0);
+    EXPECT_EQ(window.iResult, 0);
+    TObjectList<typename TypeParam::Mask> stored;
+    home.DB->GetSearchEntries(stored, false);
+    for (const auto& mask : stored)
+        EXPECT_NE(mask->Name(), QStringLiteral("Zu breit"));
+}
+
+// A mask is stored only when the search can use its patterns: a broken
+// pattern in the free text, in a condition set or in a typed model is
+// refused with its message and nothing is stored.
+TYPED_TEST(MaskClasses, PatternsTheSearchCannotUseAreRefused)
+{
+    TQuickMasks quick;
+    TMaskHome home;
+    const QString brokenSet = AdvancedTextSearchJSON(0, {{0, 0, QStringLiteral("golf")}, {0, 0, QStringLiteral("tdi\\")}});
+    std::vector<std::pair<const char*, TMaskStep>> cases = {
+        {"free text", TypeStep("peTextSearch", "golf(gti")},
+        {"condition set",
+         [&brokenSet](TMaskFrame& w) {
+             w.EllipsesEditButton1Click();
+             TAdvancedFreeTextForm* editor = TDMMasks::AdvancedFreeTextForm();
+             ASSERT_TRUE(editor);
+             editor->LoadFromJSON(brokenSet);
+             editor->cmdSave->click();
+             EXPECT_EQ(w.ControlAs<QLineEdit>(QStringLiteral("peTextSearch"))->text(),
+                       QStringLiteral("Erweiterte Suche Aktiv!"));
+         }},
+    };
+    if (TypedModel.contains(TypeParam::Type))
+        cases.emplace_back("model", TypeStep("pcboModel", "REGEXP('tgx(')"));
+    for (const auto& [what, step] : cases) {
+        SCOPED_TRACE(what);
+        TRecordedMessages messages;
+        TMaskFrame window(MaskClassOf(TypeParam::Type), TMaskFrame::mmNew, home.Context());
+        ASSERT_TRUE(OpenAndFill(window));
+        TypeInto(window, QStringLiteral("peName"), QStringLiteral("Muster"));
+        ChoiceAt("pecboCarLabel", 1)(window);
+        step(window);
+        QTest::mouseClick(window.ControlAs<QPushButton>(QStringLiteral("pcmdSave")), Qt::LeftButton);
+        ASSERT_EQ(messages.Texts.size(), 1);
+        EXPECT_TRUE(messages.Texts[0].startsWith(QStringLiteral("Der Suchfilter enthält ein Suchmuster")))
+            << messages.Texts[0].toStdString();
+        EXPECT_EQ(window.iResult, 0);
+        TObjectList<typename TypeParam::Mask> stored;
+        home.DB->GetSearchEntries(stored, false);
+        EXPECT_TRUE(stored.empty());
+    }
+}
+
+// A store that fails says so each time (message 77) and keeps the window.
+TYPED_TEST(MaskClasses, AFailedStoreShowsMessage77AndKeepsTheWindow)
+{
+    TQuickMasks quick;
+    TMaskHome home;
+    TRecordedMessages messages;
+    TMaskFrame window(MaskClassOf(TypeParam::Type), TMaskFrame::mmNew, TMaskContext{nullptr, &home.Translation, false});
+    ASSERT_TRUE(OpenAndFill(window));
+    ChoiceAt("pecboCarLabel", 1)(window);
+    QSignalSpy saved(&window, &TQORMaskBaseForm::MaskSaved);
+    auto* save = window.ControlAs<QPushButton>(QStringLiteral("pcmdSave"));
+    QTest::mouseClick(save, Qt::LeftButton);
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_EQ(messages.Texts, QStringList({home.Translation.GetMSG(77), home.Translation.GetMSG(77)}));
+    EXPECT_EQ(messages.Types, QList<TMsgDlgType>({TMsgDlgType::mtError, TMsgDlgType::mtError}));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.iResult, 0);
+    EXPECT_EQ(saved.count(), 0);
 }
 
 }  // namespace

@@ -500,14 +500,16 @@ TEST_F(SlowedSearch, AWithdrawnSearchEndsAtOnceAndTouchesNothing)
     bool finished = false;
     auto search = TQORAssetSearchHandling::Create(offers, *Definition(), 0, 0, 1, false);
     search->FinishCallback = [&finished] { finished = true; };
+    const int held = StandIn->Slowed(QStringLiteral("/search"));
     search->Start();
-    qortest::WaitFor([] { return false; }, 300);  // the request waits for its answer
+    ASSERT_TRUE(qortest::WaitFor([&] { return StandIn->Slowed(QStringLiteral("/search")) > held; }, 10000))
+        << "the request waits for its answer";
     QElapsedTimer ended;
     ended.start();
     search->Terminate();
     EXPECT_TRUE(search->WaitFor(1000));
     EXPECT_LT(ended.elapsed(), 1000);
-    qortest::WaitFor([] { return false; }, 50);
+    ASSERT_TRUE(qortest::WaitForQueuedCalls());
     EXPECT_FALSE(finished);
     EXPECT_TRUE(offers.empty());
 }
@@ -518,17 +520,18 @@ TEST_F(SlowedSearch, AClosedWindowGetsNothingAndEndsItsTransfer)
     int found = 0;
     QObject::connect(window, &TKFZParallelSearch::SearchFound, [&found] { ++found; });
     ASSERT_TRUE(OpenAndFill(*window));
+    const int held = StandIn->Slowed(QStringLiteral("/search"));
     window->pcmdSaveClick();
     const std::shared_ptr<TQORAssetSearchHandling> search = window->Search();
     ASSERT_TRUE(search);
-    qortest::WaitFor([] { return false; }, 300);
+    ASSERT_TRUE(qortest::WaitFor([&] { return StandIn->Slowed(QStringLiteral("/search")) > held; }, 10000));
     QElapsedTimer ended;
     ended.start();
     window->close();
     delete window;
     EXPECT_TRUE(search->WaitFor(1000));
     EXPECT_LT(ended.elapsed(), 1000);
-    qortest::WaitFor([] { return false; }, 50);
+    ASSERT_TRUE(qortest::WaitForQueuedCalls());
     EXPECT_EQ(found, 0);
 }
 

@@ -35,27 +35,6 @@ void SetNeutral(F& AMask, const QString& AMake)
     AMask.Country = QStringLiteral("Deutschland");
 }
 
-// A window of either class in either mode; an edit window gets a neutral
-// stored mask of make "Alle".
-std::unique_ptr<TMaskFrame> OpenWindow(TSearchEntryType AType, TMaskFrame::TMode AMode, const TMaskContext& AContext)
-{
-    std::unique_ptr<TMaskFrame> w;
-    if (AType == seTumbril && AMode == TMaskFrame::mmNew)
-        w = std::make_unique<TTumbrilNewMask>(AContext);
-    else if (AType == seTrailer && AMode == TMaskFrame::mmNew)
-        w = std::make_unique<TTrailerNewMask>(AContext);
-    else if (AType == seTumbril) {
-        auto edit = std::make_unique<TTumbrilEditMask>(AContext);
-        SetNeutral(edit->fEntry(), QStringLiteral("Alle"));
-        w = std::move(edit);
-    } else {
-        auto edit = std::make_unique<TTrailerEditMask>(AContext);
-        SetNeutral(edit->fEntry(), QStringLiteral("Alle"));
-        w = std::move(edit);
-    }
-    return OpenAndFill(*w) ? std::move(w) : nullptr;
-}
-
 // What a control shows, in one text.
 QString Shown(TMaskFrame& AWindow, const QString& AName)
 {
@@ -77,89 +56,7 @@ protected:
     TQuickMasks Quick;
     TMaskHome Home;
     TRecordedMessages Messages;  // a failed save must not wait for a click
-
-    QString Range(int AField) const { return RangeMessage(Home.Translation, AField); }
 };
-
-TEST_F(TowedMask, ChecksRefuseInTheirOrder)
-{
-    using TSetup = TMaskStep;
-    const auto all = &AllSteps;
-    const auto type = &TypeStep;
-    const auto pick = &SelectStep;
-    const auto tick = &TickStep;
-    const auto dates = &DatesStep;
-    const TSetup make = [](TMaskFrame& w) {
-        auto* makes = w.ControlAs<QComboBox>(QStringLiteral("pecboCarLabel"));
-        ASSERT_GT(makes->count(), 1);
-        makes->setCurrentIndex(1);
-    };
-    const TSetup radius = all({pick("pecboPostalRadius", "50 km"), type("pePostalcode", "36037")});
-    const TSetup pricesReversed = all({type("pecboCostsFrom", "5000"), type("pecboCostsTo", "1000")});
-    const QDate day(2018, 5, 1);
-    const TTranslationHandling& t = Home.Translation;
-    const QString pass;
-    struct TCase {
-        const char* What;
-        TSetup Setup;
-        QString New, Edit;  // the message of each window; empty: every check passes
-        bool TumbrilOnly = false;
-    };
-    const std::vector<TCase> cases = {
-        {"untouched", [](TMaskFrame&) {}, t.GetMSG(156), t.GetMSG(156)},
-        {"no make selected",
-         [](TMaskFrame& w) { w.ControlAs<QComboBox>(QStringLiteral("pecboCarLabel"))->setCurrentIndex(-1); },
-         t.GetMSG(69), t.GetMSG(69)},
-        {"only ABS", tick("pchkABS"), t.GetMSG(156), t.GetMSG(156)},
-        {"only VAT and negotiable", all({tick("pchkMwSt"), tick("pchkVB")}), t.GetMSG(156), t.GetMSG(156)},
-        {"only a crane", tick("pchkCrane"), t.GetMSG(156), t.GetMSG(156), true},
-        {"only a tail lift", tick("pchkLiftgate"), t.GetMSG(156), t.GetMSG(156), true},
-        {"only an axle count", pick("pecboAxes", "2"), t.GetMSG(156), t.GetMSG(156), true},
-        {"only a total weight", pick("pecboTWFrom", "2 t"), t.GetMSG(156), t.GetMSG(156)},
-        {"only a country", [](TMaskFrame& w) { PickRows(w, QStringLiteral("txtCountries"), {QStringLiteral("Polen")}); },
-         t.GetMSG(156), t.GetMSG(156)},
-        {"a category",
-         [](TMaskFrame& w) {
-             QListWidget* list = w.ControlAs<TMaskPicker>(QStringLiteral("txtBuild"))->List();
-             ASSERT_GT(list->count(), 1);
-             PickRows(w, QStringLiteral("txtBuild"), {list->item(1)->text()});
-         },
-         pass, pass},
-        {"a dealer", pick("pecboOfferor", "Händler"), pass, pass},
-        {"no accident cars", pick("pecboShowCrashCars", "Unfallfahrzeuge nicht anzeigen"), pass, pass},
-        {"a free text", type("peTextSearch", "kipper"), pass, pass},
-        {"a ticked date", [day](TMaskFrame& w) { SetDate(w, QStringLiteral("pecboConstructionYearFrom"), day); }, pass,
-         pass},
-        {"a price", type("pecboCostsTo", "3000"), pass, pass},
-        {"radius without postal code", pick("pecboPostalRadius", "50 km"), t.GetMSG(70), t.GetMSG(70)},
-        {"postal code without radius", all({make, type("pePostalcode", "36037")}), t.GetMSG(71), t.GetMSG(71)},
-        {"radius with postal code", radius, pass, pass},
-        {"prices reversed", all({make, pricesReversed}), Range(74), Range(74)},
-        {"prices equal", all({make, type("pecboCostsFrom", "3000"), type("pecboCostsTo", "3000")}), pass, pass},
-        {"dates equal", all({make, dates(day, day)}), Range(75), Range(75)},
-        {"dates reversed", all({make, dates(day, QDate(2015, 3, 1))}), Range(75), Range(75)},
-        {"dates a day apart", all({make, dates(day, day.addDays(1))}), pass, pass},
-        // The new window checks the ranges only without a radius.
-        {"prices reversed around a place", all({radius, pricesReversed}), pass, Range(74)},
-        {"dates reversed around a place", all({radius, dates(day, QDate(2015, 3, 1))}), pass, Range(75)},
-        {"total weights reversed", all({make, pick("pecboTWFrom", "5 t"), pick("pecboTWTo", "2 t")}), pass, pass},
-        {"radius before prices", all({pick("pecboPostalRadius", "50 km"), pricesReversed}), t.GetMSG(70),
-         t.GetMSG(70)},
-        {"prices before dates", all({make, dates(day, day), pricesReversed}), Range(74), Range(74)},
-    };
-    for (const TSearchEntryType type : {seTumbril, seTrailer})
-        for (const TMaskFrame::TMode mode : {TMaskFrame::mmNew, TMaskFrame::mmEdit})
-            for (const TCase& c : cases) {
-                if (c.TumbrilOnly && type != seTumbril)
-                    continue;
-                SCOPED_TRACE(std::string(c.What) + (type == seTumbril ? " / towed" : " / semi")
-                             + (mode == TMaskFrame::mmNew ? " / new" : " / edit"));
-                const auto window = OpenWindow(type, mode, Home.Context());
-                ASSERT_TRUE(window);
-                c.Setup(*window);
-                EXPECT_EQ(window->CheckInput(), mode == TMaskFrame::mmNew ? c.New : c.Edit);
-            }
-}
 
 TEST_F(TowedMask, TheTrailersHaveTheirOwnControls)
 {

@@ -156,10 +156,20 @@ TEST_F(ControlServer, RepliesOverOneConnection)
     Server.IdleMs = 60000;  // the cases take longer than a peer may stay idle
     TPeer peer(Server.GetControlServerPort());
     ASSERT_TRUE(peer.Connected());
+    // The server's end of the connection: each segment is read apart.
+    QTcpSocket* serverEnd = nullptr;
+    ASSERT_TRUE(qortest::WaitFor([&] {
+        const auto ends = Server.findChildren<QTcpSocket*>();
+        serverEnd = ends.size() == 1 ? ends.first() : nullptr;
+        return serverEnd != nullptr;
+    }));
+    int reads = 0;
+    QObject::connect(serverEnd, &QTcpSocket::readyRead, [&reads] { ++reads; });
     for (const auto& c : cases) {
         for (const QByteArray& segment : c.Segments) {
+            const int before = reads;
             peer.Send(segment);
-            qortest::WaitFor([] { return false; }, 30);  // the server reads each segment apart
+            ASSERT_TRUE(qortest::WaitFor([&] { return reads > before; })) << c.Name;
         }
         for (const QByteArray& reply : c.Replies)
             EXPECT_EQ(peer.Reply(), reply) << c.Name;

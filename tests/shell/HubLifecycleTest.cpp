@@ -128,7 +128,7 @@ TEST_F(HubLifecycle, ReleaseLeavesNoThreadTaskOrConnection)
     // shared pool's idle threads) are no threads of the hub's.
     QThreadPool::globalInstance()->setExpiryTimeout(50);
     MakeHub().reset();
-    qortest::WaitFor([] { return false; }, 200);
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));  // its idle threads end as well
     const int threads = Threads();
     const int sockets = Sockets();
     {
@@ -143,7 +143,7 @@ TEST_F(HubLifecycle, ReleaseLeavesNoThreadTaskOrConnection)
         for (int n = 0; n < 3; ++n)
             EXPECT_TRUE(hub->Pictures()->DoImageDownload(idtCars, TQORDataListType(n), QStringLiteral("P"), slow, 0, 0, false, false));
         hub->BackgroundWorker()->WorkerThread().start([] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); });
-        qortest::WaitFor([] { return false; }, 1500);
+        ASSERT_TRUE(qortest::WaitFor([&] { return StandIn.Slowed(QStringLiteral("/feed/pictures/1/1.png")) == 3; }, 10000));
         EXPECT_GT(Threads(), threads);
         hub->BeginShutdown();
         EXPECT_FALSE(hub->Pictures()->DoImageDownload(idtCars, pdltCarsPKW, QStringLiteral("Q"), slow, 0, 0, false, false));
@@ -405,8 +405,7 @@ TEST_F(HubLifecycle, NoFailureReachesTheEventLoop)
     ASSERT_TRUE(hub->Pictures()->DoImageDownload(idtCars, pdltCarsPKW, QStringLiteral("F"),
                                      StandIn.BaseURL() + QStringLiteral("/feed/pictures/1/2.png"), 0, 0, false, false));
     EXPECT_TRUE(qortest::WaitFor([&] { return view.Failing.Rows[0]->HasPicture(); }, 10000));
-    qortest::WaitFor([] { return false; }, 50);
-    EXPECT_EQ(hub->Pictures()->DownloadsInFlight(), 0);
+    EXPECT_TRUE(qortest::WaitFor([&] { return hub->Pictures()->DownloadsInFlight() == 0; }, 10000));
 }
 
 }  // namespace

@@ -136,7 +136,7 @@ TEST_F(HubPictures, BodiesThatAreNoPictureAreIgnored)
         ASSERT_TRUE(Pictures.DoImageDownload(idtParking, pdltParkingBike, QStringLiteral("B-1"),
                                              Picture(2, "jpg", QLatin1String(fault)), 0, 0, true, false));
         ASSERT_TRUE(AllEnded());
-        qortest::WaitFor([] { return false; }, 50);  // a hand-over would have been queued by now
+        ASSERT_TRUE(qortest::WaitForQueuedCalls());  // a hand-over was queued before the task ended
     }
     EXPECT_FALSE(offer.HasPicture());
     EXPECT_TRUE(View.Parking[seBike].Redrawn.isEmpty());
@@ -150,7 +150,7 @@ TEST_F(HubPictures, ARowRemovedMeanwhileGetsNothing)
                                          Picture(5, "png", QStringLiteral("slow:300")), 0, 0, true, false));
     View.Cars[seCamper].Rows.clear();
     ASSERT_TRUE(AllEnded());
-    qortest::WaitFor([] { return false; }, 100);
+    ASSERT_TRUE(qortest::WaitForQueuedCalls());
     EXPECT_TRUE(View.Cars[seCamper].Redrawn.isEmpty());
     EXPECT_FALSE(Cache.Exists(QStringLiteral("C-9.dat")));
 }
@@ -164,7 +164,7 @@ TEST_F(HubPictures, ShutDownCancelsAndWaits)
     EXPECT_EQ(Pictures.DownloadsInFlight(), 0);
     EXPECT_TRUE(Pool.waitForDone(100));  // only the pool's own bookkeeping is left
     EXPECT_FALSE(Pictures.DoImageDownload(idtCars, pdltCarsPKW, QStringLiteral("8"), Picture(8), 0, 0, false, false));
-    qortest::WaitFor([] { return false; }, 100);
+    ASSERT_TRUE(qortest::WaitForQueuedCalls());
     EXPECT_FALSE(offer.HasPicture());
 }
 

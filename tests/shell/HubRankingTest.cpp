@@ -151,7 +151,9 @@ TEST_F(HubRanking, AShutDownDuringASlowPassEndsWithinTheWaitOfTheServices)
     Time->AdvanceSecs(10);
     ASSERT_TRUE(Hub->PriceRanking()->PassRunning());
     ASSERT_TRUE(Hub->TOPOffers()->PassRunning());
-    qortest::WaitFor([] { return false; }, 300);  // the requests are on their way
+    // A pass's request has reached the stand-in, which holds it back.
+    ASSERT_TRUE(qortest::WaitFor(
+        [&] { return StandIn.Slowed(QStringLiteral("/data")) + StandIn.Slowed(QStringLiteral("/data/")) > 0; }, 10000));
     QElapsedTimer took;
     took.start();
     Hub.reset();

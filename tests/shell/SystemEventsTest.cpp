@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusUnixFileDescriptor>
 #include <QStandardPaths>
 
@@ -599,9 +600,15 @@ TEST(DesktopEventSource, FollowsLogindsSleepWakeAndPowerOff)
     source.Handlers.Wake = [&] { seen << "wake"; };
     source.Handlers.PowerOff = [&] { seen << "power-off"; };
     EXPECT_TRUE(source.FollowsSleep());
-    ASSERT_TRUE(qortest::WaitFor([&] { return logind.Inhibited.size() == 2; }));
+    // Connected after the source's own handler: once these have run, the
+    // program holds the locks the answers brought.
+    int answered = 0;
+    const auto calls = source.findChildren<QDBusPendingCallWatcher*>();
+    ASSERT_EQ(calls.size(), 2);
+    for (QDBusPendingCallWatcher* call : calls)
+        QObject::connect(call, &QDBusPendingCallWatcher::finished, [&answered] { ++answered; });
+    ASSERT_TRUE(qortest::WaitFor([&] { return logind.Inhibited.size() == 2 && answered == 2; }));
     EXPECT_EQ(logind.Inhibited, (QStringList{"sleep|delay", "shutdown|delay"}));
-    qortest::WaitFor([] { return false; }, 200);  // the locks reach the program
     EXPECT_FALSE(logind.Released(0));
 
     Signal(logindBus, "PrepareForSleep", true);

@@ -2,7 +2,8 @@
 // bad answers: "status:<code>" answers with that status ("status:<code>:<n>"
 // only the first n requests of the path, then the real answer), "slow:<ms>"
 // waits before the real answer, "garbage" answers 200 with random bytes,
-// "empty" answers 200 with no body.
+// "empty" answers 200 with no body. Each request a "slow" switch holds is
+// noted, before the wait, as a line "<path>" in slowed.log of the data folder.
 // A switch comes from the query parameter "standin-fault" or from the file
 // faults.ini of the data folder (section = path, key "fault"), read anew
 // for every request. The data service's commands share the path "/": a
@@ -11,6 +12,8 @@
 #include "StandIn.h"
 
 #include "QOR.Platform.IniFile.h"
+
+#include <QFile>
 
 #include <chrono>
 #include <map>
@@ -54,8 +57,18 @@ std::string Garbage()
     return bytes;
 }
 
+void NoteSlowed(const QString& ADataDir, const std::string& APath)
+{
+    static std::mutex lock;
+    std::lock_guard guard(lock);
+    QFile log(ADataDir + QStringLiteral("/slowed.log"));
+    if (log.open(QIODevice::Append))
+        log.write(QByteArray::fromStdString(APath + "\n"));
+}
+
 // True when the fault answered the request.
-bool ApplyFault(const std::string& AFault, const httplib::Request& ARequest, httplib::Response& AResponse)
+bool ApplyFault(const TStandInContext& AContext, const std::string& AFault, const httplib::Request& ARequest,
+                httplib::Response& AResponse)
 {
     const std::string mode = AFault.substr(0, AFault.find(':'));
     std::string value = AFault.find(':') == std::string::npos ? std::string() : AFault.substr(AFault.find(':') + 1);
@@ -71,6 +84,7 @@ bool ApplyFault(const std::string& AFault, const httplib::Request& ARequest, htt
         return true;
     }
     if (mode == "slow") {
+        NoteSlowed(AContext.DataDir, ARequest.path);
         std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(value.c_str())));
         return false;
     }
@@ -93,7 +107,7 @@ void RegisterFaults(TStandInContext& AContext)
 {
     const auto faults = [&AContext](const httplib::Request& ARequest, httplib::Response& AResponse) {
         const std::string fault = FaultFor(AContext, ARequest);
-        return !fault.empty() && ApplyFault(fault, ARequest, AResponse);
+        return !fault.empty() && ApplyFault(AContext, fault, ARequest, AResponse);
     };
     AContext.PreRouting.push_back(faults);
     AContext.PlainPreRouting.push_back(faults);
