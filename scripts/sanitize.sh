@@ -13,7 +13,8 @@
 # Every report of every process (test programs and the programs they start)
 # goes to a log in <build>/sanitizer-logs/; the script fails when a test
 # fails or any log was written. What is suppressed, and why, stands in
-# tests/sanitizer/*.supp; the test cases of faults that are known and being
+# tests/sanitizer/*.supp (options of single programs in asan-programs.txt);
+# the test cases of faults that are known and being
 # fixed elsewhere are listed below, each with its reason.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,6 +27,15 @@ headless=(platform core database catalogue parsing engine connectivity shell)
 # Known open faults: GoogleTest cases left out of the run (Suite.Case, each
 # with its reason). Remove an entry when its fix has landed.
 known_open=(
+)
+# The same for the thread sanitizer's run only.
+known_open_tsan=(
+  # Both threads take the test's own std::mutex, yet the sanitizer records
+  # the main thread's locks not at all (it reports the mutex as made by the
+  # worker's first lock) once the stand-in process has been started; the
+  # cause, in the sanitizer's view of the main thread after Qt starts a
+  # child process, is still open.
+  EngineFeed.AFailingFeedIsReportedOnceAndItsRecoveryToo
 )
 
 case $kind in
@@ -69,10 +79,24 @@ cmake --build "$build" --parallel "${QOR_JOBS:-$(nproc)}" --target "${targets[@]
 logs=$PWD/$build/sanitizer-logs
 rm -rf "$logs"
 mkdir -p "$logs"
-common="log_path=$logs/report:print_suppressions=0"
-export ASAN_OPTIONS="$common:detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1"
+common="log_path=$logs/report:log_exe_name=1:print_suppressions=0"
+# Options of single programs (tests/sanitizer/asan-programs.txt, each with
+# its reason), one file per program that the sanitizer reads by the
+# program's name.
+options=$PWD/$build/sanitizer-options
+rm -rf "$options"
+mkdir -p "$options"
+while read -r program option; do
+  case $program in ''|'#'*) continue ;; esac
+  echo "$option" >> "$options/$program.options"
+done < "$supp/asan-programs.txt"
+export ASAN_OPTIONS="$common:detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1:include_if_exists=$options/%b.options"
 export LSAN_OPTIONS="$common:suppressions=$supp/lsan.supp"
 export UBSAN_OPTIONS="$common:print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp"
+# Qt is not built with the thread sanitizer: its own memory accesses
+# (ignore_noninstrumented_modules) are not checked, its locks are invisible
+# (the project marks its hand-overs through Qt, QOR.Platform.Handover.h),
+# and QProcess starts children from threaded programs (die_after_fork).
 export TSAN_OPTIONS="$common:halt_on_error=0:second_deadlock_stack=1:ignore_noninstrumented_modules=1:die_after_fork=0:suppressions=$supp/tsan.supp"
 export QT_QPA_PLATFORM=offscreen LANG=C LC_ALL=C
 
@@ -84,6 +108,7 @@ if [ $# -eq 0 ]; then
     ctest_args=(-LE desktop)
   fi
 fi
+[ "$kind" = tsan ] && known_open+=("${known_open_tsan[@]}")
 if [ ${#known_open[@]} -gt 0 ]; then
   export GTEST_FILTER="-$(IFS=':'; echo "${known_open[*]}")"
   echo "sanitize: left out (known open): ${known_open[*]}" >&2
