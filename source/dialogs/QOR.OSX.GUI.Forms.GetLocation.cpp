@@ -11,7 +11,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
@@ -21,8 +20,6 @@
 using qorprops::Named;
 
 namespace {
-
-QPointer<TfrGetLocation> Window;
 
 constexpr int MinAddressLength = 7;
 constexpr int ColLat = 1, ColLon = 2;
@@ -105,7 +102,6 @@ TLocationResult TfrGetLocation::ShowNormal(const TTranslationHandling* ATranslat
                                            std::shared_ptr<const TQORGoogleMapsGeolocation> AGeocoding, QWidget* AParent)
 {
     auto* window = new TfrGetLocation(ATranslationHandling, AIsFromStart, std::move(AGeocoding), AParent);
-    Window = window;
     const bool taken = window->exec() == QDialog::Accepted;
     const TLocationResult result = taken ? window->Result() : TLocationResult{};
     delete window;
@@ -122,11 +118,6 @@ bool TfrGetLocation::Search(const TTranslationHandling* ATranslationHandling, bo
         ALon = result.Lon;
     }
     return result.Ok;
-}
-
-TfrGetLocation* TfrGetLocation::Current()
-{
-    return Window;
 }
 
 void TfrGetLocation::showEvent(QShowEvent* AEvent)

@@ -35,7 +35,6 @@ public:
     static bool Search(const TTranslationHandling* ATranslationHandling, bool AIsFromStart,
                        std::shared_ptr<const TQORGoogleMapsGeolocation> AGeocoding, QWidget* AParent, double& ALat,
                        double& ALon);
-    static TfrGetLocation* Current();
 
     const TLocationResult& Result() const { return FDataResult; }
     // The wait after the service's answer; the wizard's search has none.

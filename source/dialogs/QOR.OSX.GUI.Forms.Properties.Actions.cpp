@@ -63,7 +63,7 @@ void TfrProperties::tmrWaitForLocationTimer()
 void TfrProperties::cmdLocationGetLatLonClick()
 {
     double lat = 0, lon = 0;
-    if (!FParts.AddressSearch || !FParts.AddressSearch(lat, lon))
+    if (!FParts.AddressSearch || !FParts.AddressSearch(this, lat, lon))
         return;
     findChild<QLineEdit*>(QStringLiteral("txtLocationLat"))->setText(qor::FloatToStr(lat, GermanFormatSettings));
     findChild<QLineEdit*>(QStringLiteral("txtLocationLon"))->setText(qor::FloatToStr(lon, GermanFormatSettings));

@@ -168,9 +168,9 @@ TfrProperties::~TfrProperties()
         CurrentWindow = nullptr;
 }
 
-TfrProperties* TfrProperties::Current()
+bool TfrProperties::IsOpen()
 {
-    return CurrentWindow;
+    return CurrentWindow != nullptr;
 }
 
 int TfrProperties::Show(TTranslationHandling& ATranslationHandling, TPropertiesHandling& APropertiesHandling,

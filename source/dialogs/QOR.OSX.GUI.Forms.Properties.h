@@ -49,8 +49,9 @@ struct TPropertiesParts {
     TPropertiesHost* Host = nullptr;
     std::shared_ptr<const TQORGoogleMapsGeolocation> Geocoding;
     TLocationSensorFactory LocationSensors = SystemLocationSensor;
-    // The address search: true with the chosen position.
-    std::function<bool(double& ALat, double& ALon)> AddressSearch;
+    // The address search over AParent (the settings window): true with the
+    // chosen position.
+    std::function<bool(QWidget* AParent, double& ALat, double& ALon)> AddressSearch;
     std::function<void()> ShowRemoteDial;  // empty: the pairing window
     // macOS 11 and later: Metal always on, "Metal2 deaktivieren" shown.
     bool ModernSystem = true;
@@ -65,7 +66,9 @@ public:
     // Runs the window modally; 0. Only one exists at a time.
     static int Show(TTranslationHandling& ATranslationHandling, TPropertiesHandling& APropertiesHandling,
                     TPropertiesParts AParts, QWidget* AParent = nullptr);
-    static TfrProperties* Current();
+    // While one is open no other is made (both of the program's ways in
+    // ask first).
+    static bool IsOpen();
 
     bool FIsLogin = false;
 

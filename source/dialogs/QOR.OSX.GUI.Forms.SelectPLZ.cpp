@@ -31,8 +31,6 @@ using qorprops::Named;
 
 namespace {
 
-QPointer<TSelectPLZ> Window;
-
 constexpr int ClientWidth = 450, StartHeight = 425, GermanyHeight = 455, AbroadHeight = 475;
 
 QString ReadTemplate(const QString& AName)
@@ -116,16 +114,10 @@ TSelectPLZ* TSelectPLZ::DoSelect(bool AShowSettingsTab, TSelectPLZSelectResult A
     auto* window = new TSelectPLZ(ASettings, std::move(AParts));
     window->FShowSettingsTab = AShowSettingsTab;
     window->FCallback = std::move(ACallback);
-    Window = window;
     if (const QScreen* screen = window->screen())
         window->move(screen->availableGeometry().center() - window->rect().center());
     window->show();
     return window;
-}
-
-TSelectPLZ* TSelectPLZ::Current()
-{
-    return Window;
 }
 
 // --- building --------------------------------------------------------------------

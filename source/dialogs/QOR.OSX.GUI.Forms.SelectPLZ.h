@@ -52,7 +52,6 @@ public:
     // through ACallback when it closes.
     static TSelectPLZ* DoSelect(bool AShowSettingsTab, TSelectPLZSelectResult ACallback, const TProperties& ASettings,
                                 TSelectPLZParts AParts = {});
-    static TSelectPLZ* Current();
 
     bool FShowSettingsTab = false;
     TSelectPLZSelectResult FCallback;

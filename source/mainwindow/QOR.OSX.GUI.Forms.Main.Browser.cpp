@@ -1,6 +1,7 @@
 #include "QOR.OSX.GUI.Forms.Main.Browser.h"
 
 #include "QOR.Defines.Data.DetailPage.h"
+#include "QOR.Hub.Links.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
 #include "QOR.OSX.GUI.WebBrowser.h"
 #include "QOR.Platform.Format.h"
@@ -8,7 +9,6 @@
 #include "QOR.Utils.Misc.h"
 #include "qordatalist_fmx.h"
 #include "qordatalist_items.h"
-#include "uDMMain.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -54,7 +54,7 @@ QToolButton* BarButton(QWidget* AParent, const QString& AName, const QString& AG
 
 }  // namespace
 
-TMainBrowser::TMainBrowser(TMain& AMain, TDMMain& AHub, QWidget& AView)
+TMainBrowser::TMainBrowser(TMain& AMain, THubBrowser& AHub, QWidget& AView)
     : FMain(AMain), FHub(AHub), FView(AView), FWeb(qobject_cast<TWebBrowser*>(&AView)),
       FDetailTasks(*this, *QThreadPool::globalInstance(), AHub.BackgroundWorker()->WorkerThread())
 {
@@ -193,7 +193,7 @@ void TMainBrowser::MakeCarCall(TDataEntry& AEntry, bool AOpenHP)
 
 TWaitForCall& TMainBrowser::WaitForCall()
 {
-    return FHub.WaitForCall;
+    return FHub.WaitingCall();
 }
 
 bool TMainBrowser::OpenURL(const QString& AURL)
@@ -213,12 +213,9 @@ void TMainBrowser::ShowDetailPage(const TBrowserPageOwner& AOwner, const QString
 QString* TMainBrowser::LastURL(THubPage APage)
 {
     switch (APage) {
-    case hpVehicles: return &FHub.LastCarsUrl;
     case hpPriceRanking: return &FMain.LastRankedCarsUrl;
     case hpTopOffers: return &FMain.LastTopOffersUrl;
-    case hpParkingPlace: return &FHub.LastParkingUrl;
-    case hpParallelSearch: return &FHub.LastParallelSearchUrl;
-    default: return nullptr;
+    default: return FHub.LastURL(APage);
     }
 }
 
@@ -264,7 +261,7 @@ QString TMainBrowser::MobileVariantURL(THubPage APage, const QString& ALastURL, 
 {
     if (ALastURL.isEmpty())
         return {};
-    const QString id = TDMMain::GetPlatformIntIDFromUrl(ALastURL);
+    const QString id = THubLinks::GetPlatformIntIDFromUrl(ALastURL);
     if (id.isEmpty())
         return {};
     if (AItem == 0)
@@ -438,7 +435,7 @@ void TMainBrowser::ShowPictureOnly(const TDataEntry& AOffer, const QString& AKey
         ShowBlank();
         return;
     }
-    FHub.LastCarsUrl = AKey;
+    SetLastURL(hpVehicles, AKey);
     Stop();
     ShowBlank();
     QString picture = AOffer.PicURL;

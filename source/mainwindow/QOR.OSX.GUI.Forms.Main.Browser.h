@@ -7,6 +7,7 @@
 // placeholder instead of the web engine; then loads only note the address.
 
 #include "QOR.GUI.Helpers.BrowserHistory.h"
+#include "QOR.Hub.Browser.h"
 #include "QOR.OSX.GUI.Browser.Bridge.h"
 #include "QOR.OSX.GUI.Browser.Tasks.h"
 #include "qordatalist_events.h"
@@ -19,7 +20,6 @@ class QComboBox;
 class QProgressBar;
 class QToolButton;
 class QWidget;
-class TDMMain;
 class TMain;
 class TQORDataList;
 class TWebBrowser;
@@ -27,7 +27,7 @@ class TWebBrowser;
 class TMainBrowser : public TBrowserBridgeActions, public TDetailPageView {
 public:
     // AView is the window's MainBrowser (a web browser or the placeholder).
-    TMainBrowser(TMain& AMain, TDMMain& AHub, QWidget& AView);
+    TMainBrowser(TMain& AMain, THubBrowser& AHub, QWidget& AView);
     ~TMainBrowser() override;
 
     // nullptr with the placeholder.
@@ -105,7 +105,7 @@ private:
     TQORDataList* ListOf(THubPage APage, TSearchEntryType AType) const;
 
     TMain& FMain;
-    TDMMain& FHub;
+    THubBrowser& FHub;
     QWidget& FView;
     TWebBrowser* FWeb = nullptr;
     TBrowserBridge FBridge{*this};

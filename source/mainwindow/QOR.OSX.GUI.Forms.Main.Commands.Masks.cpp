@@ -9,7 +9,6 @@
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
 #include "qordatalist_fmx.h"
-#include "uDMMain.h"
 
 #include <QAction>
 #include <QMenu>

@@ -7,7 +7,6 @@
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
 #include "qordatalist_fmx.h"
-#include "uDMMain.h"
 
 #include <QAction>
 #include <QLabel>

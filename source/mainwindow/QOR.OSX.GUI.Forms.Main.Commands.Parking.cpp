@@ -4,7 +4,6 @@
 
 #include "QOR.OSX.GUI.Forms.Main.h"
 #include "qordatalist_fmx.h"
-#include "uDMMain.h"
 
 #include <QAction>
 #include <QDialog>

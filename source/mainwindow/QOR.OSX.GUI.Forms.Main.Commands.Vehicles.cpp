@@ -9,7 +9,6 @@
 #include "QOR.OSX.GUI.Forms.Main.h"
 #include "QOR.Utils.Misc.h"
 #include "qordatalist_fmx.h"
-#include "uDMMain.h"
 
 #include <QAction>
 #include <QMenu>
@@ -180,8 +179,8 @@ void TMainCommands::ReloadForCall(TQORDataList& AList, TQORDataEntry& ARow, THub
     case mpKleinanzeigen:
         // The listing page in the browser delivers the number.
         if (type == sePKW || type == seCamper || type == seBike) {
-            FHub.WaitForCall.Reset();
-            FHub.WaitForCall.Init(offer, int(type));
+            FHub.WaitingCall().Reset();
+            FHub.WaitingCall().Init(offer, int(type));
             if (APage == hpParkingPlace)
                 acParkingPlaceOpenHPExecute();
             else

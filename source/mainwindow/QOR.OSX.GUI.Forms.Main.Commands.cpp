@@ -8,7 +8,6 @@
 #include "QOR.OSX.GUI.Forms.Main.h"
 #include "QOR.OSX.GUI.Forms.WaitStatus.h"
 #include "qordatalist_fmx.h"
-#include "uDMMain.h"
 
 #include <QAction>
 #include <QMenu>
@@ -46,7 +45,7 @@ QMenu* NewMenu(QWidget* AOwner, const char* AName, std::initializer_list<QAction
 
 }  // namespace
 
-TMainCommands::TMainCommands(TMain& AMain, TDMMain& AHub) : QObject(&AMain), FMain(AMain), FHub(AHub)
+TMainCommands::TMainCommands(TMain& AMain, THubCommands& AHub) : QObject(&AMain), FMain(AMain), FHub(AHub)
 {
     setObjectName(QStringLiteral("MainCommands"));
     FSideWindows = &FNoSideWindows;

@@ -6,6 +6,7 @@
 // through TSideWindows and TMaskWindows, which say so until then.
 
 #include "QOR.Defines.h"
+#include "QOR.Hub.Commands.h"
 #include "QOR.Hub.View.h"
 #include "QOR.OSX.GUI.Forms.Main.ParkActions.h"
 #include "qordatalist_events.h"
@@ -19,7 +20,6 @@ class QAction;
 class QMenu;
 class TDataEntry;
 class TDBHandling;
-class TDMMain;
 class TMain;
 class TQORDataEntry;
 class TQORDataList;
@@ -51,7 +51,7 @@ public:
 
 class TMainCommands : public QObject, public TParkView {
 public:
-    TMainCommands(TMain& AMain, TDMMain& AHub);
+    TMainCommands(TMain& AMain, THubCommands& AHub);
     ~TMainCommands() override;
 
     // Not owned; nullptr gives the windows that say they are not there.
@@ -158,7 +158,7 @@ private:
     void MasksChanged(TSearchEntryType AType);
 
     TMain& FMain;
-    TDMMain& FHub;
+    THubCommands& FHub;
     TSideWindows FNoSideWindows;
     TMaskWindows FNoMaskWindows;
     TSideWindows* FSideWindows = nullptr;

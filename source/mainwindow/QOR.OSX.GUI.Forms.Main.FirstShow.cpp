@@ -7,7 +7,6 @@
 #include "QOR.OSX.GUI.Forms.RemoteSupport.h"
 #include "QOR.Platform.Format.h"
 #include "QOR.Utils.Misc.h"
-#include "uDMMain.h"
 
 #include <QTimer>
 
@@ -90,7 +89,7 @@ void ApplyFirstStartAnswer(TFirstShowRoad ARoad, const TSelectPLZResult& R, TPro
     }
 }
 
-TFirstShow::TFirstShow(TDMMain& AHub, TFirstShowView& AView)
+TFirstShow::TFirstShow(THubFirstShow& AHub, TFirstShowView& AView)
     : CheckForNewInstall([] { return TMiscUtils::CheckForNewInstall(); }), FHub(AHub), FView(AView)
 {
 }
@@ -170,15 +169,16 @@ bool THubLoginBridge::IsDarkMode() const
 
 void THubLoginBridge::ShowProperties(TTranslationHandling& ATranslation, TPropertiesHandling& AProperties)
 {
-    if (TfrProperties::Current())
+    if (TfrProperties::IsOpen())
         return;
     // Nobody is logged in yet: the phone linking stays off (FIsLogin).
     THubPropertiesHost host(FHub);
     TPropertiesParts parts;
     parts.Host = &host;
     parts.Geocoding = std::make_shared<TQORGoogleMapsGeolocation>();
-    parts.AddressSearch = [texts = &ATranslation, geocoding = parts.Geocoding](double& ALat, double& ALon) {
-        return TfrGetLocation::Search(texts, false, geocoding, TfrProperties::Current(), ALat, ALon);
+    parts.AddressSearch = [texts = &ATranslation, geocoding = parts.Geocoding](QWidget* AParent, double& ALat,
+                                                                               double& ALon) {
+        return TfrGetLocation::Search(texts, false, geocoding, AParent, ALat, ALon);
     };
     TfrProperties window(ATranslation, AProperties, std::move(parts));
     window.FIsLogin = true;

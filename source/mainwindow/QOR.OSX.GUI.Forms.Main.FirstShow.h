@@ -4,6 +4,7 @@
 // comes first (location not chosen yet, or a new program version) or the
 // login window at once. The login window reports to the hub.
 
+#include "QOR.Hub.Lifetime.h"
 #include "QOR.OSX.GUI.Forms.Login.h"
 #include "QOR.OSX.GUI.Forms.Properties.h"
 #include "QOR.OSX.GUI.Forms.SelectPLZ.h"
@@ -11,7 +12,6 @@
 #include <functional>
 
 class QObject;
-class TDMMain;
 class TGeoLookup;
 class TProperties;
 
@@ -47,7 +47,7 @@ public:
 
 class TFirstShow {
 public:
-    TFirstShow(TDMMain& AHub, TFirstShowView& AView);
+    TFirstShow(THubFirstShow& AHub, TFirstShowView& AView);
 
     int DecisionDelayMs = 200;
     std::function<bool()> CheckForNewInstall;
@@ -66,7 +66,7 @@ public:
 private:
     void ShowLogin();
 
-    TDMMain& FHub;
+    THubFirstShow& FHub;
     TFirstShowView& FView;
     bool FStarted = false;
     TFirstShowRoad FRoad = frLogin;
@@ -75,21 +75,21 @@ private:
 // What the settings window asks of the program, answered by the hub.
 class THubPropertiesHost : public TPropertiesHost {
 public:
-    explicit THubPropertiesHost(TDMMain& AHub) : FHub(AHub) {}
+    explicit THubPropertiesHost(THubFirstShow& AHub) : FHub(AHub) {}
     QString UniqueID() const override;
     QString UserName() const override;
     void ReloadProperties() override;
     bool HasNotificationCenter() const override;
 
 private:
-    TDMMain& FHub;
+    THubFirstShow& FHub;
 };
 
 // The login window's view of the hub, and the windows it opens before
 // anyone is logged in (a dealer behind a proxy needs the settings first).
 class THubLoginBridge : public TLoginHub, public TLoginWindows {
 public:
-    explicit THubLoginBridge(TDMMain& AHub) : FHub(AHub) {}
+    explicit THubLoginBridge(THubFirstShow& AHub) : FHub(AHub) {}
     void LoginOk(const QString& AUsername, const QString& APassword) override;
     void DoHalt() override;
     bool IsDarkMode() const override;
@@ -97,5 +97,5 @@ public:
     int ShowRemoteTool() override;
 
 private:
-    TDMMain& FHub;
+    THubFirstShow& FHub;
 };

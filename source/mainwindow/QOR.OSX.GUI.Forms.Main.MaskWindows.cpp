@@ -20,11 +20,10 @@
 #include "QOR.OSX.GUI.Forms.Masks.TruckBig.New.h"
 #include "QOR.OSX.GUI.Forms.Masks.Tumbril.Edit.h"
 #include "QOR.OSX.GUI.Forms.Masks.Tumbril.New.h"
-#include "uDMMain.h"
 
 namespace {
 
-TMaskContext Context(TDMMain& AHub)
+TMaskContext Context(THubMaskWindows& AHub)
 {
     return {AHub.DBHandling(), AHub.TranslationHandling(), AHub.CurrentProperties().EnableAlphabeticalModelSort};
 }

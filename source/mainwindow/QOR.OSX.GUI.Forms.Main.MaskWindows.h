@@ -2,15 +2,15 @@
 // The mask windows the mask list's commands open, shown as pop-ups over the
 // main window. A saved mask reloads its list and tells the engine.
 
+#include "QOR.Hub.Windows.h"
 #include "QOR.OSX.GUI.Forms.Main.Commands.h"
 
 class TMain;
 class TQORMaskBaseForm;
-class TDMMain;
 
 class TMainMaskWindows : public TMaskWindows {
 public:
-    TMainMaskWindows(TMain& AMain, TDMMain& AHub) : FMain(AMain), FHub(AHub) {}
+    TMainMaskWindows(TMain& AMain, THubMaskWindows& AHub) : FMain(AMain), FHub(AHub) {}
 
     bool NewMask(TSearchEntryType AType) override;
     bool EditMask(TSearchEntryType AType, const TSearchEntry& AMask) override;
@@ -25,5 +25,5 @@ private:
     void Present(TQORMaskBaseForm* AWindow);
 
     TMain& FMain;
-    TDMMain& FHub;
+    THubMaskWindows& FHub;
 };

@@ -13,7 +13,6 @@
 #include "QOR.OSX.GUI.Forms.Main.h"
 #include "QOR.System.FileCache.h"
 #include "qordatalist_fmx.h"
-#include "uDMMain.h"
 
 #include <QAction>
 #include <QCursor>
@@ -82,7 +81,7 @@ QString TMainParkingWatch::Text(int ACode, const QString& AFallback) const
 
 TQORDataList* TMainParkingWatch::ActiveParking(TSearchEntryType* AClass) const
 {
-    const int index = FHub.ParkingActiveListToIndex(FHub.ParkingActiveList);
+    const int index = FHub.ParkingActiveListToIndex(FHub.GetCurrentParkingPlaceDataList());
     if (index < 0 || index >= int(VehicleClassCount))
         return nullptr;
     if (AClass)

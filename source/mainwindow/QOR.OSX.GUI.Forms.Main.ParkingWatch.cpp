@@ -10,7 +10,6 @@
 #include "QOR.Platform.MainThread.h"
 #include "QOR.Threads.BackgroundWorker.h"
 #include "qordatalist_fmx.h"
-#include "uDMMain.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -53,13 +52,13 @@ bool SamePrice(double A, double B)
     return std::fabs(A - B) <= 0.009;
 }
 
-QThreadPool* ParkingPool(TDMMain& AHub)
+QThreadPool* ParkingPool(THubParkingWatch& AHub)
 {
     return AHub.BackgroundWorker() ? &AHub.BackgroundWorker()->WorkerThreadPP() : nullptr;
 }
 
 // Runs AWork in the parking-place pool; nothing escapes it.
-void RunInPool(TDMMain& AHub, std::function<void()> AWork)
+void RunInPool(THubParkingWatch& AHub, std::function<void()> AWork)
 {
     if (QThreadPool* pool = ParkingPool(AHub))
         pool->start([AWork = std::move(AWork)] {
@@ -100,7 +99,7 @@ TQORDataEntry* FindParkedRow(TQORDataList& AList, int AID, int* AIndex)
 // The parking lists as the checks reach them.
 class TMainParkingWatch::TRows : public TParkedRows {
 public:
-    TRows(TMain& AMain, TDMMain& AHub) : FMain(AMain), FHub(AHub) {}
+    TRows(TMain& AMain, THubParkingWatch& AHub) : FMain(AMain), FHub(AHub) {}
 
     TQORDataEntry* Row(const TParkedRef& ARef) const
     {
@@ -131,10 +130,10 @@ public:
 
 private:
     TMain& FMain;
-    TDMMain& FHub;
+    THubParkingWatch& FHub;
 };
 
-TMainParkingWatch::TMainParkingWatch(TMain& AMain, TDMMain& AHub, bool AWithBrowser)
+TMainParkingWatch::TMainParkingWatch(TMain& AMain, THubParkingWatch& AHub, bool AWithBrowser)
     : QObject(&AMain), FMain(AMain), FHub(AHub), FRows(std::make_shared<TRows>(AMain, AHub))
 {
     Ticks = &TMain::Tick;

@@ -10,6 +10,7 @@
 // finds its row again on the main thread and skips a row that went.
 
 #include "QOR.Data.UpdateHandling.h"
+#include "QOR.Hub.ParkingWatch.h"
 #include "QOR.Net.Parking.Update.API.h"
 #include "QOR.Parking.MobileBrowserCheck.h"
 
@@ -24,7 +25,6 @@
 
 class QAction;
 class QMenu;
-class TDMMain;
 class TMain;
 class TQORDataEntry;
 class TQORDataList;
@@ -41,7 +41,7 @@ struct TParkingCheckResult {
 class TMainParkingWatch : public QObject {
 public:
     // AWithBrowser: the hidden page check runs in the web engine.
-    TMainParkingWatch(TMain& AMain, TDMMain& AHub, bool AWithBrowser);
+    TMainParkingWatch(TMain& AMain, THubParkingWatch& AHub, bool AWithBrowser);
     ~TMainParkingWatch() override;
 
     // The monotonic clock in ms of the hourly throttle; tests replace it.
@@ -119,7 +119,7 @@ private:
     QString Text(int ACode, const QString& AFallback) const;
 
     TMain& FMain;
-    TDMMain& FHub;
+    THubParkingWatch& FHub;
     std::shared_ptr<TParkedRows> FRows;
     std::unique_ptr<TQORParkingBrowserCheck> FBrowserCheck;
     bool FHasChecked = false;

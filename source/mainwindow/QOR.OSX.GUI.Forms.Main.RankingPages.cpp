@@ -6,6 +6,7 @@
 
 #include "QOR.Data.Properties.h"
 #include "QOR.GUI.MessageDialog.h"
+#include "QOR.Hub.Pictures.h"
 #include "QOR.OSX.GUI.Forms.Main.Browser.h"
 #include "QOR.OSX.GUI.Forms.Main.Commands.h"
 #include "QOR.OSX.GUI.Forms.Main.HubList.h"
@@ -15,7 +16,6 @@
 #include "QOR.Utils.Misc.h"
 #include "qordatalist_fmx.h"
 #include "qordatalist_items.h"
-#include "uDMMain.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -40,7 +40,7 @@ TQORDataEntry* StripRow(TQORDataList& AStrip, const TDataEntry& AOffer)
 
 }  // namespace
 
-TMainRankingPages::TMainRankingPages(TMain& AMain, TDMMain& AHub) : QObject(&AMain), FMain(AMain), FHub(AHub)
+TMainRankingPages::TMainRankingPages(TMain& AMain, THubRankingPages& AHub) : QObject(&AMain), FMain(AMain), FHub(AHub)
 {
     setObjectName(QStringLiteral("RankingPages"));
     TMain& m = FMain;

@@ -4,6 +4,7 @@
 // all, delete all, and the top offers' filters. Both pages work alike; a
 // TRankingPage names the members of one.
 
+#include "QOR.Hub.RankingPages.h"
 #include "QOR.Hub.View.h"
 
 #include <QObject>
@@ -15,7 +16,6 @@
 class QAction;
 class QComboBox;
 class TDataEntry;
-class TDMMain;
 class TMain;
 class TMainHubList;
 class TQORDataList;
@@ -33,7 +33,7 @@ struct TRankingPage {
 
 class TMainRankingPages : public QObject {
 public:
-    TMainRankingPages(TMain& AMain, TDMMain& AHub);
+    TMainRankingPages(TMain& AMain, THubRankingPages& AHub);
     ~TMainRankingPages() override;
 
     // APage: hpPriceRanking or hpTopOffers.
@@ -65,7 +65,7 @@ private:
     void FetchStripPicture(TRankingPage& APage, TDataEntry& AOffer);
 
     TMain& FMain;
-    TDMMain& FHub;
+    THubRankingPages& FHub;
     std::array<TRankingPage, 2> FPages;
     std::array<std::unique_ptr<TMainHubList>, 2> FStrips;  // the strips as picture targets
     bool FQuiet = false;  // a run over many rows: the selection is followed at its end

@@ -2,11 +2,12 @@
 
 #include "QOR.Data.Handling.h"
 #include "QOR.Data.Properties.h"
+#include "QOR.Hub.Backup.h"
 #include "QOR.Hub.Guard.h"
+#include "QOR.Hub.NotifyTimers.h"
 #include "QOR.Net.Server.Handling.h"
 #include "QOR.OSX.GUI.Forms.WaitStatus.h"
 #include "QOR.Platform.MainThread.h"
-#include "uDMMain.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -89,7 +90,7 @@ void TShutdownWatchdog::Start(std::shared_ptr<const std::atomic<bool>> AInProgre
 
 // --- the steps ----------------------------------------------------------------
 
-TShutdownTasks::TShutdownTasks(TDMMain& AHub, TShutdownView& AView)
+TShutdownTasks::TShutdownTasks(THubShutdown& AHub, TShutdownView& AView)
     : Tick(SteadyTick), FHub(AHub), FView(AView), FInProgress(std::make_shared<std::atomic<bool>>(false))
 {
 }
@@ -134,7 +135,7 @@ void TShutdownTasks::StopShutdownTimers()
         qor::Guarded("mail timer", [timers] { timers->tmrMailNotify.stop(); });
         qor::Guarded("app timer", [timers] { timers->tmrAppNotify.stop(); });
     }
-    qor::Guarded("location timer", [this] { FHub.tmrWaitForLocation.stop(); });
+    // The hub's location timer stopped with BeginShutdown.
 }
 
 void TShutdownTasks::StartShutdownWatchdog()

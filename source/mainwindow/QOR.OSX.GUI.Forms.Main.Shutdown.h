@@ -5,6 +5,8 @@
 // a task that misses its limit is given up, and the watchdog ends the
 // process when the shut-down still runs 31.5 s after it began.
 
+#include "QOR.Hub.Lifetime.h"
+
 #include <QtGlobal>
 
 #include <atomic>
@@ -12,7 +14,6 @@
 #include <memory>
 #include <thread>
 
-class TDMMain;
 class TWaitStatus;
 
 // What the shut-down needs of the main window; TMain implements it.
@@ -87,7 +88,7 @@ private:
 
 class TShutdownTasks {
 public:
-    TShutdownTasks(TDMMain& AHub, TShutdownView& AView);
+    TShutdownTasks(THubShutdown& AHub, TShutdownView& AView);
     // Ends the shut-down (see End).
     ~TShutdownTasks();
 
@@ -127,7 +128,7 @@ public:
     void UpdateShutdownWait();
 
 private:
-    TDMMain& FHub;
+    THubShutdown& FHub;
     TShutdownView& FView;
     std::shared_ptr<std::atomic<bool>> FInProgress;
     bool FReadyToClose = false;

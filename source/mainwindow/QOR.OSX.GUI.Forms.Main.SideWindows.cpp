@@ -7,7 +7,6 @@
 #include "QOR.OSX.GUI.Forms.RouteFinder.h"
 #include "QOR.OSX.GUI.Forms.ViewLocation.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
-#include "uDMMain.h"
 
 #include <QEvent>
 #include <QPointer>

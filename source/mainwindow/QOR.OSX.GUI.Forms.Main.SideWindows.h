@@ -3,17 +3,17 @@
 // window: map place, route, rail connection, valuation and the purchase
 // confirmation.
 
+#include "QOR.Hub.Windows.h"
 #include "QOR.OSX.GUI.Forms.Main.Commands.h"
 #include "datapainter_fmx.h"
 
 class TMain;
-class TDMMain;
 class TWebToolWindow;
 
 class TMainSideWindows : public TSideWindows {
 public:
     // ABitmaps: the main window's list icons and logos, for the valuation's row.
-    TMainSideWindows(TMain& AMain, TDMMain& AHub, const TQORBitmapContainer& ABitmaps)
+    TMainSideWindows(TMain& AMain, THubSideWindows& AHub, const TQORBitmapContainer& ABitmaps)
         : FMain(AMain), FHub(AHub), FBitmaps(ABitmaps)
     {
     }
@@ -31,6 +31,6 @@ private:
     bool ShowWebWindow(TWebToolWindow* AWindow);
 
     TMain& FMain;
-    TDMMain& FHub;
+    THubSideWindows& FHub;
     const TQORBitmapContainer& FBitmaps;
 };

@@ -9,12 +9,13 @@
 #include "QOR.Defines.Searches.Helper.h"
 #include "QOR.GUI.Translation.h"
 #include "QOR.Hub.Guard.h"
+#include "QOR.Hub.NotifyTimers.h"
+#include "QOR.Net.Server.Handling.h"
 #include "QOR.OSX.GUI.Forms.InitStatus.h"
 #include "QOR.Services.Config.h"
 #include "QOR.Utils.Misc.h"
 #include "QOR.Utils.Update.h"
 #include "qordatalist_fmx.h"
-#include "uDMMain.h"
 
 #include <QDebug>
 #include <QThread>
@@ -27,7 +28,7 @@ constexpr int PauseEvery = 20;
 
 }  // namespace
 
-TStartupSequence::TStartupSequence(TDMMain& AHub, TStartupView& AView) : FHub(AHub), FView(AView) {}
+TStartupSequence::TStartupSequence(THubStartup& AHub, TStartupView& AView) : FHub(AHub), FView(AView) {}
 
 QString TStartupSequence::StartPageURL()
 {
@@ -206,7 +207,7 @@ void TStartupSequence::LoadServer()
     TServerDataHandling handling;
     TServerData data;
     handling.GetServerData(data);
-    FHub.QORServer = data.Server;
+    FHub.SetQORServer(data.Server);
 }
 
 void TStartupSequence::FinishStartPage()
@@ -237,7 +238,7 @@ void TStartupSequence::RestoreSwitches()
     const bool app = stored.AppNotifyActive, sounds = stored.SoundsActive;
     const bool hasRecipient = !stored.MailNotifyReciever.isEmpty();
     THubNotifyTimers* notify = FHub.NotifyTimers();
-    FHub.CanDirectCall = !directCall;
+    FHub.SetDirectCallStatus(!directCall);
     FView.acDirectCallExecute();
     if (hasRecipient) {
         notify->SetMailStatus(!mail);
@@ -247,7 +248,7 @@ void TStartupSequence::RestoreSwitches()
     }
     notify->SetAppNotifyStatus(!app);
     FView.acQORNotifyExecute();
-    FHub.EnableSounds = !sounds;
+    FHub.SetSoundsStatus(!sounds);
     FView.acSoundsExecute();
 }
 

@@ -8,13 +8,13 @@
 // the program never looks alive while searching nothing.
 
 #include "QOR.Defines.h"
+#include "QOR.Hub.Lifetime.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
-class TDMMain;
 class TInitStatus;
 class TQORDataList;
 
@@ -64,7 +64,7 @@ public:
     // More parked offers than this bring the progress sheet.
     static constexpr int ProgressThreshold = 100;
 
-    TStartupSequence(TDMMain& AHub, TStartupView& AView);
+    TStartupSequence(THubStartup& AHub, TStartupView& AView);
 
     TStartupTiming Timing;
 
@@ -92,7 +92,7 @@ private:
     void RestoreSwitches();
     void StartSearch();
 
-    TDMMain& FHub;
+    THubStartup& FHub;
     TStartupView& FView;
     TInitStatus* FProgress = nullptr;
     QStringList FFailures;

@@ -145,7 +145,7 @@ void TMain::acShowPropertiesExecute()
         showNormal();
     TTranslationHandling* texts = FHub.TranslationHandling();
     TPropertiesHandling* settings = FHub.PropertiesHandling();
-    if (TfrProperties::Current() || !texts || !settings)
+    if (TfrProperties::IsOpen() || !texts || !settings)
         return;
     BrowserToBlank();
     const int menuMode = FHub.CurrentProperties().MainMenuMode;
@@ -153,8 +153,8 @@ void TMain::acShowPropertiesExecute()
     TPropertiesParts parts;
     parts.Host = &host;
     parts.Geocoding = std::make_shared<TQORGoogleMapsGeolocation>();
-    parts.AddressSearch = [texts, geocoding = parts.Geocoding](double& ALat, double& ALon) {
-        return TfrGetLocation::Search(texts, false, geocoding, TfrProperties::Current(), ALat, ALon);
+    parts.AddressSearch = [texts, geocoding = parts.Geocoding](QWidget* AParent, double& ALat, double& ALon) {
+        return TfrGetLocation::Search(texts, false, geocoding, AParent, ALat, ALon);
     };
     TfrProperties::Show(*texts, *settings, std::move(parts), this);
     FHub.ReloadProperties();

@@ -3,6 +3,8 @@
 #include "QOR.Data.Properties.h"
 #include "QOR.Defines.Data.Base.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 const QString MobileMobileHost = QStringLiteral("m.mobile.de");
@@ -65,4 +67,22 @@ QString THubLinks::ThouSep(const QString& sTemp)
     if (twin >= 0)
         text.remove(twin, 1);
     return text;
+}
+
+QString THubLinks::GetPlatformIntIDFromUrl(const QString& AUrl)
+{
+    if (AUrl.contains(QLatin1String("mobile.de"))) {
+        for (const char* pattern : {"[?&]adid=([0-9]+)", "[?&]id=([0-9]+)", "/([0-9]+)\\.html"}) {
+            const QRegularExpression expression(QLatin1String(pattern), QRegularExpression::CaseInsensitiveOption);
+            const QString id = expression.match(AUrl).captured(1);
+            if (!id.isEmpty())
+                return id;
+        }
+        return {};
+    }
+    if (AUrl.contains(QLatin1String("autoscout24"))) {
+        const QString match = QRegularExpression(QStringLiteral("id=(.*?)$")).match(AUrl).captured(0);
+        return QString(match).replace(match.indexOf(QLatin1String("id=")), 3, QString());
+    }
+    return {};
 }

@@ -28,7 +28,6 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QThreadPool>
 
 #include <atomic>
@@ -654,24 +653,6 @@ void TDMMain::tmrWaitForLocationTimer()
     FLocationSensor->StopFix();
 }
 
-QString TDMMain::GetPlatformIntIDFromUrl(const QString& AUrl)
-{
-    if (AUrl.contains(QLatin1String("mobile.de"))) {
-        for (const char* pattern : {"[?&]adid=([0-9]+)", "[?&]id=([0-9]+)", "/([0-9]+)\\.html"}) {
-            const QRegularExpression expression(QLatin1String(pattern), QRegularExpression::CaseInsensitiveOption);
-            const QString id = expression.match(AUrl).captured(1);
-            if (!id.isEmpty())
-                return id;
-        }
-        return {};
-    }
-    if (AUrl.contains(QLatin1String("autoscout24"))) {
-        const QString match = QRegularExpression(QStringLiteral("id=(.*?)$")).match(AUrl).captured(0);
-        return QString(match).replace(match.indexOf(QLatin1String("id=")), 3, QString());
-    }
-    return {};
-}
-
 // --- THubServices ----------------------------------------------------------------
 
 QString TDMMain::GetURL(const TDataEntry& AEntry, const QString& AURL, bool AExtern) const
@@ -1107,6 +1088,16 @@ bool TDMMain::OwnBrowser()
     if (FView)
         FOwnBrowser = FView->ScreenWidth() >= OwnBrowserScreenWidth && FView->WindowWidth() >= OwnBrowserWindowWidth;
     return FOwnBrowser;
+}
+
+QString* TDMMain::LastURL(THubPage APage)
+{
+    switch (APage) {
+    case hpVehicles: return &LastCarsUrl;
+    case hpParkingPlace: return &LastParkingUrl;
+    case hpParallelSearch: return &LastParallelSearchUrl;
+    default: return nullptr;
+    }
 }
 
 void TDMMain::WM_QORDIAL_GOT_NEW_IP(const QString& ANewIP, int AIndex)

@@ -17,16 +17,22 @@
 #include "QOR.Defines.Searches.KFZ.h"
 #include "QOR.Hub.Alerts.h"
 #include "QOR.Hub.Backup.h"
+#include "QOR.Hub.Browser.h"
+#include "QOR.Hub.Commands.h"
 #include "QOR.Hub.ControlServer.h"
 #include "QOR.Hub.FeedWatch.h"
+#include "QOR.Hub.Lifetime.h"
 #include "QOR.Hub.NotifyTimers.h"
+#include "QOR.Hub.ParkingWatch.h"
 #include "QOR.Hub.Parts.h"
 #include "QOR.Hub.Pictures.h"
+#include "QOR.Hub.RankingPages.h"
 #include "QOR.Hub.RequestKey.h"
 #include "QOR.Hub.SystemEvents.h"
 #include "QOR.Hub.Services.h"
 #include "QOR.Hub.Update.h"
 #include "QOR.Hub.View.h"
+#include "QOR.Hub.Windows.h"
 #include "QOR.Net.Notify.App.h"
 #include "QOR.Net.Server.Handling.h"
 #include "QOR.OSX.Data.VehicleCounterMenu.h"
@@ -57,7 +63,17 @@ class TDMMain : public QObject,
                 public TNumberReloadHub,
                 public TQORRemoteDialEvents,
                 public TPriceRankingHub,
-                public TTOPOffersHub {
+                public TTOPOffersHub,
+                // what the main window's helpers reach, each through its own part
+                public THubCommands,
+                public THubParkingWatch,
+                public THubMaskWindows,
+                public THubSideWindows,
+                public THubRankingPages,
+                public THubBrowser,
+                public THubStartup,
+                public THubShutdown,
+                public THubFirstShow {
 public:
     // Makes and registers every service (see THubParts for the order).
     // Without AParts the program's own services are made. ADialogs answers
@@ -75,12 +91,12 @@ public:
     // --- shut-down -------------------------------------------------------
     // Marks the shut-down: timers off, no new picture downloads, nothing
     // new started by the hub. There is no way back.
-    void BeginShutdown();
+    void BeginShutdown() override;
     bool IsShuttingDown() const { return FIsShuttingDown; }
     bool ForcedClose() const { return bForcedClose; }
-    void SetForcedClose(bool AValue) { bForcedClose = AValue; }
+    void SetForcedClose(bool AValue) override { bForcedClose = AValue; }
     // See THubBackup; on success the settings' lastbackup is now.
-    bool TryMakeDBBackupForShutdown(int TimeoutMS, const std::function<void()>& AOnWait);
+    bool TryMakeDBBackupForShutdown(int TimeoutMS, const std::function<void()>& AOnWait) override;
     bool MakeDBBackup();
     const THubBackup& Backup() const { return FBackup; }
     THubBackup& Backup() { return FBackup; }
@@ -92,7 +108,7 @@ public:
     // the main window closes without asking.
     void acGeneralShutdownAppExecute();
     void acGeneralRemindMeLaterExecute();
-    void DoHalt();
+    void DoHalt() override;
     // The control server's commands (until the main window takes them).
     void ShutdownApp() override { acGeneralShutdownAppExecute(); }
     void RemindMeLater() override { acGeneralRemindMeLaterExecute(); }
@@ -100,21 +116,21 @@ public:
     // --- login -------------------------------------------------------------
     // After a successful login: settings afresh, the start of the main
     // window, the location.
-    void LoginOk(const QString& AUsername, const QString& APassword);
+    void LoginOk(const QString& AUsername, const QString& APassword) override;
     const QString& LoginUsername() const { return FTUsername; }
 
     // --- the lists of the main window ----------------------------------------
     // 0 to 7 by the list's place in its row, -1 for any other list.
     int CarsActiveListToIndex(const THubList* AList) const;
-    int ParkingActiveListToIndex(const THubList* AList) const;
+    int ParkingActiveListToIndex(const THubList* AList) const override;
     int MasksActiveListToIndex(const THubList* AList) const;
     // The page's active list when it is one of its row, else nullptr.
-    THubList* GetCurrentCarsDataList() const;
-    THubList* GetCurrentParkingPlaceDataList() const;
-    THubList* GetCurrentMasksDataList() const;
+    THubList* GetCurrentCarsDataList() const override;
+    THubList* GetCurrentParkingPlaceDataList() const override;
+    THubList* GetCurrentMasksDataList() const override;
     // Rows of all eight offers (or parking) lists.
     int GetCurrentCarsCount() const;
-    int GetCurrentParkingCount() const;
+    int GetCurrentParkingCount() const override;
     // The offers of AList whose marketplace id is ASrcID, the last row first.
     static std::vector<TDataEntry*> DataListFindNodesBySrcId(THubList* AList, const QString& ASrcID);
     bool CheckMasksIfAppNotifyEnabled() const;
@@ -122,13 +138,13 @@ public:
     // --- pictures ----------------------------------------------------------
     // Downloads, cache reloads and the lists' cache limits; nullptr once
     // the hub was released.
-    THubPictures* Pictures() const { return FPictures.get(); }
+    THubPictures* Pictures() const override { return FPictures.get(); }
     // The row caches of the lists, the active lists of the pages with
     // AIgnoreCur excepted.
-    void ClearCaches(bool AOnlyCurType, bool AOnlyVisible, bool AIgnoreCur);
+    void ClearCaches(bool AOnlyCurType, bool AOnlyVisible, bool AIgnoreCur) override;
 
     // --- settings and location ---------------------------------------------
-    void ReloadProperties();
+    void ReloadProperties() override;
     void ReInitProperties();
     void InitLocationSensor();
     // The window layer hands over the platform's sensor at start; the
@@ -139,12 +155,9 @@ public:
     void tmrWaitForLocationTimer();
     QTimer tmrWaitForLocation;
 
-    // The marketplace's listing id of a listing address; empty when none.
-    static QString GetPlatformIntIDFromUrl(const QString& AUrl);
-
     // --- THubServices (any thread) -----------------------------------------
     const TProperties& CurrentProperties() const override { return FCurProperties; }
-    TProperties& CurrentProperties() { return FCurProperties; }
+    TProperties& CurrentProperties() override { return FCurProperties; }
     QString GetURL(const TDataEntry& AEntry, const QString& AURL, bool AExtern) const override;
     bool IsDarkMode() const override { return FIsDarkMode; }
     void SetDarkMode(bool AValue);
@@ -161,7 +174,7 @@ public:
     void UMEMAIL_NOTIFY_ADD(std::unique_ptr<TEMailNotifyDataset> Data);
     void UMAPP_NOTIFY_ADD(std::unique_ptr<TQORAppNotifyDataset> Data);
     // A parked offer was found deleted (1) or with a new price (2).
-    void UMPARKING_ENTRY_UPDATE(const TDataEntry& AEntry, int AAlertType);
+    void UMPARKING_ENTRY_UPDATE(const TDataEntry& AEntry, int AAlertType) override;
     void UMNEW_DATA_ENTRY_FENNIMO(std::unique_ptr<TFennimoDataEntry> DataEntry) override;
     // The result count under the vehicles page's list.
     void UpdateCarsCountLabel();
@@ -198,16 +211,17 @@ public:
     THubAlerts* Alerts() const { return FAlerts.get(); }
     void ShowAlert(const TDataEntry& DataEntry);
     void ShowAlertParking(const TDataEntry& DataEntry, int AlertType);
-    void ShowToast(const QString& ACaption, const QString& AMSG, TToastType AType, int ADuration, double AFontSize);
+    void ShowToast(const QString& ACaption, const QString& AMSG, TToastType AType, int ADuration,
+                   double AFontSize) override;
     void ShowInternNotification(const QString& AText, int AType, int AAutoCloseTime);
     // The main window's clear button of the message centre.
     void ClearMessageCenter();
     // The offer's listing page in the browser; counts the marketplace's visit.
-    void ShowCarDetails(const TDataEntry& Entry);
+    void ShowCarDetails(const TDataEntry& Entry) override;
 
     // --- calls and switches ----------------------------------------------------
     // Calls the seller of an offer whose numbers are known.
-    void MakeCarCall(TDataEntry& DataEntry, bool AOpenHP);
+    void MakeCarCall(TDataEntry& DataEntry, bool AOpenHP) override;
     // TNumberReloadHub: a reloaded offer, for a call from a list and for the
     // direct call.
     void UMNUMBER_RELOADED(const TNumberReloadThreadNotify& ThreadNotify, const QString& AData) override;
@@ -216,8 +230,8 @@ public:
     void DoDirectCallDone();
     void ResetReloadCall() { SetDirectCallStatus(true); }
     bool DirectCallStatus() const { return CanDirectCall; }
-    void SetDirectCallStatus(bool Active) { CanDirectCall = Active; }
-    void SetSoundsStatus(bool Enable) { EnableSounds = Enable; }
+    void SetDirectCallStatus(bool Active) override { CanDirectCall = Active; }
+    void SetSoundsStatus(bool Enable) override { EnableSounds = Enable; }
     // Switching mails on needs a recipient in the settings; without one
     // the user is told and nothing changes.
     void SetMailStatus(bool Enable);
@@ -235,18 +249,20 @@ public:
     // The relay knows a new address of the phone of profile AIndex.
     void WM_QORDIAL_GOT_NEW_IP(const QString& ANewIP, int AIndex) override;
     // The one-off search's results, the last on top; the caller keeps them.
-    void ShowAssetSearch(const std::vector<const TDataEntry*>& AEntries);
+    void ShowAssetSearch(const std::vector<const TDataEntry*>& AEntries) override;
     static const THubToolButtonColors& ToolButtonColors(bool ADark);
     // Whether the main window shows its own browser panels: asked anew on
     // every read, true on a screen at least 1200 wide with the window at
     // least 1050 wide. Without a window the last answer stands.
-    bool OwnBrowser();
+    bool OwnBrowser() override;
     static constexpr int OwnBrowserScreenWidth = 1200;
     static constexpr int OwnBrowserWindowWidth = 1050;
     // The last addresses of the browser areas.
     QString LastCarsUrl, LastParkingUrl, LastParallelSearchUrl;
+    QString* LastURL(THubPage APage) override;
     // The offer whose number the listing page in the browser is to deliver.
     TWaitForCall WaitForCall;
+    TWaitForCall& WaitingCall() override { return WaitForCall; }
 
     // --- TServerHandlingEvents (the hub's own client) ----------------------
     void OnLogin(const QString& Result, const QString& Server, const QString& SharedSecret,
@@ -261,22 +277,22 @@ public:
     void DoReCheckLogin();
     QTimer tmrReCheckLogin;
 
-    const TUserData& UserData() const { return FUserData; }
-    bool HasNotificationCenter() const { return NotificationCenter1 != nullptr; }
+    const TUserData& UserData() const override { return FUserData; }
+    bool HasNotificationCenter() const override { return NotificationCenter1 != nullptr; }
     TDateTime ServerDate() const { return FServerDate; }
     QString DataHash() { return FRequestKey.DataHash(); }
 
     // --- services ----------------------------------------------------------
-    TQORBGWorker* BackgroundWorker() const { return FBGWorker.get(); }
-    TPropertiesHandling* PropertiesHandling() const { return FPropertiesHandling.get(); }
-    TDBHandling* DBHandling() const { return FDBHandling.get(); }
-    TTranslationHandling* TranslationHandling() const { return FTranslationHandling.get(); }
-    TServerHandling* ServerHandling() const { return FServerHandling.get(); }
+    TQORBGWorker* BackgroundWorker() const override { return FBGWorker.get(); }
+    TPropertiesHandling* PropertiesHandling() const override { return FPropertiesHandling.get(); }
+    TDBHandling* DBHandling() const override { return FDBHandling.get(); }
+    TTranslationHandling* TranslationHandling() const override { return FTranslationHandling.get(); }
+    TServerHandling* ServerHandling() const override { return FServerHandling.get(); }
     TPlatformStatHandling* PlatformStatCounter() const { return FPlatformStatCounter.get(); }
     TGeoHandling* GeoHandling() const { return FGeoHandling.get(); }
-    TDataHandlingAll* DataHandling() const { return FDataHandling.get(); }
-    TQORFileCache* FileCache() const { return FFileCache.get(); }
-    TQORUpdateHandler* UpdateHandler() const { return FUpdateHandler.get(); }
+    TDataHandlingAll* DataHandling() const override { return FDataHandling.get(); }
+    TQORFileCache* FileCache() const override { return FFileCache.get(); }
+    TQORUpdateHandler* UpdateHandler() const override { return FUpdateHandler.get(); }
     TQORControlServer* ControlServer() const { return FControlServer.get(); }
     // The update question and the updater's start; the windows set its prompt.
     THubUpdate* Update() const { return FUpdate.get(); }
@@ -288,9 +304,10 @@ public:
     // The side menu's counters of unseen results; nullptr once released.
     TVehicleCounterMenu* VehicleCounterMenu() const { return FVehicleCounterMenu.get(); }
     QHash<QString, QString>& FennimoList() { return FFennimoList; }
-    TKFZSearchEntry& LastParallelSearch() { return FLastParallelSearch; }
+    TKFZSearchEntry& LastParallelSearch() override { return FLastParallelSearch; }
     // The data server of server.ini, taken at the start after the login.
     QString QORServer;
+    void SetQORServer(const QString& AServer) override { QORServer = AServer; }
 
     // The list shown on each page; the main window sets them.
     THubList* CarsActiveList = nullptr;
@@ -299,7 +316,7 @@ public:
 
     // The queues of e-mail and app notifications, their switches and batch
     // timers; nullptr once the hub was released.
-    THubNotifyTimers* NotifyTimers() const { return FNotifyTimers.get(); }
+    THubNotifyTimers* NotifyTimers() const override { return FNotifyTimers.get(); }
     TEMailNotifyList& MailNotifyList() { return FMailNotifyList; }
     TQORAppNotifyList& AppNotifyList() { return FAppNotifyList; }
 

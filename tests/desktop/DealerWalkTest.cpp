@@ -31,6 +31,7 @@
 #include "QOR.Utils.Start.h"
 #include "StandIn.h"
 #include "TestSupport.h"
+#include "TopLevel.h"
 #include "qordatalist_fmx.h"
 #include "qordatalist_view.h"
 #include "qorexpender.h"
@@ -714,9 +715,12 @@ using Day1 = DealerDay;
 TEST_F(Day1, FirstStartShowsTheFirstStartWindowAndKeepsTheMainWindowHidden)
 {
     StartProgram();
-    ASSERT_TRUE(WaitFor([] { return TSelectPLZ::Current() && TSelectPLZ::Current()->isVisible(); }))
+    ASSERT_TRUE(WaitFor([] {
+        const TSelectPLZ* window = qortest::TopLevel<TSelectPLZ>();
+        return window && window->isVisible();
+    }))
         << "no first-start window";
-    TSelectPLZ* first = TSelectPLZ::Current();
+    TSelectPLZ* first = qortest::TopLevel<TSelectPLZ>();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(first));
     Shot(QStringLiteral("01-first-start"));
     EXPECT_FALSE(Window->isVisible());
@@ -729,7 +733,8 @@ TEST_F(Day1, FirstStartShowsTheFirstStartWindowAndKeepsTheMainWindowHidden)
     Shot(QStringLiteral("01-first-start-location"));
     Click(first->findChild<QPushButton*>(QStringLiteral("pCMDOk")));
     ASSERT_TRUE(WaitFor([&] { return Window->isVisible(); })) << "the main window did not come";
-    EXPECT_TRUE(TSelectPLZ::Current() == nullptr || !TSelectPLZ::Current()->isVisible());
+    const TSelectPLZ* shown = qortest::TopLevel<TSelectPLZ>();
+    EXPECT_TRUE(shown == nullptr || !shown->isVisible());
     EXPECT_FALSE(mainMapped) << "the main window shows behind the first-start window";
 }
 
@@ -1025,7 +1030,7 @@ void InSettingsDialog(const std::function<void(TfrProperties&)>& AWork)
     QWidget* button = BarButton(DealerDay::Window.get(), QStringLiteral("ntMain"), QStringLiteral("acShowProperties"));
     ASSERT_NE(button, nullptr);
     Click(button);
-    ASSERT_TRUE(WaitFor([&] { return answer.Done && TfrProperties::Current() == nullptr; })) << "the settings dialog stayed";
+    ASSERT_TRUE(WaitFor([&] { return answer.Done && !TfrProperties::IsOpen(); })) << "the settings dialog stayed";
 }
 
 // Opens the dialog's page ATitle with a click on its tool bar.

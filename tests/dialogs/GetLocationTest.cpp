@@ -7,6 +7,7 @@
 #include "Screenshot.h"
 #include "StandIn.h"
 #include "TestSupport.h"
+#include "TopLevel.h"
 
 #include <gtest/gtest.h>
 
@@ -150,7 +151,7 @@ TEST_F(GetLocation, CancellingAfterAFoundAddressHandsBackNothing)
         SCOPED_TRACE(closeBox);
         bool searched = false;
         QTimer::singleShot(0, [&] {
-            TfrGetLocation* window = TfrGetLocation::Current();
+            TfrGetLocation* window = qortest::TopLevel<TfrGetLocation>();
             ASSERT_NE(window, nullptr);
             Search(*window, QStringLiteral("10117 Berlin"));
             searched = C<QTreeWidget>(*window, "lvLocationResult")->topLevelItemCount() == 1;
@@ -164,7 +165,7 @@ TEST_F(GetLocation, CancellingAfterAFoundAddressHandsBackNothing)
         EXPECT_FALSE(result.Ok);
         EXPECT_EQ(result.Lat, 0);
         EXPECT_EQ(result.Lon, 0);
-        EXPECT_EQ(TfrGetLocation::Current(), nullptr);
+        EXPECT_EQ(qortest::TopLevel<TfrGetLocation>(), nullptr);
     }
 }
 

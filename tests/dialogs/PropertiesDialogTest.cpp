@@ -100,7 +100,8 @@ protected:
             sensor->Lon = SensorLon;
             return sensor;
         };
-        parts.AddressSearch = [](double& ALat, double& ALon) {
+        parts.AddressSearch = [this](QWidget* AParent, double& ALat, double& ALon) {
+            SearchParent = AParent;
             ALat = 47.5;
             ALon = -8.25;
             return true;
@@ -141,6 +142,7 @@ protected:
     std::unique_ptr<TPropertiesHandling> Handling;
     TFakeHost Host;
     double SensorLat = 0, SensorLon = 0;
+    QWidget* SearchParent = nullptr;  // the address search opened over it
     std::vector<TAsked> Asked;
     QMessageBox::StandardButton Answer = QMessageBox::Yes;
     QString ChosenFile;
@@ -232,6 +234,7 @@ TEST_F(PropertiesDialog, SpecialRowsAndEdges)
     C<QButtonGroup>(*window, "rgCallApp")->button(0)->setChecked(true);
     C<QListWidget>(*window, "lbMarketplaces")->item(4)->setCheckState(Qt::Unchecked);
     window->cmdLocationGetLatLonClick();
+    EXPECT_EQ(SearchParent, window.get());
     EXPECT_EQ(C<QLineEdit>(*window, "txtLocationLat")->text(), QStringLiteral("47,5"));
     EXPECT_EQ(C<QLineEdit>(*window, "txtLocationLon")->text(), QStringLiteral("-8,25"));
     // Login delay popup: check box on, 12 s, Ok.

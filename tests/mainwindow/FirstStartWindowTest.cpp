@@ -3,6 +3,7 @@
 
 #include "MainWindowFixture.h"
 #include "QOR.OSX.GUI.Forms.SelectPLZ.h"
+#include "TopLevel.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -20,7 +21,7 @@ TEST_F(FirstStartWindow, OpensAnswersAndGoesWithTheMainWindow)
 {
     std::vector<TSelectPLZResult> answers;
     ASSERT_TRUE(Main->ShowFirstStartWindow(true, [&](const TSelectPLZResult& R) { answers.push_back(R); }));
-    QPointer<TSelectPLZ> window = TSelectPLZ::Current();
+    QPointer<TSelectPLZ> window = qortest::TopLevel<TSelectPLZ>();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->FShowSettingsTab);
@@ -34,7 +35,7 @@ TEST_F(FirstStartWindow, OpensAnswersAndGoesWithTheMainWindow)
 
     // A window still open when the main window goes answers nobody.
     ASSERT_TRUE(Main->ShowFirstStartWindow(false, [&](const TSelectPLZResult& R) { answers.push_back(R); }));
-    window = TSelectPLZ::Current();
+    window = qortest::TopLevel<TSelectPLZ>();
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(window->FShowSettingsTab);
     Main.reset();
@@ -50,8 +51,8 @@ TEST_F(FirstStartWindow, TheMainWindowStaysUnmappedUntilTheFirstStartWindowClose
     Main->FirstShow().CheckForNewInstall = [] { return false; };
     Main->OnFirstShow = [this] { Main->FirstShow().Start(Main.get()); };
     Main->show();
-    ASSERT_TRUE(QTest::qWaitFor([] { return TSelectPLZ::Current() != nullptr; }, 5000));
-    QPointer<TSelectPLZ> window = TSelectPLZ::Current();
+    ASSERT_TRUE(QTest::qWaitFor([] { return qortest::TopLevel<TSelectPLZ>() != nullptr; }, 5000));
+    QPointer<TSelectPLZ> window = qortest::TopLevel<TSelectPLZ>();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
     EXPECT_FALSE(Main->isVisible());
     EXPECT_TRUE(Main->windowHandle() == nullptr || !Main->windowHandle()->isVisible())

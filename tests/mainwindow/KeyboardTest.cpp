@@ -8,6 +8,7 @@
 #include "QOR.OSX.GUI.Forms.Main.Commands.h"
 #include "QOR.OSX.GUI.Forms.Main.ParkingWatch.h"
 #include "QOR.OSX.GUI.Forms.Properties.h"
+#include "TopLevel.h"
 #include "qorexpender.h"
 
 #include <QAbstractButton>
@@ -97,7 +98,7 @@ TEST_F(Keyboard, TheDesktopsShortcutsReachTheirCommands)
     bool settingsShown = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&settingsShown] {
-        if (TfrProperties* settings = TfrProperties::Current()) {
+        if (TfrProperties* settings = qortest::TopLevel<TfrProperties>()) {
             settingsShown = true;
             settings->reject();
         }

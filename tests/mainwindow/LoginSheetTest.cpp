@@ -8,6 +8,7 @@
 #include "QOR.OSX.GUI.Forms.Login.h"
 #include "QOR.OSX.GUI.Forms.Properties.h"
 #include "QOR.OSX.GUI.Forms.RemoteSupport.h"
+#include "TopLevel.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -46,7 +47,7 @@ TEST_F(LoginSheet, TheSettingsOpenFromTheLoginAndLeaveThePhoneLinkingOff)
     QTimer answer;
     answer.setInterval(10);
     QObject::connect(&answer, &QTimer::timeout, [&] {
-        TfrProperties* window = TfrProperties::Current();
+        TfrProperties* window = qortest::TopLevel<TfrProperties>();
         if (window == nullptr || !window->isVisible())
             return;
         opened = true;
@@ -58,7 +59,7 @@ TEST_F(LoginSheet, TheSettingsOpenFromTheLoginAndLeaveThePhoneLinkingOff)
     answer.stop();
     EXPECT_TRUE(opened);
     EXPECT_TRUE(fromLogin);
-    EXPECT_EQ(TfrProperties::Current(), nullptr);
+    EXPECT_FALSE(TfrProperties::IsOpen());
     EXPECT_FALSE(login->DoAutoLogin());
 }
 

@@ -105,6 +105,31 @@ TEST_F(MainBrowserRows, TheListingShownStaysAndIsKeptInTheListsHistory)
     EXPECT_TRUE(Shown().isEmpty());
 }
 
+TEST_F(MainBrowserRows, EachListPageKeepsItsOwnLastAddressInTheHub)
+{
+    const struct {
+        THubPage Page;
+        const QString* Kept;  // nullptr: the hub keeps nothing for the page
+    } cases[] = {
+        {hpVehicles, &Hub->LastCarsUrl},
+        {hpParkingPlace, &Hub->LastParkingUrl},
+        {hpParallelSearch, &Hub->LastParallelSearchUrl},
+        {hpPriceRanking, nullptr},
+        {hpTopOffers, nullptr},
+        {hpOverview, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.Page));
+        const QString url = QStringLiteral("https://www.example.de/page%1").arg(int(c.Page));
+        Main->Browser().SetLastURL(c.Page, url);
+        for (const auto& other : cases) {
+            if (other.Kept) {
+                EXPECT_EQ(*other.Kept == url, other.Kept == c.Kept) << int(other.Page);
+            }
+        }
+    }
+}
+
 TEST_F(MainBrowserRows, TheBridgeFindsTheRowOfAPageAndShowsItsNumber)
 {
     const TQORRowRef row = AddCar(2, 12);

@@ -8,6 +8,7 @@
 #include "QOR.OSX.GUI.Forms.Main.h"
 #include "QOR.OSX.GUI.Forms.SelectPLZ.h"
 #include "QOR.Utils.Misc.h"
+#include "TopLevel.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,7 +33,7 @@ inline void StoreReturningUser()
 // none is shown.
 inline bool FinishFirstStart(const QString& AZip)
 {
-    TSelectPLZ* window = TSelectPLZ::Current();
+    TSelectPLZ* window = qortest::TopLevel<TSelectPLZ>();
     if (window == nullptr || !window->isVisible())
         return false;
     window->cmdStartNextClick();

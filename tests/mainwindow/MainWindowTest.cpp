@@ -11,6 +11,7 @@
 #include "QOR.OSX.GUI.Forms.Properties.h"
 #include "QOR.Platform.Desktop.h"
 #include "Screenshot.h"
+#include "TopLevel.h"
 #include "qorexpender.h"
 
 #include <QApplication>
@@ -160,7 +161,7 @@ TEST_F(MainWindow, SettingsWindowKnowsTheAccountAndTheNotificationCentre)
     QString code;
     bool notificationsOffered = false;
     QTimer::singleShot(0, [&] {
-        TfrProperties* window = TfrProperties::Current();
+        TfrProperties* window = qortest::TopLevel<TfrProperties>();
         ASSERT_NE(window, nullptr);
         code = window->findChild<QLabel*>(QStringLiteral("httxtUniqueID"))->text();
         notificationsOffered = window->findChild<QCheckBox*>(QStringLiteral("pchkShowNotifications"))->isEnabled();
@@ -181,7 +182,7 @@ TEST_F(MainWindow, SettingsWindowLeavesNoWidgetBehind)
     const auto openAndClose = [this] {
         bool shown = false;
         QTimer::singleShot(0, [&shown] {
-            if (TfrProperties* window = TfrProperties::Current()) {
+            if (TfrProperties* window = qortest::TopLevel<TfrProperties>()) {
                 shown = true;
                 window->reject();
             }

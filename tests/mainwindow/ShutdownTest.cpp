@@ -217,6 +217,7 @@ TEST_F(Shutdown, TheWholeShutDownLogsOutBacksUpAndEndsWithinItsLimits)
 {
     LogIn(QStringLiteral("demo"));
     Hub->DataHandling()->Start(smAll);
+    Hub->tmrWaitForLocation.start();
     QElapsedTimer clock;
     clock.start();
     Tasks->Run();
@@ -227,6 +228,7 @@ TEST_F(Shutdown, TheWholeShutDownLogsOutBacksUpAndEndsWithinItsLimits)
     EXPECT_TRUE(Hub->ForcedClose());
     EXPECT_TRUE(View->Calls.contains(QStringLiteral("StopWindowTimers")));
     EXPECT_FALSE(Hub->NotifyTimers()->tmrMailNotify.isActive());
+    EXPECT_FALSE(Hub->tmrWaitForLocation.isActive());
     EXPECT_TRUE(QFileInfo::exists(BackupFile()));
     EXPECT_EQ(View->WaitSheets, 0) << "a quick shut-down shows no wait sheet";
     Hub->UnloadData();

@@ -8,6 +8,7 @@
 #include "QOR.Database.Prompts.h"
 #include "QOR.Database.Schema.h"
 #include "QOR.Defines.Data.KFZ.h"
+#include "QOR.Hub.Links.h"
 #include "QOR.Platform.MainThread.h"
 #include "QOR.Threads.BackgroundWorker.h"
 #include "StandIn.h"
@@ -322,7 +323,7 @@ TEST(HubLinksFromAddresses, ListingIdOfAnAddress)
         {"https://www.quoka.de/a/1", ""},
     };
     for (const auto& [url, id] : cases)
-        EXPECT_EQ(TDMMain::GetPlatformIntIDFromUrl(QLatin1String(url)), QLatin1String(id)) << url;
+        EXPECT_EQ(THubLinks::GetPlatformIntIDFromUrl(QLatin1String(url)), QLatin1String(id)) << url;
 }
 
 }  // namespace
