@@ -28,15 +28,6 @@ headless=(platform core database catalogue parsing engine connectivity shell)
 # with its reason). Remove an entry when its fix has landed.
 known_open=(
 )
-# The same for the thread sanitizer's run only.
-known_open_tsan=(
-  # Both threads take the test's own std::mutex, yet the sanitizer records
-  # the main thread's locks not at all (it reports the mutex as made by the
-  # worker's first lock) once the stand-in process has been started; the
-  # cause, in the sanitizer's view of the main thread after Qt starts a
-  # child process, is still open.
-  EngineFeed.AFailingFeedIsReportedOnceAndItsRecoveryToo
-)
 
 case $kind in
   asan)
@@ -96,7 +87,10 @@ export UBSAN_OPTIONS="$common:print_stacktrace=1:halt_on_error=1:suppressions=$s
 # Qt is not built with the thread sanitizer: its own memory accesses
 # (ignore_noninstrumented_modules) are not checked, its locks are invisible
 # (the project marks its hand-overs through Qt, QOR.Platform.Handover.h),
-# and QProcess starts children from threaded programs (die_after_fork).
+# and QProcess starts children from threaded programs (die_after_fork; the
+# test programs keep an idle thread in these builds, tests/common/TestMain.cpp,
+# as the sanitizer loses a thread's locks after a child is started from a
+# program without other threads).
 export TSAN_OPTIONS="$common:halt_on_error=0:second_deadlock_stack=1:ignore_noninstrumented_modules=1:die_after_fork=0:suppressions=$supp/tsan.supp"
 export QT_QPA_PLATFORM=offscreen LANG=C LC_ALL=C
 
@@ -108,7 +102,6 @@ if [ $# -eq 0 ]; then
     ctest_args=(-LE desktop)
   fi
 fi
-[ "$kind" = tsan ] && known_open+=("${known_open_tsan[@]}")
 if [ ${#known_open[@]} -gt 0 ]; then
   export GTEST_FILTER="-$(IFS=':'; echo "${known_open[*]}")"
   echo "sanitize: left out (known open): ${known_open[*]}" >&2
