@@ -60,8 +60,17 @@ void PassQueueGate()
 {
     std::lock_guard pass(QueueGate());
 }
+
+// Qt may drop a call unrun while it holds the queue's own lock, which a
+// poster holding the gate waits for: a dropped call never waits here.
+void TryPassQueueGate()
+{
+    if (QueueGate().try_lock())
+        QueueGate().unlock();
+}
 #else
 void PassQueueGate() {}
+void TryPassQueueGate() {}
 #endif
 
 // A queued call, received where it runs or where it is dropped unrun.
@@ -71,7 +80,7 @@ struct TQueuedCall {
     explicit TQueuedCall(std::function<void()> AWork) : Work(std::move(AWork)) {}
     TQueuedCall(const TQueuedCall&) = default;
     TQueuedCall(TQueuedCall&&) = default;
-    ~TQueuedCall() { PassQueueGate(); }
+    ~TQueuedCall() { TryPassQueueGate(); }
 
     void operator()()
     {
