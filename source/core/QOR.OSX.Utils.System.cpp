@@ -169,12 +169,30 @@ QString TQORSystemInfo::UptimeText(qint64 ATicks)
     return QStringLiteral("%1 Min. (~%2 Std.)").arg(minutes).arg(minutes / 60);
 }
 
+QString TQORSystemInfo::CpuKindText(const QString& AVendorID, const QString& ABrand, const QString& AArchitecture)
+{
+    if (ABrand.contains(QLatin1String("Apple")))
+        return QStringLiteral("Apple Silicon (Arm)");
+    static const std::pair<const char*, const char*> makers[] = {
+        {"GenuineIntel", "Intel"}, {"AuthenticAMD", "AMD"}, {"HygonGenuine", "Hygon"}};
+    QString maker = AVendorID.trimmed();
+    for (const auto& [id, name] : makers)
+        if (maker == QLatin1String(id))
+            maker = QLatin1String(name);
+    // Arm machines name no vendor in /proc/cpuinfo.
+    if (maker.isEmpty())
+        maker = AArchitecture.startsWith(QLatin1String("arm")) ? QStringLiteral("Arm") : QStringLiteral("unbekannt");
+    const QString architecture = AArchitecture == QLatin1String("x86_64") ? QStringLiteral("x64")
+                                 : AArchitecture == QLatin1String("i386") ? QStringLiteral("x86")
+                                                                          : AArchitecture;
+    return maker + QStringLiteral(" (") + architecture + QLatin1Char(')');
+}
+
 QString TQORSystemInfo::GenerateSystemReport() const
 {
     THubServices* hub = HubServices();
     const bool ipv6 = hub && hub->CurrentProperties().EnableIPv6;
     const QString brand = ProcValue(QStringLiteral("/proc/cpuinfo"), QStringLiteral("model name"));
-    const bool arm = brand.contains(QLatin1String("Apple")) || QSysInfo::currentCpuArchitecture().startsWith(QLatin1String("arm"));
     const qint64 dbSize = QFileInfo::exists(TMiscUtils::GetQORDBFile()) ? QFileInfo(TMiscUtils::GetQORDBFile()).size() : -1;
     const auto [volumeSize, volumeFree] = MainVolume();
     const QSize screen = qor::ScreenSize();
@@ -184,7 +202,9 @@ QString TQORSystemInfo::GenerateSystemReport() const
           << QStringLiteral("Benutzer: ") + UserOfSettings()
           << QStringLiteral("DB Größe: %1 KB").arg(dbSize / 1024) << QString();
     lines << QStringLiteral("CPU") << brand
-          << QStringLiteral("Art: ") + (arm ? QStringLiteral("Apple Silicon (Arm)") : QStringLiteral("Intel (x64)"))
+          << QStringLiteral("Art: ")
+                 + CpuKindText(ProcValue(QStringLiteral("/proc/cpuinfo"), QStringLiteral("vendor_id")), brand,
+                               QSysInfo::currentCpuArchitecture())
           << QStringLiteral("Geschwindigkeit: ") + CPUSpeed()
           << QStringLiteral("Prozessoren: %1").arg(QThread::idealThreadCount())
           << QStringLiteral("Auslastung: ") + LoadAverage();

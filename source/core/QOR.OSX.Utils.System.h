@@ -23,4 +23,7 @@ public:
     // ATicks milliseconds since start, counted the way the report always did
     // (a 1024th of them as seconds): "60 Min. (~1 Std.)".
     static QString UptimeText(qint64 ATicks);
+    // "Intel (x64)", "AMD (x64)", "Apple Silicon (Arm)": the maker from the
+    // processor's vendor id (or its brand), the architecture as Qt names it.
+    static QString CpuKindText(const QString& AVendorID, const QString& ABrand, const QString& AArchitecture);
 };

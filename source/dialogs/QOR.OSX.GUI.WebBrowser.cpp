@@ -2,15 +2,22 @@
 
 #include "CodeSiteLogging.h"
 #include "QOR.Defines.Data.DetailPage.h"
+#include "QOR.GUI.Presenter.h"
 #include "QOR.Services.Config.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QSslConfiguration>
+#include <QVBoxLayout>
 #include <QWebEngineHistory>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWindow>
+
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformintegration.h>
 
 #include <algorithm>
 
@@ -267,4 +274,188 @@ void TWebBrowser::RunPhoneNumberScript(bool ADesktopView)
         self->FOwnLink = QStringLiteral("doapp-tel:") + number;
         self->FBridge->NumberRevealed(number, owner);
     });
+}
+
+// --- host -------------------------------------------------------------------------
+
+TWebBrowserHost::TWebBrowserHost(QWidget* AParent, QWebEngineProfile* AProfile) : QWidget(AParent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (!PlatformComposes()) {
+        FBrowser = new TWebBrowser(this, AProfile);
+        layout->addWidget(FBrowser);
+        return;
+    }
+    // A window of its own, owned here. Its native window is made only once
+    // the view has its drawing widget (with the first load): a window made
+    // before would be made anew for it, and the container would keep an
+    // empty one.
+    FBrowser = new TWebBrowser(nullptr, AProfile);
+    FBrowser->setPalette(palette());
+    FBrowser->installEventFilter(this);
+    // Widgets of the window that come, go or move may stand over the page.
+    qApp->installEventFilter(this);
+}
+
+TWebBrowserHost::~TWebBrowserHost()
+{
+    // A browser of its own window goes before the container, which would
+    // delete the window it holds.
+    if (!FBrowser->parentWidget()) {
+        qApp->removeEventFilter(this);
+        FBrowser->removeEventFilter(this);
+        delete FBrowser;
+    }
+}
+
+bool TWebBrowserHost::PlatformComposes()
+{
+    const QPlatformIntegration* platform = QGuiApplicationPrivate::platformIntegration();
+    return platform && platform->hasCapability(QPlatformIntegration::RhiBasedRendering);
+}
+
+bool TWebBrowserHost::Embedded() const
+{
+    return FContainer && FBrowser->windowHandle() && FBrowser->windowHandle()->parent();
+}
+
+void TWebBrowserHost::Embed()
+{
+    FEmbedPending = false;
+    if (Embedded())
+        return;
+    // A lost window (the view's native window made anew) is set in again.
+    delete FContainer;
+    FBrowser->resize(size());
+    FBrowser->winId();
+    FContainer = QWidget::createWindowContainer(FBrowser->windowHandle(), this);
+    FContainer->setObjectName(QStringLiteral("BrowserWindow"));
+    FContainer->installEventFilter(this);
+    FContainer->hide();
+    layout()->addWidget(FContainer);
+    if (isVisible())
+        ShowBrowserWindow();
+}
+
+void TWebBrowserHost::showEvent(QShowEvent* AEvent)
+{
+    QWidget::showEvent(AEvent);
+    // A window shown again from the task bar brings its children along.
+    if (FContainer && !AEvent->spontaneous())
+        ShowBrowserWindow();
+}
+
+void TWebBrowserHost::hideEvent(QHideEvent* AEvent)
+{
+    // Hidden on its own, so that the next showing waits for the layout again.
+    if (FContainer && !AEvent->spontaneous())
+        FContainer->hide();
+    QWidget::hideEvent(AEvent);
+}
+
+void TWebBrowserHost::ShowBrowserWindow()
+{
+    // A native window shows at once where it is put: once the panel has
+    // given the host its place (the layout's request comes before this
+    // call), not at the size it had while hidden. Meanwhile the host's own
+    // background shows.
+    QMetaObject::invokeMethod(this, [this] {
+        if (FContainer && isVisible()) {
+            FContainer->setGeometry(rect());
+            FBrowser->resize(size());
+            UpdateMask();
+            FContainer->show();
+        }
+    }, Qt::QueuedConnection);
+}
+
+QRegion TWebBrowserHost::Covered() const
+{
+    // Qt draws a widget's later siblings over it, and those of each of its
+    // parents over the parent.
+    const QWidget* top = window();
+    const QPoint origin = mapTo(top, QPoint(0, 0));
+    QRegion covered;
+    for (const QWidget* child = this; child != top && child->parentWidget(); child = child->parentWidget()) {
+        const QObjectList& siblings = child->parentWidget()->children();
+        for (qsizetype i = siblings.indexOf(child) + 1; i < siblings.size(); ++i) {
+            auto* over = qobject_cast<QWidget*>(siblings.at(i));
+            if (!over || over->isWindow() || !over->isVisible())
+                continue;
+            // A stand without a backdrop covers only with its frame.
+            const auto* stand = dynamic_cast<const TFramePresenter*>(over);
+            if (stand && stand->Stand() == TFramePresenter::psFrameStand) {
+                over = stand->Frame();
+                if (!over || !over->isVisible())
+                    continue;
+            }
+            covered += QRect(over->mapTo(top, QPoint(0, 0)) - origin, over->size());
+        }
+    }
+    return covered & rect();
+}
+
+void TWebBrowserHost::UpdateMaskSoon()
+{
+    if (FMaskPending || !FContainer)
+        return;
+    FMaskPending = true;
+    QMetaObject::invokeMethod(this, &TWebBrowserHost::UpdateMask, Qt::QueuedConnection);
+}
+
+void TWebBrowserHost::UpdateMask()
+{
+    FMaskPending = false;
+    QWindow* shown = FContainer ? FBrowser->windowHandle() : nullptr;
+    if (!shown)
+        return;
+    const QRegion covered = Covered();
+    const QRegion open = QRegion(rect()) - covered;
+    if (covered.isEmpty())
+        shown->setMask(QRegion());
+    else
+        // An empty mask would be none: a fully covered page keeps a point
+        // outside its window.
+        shown->setMask(open.isEmpty() ? QRegion(-1, -1, 1, 1) : open);
+}
+
+bool TWebBrowserHost::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    switch (AEvent->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::ZOrderChange:
+        if (FContainer && AWatched->isWidgetType() && AWatched != FContainer && isVisible()
+            && static_cast<QWidget*>(AWatched)->window() == window())
+            UpdateMaskSoon();
+        break;
+    default:
+        break;
+    }
+    if (AWatched == FBrowser) {
+        // The drawing widget arrives in the middle of its own setting up:
+        // the window follows once that is done.
+        const bool drawing = AEvent->type() == QEvent::ChildAdded
+                             && static_cast<QChildEvent*>(AEvent)->child()->isWidgetType();
+        if ((drawing || AEvent->type() == QEvent::WinIdChange) && !FEmbedPending) {
+            FEmbedPending = true;
+            QMetaObject::invokeMethod(this, &TWebBrowserHost::Embed, Qt::QueuedConnection);
+        }
+    } else if (AWatched == FContainer && (AEvent->type() == QEvent::Resize || AEvent->type() == QEvent::Show)) {
+        // The container places the browser's window but not the widget in
+        // it, which would keep the size it had while hidden.
+        FBrowser->resize(FContainer->size());
+    }
+    return QWidget::eventFilter(AWatched, AEvent);
+}
+
+void TWebBrowserHost::changeEvent(QEvent* AEvent)
+{
+    // A window of its own inherits no palette: the host's shows while a page loads.
+    if (AEvent->type() == QEvent::PaletteChange && FBrowser && !FBrowser->parentWidget())
+        FBrowser->setPalette(palette());
+    QWidget::changeEvent(AEvent);
 }

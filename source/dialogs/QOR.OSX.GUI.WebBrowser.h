@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QRegion>
 #include <QSslCertificate>
 #include <QWebEngineCertificateError>
 #include <QWebEnginePage>
@@ -86,6 +87,51 @@ private:
     bool FOwnLoadPending = false;
     bool FLoading = false;
     QString FOwnLink;  // the call link the number script placed
+};
+
+// A web browser in its place of a window. A web view among a window's
+// widgets puts the whole window on the GPU composition path for good: every
+// repaint of the window, a list's included, is composed in OpenGL (software
+// GL on a display without a GPU). Here the browser is a window of its own,
+// set into its place by a window container, so that only the page is
+// composed and the window around it keeps its raster path. Where the
+// platform composes nothing (the offscreen one of the tests), the browser is
+// a plain child. The host may move between panels of its window; the
+// browser's window stays a child of that window.
+class TWebBrowserHost : public QWidget {
+    Q_OBJECT
+public:
+    // AProfile as for TWebBrowser.
+    explicit TWebBrowserHost(QWidget* AParent = nullptr, QWebEngineProfile* AProfile = nullptr);
+    ~TWebBrowserHost() override;
+
+    TWebBrowser* Browser() const { return FBrowser; }
+    // True when the browser is a window of its own, set into the host.
+    bool Embedded() const;
+    // Whether the platform composes web views into their window.
+    static bool PlatformComposes();
+    // What of the host the window's widgets above it cover (a message
+    // list, a toast, a dimmed backdrop), in the host's coordinates: the
+    // browser's window leaves it out, as a window of its own would stand
+    // over them.
+    QRegion Covered() const;
+
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+    void changeEvent(QEvent* AEvent) override;
+    void showEvent(QShowEvent* AEvent) override;
+    void hideEvent(QHideEvent* AEvent) override;
+
+private:
+    void Embed();
+    void ShowBrowserWindow();
+    void UpdateMaskSoon();
+    void UpdateMask();
+
+    TWebBrowser* FBrowser = nullptr;
+    QWidget* FContainer = nullptr;
+    bool FEmbedPending = false;
+    bool FMaskPending = false;
 };
 
 // Whether a web view may pass over a certificate error: only where AChain

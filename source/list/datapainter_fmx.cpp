@@ -12,6 +12,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -126,6 +127,25 @@ TRowObject RectObject(const QString& AID, double AX, double AY, double AWidth, d
     TRowObject object = PlacedObject(TRowObjectKind::Rect, AID, AX, AY, AWidth, AHeight);
     object.Color = AColor;
     return object;
+}
+
+// Room kept between a text and a picture of the row that follows it.
+constexpr double PictureGap = 4;
+
+// Where a text that starts at ALeft on the band ATop..ABottom of a row of
+// AWidth has to end: at its column's right edge ARight, or before the
+// first picture of the row (marketplace badge, row buttons) in its way.
+int TextEnd(const TQORDataListViewItem& AItem, double AWidth, double ALeft, double ATop, double ABottom, double ARight)
+{
+    double end = ARight;
+    for (const TRowObject& object : AItem.Objects) {
+        if (!object.Visible || object.Kind != TRowObjectKind::Image || object.Bitmap.isNull())
+            continue;
+        const QRectF bounds = object.Bounds(AWidth);
+        if (bounds.bottom() > ATop && bounds.top() < ABottom && bounds.right() > ALeft)
+            end = std::min(end, bounds.left() - PictureGap);
+    }
+    return int(std::floor(end));
 }
 
 QString SummaryRange(const QString& APrefix, const QString& AFrom, const QString& ATo)
@@ -464,18 +484,28 @@ void TDataPainter::DrawMainData(QPainter& ACanvas, TQORDataListViewItem& AItem, 
     const TLines lines = VisitOffer(*DL.fCarsData, [](const auto& O) { return MainLines(O); });
     const QFontMetrics bold(FFontBold), normal(FFontNormal);
     const int h = normal.height() + 2;
+    const int ellipsis = normal.horizontalAdvance(QChar(0x2026));
     int y = int(ARect.top());
     ACanvas.setPen(QColor::fromRgba(ListSkin(AMode).GeneralDataColor));
     for (const auto& line : lines) {
         int x = int(ARect.left());
+        // A value longer than the room left ends in "…"; what follows it on
+        // the line has no room.
+        const int end = TextEnd(AItem, RDL.Width, x, y, y + h + 1, ARect.right());
         for (const auto& [label, value] : line) {
             const QString text = QString::fromUtf8(label);
             const int labelWidth = bold.horizontalAdvance(text);
-            const int valueWidth = normal.horizontalAdvance(value);
+            const int room = end - x - labelWidth;
+            if (room < ellipsis)
+                break;
+            const QString shown = normal.elidedText(value, Qt::ElideRight, room);
+            const int valueWidth = normal.horizontalAdvance(shown);
             ACanvas.setFont(FFontBold);
             ACanvas.drawText(QRect(x, y, labelWidth, h), Qt::AlignLeft | Qt::AlignTop, text);
             ACanvas.setFont(FFontNormal);
-            ACanvas.drawText(QRect(x + labelWidth, y + 1, valueWidth, h), Qt::AlignLeft | Qt::AlignTop, value);
+            ACanvas.drawText(QRect(x + labelWidth, y + 1, valueWidth, h), Qt::AlignLeft | Qt::AlignTop, shown);
+            if (shown != value)
+                break;
             x += labelWidth + valueWidth + 5;
         }
         y += h + 2;
@@ -487,26 +517,37 @@ void TDataPainter::DrawCheckData(QPainter& ACanvas, TQORDataListViewItem& AItem,
 {
     const QFontMetrics normal(FFontNormal);
     const int h = normal.height() + 2;
+    const int ellipsis = normal.horizontalAdvance(QChar(0x2026));
     const int left = int(ARect.left()), top = int(ARect.top());
     int x = left, y = top;
+    int end = TextEnd(AItem, RDL.Width, x, y, y + h, ARect.right());
+    bool full = false;  // the rest of the line has no room
     ACanvas.setFont(FFontNormal);
     ACanvas.setPen(QColor::fromRgba(ListSkin(AMode).GeneralDataColor));
     for (const TCheckEntry& entry : DL.CheckEntries) {
-        if (RDL.BitmapContainer) {
-            const QString name = entry.Checked    ? QStringLiteral("checked")
-                                 : entry.Disabled ? QStringLiteral("grayed")
-                                                  : QStringLiteral("unchecked");
-            const QPixmap icon = RDL.BitmapContainer->value(name);
-            if (!icon.isNull())
-                ACanvas.drawPixmap(QRect(x, y, 16, 16), icon);
+        const int room = end - x - 20;
+        full = full || room < ellipsis;
+        if (!full) {
+            if (RDL.BitmapContainer) {
+                const QString name = entry.Checked    ? QStringLiteral("checked")
+                                     : entry.Disabled ? QStringLiteral("grayed")
+                                                      : QStringLiteral("unchecked");
+                const QPixmap icon = RDL.BitmapContainer->value(name);
+                if (!icon.isNull())
+                    ACanvas.drawPixmap(QRect(x, y, 16, 16), icon);
+            }
+            x += 20;
+            const QString shown = normal.elidedText(entry.Text, Qt::ElideRight, room);
+            const int width = normal.horizontalAdvance(shown);
+            ACanvas.drawText(QRect(x, y, width, h), Qt::AlignLeft | Qt::AlignTop, shown);
+            x += width + 5;
+            full = shown != entry.Text;
         }
-        x += 20;
-        const int width = normal.horizontalAdvance(entry.Text);
-        ACanvas.drawText(QRect(x, y, width, h), Qt::AlignLeft | Qt::AlignTop, entry.Text);
-        x += width + 5;
         if (entry.DoBreak) {
             x = left;
             y = top + h;
+            end = TextEnd(AItem, RDL.Width, x, y, y + h, ARect.right());
+            full = false;
         }
     }
 }

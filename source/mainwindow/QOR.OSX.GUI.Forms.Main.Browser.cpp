@@ -52,10 +52,17 @@ QToolButton* BarButton(QWidget* AParent, const QString& AName, const QString& AG
     return button;
 }
 
+TWebBrowser* BrowserOf(QWidget& AView)
+{
+    if (auto* host = qobject_cast<TWebBrowserHost*>(&AView))
+        return host->Browser();
+    return qobject_cast<TWebBrowser*>(&AView);
+}
+
 }  // namespace
 
 TMainBrowser::TMainBrowser(TMain& AMain, THubBrowser& AHub, QWidget& AView)
-    : FMain(AMain), FHub(AHub), FView(AView), FWeb(qobject_cast<TWebBrowser*>(&AView)),
+    : FMain(AMain), FHub(AHub), FView(AView), FWeb(BrowserOf(AView)),
       FDetailTasks(*this, *QThreadPool::globalInstance(), AHub.BackgroundWorker()->WorkerThread())
 {
     if (!FWeb)

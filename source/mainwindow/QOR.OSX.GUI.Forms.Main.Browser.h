@@ -26,7 +26,8 @@ class TWebBrowser;
 
 class TMainBrowser : public TBrowserBridgeActions, public TDetailPageView {
 public:
-    // AView is the window's MainBrowser (a web browser or the placeholder).
+    // AView is the window's MainBrowser (a web browser's host, a web browser
+    // or the placeholder).
     TMainBrowser(TMain& AMain, THubBrowser& AHub, QWidget& AView);
     ~TMainBrowser() override;
 

@@ -381,7 +381,7 @@ QWidget* TMain::BuildOverviewPage()
     auto* panel = Named(new QWidget(page), "pOverview");
     Column(panel);
     layout->addWidget(panel, 1);
-    MainBrowser = Named(UseWebEngine ? new TWebBrowser(panel) : new QWidget(panel), "MainBrowser");
+    MainBrowser = Named(UseWebEngine ? new TWebBrowserHost(panel) : new QWidget(panel), "MainBrowser");
     MainBrowser->setAutoFillBackground(true);
     panel->layout()->addWidget(MainBrowser);
     // The maker's help, chat and remote support under the start page.

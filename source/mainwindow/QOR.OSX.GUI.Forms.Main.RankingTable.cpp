@@ -9,7 +9,9 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QIcon>
 #include <QItemSelectionModel>
+#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -214,10 +216,16 @@ QVariant TRankingTableModel::data(const QModelIndex& AIndex, int ARole) const
         // column names its marketplace.
         return RankingCellText(*offer, column);
     case Qt::DecorationRole:
+        // As an icon, so that the view draws it at its icon size, scaled
+        // down to the column with its shape kept; a selected row shows the
+        // logo in its own colours.
         if (column == ColPlatform)
-            if (const QPixmap icon = FindRankingIcon(FIcons, RankingPlatformImageName(offer->fMarketplace));
-                !icon.isNull())
+            if (const QPixmap logo = FindRankingIcon(FIcons, RankingPlatformImageName(offer->fMarketplace));
+                !logo.isNull()) {
+                QIcon icon(logo);
+                icon.addPixmap(logo, QIcon::Selected);
                 return icon;
+            }
         return {};
     case Qt::ForegroundRole:
         if (IsColoured(column))
@@ -272,10 +280,13 @@ TRankingTable::TRankingTable(bool ATopOffers, QWidget* AParent) : QTableView(APa
     header->setTextElideMode(Qt::ElideRight);
     for (int column = 0; column < RankingColumnCount; ++column)
         FitColumn(column);
-    connect(header, &QHeaderView::sectionResized, this, [header](int AColumn, int, int ASize) {
+    connect(header, &QHeaderView::sectionResized, this, [this, header](int AColumn, int, int ASize) {
         if (ASize > RankingColumns[size_t(AColumn)].MaxWidth)
             header->resizeSection(AColumn, RankingColumns[size_t(AColumn)].MaxWidth);
+        else if (AColumn == ColPlatform)
+            FitIcons();
     });
+    FitIcons();
     FModel.SetBaseFont(font());
     // The selection, not the current row: a click moves the current row
     // before it selects.
@@ -292,6 +303,14 @@ void TRankingTable::FitColumn(int AColumn, const QString& AWidest)
     const int text = std::max(metrics.horizontalAdvance(QString::fromUtf8(column.Title)),
                               metrics.horizontalAdvance(AWidest));
     horizontalHeader()->resizeSection(AColumn, std::clamp(text + 16, column.Width, column.MaxWidth));
+}
+
+void TRankingTable::FitIcons()
+{
+    // The cell's room inside the margins the style keeps around its content.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    setIconSize(QSize(std::max(1, columnWidth(ColPlatform) - 2 * margin),
+                      std::max(1, verticalHeader()->defaultSectionSize() - 2)));
 }
 
 void TRankingTable::SetIcons(const TQORBitmapContainer* AIcons)

@@ -109,6 +109,8 @@ public:
 private:
     // The column's width, at least its header's and at most its maximum.
     void FitColumn(int AColumn, const QString& AWidest = QString());
+    // The marketplace pictures fit the first column and the row.
+    void FitIcons();
 
     TRankingTableModel FModel;
 };

@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -36,7 +37,7 @@ TAlertFigures FiguresOf(const TDataEntry& AEntry)
             if (spec.Kilometer)
                 figures.Kilometer = AOffer.*spec.Kilometer;
             if (spec.Power)
-                figures.Power = AOffer.*spec.Power;
+                figures.Power = THubAlerts::AlertPowerText(AOffer.*spec.Power);
         }
         return figures;
     });
@@ -122,6 +123,17 @@ QString THubAlerts::AlertLabel(const QString& ALabel)
     // The label opens the notification's title, which is one line.
     const QString label = NotificationTitleText(ALabel);
     return label.size() >= LabelCutFrom ? label.left(LabelKeeps) + QStringLiteral("...") : label;
+}
+
+QString THubAlerts::AlertPowerText(const QString& APower)
+{
+    // The kW figure that opens the text, unless a unit follows it already.
+    static const QRegularExpression figure(QStringLiteral("^(\\d+(?:[.,]\\d+)?)(?![\\d.,]|\\s*kw)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = figure.match(APower);
+    if (!match.hasMatch())
+        return APower;
+    return match.captured(1) + QStringLiteral(" kW") + APower.mid(match.capturedEnd(1));
 }
 
 QString THubAlerts::AlertText(const TDataEntry& AEntry)

@@ -64,6 +64,9 @@ public:
     static QString AlertParkingText(const TDataEntry& AEntry, int AlertType);
     // The label, cut to 67 characters and "..." from 71 on.
     static QString AlertLabel(const QString& ALabel);
+    // The offer's power with its unit, which the lists give in the label
+    // "KW: ": "110 (150 PS)" reads "110 kW (150 PS)".
+    static QString AlertPowerText(const QString& APower);
 
 private:
     bool SoundAllowed(TSoundMode AFirst, TSoundMode ASecond) const;

@@ -44,6 +44,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileDialog>
+#include <QHash>
 #include <QGraphicsOpacityEffect>
 #include <QDialogButtonBox>
 #include <QPlainTextEdit>
@@ -130,7 +131,9 @@ void Shot(const QString& AName, bool AScreenShowsSomething = true)
             // in: a closed drop-down list must not linger in the picture.
             QList<QRect> shown;
             for (QWidget* window : QApplication::topLevelWidgets())
-                if (window->isVisible() && !window->isMinimized()) {
+                // A browser set into a window shows with that window.
+                if (window->isVisible() && !window->isMinimized()
+                    && !(window->windowHandle() && window->windowHandle()->parent())) {
                     if (!window->windowHandle() || !window->windowHandle()->isExposed())
                         return false;
                     window->repaint();
@@ -463,6 +466,37 @@ QImage OnScreen(QWidget* AWidget)
     return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), AWidget->width(), AWidget->height()).toImage();
 }
 
+// The share of what AOwn shows beside its commonest colour (texts, lines,
+// fields) that AShown, a picture of the same size, shows alike.
+double SameShare(const QImage& AShown, const QImage& AOwn)
+{
+    if (AShown.size() != AOwn.size() || AOwn.isNull())
+        return 0;
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < AOwn.height(); ++y)
+        for (int x = 0; x < AOwn.width(); ++x)
+            ++counts[AOwn.pixel(x, y) | 0xFF000000];
+    const QRgb common = std::max_element(counts.begin(), counts.end()).key();
+    qint64 marked = 0, same = 0;
+    for (int y = 0; y < AOwn.height(); ++y)
+        for (int x = 0; x < AOwn.width(); ++x) {
+            const QRgb a = AShown.pixel(x, y), b = AOwn.pixel(x, y) | 0xFF000000;
+            if (b == common)
+                continue;
+            ++marked;
+            same += std::abs(qRed(a) - qRed(b)) <= 16 && std::abs(qGreen(a) - qGreen(b)) <= 16
+                    && std::abs(qBlue(a) - qBlue(b)) <= 16;
+        }
+    return marked == 0 ? 0 : double(same) / double(marked);
+}
+
+// The web browser of a panel of the main window.
+QWebEngineView* PanelBrowser(QWidget* APanel)
+{
+    auto* host = APanel ? APanel->findChild<TWebBrowserHost*>() : nullptr;
+    return host ? host->Browser() : nullptr;
+}
+
 // Whether the screen shows AWidget's content where it is: text and
 // controls bring many shades (their edges are smoothed), an empty or not yet
 // painted area one or two.
@@ -761,6 +795,26 @@ TEST_F(Day1, LogsInWithTheSavedPasswordInTheKeyringOnly)
     EXPECT_TRUE(KeyringSecrets().contains(QStringLiteral("secret = ") + Password)) << KeyringSecrets().toStdString();
 }
 
+TEST_F(Day1, TheMessageCentreOpensOverTheStartPage)
+{
+    ASSERT_TRUE(Searching());
+    QWebEngineView* start = PanelBrowser(Window->findChild<QWidget*>(QStringLiteral("pOverview")));
+    ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return start->isVisible(); })) << "no start page";
+    OpenSection("exMessageCenter");
+    QWidget* centre = Window->popMessageCenter;
+    ASSERT_TRUE(WaitFor([&] { return centre->isVisible(); })) << "the message centre did not open";
+    // The screen shows the message centre where it stands, not the page below.
+    double same = 0;
+    EXPECT_TRUE(WaitFor([&] {
+        same = SameShare(OnScreen(centre), centre->grab().toImage());
+        return same > 0.9;
+    })) << "the message centre is hidden under the start page (" << same << " of it on the screen)";
+    Shot(QStringLiteral("02-message-centre"));
+    Click(Window->sbMessageCenterClose);
+    EXPECT_TRUE(WaitFor([&] { return !centre->isVisible(); }));
+}
+
 TEST_F(Day1, NewCarMaskBuiltWithTheMouseFindsItsHits)
 {
     ASSERT_TRUE(Searching());
@@ -831,7 +885,7 @@ TEST_F(Day1, AClickOnAHitShowsItsDetailPageBesideTheList)
     auto* panel = Window->findChild<QWidget*>(QStringLiteral("pCarsRight"));
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(WaitFor([&] { return panel->isVisible(); })) << "no detail page beside the list";
-    auto* page = panel->findChild<QWebEngineView*>();
+    QWebEngineView* page = PanelBrowser(panel);
     ASSERT_NE(page, nullptr);
     // The page answers later, possibly after this step: the text lives as long as the answer.
     const auto text = std::make_shared<QString>();
@@ -841,6 +895,9 @@ TEST_F(Day1, AClickOnAHitShowsItsDetailPageBesideTheList)
         return text->contains(price) && text->contains(offer->CarLabel.section(QLatin1Char(' '), 0, 1));
     })) << "the page shows not the offer: " << text->toStdString();
     EXPECT_TRUE(WaitFor([&] { return ShowsContent(page); })) << "the page is not painted on the screen";
+    // The page beside the list leaves the window's own repaints to the raster path.
+    EXPECT_EQ(Window->windowHandle()->surfaceType(), QSurface::RasterSurface)
+        << "the window composes every repaint in OpenGL";
     Shot(QStringLiteral("04-detail-page-loaded"));
 }
 
@@ -955,7 +1012,7 @@ TEST_F(Day1, ACallFromTheDetailPageDialsTheSellersNumber)
     ASSERT_NE(offer, nullptr);
     auto* panel = Window->findChild<QWidget*>(QStringLiteral("pCarsRight"));
     ASSERT_TRUE(WaitFor([&] { return panel->isVisible(); })) << "no detail page beside the list";
-    auto* page = panel->findChild<QWebEngineView*>();
+    QWebEngineView* page = PanelBrowser(panel);
     ASSERT_NE(page, nullptr);
     // Where the page's "Anrufen" is, once the page is this offer's and the
     // link is what lies at that point.

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPaintEngine>
 #include <QPainter>
 
 using namespace listtest;
@@ -118,6 +119,151 @@ TEST(Painter, ALongPlaceEndsBeforeTheFeatureColumns)
     for (int y = int(place.top()); y < int(place.bottom()); ++y)
         for (int x = int(place.right()) - 2; x < int(place.right()) + 30; ++x)
             ASSERT_EQ(image.pixelColor(x, y), background) << x << "," << y;
+}
+
+// A paint device that keeps where each run of text and each picture went.
+class TRecordingEngine : public QPaintEngine {
+public:
+    struct TText {
+        QString Text;
+        QRectF Rect;
+    };
+    std::vector<TText> Texts;
+    std::vector<QRectF> Pictures;
+
+    TRecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+    void updateState(const QPaintEngineState& AState) override
+    {
+        if (AState.state() & DirtyTransform)
+            FTransform = AState.transform();
+    }
+    void drawPixmap(const QRectF& ARect, const QPixmap&, const QRectF&) override
+    {
+        Pictures.push_back(FTransform.mapRect(ARect));
+    }
+    void drawTextItem(const QPointF& APoint, const QTextItem& AItem) override
+    {
+        const QRectF rect(APoint.x(), APoint.y() - AItem.ascent(), AItem.width(), AItem.ascent() + AItem.descent());
+        Texts.push_back({AItem.text(), FTransform.mapRect(rect)});
+    }
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawRects(const QRectF*, int) override {}
+
+private:
+    QTransform FTransform;
+};
+
+class TRecordingDevice : public QPaintDevice {
+public:
+    explicit TRecordingDevice(const QSize& ASize) : FLike(ASize, QImage::Format_ARGB32) {}
+    QPaintEngine* paintEngine() const override { return &Engine; }
+    mutable TRecordingEngine Engine;
+
+protected:
+    // The metrics of an image of the row's size, so that text is laid out
+    // as on the row's picture.
+    int metric(PaintDeviceMetric AMetric) const override
+    {
+        const double dpiX = FLike.dotsPerMeterX() * 0.0254, dpiY = FLike.dotsPerMeterY() * 0.0254;
+        switch (AMetric) {
+        case PdmWidth: return FLike.width();
+        case PdmHeight: return FLike.height();
+        case PdmWidthMM: return qRound(FLike.width() * 25.4 / dpiX);
+        case PdmHeightMM: return qRound(FLike.height() * 25.4 / dpiY);
+        case PdmNumColors: return 0x7FFFFFFF;
+        case PdmDepth: return 32;
+        case PdmDpiX:
+        case PdmPhysicalDpiX: return qRound(dpiX);
+        case PdmDpiY:
+        case PdmPhysicalDpiY: return qRound(dpiY);
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return qRound(devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+
+private:
+    QImage FLike;
+};
+
+// A car row with long feature values, at the walk's and smaller list widths,
+// with every row button shown: each painted text stays inside the row and
+// off every picture on it (the marketplace's badge, the buttons), and a
+// text cut to its room ends in "…".
+TEST(Painter, TextsStayOffTheBadgeAndInsideTheRow)
+{
+    const QStringList labels = {"EZ: ", "KM: ", "Farbe: ", "KW: ", "Aufbau: ", "Kraftstoff: ", "Getriebe: "};
+    bool cutSeen = false;
+    for (const int width : {520, 640, 760, 880, 1000, 1150}) {
+        auto car = MakeCar(1);  // marketplace 1: a badge
+        car->Kilometer = QStringLiteral("112.000 km");
+        car->Color = QStringLiteral("Schwarz Metallic");
+        car->Power = QStringLiteral("110 (150 PS)");
+        car->Build = QStringLiteral("Sportwagen/Coupé");
+        car->Gear = QStringLiteral("Schaltgetriebe");
+        QStringList whole = labels;
+        whole << car->ConstructionYear << car->Kilometer << car->Color << car->Power << car->Build << car->Fuel
+              << car->Gear;
+        static TQORDataListLanguage texts = [] {
+            TQORDataListLanguage t;
+            SetFormTexts(t);
+            t.Lang = QStringLiteral("Deutsch");
+            return t;
+        }();
+        TQORDataEntry row;
+        row.Translation = &texts;
+        row.fCarsData = std::move(car);
+        row.InitCheckEntries(dmCars);
+        for (const TCheckEntry& entry : row.CheckEntries)
+            whole << entry.Text;
+        TDataPainter painter;
+        TQORRowRender render;
+        render.View.Width = width;
+        render.View.ShowDelete = render.View.ShowParking = render.View.ShowTelephone = true;
+        render.View.ShowComment = render.View.ShowPrint = true;
+        render.View.BitmapContainer = &CheckBitmaps();
+        render.Size = QSize(width, 100);
+        painter.DoPaint(row.MakeDrawn(), dmCars, vmQOR, render.View, row, false, false);
+        TRecordingDevice device(render.Size);
+        {
+            QPainter canvas(&device);
+            RenderRow(canvas, row, painter, render);
+        }
+        for (const TRowObject& object : row.Drawn()->Objects)
+            if (object.Kind == TRowObjectKind::Text)
+                whole << object.Text;
+        const TRecordingEngine& painted = device.Engine;
+        ASSERT_FALSE(painted.Texts.empty());
+        const TRowObject* badge = row.Drawn()->Find(QStringLiteral("MPPic"));
+        ASSERT_TRUE(badge && !badge->Bitmap.isNull());
+        for (const TRecordingEngine::TText& text : painted.Texts) {
+            const std::string what = QStringLiteral("%1 px: \"%2\" at %3..%4")
+                                         .arg(width)
+                                         .arg(text.Text)
+                                         .arg(text.Rect.left())
+                                         .arg(text.Rect.right())
+                                         .toStdString();
+            EXPECT_GE(text.Rect.left(), 0) << what;
+            EXPECT_LE(text.Rect.right(), width) << what;
+            EXPECT_FALSE(text.Rect.intersects(badge->Bounds(width))) << what << " runs under the badge";
+            for (const QRectF& picture : painted.Pictures)
+                EXPECT_FALSE(text.Rect.intersects(picture)) << what << " runs under a picture at " << picture.left();
+            if (whole.contains(text.Text))
+                continue;
+            // Not a whole text: a cut one, its start kept and "…" behind it.
+            ASSERT_TRUE(text.Text.endsWith(QChar(0x2026))) << what;
+            const QString kept = text.Text.chopped(1);
+            EXPECT_TRUE(std::any_of(whole.begin(), whole.end(), [&](const QString& W) { return W.startsWith(kept); }))
+                << what;
+            cutSeen = true;
+        }
+    }
+    // The narrow rows cut something.
+    EXPECT_TRUE(cutSeen);
 }
 
 TEST(Painter, HeadTitleDateAndBadge)

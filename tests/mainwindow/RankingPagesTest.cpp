@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTest>
@@ -161,7 +162,7 @@ TEST(RankingTable, MarketplacePicturesByNameWithoutRegardToCase)
     auto car = std::make_unique<TKFZDataEntry>();
     car->fMarketplace = 11;
     model.AddEntry(std::move(car));
-    EXPECT_TRUE(model.data(model.index(0, 0), Qt::DecorationRole).canConvert<QPixmap>());
+    EXPECT_FALSE(model.data(model.index(0, 0), Qt::DecorationRole).value<QIcon>().isNull());
     EXPECT_FALSE(model.data(model.index(0, 0), Qt::DisplayRole).isValid());
     model.Offer(0)->fMarketplace = 2;
     EXPECT_EQ(model.data(model.index(0, 0), Qt::DisplayRole).toString(), model.Offer(0)->GetPlatformAsString());

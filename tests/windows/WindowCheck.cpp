@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QHash>
 #include <QHeaderView>
+#include <QIcon>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -276,6 +277,25 @@ struct TChecker {
                            .arg(need, 0, 'f', 1));
     }
 
+    // The size a view's item delegate draws a cell's picture at: a pixmap
+    // or image at its own size, an icon at most at the view's icon size.
+    static QSize DecorationSize(const QAbstractItemView& AView, const QVariant& ADecoration)
+    {
+        switch (ADecoration.userType()) {
+        case QMetaType::QPixmap: return ADecoration.value<QPixmap>().deviceIndependentSize().toSize();
+        case QMetaType::QImage: return ADecoration.value<QImage>().deviceIndependentSize().toSize();
+        case QMetaType::QIcon: {
+            QSize room = AView.iconSize();
+            if (!room.isValid()) {
+                const int side = AView.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &AView);
+                room = QSize(side, side);
+            }
+            return ADecoration.value<QIcon>().actualSize(room).boundedTo(room);
+        }
+        default: return {};
+        }
+    }
+
     // The cells in view show their text whole, or elided with a tool tip.
     bool CellsFit(const QAbstractItemView& ATable)
     {
@@ -290,17 +310,31 @@ struct TChecker {
                     continue;
                 const QModelIndex index = model->index(row, column);
                 const QString text = index.data(Qt::DisplayRole).toString();
-                if (text.isEmpty())
-                    continue;
                 const QRect cell = ATable.visualRect(index);
                 if (!cell.intersects(ATable.viewport()->rect()))
+                    continue;
+                // A picture is never elided: it fits its cell whole.
+                const QSize picture = DecorationSize(ATable, index.data(Qt::DecorationRole));
+                if (picture.isValid()
+                    && (picture.width() + 2 * margin > cell.width() + 1 || picture.height() > cell.height() + 1))
+                    return !Report(ATable, "text",
+                                   QStringLiteral("cell %1,%2 picture %3x%4 needs %5x%6 px, has %7x%8 px")
+                                       .arg(row)
+                                       .arg(column)
+                                       .arg(picture.width())
+                                       .arg(picture.height())
+                                       .arg(picture.width() + 2 * margin)
+                                       .arg(picture.height())
+                                       .arg(cell.width())
+                                       .arg(cell.height()));
+                if (text.isEmpty())
                     continue;
                 QFont font = ATable.font();
                 if (const QVariant f = index.data(Qt::FontRole); f.isValid())
                     font = f.value<QFont>();
                 int need = QFontMetrics(font).horizontalAdvance(text) + 2 * margin;
-                if (index.data(Qt::DecorationRole).isValid())
-                    need += ATable.iconSize().isValid() ? ATable.iconSize().width() + 4 : 20;
+                if (picture.isValid())
+                    need += picture.width() + 4;
                 if (index.flags().testFlag(Qt::ItemIsUserCheckable))
                     need += ATable.style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &ATable) + 2 * margin;
                 if (!CellContrasts(ATable, index, cell, font, text))

@@ -22,6 +22,7 @@
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.GUI.Presenter.h"
 #include "QOR.Net.RemoteDial.Discovery.h"
+#include "QOR.OSX.GUI.Forms.Main.Browser.h"
 #include "QOR.OSX.GUI.Forms.Main.Commands.h"
 #include "QOR.OSX.GUI.Forms.Main.FirstShow.h"
 #include "QOR.OSX.GUI.Forms.Main.RankingTable.h"
@@ -29,8 +30,12 @@
 #include "QOR.OSX.GUI.Forms.QORRemoteDial.h"
 #include "QOR.OSX.GUI.Forms.RemoteSupport.h"
 #include "QOR.OSX.GUI.Forms.SelectPLZ.h"
+#include "QOR.OSX.GUI.WebBrowser.h"
+#include "QOR.Platform.Format.h"
 #include "Screenshot.h"
 #include "qordatalist_fmx.h"
+#include "qordatalist_model.h"
+#include "qordatalist_view.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,6 +47,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QWebEnginePage>
 
 #include <vector>
 
@@ -206,12 +212,15 @@ protected:
         }
     }
 
-    // Cars with long places, both kinds of seller and a marketplace
+    // Fresh hits with long places, both kinds of seller and a marketplace
     // without a badge among them.
     void FillCars(TQORDataList& AList)
     {
+        const TDateTime now = qor::NowDateTime();
         for (int i = 0; i < 8; ++i) {
             auto car = MakeCar(i);
+            car->Date = now - (8 - i) / 86400.0;
+            car->SetURL(QStringLiteral("https://listing.example/%1").arg(i));
             if (i == 1)
                 car->City = QStringLiteral("Hohenstein-Ernstthal Oberlungwitz am Sachsenring");
             if (i == 3)
@@ -220,6 +229,38 @@ protected:
             car->EmissionClass = 6;
             AList.AddDataEntry(std::move(car), dmCars, true);
         }
+    }
+
+    // The user clicks the list's first hit; its detail page shows beside
+    // the list.
+    void ClickFirstHit(TQORDataList& AList)
+    {
+        TQORDataListView* view = AList.View();
+        ASSERT_TRUE(view);
+        TWebBrowser* page = Main->Browser().Web();
+        ASSERT_TRUE(page);
+        const QModelIndex first = view->model()->index(0, 0);
+        const TDataEntry* offer = TQORDataListModel::RowOf(first)->fCarsData.get();
+        ASSERT_TRUE(offer);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(first).center());
+        // The page's text arrives later, possibly after a wait that failed.
+        // One question at a time: a flood of them keeps the page from loading.
+        struct TAnswer {
+            QString Text;
+            bool Asked = false;
+        };
+        const auto answer = std::make_shared<TAnswer>();
+        const QString price = TDataPainter::FormatCostsText(offer->Costs);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            if (!answer->Asked) {
+                answer->Asked = true;
+                page->page()->toPlainText([answer](const QString& AText) {
+                    answer->Text = AText;
+                    answer->Asked = false;
+                });
+            }
+            return answer->Text.contains(offer->CarLabel) && answer->Text.contains(price);
+        }, 10000)) << "no detail page of " << offer->CarLabel.toStdString() << ": " << answer->Text.toStdString();
     }
 
     // The mask window shown, its lists filled and its content revealed.
@@ -363,7 +404,7 @@ TEST_P(WindowCheck, SheetsAndSideWindows)
     Main->ClassButtonClick(maVehicles, sePKW);
     TQORDataList& cars = *Main->CarsLists[sePKW];
     FillCars(cars);
-    cars.SetItemIndex(0);
+    ASSERT_NO_FATAL_FAILURE(ClickFirstHit(cars));
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("detail-page")));
     for (const char* action : {"acVehiclesShowPosition", "acVehiclesRoute", "acVehiclesRailInfo", "acVehiclesDAT"}) {
         Pick(&cars, action);
