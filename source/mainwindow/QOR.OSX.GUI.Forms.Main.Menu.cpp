@@ -468,9 +468,8 @@ TQORDataList* TMain::ActiveList(TMenuArea AArea) const
     return AreaPage(AArea)->ActiveList();
 }
 
-void TMain::SetActiveList(TMenuArea AArea, TQORDataList* AList)
+void TMain::SetHubActiveList(TMenuArea AArea, TQORDataList* AList)
 {
-    AreaPage(AArea)->SetActiveList(AList);
     THubList* hubList = nullptr;
     if (AList) {
         const auto type = AList->DataType();
@@ -491,51 +490,23 @@ void TMain::AreaOnExpand(TMenuArea AArea)
 void TMain::ClassButtonClick(TMenuArea AArea, TSearchEntryType AType)
 {
     static constexpr std::array<int, 3> pages = {tpVehicles, tpParkingPlace, tpSearchMasks};
-    const auto& lists = AreaLists(AArea);
-    for (TQORDataList* list : lists)
-        list->hide();
+    TClassListsPage* page = AreaPage(AArea);
     for (QWidget* row : ClassRows[AArea])
         row->setStyleSheet(QString());
-    if (AArea == maVehicles)
-        FVehiclesPage->ClearSearch();
-    // The page changes while it has no active list.
-    SetActiveList(AArea, nullptr);
+    page->ReleaseClass();
     SetPage(pages[AArea]);
-    TQORDataList* list = lists[AType];
-    SetActiveList(AArea, list);
+    page->ChooseClass(AType);
     ClassRows[AArea][AType]->setStyleSheet(
         QStringLiteral("QWidget{background:%1;} QLabel{color:black;}").arg(Colour(SelectedRowColour).name()));
-    AreaPage(AArea)->ShowClass(AType);
     if (AArea != maSearchMasks)
-        FBrowser->ShowListHistory(*list);
+        FBrowser->ShowListHistory(*page->ActiveList());
     if (AArea == maVehicles) {
         if (TVehicleCounterMenu* counters = FHub.VehicleCounterMenu())
             counters->VehiclesCount[AType] = 0;
         bdButtonVehicles[AType]->hide();
     }
-    if (AArea != maSearchMasks)
-        ShowCountLabel(AArea);
     UpdateBadges();
     UpdateActionStates();
-}
-
-void TMain::ShowCountLabel(TMenuArea AArea)
-{
-    TQORDataList* list = ActiveList(AArea);
-    if (!list)
-        return;
-    QString text = FHub.TranslationHandling() ? FHub.TranslationHandling()->GetMSG(120) : QString();
-    if (text.isEmpty())
-        text = QStringLiteral("%s Fahrzeuge");
-    text.replace(QStringLiteral("%s"), QString::number(list->RowCount()));
-    if (TListPage* page = ListPage(AArea))
-        page->SetCountText(text);
-}
-
-void TMain::CarsListChange(TQORDataList* ASender)
-{
-    if (ASender && ASender == ActiveList(maVehicles))
-        ShowCountLabel(maVehicles);
 }
 
 void TMain::SetCarsCountText(const QString& AText)

@@ -216,6 +216,13 @@ void TMain::BuildPages()
     FTopOffersPage = new TRankedOffersPage(hpTopOffers, FBitmaps, tcMain);
     Pages = {FOverviewPage, FVehiclesPage,    FAuctionsPage,      FParkingPage,
              FMasksPage, FStockSearchPage, FPriceRankingPage, FTopOffersPage};
+    for (TMenuArea area : {maVehicles, maParkingPlace, maSearchMasks})
+        connect(AreaPage(area), &TClassListsPage::ActiveListChanged, this,
+                [this, area](TQORDataList* AList) { SetHubActiveList(area, AList); });
+    for (TListPage* page : {static_cast<TListPage*>(FVehiclesPage), static_cast<TListPage*>(FParkingPage)})
+        page->CountFormat = [this] {
+            return FHub.TranslationHandling() ? FHub.TranslationHandling()->GetMSG(120) : QString();
+        };
     for (TWindowPage* page : std::initializer_list<TWindowPage*>{FVehiclesPage, FAuctionsPage, FParkingPage, FMasksPage,
                                                                  FStockSearchPage, FPriceRankingPage, FTopOffersPage})
         FollowPage(page);

@@ -97,7 +97,6 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     PlaceMainBrowser(baOverview);
     tcMain->setCurrentIndex(tpOverview);
     fAlreadyShowed = false;
-    FDisableAutoCallForOpenHP = false;
 
     if (TDBHandling* db = FHub.DBHandling(); db && db->DB && db->DB->IsOpen() && !db->DB->CheckIntegrety())
         AnswerDamagedDatabase();
@@ -164,7 +163,7 @@ TMain::~TMain()
     if (FHub.View() == this)
         FHub.SetView(nullptr);
     for (TMenuArea area : {maVehicles, maParkingPlace, maSearchMasks})
-        SetActiveList(area, nullptr);
+        SetHubActiveList(area, nullptr);
 }
 
 qint64 TMain::Tick()

@@ -108,9 +108,7 @@ public:
     // The checks of the parked offers, owned by the window.
     TMainParkingWatch* ParkingWatch = nullptr;
     // Set while a double click calls without the listing page.
-    bool DisableAutoCallForOpenHP() const { return FDisableAutoCallForOpenHP; }
-    // The count under the active list of the offers or the parking page.
-    void ShowCountLabel(TMenuArea AArea);
+    bool DisableAutoCallForOpenHP() const;
 
     // False: MainBrowser is a plain placeholder without the web engine
     // (window tests that do not look at pages); set before creating a window.
@@ -192,9 +190,6 @@ public:
     void DoInit();
     // -1: the class of the active mask list; 0 .. 7: that class; else none.
     void DoReloadMasks(int AReloadType);
-    // The masks the engine takes up after a reload of AClass (an index
-    // already resolved from -1).
-    static TStopMode ReloadStopMode(int AClass);
     void UpdateClassBadge(TSearchEntryType AType);
     void DoRestore();
     void DoOnGlobalEsc();
@@ -219,7 +214,6 @@ public:
     // The class row of an area, as if clicked.
     void ClassButtonClick(TMenuArea AArea, TSearchEntryType AType);
     void CloseExpanders(int AIgnoreID);
-    void CarsListChange(TQORDataList* ASender);
     // Moves the one browser into the container of APage (numbered as
     // TQORBrowserArea: overview, vehicles, parking, one-off search, price
     // ranking, top offers) and sets its caching; above 5 it only blanks it.
@@ -244,11 +238,6 @@ public:
     // A list, a selection or a check changed: the states follow once the
     // current event is done.
     void ActionStatesChanged();
-    void VehiclesOnDblClick();
-    void ParkingOnDblClick();
-    // Runs the command the setting names; the call without the listing
-    // page stands at 2.
-    void RunDblClickAction(int ASetting, const std::vector<QAction*>& ACommands);
     void tmrUserCheckTimer();
     void tmrLoggedTimer();
     void UpdateTheme(bool AFromRunning);
@@ -333,7 +322,8 @@ private:
     void MenuOnResize(TQORExpander* AExpander);
     void AreaOnExpand(TMenuArea AArea);
     TQORDataList* ActiveList(TMenuArea AArea) const;
-    void SetActiveList(TMenuArea AArea, TQORDataList* AList);
+    // The hub follows the page's active list.
+    void SetHubActiveList(TMenuArea AArea, TQORDataList* AList);
     const std::array<TQORDataList*, VehicleClassCount>& AreaLists(TMenuArea AArea) const;
     void ClearCachesForMenu(bool AOnlyVisible);
     void BrowserToBlank();
@@ -417,7 +407,6 @@ private:
 
     bool FFirstCheck = true;
     bool fAlreadyShowed = false;
-    bool FDisableAutoCallForOpenHP = false;
     bool FSmallMenu = false;
     bool FDrawerShown = false;
     bool FResizePending = false;
