@@ -59,8 +59,8 @@ void TMain::DoInitCreate(const QString& AUsername, const QString& APassword)
     if (TTranslationHandling* texts = FHub.TranslationHandling())
         texts->TranslateForm(*this);
     const QString title = FHub.TranslationHandling() ? FHub.TranslationHandling()->GetMSG(13) : QString();
-    lblVersion->setText((title.isEmpty() ? QStringLiteral("QOR Plus") : title) + QLatin1Char('\n') +
-                        TMiscUtils::GetLocalVersion(false));
+    FSideMenu->SetVersionText((title.isEmpty() ? QStringLiteral("QOR Plus") : title) + QLatin1Char('\n') +
+                              TMiscUtils::GetLocalVersion(false));
     const TProperties& settings = FHub.CurrentProperties();
     if (settings.CarsDefaultView == 1)
         FVehiclesPage->StartWithTables();

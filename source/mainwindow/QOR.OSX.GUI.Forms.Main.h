@@ -5,6 +5,7 @@
 // below it and reaches it only as THubView.
 
 #include "QOR.Data.Handling.h"
+#include "QOR.GUI.SideMenu.h"
 #include "QOR.GUI.TrayNotifier.h"
 #include "QOR.GUI.Translation.h"
 #include "QOR.Hub.View.h"
@@ -47,20 +48,11 @@ class TMainSideWindows;
 class TQORExpander;
 class TRankingTable;
 
-// The side menu's expanders by their tag.
-enum TMenuTag : int {
-    mtOverview, mtVehicles, mtAuctions, mtParkingPlace, mtSearchMasks, mtParallelSearch, mtPriceRanking,
-    mtTopOffers, mtMessageCenter
-};
-
 // The pages of tcMain in their order.
 enum TMainPage : int {
     tpOverview, tpVehicles, tpAuctions, tpParkingPlace, tpSearchMasks, tpParallelSearch, tpPriceRanking,
     tpTopOffers, tpCount
 };
-
-// The three pages whose side-menu rows choose a vehicle class.
-enum TMenuArea : std::uint8_t { maVehicles, maParkingPlace, maSearchMasks };
 
 class TMain : public QMainWindow,
               public THubView,
@@ -196,10 +188,10 @@ public:
     void DoOnGlobalReturn();
     void SetSmallSizeMenu();
     void SetBigSizeMenu();
-    bool SmallMenu() const { return FSmallMenu; }
+    bool SmallMenu() const;
     // The small menu's drawer (its master button opens it).
     void ShowDrawer(bool AShow);
-    bool DrawerShown() const { return FDrawerShown; }
+    bool DrawerShown() const;
 
     // --- navigation --------------------------------------------------------------
     void OverviewClick();
@@ -304,7 +296,6 @@ private:
     void BuildMenuBar();
     void BuildBase();
     void BuildSideMenu();
-    QWidget* BuildClassRows(TMenuArea AArea, TQORExpander* AExpander);
     void BuildPages();
     void BuildStands();
     void BuildMessageCenter();
@@ -319,7 +310,6 @@ private:
 
     // Navigation helpers.
     void tcMainChange();
-    void MenuOnResize(TQORExpander* AExpander);
     void AreaOnExpand(TMenuArea AArea);
     TQORDataList* ActiveList(TMenuArea AArea) const;
     // The hub follows the page's active list.
@@ -327,7 +317,6 @@ private:
     const std::array<TQORDataList*, VehicleClassCount>& AreaLists(TMenuArea AArea) const;
     void ClearCachesForMenu(bool AOnlyVisible);
     void BrowserToBlank();
-    void ApplyMenuWidth();
     void SetMenuSize(bool ASmall);
 
     // Presenter helpers.
@@ -354,25 +343,13 @@ private:
 
     QWidget* lBase = nullptr;
     QWidget* pMain = nullptr;
-    QWidget* mvMain = nullptr;
-    QWidget* lMenu = nullptr;
-    QToolButton* sbMenuMaster = nullptr;
-    QLabel* imgLogo = nullptr;
-    QLabel* lblVersion = nullptr;
+    TSideMenu* FSideMenu = nullptr;
     QStackedWidget* tcMain = nullptr;
     QLabel* lblStatusText = nullptr;
     QLabel* lblVehicleCounter = nullptr;
     QWidget* lLogin = nullptr;
 
     std::array<QWidget*, tpCount> Pages{};
-    std::array<TQORExpander*, 9> Expanders{};
-    TQORExpander *exOverview = nullptr, *exVehicles = nullptr, *exAuctions = nullptr, *exParkingPlace = nullptr,
-                 *exSearchMasks = nullptr, *exParallelSearch = nullptr, *exPriceRanking = nullptr,
-                 *exTopOffers = nullptr, *exMessageCenter = nullptr;
-    // The class rows (rButton...) and labels (lblButton...) of the three areas.
-    std::array<std::array<QWidget*, VehicleClassCount>, 3> ClassRows{};
-    std::array<std::array<QLabel*, VehicleClassCount>, 3> ClassLabels{};
-    std::array<QLabel*, VehicleClassCount> bdButtonVehicles{};
 
     TFramePresenter *SheetStand = nullptr, *PopupStand = nullptr, *NotificationStand = nullptr, *fsToast = nullptr;
     QTimer tmrToast;
@@ -385,7 +362,6 @@ private:
     std::unique_ptr<TMainBrowser> FBrowser;
     QPointer<TInitStatus> FInitStatus;
     TAppearance* FAppearance = nullptr;
-    QWidget* FMenuScroll = nullptr;
     TQORBitmapContainer FBitmaps;
     std::array<std::unique_ptr<TMainHubList>, VehicleClassCount> FCarsHub, FParkingHub, FMasksHub;
     std::unique_ptr<TMainHubList> FParallelHub;
@@ -407,8 +383,6 @@ private:
 
     bool FFirstCheck = true;
     bool fAlreadyShowed = false;
-    bool FSmallMenu = false;
-    bool FDrawerShown = false;
     bool FResizePending = false;
     bool FEndRequested = false;
     bool FDestroyed = false;
