@@ -58,7 +58,7 @@ void TMainCommands::WireMasks()
 void TMainCommands::MasksChanged(TSearchEntryType AType)
 {
     if (TDataHandlingAll* engine = FHub.DataHandling())
-        engine->UpdateSearchEntries(TMain::ReloadStopMode(AType));
+        engine->UpdateSearchEntries(TMasksPage::ReloadStopMode(AType));
 }
 
 void TMainCommands::MasksNewOnButtonClick(TSearchEntryType AType)

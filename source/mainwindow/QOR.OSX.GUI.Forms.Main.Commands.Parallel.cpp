@@ -87,7 +87,7 @@ void TMainCommands::acPSParkExecute()
     // parks nothing.
     if (TQORDataEntry* parked = Actions().ParkOffer(*offer, sePKW, *target)) {
         FetchParkedPicture(*parked, sePKW);
-        FMain.ShowCountLabel(maParkingPlace);
+        FMain.ParkingPage().ShowCount();
     }
 }
 

@@ -33,7 +33,7 @@ void TMainCommands::WireParking()
         list->Events.OnPrintClick = [this](const TQORRowRef&) { acParkingPlacePrint->trigger(); };
         list->Events.OnListChanged = [this, list] {
             if (list == Parking())
-                FMain.ShowCountLabel(maParkingPlace);
+                FMain.ParkingPage().ShowCount();
         };
     }
 }

@@ -82,7 +82,7 @@ void TMainCommands::acVehiclesParkExecute()
         return;
     FetchParkedPicture(*parked, list->DataType());
     list->Items().DoDelete(index);
-    FMain.CarsListChange(list);
+    FMain.VehiclesPage().ListChanged(list);
 }
 
 void TMainCommands::acVehiclesDeleteExecute()
@@ -93,7 +93,7 @@ void TMainCommands::acVehiclesDeleteExecute()
         return;
     Actions().RemoveOffer(*offer);
     list->Items().DoDelete(list->ItemIndex());
-    FMain.CarsListChange(list);
+    FMain.VehiclesPage().ListChanged(list);
 }
 
 void TMainCommands::acVehiclesParkAllExecute()
@@ -105,8 +105,8 @@ void TMainCommands::acVehiclesParkAllExecute()
     Actions().ParkAll(Text(30, QStringLiteral("Möchten Sie wirklich alle Fahrzeuge parken?")),
                       Text(122, QStringLiteral("Der Parkplatz ist voll. Bitte löschen Sie zuerst geparkte Fahrzeuge.")),
                       FHub.CurrentProperties().MaxCarsParking(), *list, *target);
-    FMain.CarsListChange(list);
-    FMain.ShowCountLabel(maParkingPlace);
+    FMain.VehiclesPage().ListChanged(list);
+    FMain.ParkingPage().ShowCount();
 }
 
 void TMainCommands::acVehiclesDeleteAllExecute()
@@ -117,7 +117,7 @@ void TMainCommands::acVehiclesDeleteAllExecute()
         return;
     Actions().DeleteAll(Text(28, QStringLiteral("Möchten Sie wirklich alle Fahrzeuge löschen?")), *list, false,
                         QMessageBox::Yes);
-    FMain.CarsListChange(list);
+    FMain.VehiclesPage().ListChanged(list);
     FMain.Browser().ClearListHistory(*list);
 }
 

@@ -1,31 +1,18 @@
-// The side menu: expanders, the class rows of the offers, parking and
-// masks pages with their badges, the page switching and where the
+// The page switching: the side menu's choices, the class rows' pages and
+// the hub's active lists, the badges and the menu's size, and where the
 // embedded browser goes on each page.
 
 #include "QOR.OSX.GUI.Forms.Main.Browser.h"
-#include "QOR.OSX.GUI.Forms.Main.Tables.h"
-#include "QOR.OSX.GUI.Forms.Main.h"
-
-#include "QOR.GUI.ProductLogo.h"
-
-#include "QOR.Utils.GUI.h"
-#include "QOR.Utils.Misc.h"
-#include "qorexpender.h"
-#include "uDMMain.h"
-
-#include <QEvent>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QScrollArea>
-#include <QStackedWidget>
 #include "QOR.OSX.GUI.Forms.Main.Commands.h"
 #include "QOR.OSX.GUI.Forms.Main.RankingPages.h"
 #include "QOR.OSX.GUI.Forms.Main.RankingTable.h"
-#include <QToolButton>
-#include <QVBoxLayout>
+#include "QOR.OSX.GUI.Forms.Main.Tables.h"
+#include "QOR.OSX.GUI.Forms.Main.h"
+
+#include "uDMMain.h"
+
+#include <QLayout>
+#include <QStackedWidget>
 
 using namespace mainwindow;
 
@@ -48,57 +35,6 @@ const std::array<TPageDef, tpCount> PageDefs = {{
     {hpTopOffers, baTopOffers},
 }};
 
-constexpr int BadgeSize = 18;
-
-// A red dot with a white asterisk; its text is the mark the hub sets, drawn
-// by hand because few fonts carry the full-width asterisk.
-class TMenuBadge : public QLabel {
-public:
-    using QLabel::QLabel;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0xFFE5312B));
-        painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-        painter.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap));
-        const QPointF centre = QRectF(rect()).center();
-        for (int spoke = 0; spoke < 3; ++spoke) {
-            QLineF line(centre, centre + QPointF(4.5, 0));
-            line.setAngle(90 + spoke * 60);
-            painter.drawLine(QLineF(line.p2(), centre - (line.p2() - centre)));
-        }
-    }
-};
-
-QLabel* MakeBadge(QLabel* AOwner, TSearchEntryType AType)
-{
-    auto* badge = new TMenuBadge(QStringLiteral("0"), AOwner);
-    badge->setObjectName(QStringLiteral("bdButtonVehicles") + QString::fromLatin1(ClassNames[AType].Key));
-    badge->setFixedSize(BadgeSize, BadgeSize);
-    badge->hide();
-    return badge;
-}
-
-QPixmap LogoPixmap()
-{
-    QPixmap logo(150, 36);
-    logo.fill(Qt::transparent);
-    QPainter painter(&logo);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.drawPixmap(2, 2, ProductMark(32));
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setBold(true);
-    font.setPixelSize(20);
-    painter.setFont(font);
-    painter.setPen(QColor(0xFF2D71BA));
-    painter.drawText(QRectF(42, 2, 108, 32), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("QOR Plus"));
-    return logo;
-}
-
 }  // namespace
 
 std::optional<TQORBrowserArea> TMain::PageBrowserArea(int APage)
@@ -116,174 +52,11 @@ THubPage TMain::CurrentPage() const
     return PageOfHub(tcMain->currentIndex());
 }
 
-void TMain::BuildSideMenu()
-{
-    mvMain = new QWidget(pMain);
-    mvMain->setObjectName(QStringLiteral("mvMain"));
-    mvMain->setFixedWidth(MenuWidth);
-    mvMain->setAutoFillBackground(true);
-    auto* column = new QVBoxLayout(mvMain);
-    column->setContentsMargins(0, 2, 0, 4);
-    column->setSpacing(0);
-    sbMenuMaster = new QToolButton(mvMain);
-    sbMenuMaster->setObjectName(QStringLiteral("sbMenuMaster"));
-    sbMenuMaster->setText(QStringLiteral("\u2630"));
-    sbMenuMaster->setAutoRaise(true);
-    sbMenuMaster->hide();
-    connect(sbMenuMaster, &QToolButton::clicked, this, [this] { ShowDrawer(!FDrawerShown); });
-    column->addWidget(sbMenuMaster);
-
-    // The expanders scroll when the window is too low for all of them.
-    auto* scroll = new QScrollArea(mvMain);
-    FMenuScroll = scroll;
-    scroll->setObjectName(QStringLiteral("sbMenu"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* holder = new QWidget(scroll);
-    holder->setAutoFillBackground(false);
-    auto* holderLayout = new QVBoxLayout(holder);
-    holderLayout->setContentsMargins(0, 0, 0, 0);
-    lMenu = new QWidget(holder);
-    lMenu->setObjectName(QStringLiteral("lMenu"));
-    auto* menu = new QVBoxLayout(lMenu);
-    menu->setContentsMargins(0, 0, 0, 0);
-    menu->setSpacing(0);
-    holderLayout->addWidget(lMenu);
-    holderLayout->addStretch(1);
-    scroll->setWidget(holder);
-    column->addWidget(scroll, 100);
-    // Keeps the master button at the top while the small menu is closed.
-    column->addStretch(1);
-    for (int tag = 0; tag < int(ExpanderDefs.size()); ++tag) {
-        auto* expander = new TQORExpander(lMenu);
-        expander->setObjectName(QString::fromLatin1(ExpanderDefs[tag].Name));
-        expander->SetText(QString::fromUtf8(ExpanderDefs[tag].Caption));
-        TGUIUtils::SetTag(expander, tag);
-        expander->setFixedHeight(CollapsedHeight);
-        // Captions start at the left like the class rows below them.
-        if (auto* header = expander->findChild<QToolButton*>()) {
-            header->setFocusPolicy(Qt::TabFocus);
-            QFont bold = header->font();
-            bold.setBold(true);
-            header->setFont(bold);
-            header->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-            if (auto* head = qobject_cast<QHBoxLayout*>(header->parentWidget()->layout()))
-                head->addStretch(1);
-        }
-        menu->addWidget(expander);
-        Expanders[tag] = expander;
-    }
-    exOverview = Expanders[mtOverview];
-    exVehicles = Expanders[mtVehicles];
-    exAuctions = Expanders[mtAuctions];
-    exParkingPlace = Expanders[mtParkingPlace];
-    exSearchMasks = Expanders[mtSearchMasks];
-    exParallelSearch = Expanders[mtParallelSearch];
-    exPriceRanking = Expanders[mtPriceRanking];
-    exTopOffers = Expanders[mtTopOffers];
-    exMessageCenter = Expanders[mtMessageCenter];
-    exAuctions->hide();
-    exPriceRanking->setFixedHeight(30);
-    exTopOffers->setFixedHeight(30);
-    BuildClassRows(maVehicles, exVehicles);
-    BuildClassRows(maParkingPlace, exParkingPlace);
-    BuildClassRows(maSearchMasks, exSearchMasks);
-
-    // Clicks: the expander has toggled itself already; the menu then
-    // expands the clicked one and collapses the rest.
-    const std::array<void (TMain::*)(), 9> clicks = {
-        &TMain::OverviewClick,         &TMain::VehiclesClick,       &TMain::exAuctionsClick,
-        &TMain::ParkingPlaceClick,     &TMain::MasksClick,          &TMain::exParallelSearchClick,
-        &TMain::exPriceRankingClick,   &TMain::exTopOffersClick,    &TMain::exMessageCenterClick};
-    for (int tag = 0; tag < int(Expanders.size()); ++tag) {
-        TQORExpander* expander = Expanders[tag];
-        if (auto* header = expander->findChild<QToolButton*>())
-            connect(header, &QToolButton::clicked, this, [this, click = clicks[tag]] { (this->*click)(); });
-        expander->OnExpandChange = [this, expander, tag] {
-            if (tag == mtVehicles)
-                AreaOnExpand(maVehicles);
-            else if (tag == mtParkingPlace)
-                AreaOnExpand(maParkingPlace);
-            else if (tag == mtSearchMasks)
-                AreaOnExpand(maSearchMasks);
-            MenuOnResize(expander);
-        };
-    }
-
-    lblVersion = new QLabel(mvMain);
-    lblVersion->setObjectName(QStringLiteral("lblVersion"));
-    lblVersion->setContentsMargins(14, 4, 4, 2);
-    lblVersion->setWordWrap(true);
-    QFont small = lblVersion->font();
-    small.setPointSizeF(small.pointSizeF() - 1.5);
-    lblVersion->setFont(small);
-    column->addWidget(lblVersion);
-    imgLogo = new QLabel(mvMain);
-    imgLogo->setObjectName(QStringLiteral("imgLogo"));
-    imgLogo->setPixmap(LogoPixmap());
-    imgLogo->setContentsMargins(10, 2, 4, 0);
-    imgLogo->hide();
-    column->addWidget(imgLogo);
-}
-
-QWidget* TMain::BuildClassRows(TMenuArea AArea, TQORExpander* AExpander)
-{
-    QWidget* content = AExpander->Content();
-    auto* rows = new QVBoxLayout(content);
-    rows->setContentsMargins(0, 0, 0, 2);
-    rows->setSpacing(0);
-    const QString area = QString::fromLatin1(AreaNames[AArea]);
-    for (TSearchEntryType type : VehicleClasses) {
-        const QString key = QString::fromLatin1(ClassNames[type].Key);
-        auto* row = new QWidget(content);
-        row->setObjectName(QStringLiteral("rButton") + area + key);
-        row->setFixedHeight(25);
-        row->setAutoFillBackground(true);
-        auto* rowLayout = new QHBoxLayout(row);
-        rowLayout->setContentsMargins(0, 0, 0, 0);
-        auto* label = new QLabel(QString::fromUtf8(ClassNames[type].Caption), row);
-        label->setObjectName(QStringLiteral("lblButton") + area + key);
-        label->setContentsMargins(30, 0, 0, 0);
-        label->setCursor(Qt::PointingHandCursor);
-        // Reached by Tab and chosen with Space or Return, like a button.
-        label->setFocusPolicy(Qt::TabFocus);
-        label->setAccessibleName(QString::fromUtf8(ClassNames[type].Caption));
-        TGUIUtils::SetTag(label, type);
-        rowLayout->addWidget(label);
-        if (AArea == maVehicles) {
-            auto* labelLayout = new QHBoxLayout(label);
-            labelLayout->setContentsMargins(0, 0, 14, 0);
-            labelLayout->addStretch(1);
-            bdButtonVehicles[type] = MakeBadge(label, type);
-            labelLayout->addWidget(bdButtonVehicles[type]);
-        }
-        label->installEventFilter(this);
-        rows->addWidget(row);
-        ClassRows[AArea][type] = row;
-        ClassLabels[AArea][type] = label;
-    }
-    return content;
-}
-
 // --- expanders ------------------------------------------------------------------
 
 void TMain::CloseExpanders(int AIgnoreID)
 {
-    for (TQORExpander* expander : lMenu->findChildren<TQORExpander*>(Qt::FindDirectChildrenOnly)) {
-        const bool expand = AIgnoreID != -1 && TGUIUtils::Tag(expander) == AIgnoreID;
-        expander->SetExpanded(expand);
-        if (!expand && expander != exPriceRanking && expander != exTopOffers)
-            expander->setFixedHeight(CollapsedHeight);
-    }
-}
-
-void TMain::MenuOnResize(TQORExpander* AExpander)
-{
-    const int height = ExpanderDefs[TGUIUtils::Tag(AExpander)].Height;
-    if (height > 0)
-        AExpander->setFixedHeight(AExpander->IsExpanded() ? height : CollapsedHeight);
+    FSideMenu->CloseExpanders(AIgnoreID);
 }
 
 void TMain::ClearCachesForMenu(bool AOnlyVisible)
@@ -360,7 +133,7 @@ void TMain::OverviewClick()
     SetPage(tpOverview);
     CloseExpanders(mtOverview);
     ClearCachesForMenu(false);
-    if (!MainBrowser->isVisible() && !FDrawerShown)
+    if (!MainBrowser->isVisible() && !FSideMenu->DrawerShown())
         MainBrowser->show();
     FLastBrowserUrl = TStartupSequence::StartPageURL();
     FBrowser->LoadURL(FLastBrowserUrl);
@@ -468,9 +241,8 @@ TQORDataList* TMain::ActiveList(TMenuArea AArea) const
     return AreaPage(AArea)->ActiveList();
 }
 
-void TMain::SetActiveList(TMenuArea AArea, TQORDataList* AList)
+void TMain::SetHubActiveList(TMenuArea AArea, TQORDataList* AList)
 {
-    AreaPage(AArea)->SetActiveList(AList);
     THubList* hubList = nullptr;
     if (AList) {
         const auto type = AList->DataType();
@@ -491,51 +263,20 @@ void TMain::AreaOnExpand(TMenuArea AArea)
 void TMain::ClassButtonClick(TMenuArea AArea, TSearchEntryType AType)
 {
     static constexpr std::array<int, 3> pages = {tpVehicles, tpParkingPlace, tpSearchMasks};
-    const auto& lists = AreaLists(AArea);
-    for (TQORDataList* list : lists)
-        list->hide();
-    for (QWidget* row : ClassRows[AArea])
-        row->setStyleSheet(QString());
-    if (AArea == maVehicles)
-        FVehiclesPage->ClearSearch();
-    // The page changes while it has no active list.
-    SetActiveList(AArea, nullptr);
+    TClassListsPage* page = AreaPage(AArea);
+    page->ReleaseClass();
     SetPage(pages[AArea]);
-    TQORDataList* list = lists[AType];
-    SetActiveList(AArea, list);
-    ClassRows[AArea][AType]->setStyleSheet(
-        QStringLiteral("QWidget{background:%1;} QLabel{color:black;}").arg(Colour(SelectedRowColour).name()));
-    AreaPage(AArea)->ShowClass(AType);
+    page->ChooseClass(AType);
+    FSideMenu->MarkClass(AArea, AType);
     if (AArea != maSearchMasks)
-        FBrowser->ShowListHistory(*list);
+        FBrowser->ShowListHistory(*page->ActiveList());
     if (AArea == maVehicles) {
         if (TVehicleCounterMenu* counters = FHub.VehicleCounterMenu())
             counters->VehiclesCount[AType] = 0;
-        bdButtonVehicles[AType]->hide();
+        FSideMenu->SetBadge(AType, false);
     }
-    if (AArea != maSearchMasks)
-        ShowCountLabel(AArea);
     UpdateBadges();
     UpdateActionStates();
-}
-
-void TMain::ShowCountLabel(TMenuArea AArea)
-{
-    TQORDataList* list = ActiveList(AArea);
-    if (!list)
-        return;
-    QString text = FHub.TranslationHandling() ? FHub.TranslationHandling()->GetMSG(120) : QString();
-    if (text.isEmpty())
-        text = QStringLiteral("%s Fahrzeuge");
-    text.replace(QStringLiteral("%s"), QString::number(list->RowCount()));
-    if (TListPage* page = ListPage(AArea))
-        page->SetCountText(text);
-}
-
-void TMain::CarsListChange(TQORDataList* ASender)
-{
-    if (ASender && ASender == ActiveList(maVehicles))
-        ShowCountLabel(maVehicles);
 }
 
 void TMain::SetCarsCountText(const QString& AText)
@@ -556,38 +297,27 @@ void TMain::UpdateClassBadge(TSearchEntryType AType)
     if (AType >= VehicleClassCount)
         return;
     const TVehicleCounterMenu* counters = FHub.VehicleCounterMenu();
-    const int count = counters ? counters->VehiclesCount.value(AType) : 0;
-    QLabel* badge = bdButtonVehicles[AType];
-    const bool show = !FSmallMenu && count >= 1;
-    badge->setText(show ? QStringLiteral("\uFF0A") : QString());
-    badge->setVisible(show);
+    FSideMenu->SetBadge(AType, counters && counters->VehiclesCount.value(AType) >= 1);
 }
 
-void TMain::ApplyMenuWidth()
+bool TMain::SmallMenu() const
 {
-    // The small menu is a pane of its master button; the drawer opens it
-    // over its full width and pushes the pages aside.
-    const bool full = !FSmallMenu || FDrawerShown;
-    mvMain->setFixedWidth(full ? MenuWidth : MenuCollapsedWidth);
-    FMenuScroll->setVisible(full);
-    lblVersion->setVisible(full);
-    imgLogo->setVisible(!FSmallMenu);
-    sbMenuMaster->setVisible(FSmallMenu);
+    return FSideMenu->Small();
+}
+
+bool TMain::DrawerShown() const
+{
+    return FSideMenu->DrawerShown();
 }
 
 void TMain::ShowDrawer(bool AShow)
 {
-    if (AShow == FDrawerShown || (AShow && !FSmallMenu))
-        return;
-    FDrawerShown = AShow;
-    ApplyMenuWidth();
+    FSideMenu->ShowDrawer(AShow);
 }
 
 void TMain::SetMenuSize(bool ASmall)
 {
-    FSmallMenu = ASmall;
-    FDrawerShown = false;
-    ApplyMenuWidth();
+    FSideMenu->SetSmall(ASmall);
     for (TWindowPage* page :
          std::initializer_list<TWindowPage*>{FVehiclesPage, FAuctionsPage, FParkingPage, FStockSearchPage})
         page->ResetListMargins();

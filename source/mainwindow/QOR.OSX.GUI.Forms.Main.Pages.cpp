@@ -169,7 +169,7 @@ void TMain::BuildBase()
     main->setContentsMargins(0, 0, 0, 0);
     main->setSpacing(0);
     BuildSideMenu();
-    main->addWidget(mvMain);
+    main->addWidget(FSideMenu);
     tcMain = new QStackedWidget(pMain);
     tcMain->setObjectName(QStringLiteral("tcMain"));
     main->addWidget(tcMain, 1);
@@ -189,6 +189,22 @@ void TMain::BuildBase()
     lLogin->setGeometry(lBase->rect());
     lBase->installEventFilter(this);
     lLogin->installEventFilter(this);
+}
+
+void TMain::BuildSideMenu()
+{
+    FSideMenu = new TSideMenu(pMain);
+    const std::array<void (TMain::*)(), 9> clicks = {
+        &TMain::OverviewClick,       &TMain::VehiclesClick,       &TMain::exAuctionsClick,
+        &TMain::ParkingPlaceClick,   &TMain::MasksClick,          &TMain::exParallelSearchClick,
+        &TMain::exPriceRankingClick, &TMain::exTopOffersClick,    &TMain::exMessageCenterClick};
+    connect(FSideMenu, &TSideMenu::ExpanderClicked, this, [this, clicks](int ATag) { (this->*clicks[ATag])(); });
+    connect(FSideMenu, &TSideMenu::AreaExpanded, this, [this](TMenuArea AArea) { AreaOnExpand(AArea); });
+    connect(FSideMenu, &TSideMenu::ClassChosen, this, [this](TMenuArea AArea, TSearchEntryType AType, bool AByMouse) {
+        if (AByMouse)
+            LastUserActivity = qor::Now();
+        ClassButtonClick(AArea, AType);
+    });
 }
 
 void TMain::BuildPages()
@@ -216,6 +232,13 @@ void TMain::BuildPages()
     FTopOffersPage = new TRankedOffersPage(hpTopOffers, FBitmaps, tcMain);
     Pages = {FOverviewPage, FVehiclesPage,    FAuctionsPage,      FParkingPage,
              FMasksPage, FStockSearchPage, FPriceRankingPage, FTopOffersPage};
+    for (TMenuArea area : {maVehicles, maParkingPlace, maSearchMasks})
+        connect(AreaPage(area), &TClassListsPage::ActiveListChanged, this,
+                [this, area](TQORDataList* AList) { SetHubActiveList(area, AList); });
+    for (TListPage* page : {static_cast<TListPage*>(FVehiclesPage), static_cast<TListPage*>(FParkingPage)})
+        page->CountFormat = [this] {
+            return FHub.TranslationHandling() ? FHub.TranslationHandling()->GetMSG(120) : QString();
+        };
     for (TWindowPage* page : std::initializer_list<TWindowPage*>{FVehiclesPage, FAuctionsPage, FParkingPage, FMasksPage,
                                                                  FStockSearchPage, FPriceRankingPage, FTopOffersPage})
         FollowPage(page);

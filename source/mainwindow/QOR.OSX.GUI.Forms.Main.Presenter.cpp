@@ -123,11 +123,11 @@ void TMain::ShowPopup(QWidget* AFrame)
 void TMain::FitToast(QWidget* AToast)
 {
     // Spans the list side of the window, at the bottom.
-    if (FDrawerShown)
+    if (FSideMenu->DrawerShown())
         return;
     const QWidget* panel = FVehiclesPage->BrowserPanel();
     const int right = std::max(0, width() - (pMain->width() - (panel->isVisible() ? panel->width() : 0)));
-    const int left = mvMain->width() + 20;
+    const int left = FSideMenu->width() + 20;
     fsToast->ContentMargins =
         QMargins(left, std::max(0, pMain->height() - AToast->height() - ToastBottom), right + 20, ToastBottom);
 }
@@ -231,7 +231,7 @@ void TMain::BuildMessageCenter()
 void TMain::PlaceMessageCenter()
 {
     if (FMessageCentre)
-        FMessageCentre->Place(mvMain->width() + 8, lBase->size());
+        FMessageCentre->Place(FSideMenu->width() + 8, lBase->size());
 }
 
 void TMain::exMessageCenterClick()
@@ -312,7 +312,7 @@ void TMain::UpdateTheme(bool AFromRunning)
     menu.setColor(QPalette::Window, Colour(colours.Menu));
     menu.setColor(QPalette::WindowText, Colour(colours.MenuText));
     menu.setColor(QPalette::ButtonText, Colour(colours.MenuText));
-    mvMain->setPalette(menu);
+    FSideMenu->setPalette(menu);
     QPalette browser = palette;
     browser.setColor(QPalette::Window, Colour(colours.Window));
     MainBrowser->setPalette(browser);

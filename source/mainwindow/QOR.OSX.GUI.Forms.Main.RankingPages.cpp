@@ -168,7 +168,7 @@ void TMainRankingPages::Park(TRankingPage& APage)
         return;
     FMain.Commands->FetchParkedPicture(*parked, sePKW);
     RemoveSelected(APage);
-    FMain.ShowCountLabel(maParkingPlace);
+    FMain.ParkingPage().ShowCount();
 }
 
 void TMainRankingPages::ParkAll(TRankingPage& APage)
@@ -213,7 +213,7 @@ void TMainRankingPages::ParkAll(TRankingPage& APage)
         FMain.Commands->ShowWait(false);
     if (failed > 0)
         FMain.Commands->ReportFailure(ParkAllFailed.arg(failed));
-    FMain.ShowCountLabel(maParkingPlace);
+    FMain.ParkingPage().ShowCount();
 }
 
 void TMainRankingPages::RemoveSelected(TRankingPage& APage)

@@ -59,8 +59,8 @@ void TMain::DoInitCreate(const QString& AUsername, const QString& APassword)
     if (TTranslationHandling* texts = FHub.TranslationHandling())
         texts->TranslateForm(*this);
     const QString title = FHub.TranslationHandling() ? FHub.TranslationHandling()->GetMSG(13) : QString();
-    lblVersion->setText((title.isEmpty() ? QStringLiteral("QOR Plus") : title) + QLatin1Char('\n') +
-                        TMiscUtils::GetLocalVersion(false));
+    FSideMenu->SetVersionText((title.isEmpty() ? QStringLiteral("QOR Plus") : title) + QLatin1Char('\n') +
+                              TMiscUtils::GetLocalVersion(false));
     const TProperties& settings = FHub.CurrentProperties();
     if (settings.CarsDefaultView == 1)
         FVehiclesPage->StartWithTables();
@@ -87,30 +87,11 @@ void TMain::DoInit()
 
 void TMain::DoReloadMasks(int AReloadType)
 {
-    if (AReloadType == -1)
-        AReloadType = FHub.MasksActiveListToIndex(FHub.MasksActiveList);
-    TDBHandling* db = FHub.DBHandling();
-    if (AReloadType >= 0 && AReloadType < VehicleClassCount && db) {
-        TQORDataList* list = FMasksPage->Lists()[AReloadType];
-        list->ClearAll();
-        list->BeginUpdate();
-        auto masks = ReadMasks(*db, TSearchEntryType(AReloadType));
-        // The rows follow the reverse of the database's order.
-        for (auto it = masks.rbegin(); it != masks.rend(); ++it)
-            list->AddSearchEntry(std::move(*it));
-        list->EndUpdate();
-    }
+    AReloadType = FMasksPage->ReloadClass(AReloadType);
+    if (TDBHandling* db = FHub.DBHandling(); AReloadType >= 0 && AReloadType < VehicleClassCount && db)
+        FMasksPage->ShowMasks(TSearchEntryType(AReloadType), ReadMasks(*db, TSearchEntryType(AReloadType)));
     if (TDataHandlingAll* engine = FHub.DataHandling())
-        engine->UpdateSearchEntries(ReloadStopMode(AReloadType));
-}
-
-TStopMode TMain::ReloadStopMode(int AClass)
-{
-    // The engine takes up the class that was reloaded, whichever list is
-    // shown; an unknown class refreshes all.
-    if (AClass == sePKW)
-        return smPKW;
-    return AClass > 0 && AClass < VehicleClassCount ? smOther : smAll;
+        engine->UpdateSearchEntries(TMasksPage::ReloadStopMode(AReloadType));
 }
 
 void TMain::DoRestore()

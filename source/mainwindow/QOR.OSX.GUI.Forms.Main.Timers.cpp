@@ -200,34 +200,13 @@ void TMain::WireListEvents()
     connect(acShowHelp, &QAction::triggered, this,
             [] { TMiscUtils::OpenURL(ProductURL(QStringLiteral("/hilfe/"))); });
 
-    for (TQORDataList* list : VehiclesPage().Lists()) {
-        list->Events.OnDblClick = [this] { VehiclesOnDblClick(); };
-        list->Events.OnListChanged = [this, list] { CarsListChange(list); };
-    }
-    for (TQORDataList* list : ParkingPage().Lists())
-        list->Events.OnDblClick = [this] { ParkingOnDblClick(); };
+    FVehiclesPage->DblClickSetting = [this] { return FHub.CurrentProperties().CarsDblClickAction; };
+    FParkingPage->DblClickSetting = [this] { return FHub.CurrentProperties().ParkingDblClickAction; };
 }
 
-// --- double clicks -------------------------------------------------------------------
-
-void TMain::RunDblClickAction(int ASetting, const std::vector<QAction*>& ACommands)
+bool TMain::DisableAutoCallForOpenHP() const
 {
-    if (ASetting < 0 || ASetting >= int(ACommands.size()))
-        return;
-    // A call without opening the listing page.
-    FDisableAutoCallForOpenHP = ASetting == 2;
-    ACommands[size_t(ASetting)]->trigger();
-    FDisableAutoCallForOpenHP = false;
-}
-
-void TMain::VehiclesOnDblClick()
-{
-    RunDblClickAction(FHub.CurrentProperties().CarsDblClickAction, FVehiclesPage->DblClickCommands());
-}
-
-void TMain::ParkingOnDblClick()
-{
-    RunDblClickAction(FHub.CurrentProperties().ParkingDblClickAction, FParkingPage->DblClickCommands());
+    return FVehiclesPage->CallsWithoutListing() || FParkingPage->CallsWithoutListing();
 }
 
 // --- command states ------------------------------------------------------------------

@@ -36,7 +36,7 @@ void TMain::ShowStartPage(const QString& AURL)
 {
     FLastBrowserUrl = AURL;
     FBrowser->LoadURL(AURL);
-    if (!FDrawerShown)
+    if (!FSideMenu->DrawerShown())
         MainBrowser->show();
 }
 

@@ -82,7 +82,7 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
 
     // The desktop's caption and the side menu's logo in place of the
     // toolbar's.
-    imgLogo->show();
+    FSideMenu->ShowLogo();
     FAppearance = new TAppearance(this);
     FHub.SetDarkMode(TAppearance::IsDark());
     FAppearance->OnChanged = [this](bool ADark) {
@@ -97,7 +97,6 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     PlaceMainBrowser(baOverview);
     tcMain->setCurrentIndex(tpOverview);
     fAlreadyShowed = false;
-    FDisableAutoCallForOpenHP = false;
 
     if (TDBHandling* db = FHub.DBHandling(); db && db->DB && db->DB->IsOpen() && !db->DB->CheckIntegrety())
         AnswerDamagedDatabase();
@@ -164,7 +163,7 @@ TMain::~TMain()
     if (FHub.View() == this)
         FHub.SetView(nullptr);
     for (TMenuArea area : {maVehicles, maParkingPlace, maSearchMasks})
-        SetActiveList(area, nullptr);
+        SetHubActiveList(area, nullptr);
 }
 
 qint64 TMain::Tick()
@@ -316,37 +315,8 @@ bool TMain::eventFilter(QObject* AObject, QEvent* AEvent)
         for (QToolButton* button : ntMain->findChildren<QToolButton*>())
             button->setFocusPolicy(covered ? Qt::NoFocus : Qt::TabFocus);
     }
-    // The class rows by keys: Space or Return chooses, the focused one is
-    // underlined (a style sheet would drop the menu's colours).
-    const QEvent::Type type = AEvent->type();
-    if (type == QEvent::KeyPress || type == QEvent::FocusIn || type == QEvent::FocusOut)
-        for (TMenuArea area : {maVehicles, maParkingPlace, maSearchMasks})
-            for (TSearchEntryType vehicle : VehicleClasses) {
-                QLabel* label = ClassLabels[area][vehicle];
-                if (AObject != label)
-                    continue;
-                if (type != QEvent::KeyPress) {
-                    QFont font = label->font();
-                    font.setUnderline(type == QEvent::FocusIn);
-                    label->setFont(font);
-                    return false;
-                }
-                const int key = static_cast<QKeyEvent*>(AEvent)->key();
-                if (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter)
-                    return false;
-                ClassButtonClick(area, vehicle);
-                return true;
-            }
-    if (AEvent->type() == QEvent::MouseButtonRelease) {
+    if (AEvent->type() == QEvent::MouseButtonRelease)
         LastUserActivity = qor::Now();
-        for (TMenuArea area : {maVehicles, maParkingPlace, maSearchMasks})
-            for (TSearchEntryType type : VehicleClasses)
-                if (AObject == ClassLabels[area][type]) {
-                    ClassButtonClick(area, type);
-                    ShowDrawer(false);
-                    return true;
-                }
-    }
     return QMainWindow::eventFilter(AObject, AEvent);
 }
 

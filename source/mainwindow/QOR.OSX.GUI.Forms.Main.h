@@ -5,6 +5,7 @@
 // below it and reaches it only as THubView.
 
 #include "QOR.Data.Handling.h"
+#include "QOR.GUI.SideMenu.h"
 #include "QOR.GUI.TrayNotifier.h"
 #include "QOR.GUI.Translation.h"
 #include "QOR.Hub.View.h"
@@ -47,20 +48,11 @@ class TMainSideWindows;
 class TQORExpander;
 class TRankingTable;
 
-// The side menu's expanders by their tag.
-enum TMenuTag : int {
-    mtOverview, mtVehicles, mtAuctions, mtParkingPlace, mtSearchMasks, mtParallelSearch, mtPriceRanking,
-    mtTopOffers, mtMessageCenter
-};
-
 // The pages of tcMain in their order.
 enum TMainPage : int {
     tpOverview, tpVehicles, tpAuctions, tpParkingPlace, tpSearchMasks, tpParallelSearch, tpPriceRanking,
     tpTopOffers, tpCount
 };
-
-// The three pages whose side-menu rows choose a vehicle class.
-enum TMenuArea : std::uint8_t { maVehicles, maParkingPlace, maSearchMasks };
 
 class TMain : public QMainWindow,
               public THubView,
@@ -108,9 +100,7 @@ public:
     // The checks of the parked offers, owned by the window.
     TMainParkingWatch* ParkingWatch = nullptr;
     // Set while a double click calls without the listing page.
-    bool DisableAutoCallForOpenHP() const { return FDisableAutoCallForOpenHP; }
-    // The count under the active list of the offers or the parking page.
-    void ShowCountLabel(TMenuArea AArea);
+    bool DisableAutoCallForOpenHP() const;
 
     // False: MainBrowser is a plain placeholder without the web engine
     // (window tests that do not look at pages); set before creating a window.
@@ -192,19 +182,16 @@ public:
     void DoInit();
     // -1: the class of the active mask list; 0 .. 7: that class; else none.
     void DoReloadMasks(int AReloadType);
-    // The masks the engine takes up after a reload of AClass (an index
-    // already resolved from -1).
-    static TStopMode ReloadStopMode(int AClass);
     void UpdateClassBadge(TSearchEntryType AType);
     void DoRestore();
     void DoOnGlobalEsc();
     void DoOnGlobalReturn();
     void SetSmallSizeMenu();
     void SetBigSizeMenu();
-    bool SmallMenu() const { return FSmallMenu; }
+    bool SmallMenu() const;
     // The small menu's drawer (its master button opens it).
     void ShowDrawer(bool AShow);
-    bool DrawerShown() const { return FDrawerShown; }
+    bool DrawerShown() const;
 
     // --- navigation --------------------------------------------------------------
     void OverviewClick();
@@ -219,7 +206,6 @@ public:
     // The class row of an area, as if clicked.
     void ClassButtonClick(TMenuArea AArea, TSearchEntryType AType);
     void CloseExpanders(int AIgnoreID);
-    void CarsListChange(TQORDataList* ASender);
     // Moves the one browser into the container of APage (numbered as
     // TQORBrowserArea: overview, vehicles, parking, one-off search, price
     // ranking, top offers) and sets its caching; above 5 it only blanks it.
@@ -244,11 +230,6 @@ public:
     // A list, a selection or a check changed: the states follow once the
     // current event is done.
     void ActionStatesChanged();
-    void VehiclesOnDblClick();
-    void ParkingOnDblClick();
-    // Runs the command the setting names; the call without the listing
-    // page stands at 2.
-    void RunDblClickAction(int ASetting, const std::vector<QAction*>& ACommands);
     void tmrUserCheckTimer();
     void tmrLoggedTimer();
     void UpdateTheme(bool AFromRunning);
@@ -315,7 +296,6 @@ private:
     void BuildMenuBar();
     void BuildBase();
     void BuildSideMenu();
-    QWidget* BuildClassRows(TMenuArea AArea, TQORExpander* AExpander);
     void BuildPages();
     void BuildStands();
     void BuildMessageCenter();
@@ -330,14 +310,13 @@ private:
 
     // Navigation helpers.
     void tcMainChange();
-    void MenuOnResize(TQORExpander* AExpander);
     void AreaOnExpand(TMenuArea AArea);
     TQORDataList* ActiveList(TMenuArea AArea) const;
-    void SetActiveList(TMenuArea AArea, TQORDataList* AList);
+    // The hub follows the page's active list.
+    void SetHubActiveList(TMenuArea AArea, TQORDataList* AList);
     const std::array<TQORDataList*, VehicleClassCount>& AreaLists(TMenuArea AArea) const;
     void ClearCachesForMenu(bool AOnlyVisible);
     void BrowserToBlank();
-    void ApplyMenuWidth();
     void SetMenuSize(bool ASmall);
 
     // Presenter helpers.
@@ -364,25 +343,13 @@ private:
 
     QWidget* lBase = nullptr;
     QWidget* pMain = nullptr;
-    QWidget* mvMain = nullptr;
-    QWidget* lMenu = nullptr;
-    QToolButton* sbMenuMaster = nullptr;
-    QLabel* imgLogo = nullptr;
-    QLabel* lblVersion = nullptr;
+    TSideMenu* FSideMenu = nullptr;
     QStackedWidget* tcMain = nullptr;
     QLabel* lblStatusText = nullptr;
     QLabel* lblVehicleCounter = nullptr;
     QWidget* lLogin = nullptr;
 
     std::array<QWidget*, tpCount> Pages{};
-    std::array<TQORExpander*, 9> Expanders{};
-    TQORExpander *exOverview = nullptr, *exVehicles = nullptr, *exAuctions = nullptr, *exParkingPlace = nullptr,
-                 *exSearchMasks = nullptr, *exParallelSearch = nullptr, *exPriceRanking = nullptr,
-                 *exTopOffers = nullptr, *exMessageCenter = nullptr;
-    // The class rows (rButton...) and labels (lblButton...) of the three areas.
-    std::array<std::array<QWidget*, VehicleClassCount>, 3> ClassRows{};
-    std::array<std::array<QLabel*, VehicleClassCount>, 3> ClassLabels{};
-    std::array<QLabel*, VehicleClassCount> bdButtonVehicles{};
 
     TFramePresenter *SheetStand = nullptr, *PopupStand = nullptr, *NotificationStand = nullptr, *fsToast = nullptr;
     QTimer tmrToast;
@@ -395,7 +362,6 @@ private:
     std::unique_ptr<TMainBrowser> FBrowser;
     QPointer<TInitStatus> FInitStatus;
     TAppearance* FAppearance = nullptr;
-    QWidget* FMenuScroll = nullptr;
     TQORBitmapContainer FBitmaps;
     std::array<std::unique_ptr<TMainHubList>, VehicleClassCount> FCarsHub, FParkingHub, FMasksHub;
     std::unique_ptr<TMainHubList> FParallelHub;
@@ -417,9 +383,6 @@ private:
 
     bool FFirstCheck = true;
     bool fAlreadyShowed = false;
-    bool FDisableAutoCallForOpenHP = false;
-    bool FSmallMenu = false;
-    bool FDrawerShown = false;
     bool FResizePending = false;
     bool FEndRequested = false;
     bool FDestroyed = false;

@@ -153,7 +153,7 @@ TEST_F(MainBrowserRows, ACallWithoutNumberShowsTheKleinanzeigenListingThatDelive
     Main->VehiclesPage().Lists()[sePKW]->SetItemIndex(row.Index);
     Main->UpdateActionStates();
     // The call without opening the listing outside the program.
-    Main->RunDblClickAction(2, {Main->VehiclesPage().acVehiclesOpenHP, Main->VehiclesPage().acVehiclesPark, Main->VehiclesPage().acVehiclesMakeCall});
+    Main->VehiclesPage().RunDblClickAction(2);
     EXPECT_EQ(Hub->WaitForCall.FIntID, row.Row->fCarsData->IntID);
     EXPECT_EQ(Shown(), Hub->GetURL(*row.Row->fCarsData, row.Row->fCarsData->URL(), false));
 }

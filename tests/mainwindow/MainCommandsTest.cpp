@@ -386,8 +386,7 @@ TEST_F(MainCommands, CallsWithoutANumberReloadThePageOfTheMarketplace)
 
     // The double click's call without the listing page asks the reload not to open it.
     parking->SetItemIndex(1);
-    Main->RunDblClickAction(2, {Main->ParkingPage().acParkingPlaceOpenHP, Main->ParkingPage().acParkingPlaceMakeCall,
-                                Main->ParkingPage().acParkingPlaceMakeCall});
+    Main->ParkingPage().RunDblClickAction(2);
     ASSERT_EQ(reloads.size(), 3u);
     EXPECT_FALSE(reloads[2].DoOpenHP);
     SetNumberReloadStarter({});

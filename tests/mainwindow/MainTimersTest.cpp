@@ -198,7 +198,7 @@ TEST_F(MainTimers, DoubleClickRunsTheChosenCommand)
     for (const auto& [setting, command] : cases) {
         run.clear();
         Hub->CurrentProperties().CarsDblClickAction = setting;
-        Main->VehiclesOnDblClick();
+        Main->VehiclesPage().Lists()[sePKW]->Events.OnDblClick();
         EXPECT_EQ(run.join(QString()), QString::fromLatin1(command)) << setting;
     }
 }
@@ -285,11 +285,11 @@ TEST_F(MainTimers, MaskReloadFillsTheClassReversedAndFlagsThatClass)
     EXPECT_EQ(list.RowCount(), 3);
 
     // The engine is told about the class reloaded, not the list shown.
-    EXPECT_EQ(TMain::ReloadStopMode(sePKW), smPKW);
-    EXPECT_EQ(TMain::ReloadStopMode(seBike), smOther);
-    EXPECT_EQ(TMain::ReloadStopMode(seTruckBig), smOther);
-    EXPECT_EQ(TMain::ReloadStopMode(8), smAll);
-    EXPECT_EQ(TMain::ReloadStopMode(-1), smAll);
+    EXPECT_EQ(TMasksPage::ReloadStopMode(sePKW), smPKW);
+    EXPECT_EQ(TMasksPage::ReloadStopMode(seBike), smOther);
+    EXPECT_EQ(TMasksPage::ReloadStopMode(seTruckBig), smOther);
+    EXPECT_EQ(TMasksPage::ReloadStopMode(8), smAll);
+    EXPECT_EQ(TMasksPage::ReloadStopMode(-1), smAll);
 }
 
 TEST_F(MainTimers, CloseAsksOnceAndANoKeepsEverythingRunning)

@@ -150,7 +150,7 @@ TEST_F(MainWindow, CountLabelFollowsOnlyTheActiveOffersList)
     std::vector<std::unique_ptr<TDataEntry>> ranked;
     ranked.push_back(MakeCar(7));
     Main->PriceRankingPage().Strip()->AddDataEntries(std::move(ranked), dmCars);
-    Main->CarsListChange(Main->PriceRankingPage().Strip());
+    Main->VehiclesPage().ListChanged(Main->PriceRankingPage().Strip());
     EXPECT_EQ(Main->findChild<QLabel*>(QStringLiteral("lblCarsCount"))->text(), QStringLiteral("3 Fahrzeuge"));
 }
 

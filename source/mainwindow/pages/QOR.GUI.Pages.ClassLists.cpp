@@ -14,3 +14,25 @@ void TClassListsPage::ShowActive(bool APageShown)
     if (APageShown && FActive)
         FActive->show();
 }
+
+void TClassListsPage::SetActiveList(TQORDataList* AList)
+{
+    FActive = AList;
+    Q_EMIT ActiveListChanged(AList);
+}
+
+void TClassListsPage::ReleaseClass()
+{
+    for (TQORDataList* list : FLists)
+        list->hide();
+    LeaveClass();
+    // The page changes while it has no active list.
+    SetActiveList(nullptr);
+}
+
+void TClassListsPage::ChooseClass(TSearchEntryType AType)
+{
+    SetActiveList(FLists[AType]);
+    ShowClass(AType);
+    ClassShown();
+}

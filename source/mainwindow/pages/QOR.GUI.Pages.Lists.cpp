@@ -92,6 +92,10 @@ void TListPage::Build(const TParts& AParts, std::initializer_list<QAction*> ACom
         FLists[type] = MakeList(name, dmCars, type, vmQOR, FGroup);
         FLists[type]->SetShowDate(true);
         FLists[type]->SetShowDelete(true);
+        FLists[type]->Events.OnDblClick = [this] {
+            if (DblClickSetting)
+                RunDblClickAction(DblClickSetting());
+        };
         FollowList(FLists[type]);
     }
 }
@@ -134,6 +138,28 @@ void TListPage::SetCountText(const QString& AText)
     FCount->setText(AText);
 }
 
+void TListPage::ShowCount()
+{
+    TQORDataList* list = ActiveList();
+    if (!list)
+        return;
+    QString text = CountFormat ? CountFormat() : QString();
+    if (text.isEmpty())
+        text = QStringLiteral("%s Fahrzeuge");
+    text.replace(QStringLiteral("%s"), QString::number(list->RowCount()));
+    SetCountText(text);
+}
+
+void TListPage::RunDblClickAction(int ASetting)
+{
+    const std::vector<QAction*> commands = DblClickCommands();
+    if (ASetting < 0 || ASetting >= int(commands.size()))
+        return;
+    FCallsWithoutListing = ASetting == 2;
+    commands[size_t(ASetting)]->trigger();
+    FCallsWithoutListing = false;
+}
+
 bool TListPage::FocusSearch()
 {
     return FocusSearchField(FSearch);
@@ -172,6 +198,7 @@ TVehiclesPage::TVehiclesPage(TQORBitmapContainer& ABitmaps, QWidget* AParent)
     for (TQORDataList* list : FLists) {
         list->SetShowParking(true);
         list->SetShowTelephone(true);
+        list->Events.OnListChanged = [this, list] { ListChanged(list); };
     }
     FExtras = Popup(this, "popVehiclesExtras", {acVehiclesSendConfirmation, acVehiclesDAT});
     ConnectPopup(acVehiclesExtras, FExtras);
@@ -191,6 +218,12 @@ void TVehiclesPage::UpdateActions()
 void TVehiclesPage::CloseExtras()
 {
     FExtras->close();
+}
+
+void TVehiclesPage::ListChanged(TQORDataList* AList)
+{
+    if (AList && AList == ActiveList())
+        ShowCount();
 }
 
 std::vector<QAction*> TVehiclesPage::DblClickCommands() const

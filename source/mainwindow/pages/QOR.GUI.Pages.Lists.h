@@ -5,6 +5,8 @@
 
 #include "QOR.GUI.Pages.ClassLists.h"
 
+#include <functional>
+
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -29,6 +31,17 @@ public:
     // Every class in the table presentation from the start.
     void StartWithTables();
     void SetCountText(const QString& AText);
+    // The count of the active list, in the translation's words once it has them.
+    void ShowCount();
+    std::function<QString()> CountFormat;
+    // A double click runs the command the setting numbers; the call
+    // without the listing page stands at 2.
+    std::function<int()> DblClickSetting;
+    void RunDblClickAction(int ASetting);
+    // True while a double click calls without the listing page.
+    bool CallsWithoutListing() const { return FCallsWithoutListing; }
+    // The commands a double click runs by the setting's number.
+    virtual std::vector<QAction*> DblClickCommands() const { return {}; }
     // Puts the keys into the search field where it is shown.
     bool FocusSearch();
     void ClearSearch();
@@ -39,9 +52,12 @@ public:
 protected:
     // The frame with ACommands' buttons, once the page's actions exist.
     void Build(const TParts& AParts, std::initializer_list<QAction*> ACommands);
+    void ClassShown() override { ShowCount(); }
 
 private:
     void ShowListType();
+
+    bool FCallsWithoutListing = false;
 
     QToolButton *FQOR = nullptr, *FTable = nullptr;
     QLineEdit* FSearch = nullptr;
@@ -54,12 +70,16 @@ public:
     TVehiclesPage(TQORBitmapContainer& ABitmaps, QWidget* AParent);
     void UpdateActions() override;
     void CloseExtras();
-    // The commands a double click runs by the setting's number.
-    std::vector<QAction*> DblClickCommands() const;
+    std::vector<QAction*> DblClickCommands() const override;
+    // The count follows a change of the active list only.
+    void ListChanged(TQORDataList* AList);
 
     QAction *acVehiclesOpenHP = nullptr, *acVehiclesMakeCall = nullptr, *acVehiclesPark = nullptr,
             *acVehiclesDelete = nullptr, *acVehiclesExtras = nullptr, *acVehiclesParkAll = nullptr,
             *acVehiclesDeleteAll = nullptr, *acVehiclesDAT = nullptr, *acVehiclesSendConfirmation = nullptr;
+
+protected:
+    void LeaveClass() override { ClearSearch(); }
 
 private:
     QMenu* FExtras = nullptr;
@@ -70,7 +90,7 @@ public:
     TParkingPage(TQORBitmapContainer& ABitmaps, QWidget* AParent);
     // The refresh's state follows the last check; the window sets it.
     void UpdateActions() override;
-    std::vector<QAction*> DblClickCommands() const;
+    std::vector<QAction*> DblClickCommands() const override;
 
     QAction *acParkingPlaceOpenHP = nullptr, *acParkingPlaceMakeCall = nullptr, *acParkingPlaceDelete = nullptr,
             *acParkingPlaceExtras = nullptr, *acParkingPlaceDeleteAll = nullptr, *acParkingPlaceDAT = nullptr,

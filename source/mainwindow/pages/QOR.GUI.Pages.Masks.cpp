@@ -72,3 +72,31 @@ void TMasksPage::CloseNewMenu()
 {
     FNew->close();
 }
+
+int TMasksPage::ReloadClass(int AReloadType) const
+{
+    if (AReloadType != -1)
+        return AReloadType;
+    const TQORDataList* active = ActiveList();
+    return active ? int(active->DataType()) : -1;
+}
+
+void TMasksPage::ShowMasks(TSearchEntryType AType, std::vector<std::unique_ptr<TSearchEntry>> AMasks)
+{
+    TQORDataList* list = FLists[AType];
+    list->ClearAll();
+    list->BeginUpdate();
+    // The rows follow the reverse of the database's order.
+    for (auto it = AMasks.rbegin(); it != AMasks.rend(); ++it)
+        list->AddSearchEntry(std::move(*it));
+    list->EndUpdate();
+}
+
+TStopMode TMasksPage::ReloadStopMode(int AClass)
+{
+    // The engine takes up the class that was reloaded, whichever list is
+    // shown; an unknown class refreshes all.
+    if (AClass == sePKW)
+        return smPKW;
+    return AClass > 0 && AClass < VehicleClassCount ? smOther : smAll;
+}
