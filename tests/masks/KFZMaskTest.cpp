@@ -41,17 +41,12 @@ protected:
     }
 };
 
-TEST_F(KFZMask, OpensFilledWithItsPresets)
+// Its presets are in MaskClassesTest, with every class's.
+TEST_F(KFZMask, OpensFilledWithTheNameFocused)
 {
     TKFZNewMask window(Home.Context());
     EXPECT_FALSE(window.lMain->isVisible());
     ASSERT_TRUE(OpenAndFill(window));
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("QOR - Neue Suchmaske (PKW)"));
-    EXPECT_EQ(TDMMasks::ComboText(window.ControlAs<QComboBox>(QStringLiteral("pecboCarLabel"))),
-              QStringLiteral("Alle"));
-    EXPECT_EQ(window.ControlAs<TMaskPicker>(QStringLiteral("txtCountries"))->text(), QStringLiteral("[Deutschland]"));
-    EXPECT_EQ(window.ControlAs<TMaskPicker>(QStringLiteral("txtFuel"))->text(), QStringLiteral("[beliebig]"));
-    EXPECT_EQ(window.ControlAs<QComboBox>(QStringLiteral("pecboCostsFrom"))->currentText(), QStringLiteral("beliebig"));
     EXPECT_TRUE(window.Control(QStringLiteral("peName"))->hasFocus() || !window.isActiveWindow());
 }
 

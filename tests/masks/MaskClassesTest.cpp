@@ -93,6 +93,40 @@ TYPED_TEST(MaskClasses, TheWindowDescribesMasksOfItsClass)
     EXPECT_FALSE(table.EditCaption.isEmpty());
 }
 
+// The title of each class's new window, as the user reads it.
+QString NewTitle(TSearchEntryType AType)
+{
+    static const std::pair<TSearchEntryType, const char*> titles[] = {
+        {sePKW, "PKW"},           {seTumbril, "Anhänger"}, {seTruckSmall, "Transporter"}, {seTruckBig, "LKW"},
+        {seTrailer, "Auflieger"}, {seTractor, "SZM"},      {seCamper, "Wohnwagen"},       {seBike, "Motorrad"},
+    };
+    for (const auto& [type, name] : titles)
+        if (type == AType)
+            return QStringLiteral("QOR - Neue Suchmaske (%1)").arg(QString::fromUtf8(name));
+    return {};
+}
+
+// A new window opens on its class's title with every make, the home
+// country and the any-row of its category and fuel lists.
+TYPED_TEST(MaskClasses, TheNewWindowOpensWithItsPresets)
+{
+    TQuickMasks quick;
+    TMaskHome home;
+    TMaskFrame window(MaskClassOf(TypeParam::Type), TMaskFrame::mmNew, home.Context());
+    ASSERT_TRUE(OpenAndFill(window));
+    EXPECT_EQ(window.windowTitle(), NewTitle(TypeParam::Type));
+    EXPECT_EQ(heavymask::Shown(window, QStringLiteral("pecboCarLabel")), QStringLiteral("Alle"));
+    EXPECT_EQ(heavymask::Shown(window, QStringLiteral("txtCountries")), QStringLiteral("[Deutschland]"));
+    EXPECT_EQ(heavymask::Shown(window, QStringLiteral("pecboCostsFrom")), QStringLiteral("beliebig"));
+    // The category and fuel lists (where the class has them) on their any-row.
+    for (const QString& name : {QStringLiteral("txtBuild"), QStringLiteral("txtFuel")})
+        if (auto* picker = window.ControlAs<TMaskPicker>(name)) {
+            ASSERT_FALSE(picker->Rows().isEmpty()) << name.toStdString();
+            EXPECT_EQ(picker->text(), QLatin1Char('[') + picker->Rows().first() + QLatin1Char(']')) << name.toStdString();
+            EXPECT_TRUE(picker->IsChecked(0)) << name.toStdString();
+        }
+}
+
 // Columns kept in a class's table that its window shows no control for:
 // "IsActive" is the list row's switch, and the others the feed filter does
 // not read, so the window leaves them alone (the car mask's climate choice
