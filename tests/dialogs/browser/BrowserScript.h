@@ -25,12 +25,17 @@ inline QVariant Evaluate(TWebBrowser& ABrowser, const QString& AScript, int ATim
     return answer->second;
 }
 
-// Runs the event loop until the view shows its page: the load finishing is
-// not yet a picture, and a click before the first one may find nothing to
-// hit. A page of one plain colour never counts.
-inline bool WaitForFirstPaint(QWidget& AView, int ATimeoutMs = 10000)
+// Runs the event loop until the view shows the document it holds: the load
+// finishing is not yet a picture, and a click before the document's first
+// frame may find nothing to hit (or land in the page before). Two animation
+// frames of the document have passed, and the view's picture is no plain
+// colour.
+inline bool WaitForFirstPaint(TWebBrowser& AView, int ATimeoutMs = 10000)
 {
-    return WaitFor([&] { return ColourCount(AView.grab().toImage(), AView.rect(), 3) >= 2; }, ATimeoutMs);
+    Evaluate(AView, QStringLiteral("window.qorFramesDrawn = false; requestAnimationFrame(function () {"
+                                   " requestAnimationFrame(function () { window.qorFramesDrawn = true; }); }); 1"));
+    return WaitFor([&] { return Evaluate(AView, QStringLiteral("window.qorFramesDrawn === true")).toBool(); }, ATimeoutMs)
+           && WaitFor([&] { return ColourCount(AView.grab().toImage(), AView.rect(), 3) >= 2; }, ATimeoutMs);
 }
 
 }  // namespace qortest

@@ -111,11 +111,14 @@ TEST_F(BrowserTest, ShowsDetailPagesAsTextInLightAndDark)
     trailer.Costs = 24900;
     const QString html = RenderDataEntryHTML(trailer, {GetTemplatesDir(), true, false, "https://www.example.de/t/2"});
     ASSERT_TRUE(Load([&] { FBrowser.LoadFromStrings(html); }));
-    const QImage shot = qortest::ScreenshotWhen(
-        FBrowser, "detailpage_trailer_parking",
-        [](const QImage& AShot) { return qortest::ColourCount(AShot, QRect(0, 0, 900, 300)) > 8; }, 10000);
+    // Light again: the picture is the trailer's, not the dark page before.
+    const auto light = [](const QImage& AShot) {
+        return qortest::ColourShare(AShot, QRect(0, 0, 8, 400), QColor("#f4f5f7")) > 0.9
+               && qortest::ColourCount(AShot, QRect(0, 0, 900, 300)) > 8;
+    };
+    const QImage shot = qortest::ScreenshotWhen(FBrowser, "detailpage_trailer_parking", light, 10000);
+    EXPECT_TRUE(light(shot));
     EXPECT_TRUE(Evaluate(FBrowser, "document.body.innerText").toString().contains("Schmitz Cargobull SKO 24"));
-    EXPECT_GT(qortest::ColourCount(shot, QRect(0, 0, 900, 300)), 8);
 }
 
 TEST_F(BrowserTest, RunsLinksTheUserClicksOnOwnPages)
