@@ -13,8 +13,9 @@
 # Every report of every process (test programs and the programs they start)
 # goes to a log in <build>/sanitizer-logs/; the script fails when a test
 # fails or any log was written. What is suppressed, and why, stands in
-# tests/sanitizer/*.supp; the test cases of faults that are known and being
-# fixed elsewhere are listed below, each with its reason.
+# tests/sanitizer/*.supp (options and suppressions of single programs in
+# asan-programs.txt and lsan-programs.txt); the test cases of faults that
+# are known and being fixed elsewhere are listed below, each with its reason.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -69,12 +70,44 @@ cmake --build "$build" --parallel "${QOR_JOBS:-$(nproc)}" --target "${targets[@]
 logs=$PWD/$build/sanitizer-logs
 rm -rf "$logs"
 mkdir -p "$logs"
-common="log_path=$logs/report:print_suppressions=0"
-export ASAN_OPTIONS="$common:detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1"
-export LSAN_OPTIONS="$common:suppressions=$supp/lsan.supp"
+common="log_path=$logs/report:log_exe_name=1:print_suppressions=0"
+# Options of single programs (tests/sanitizer/asan-programs.txt, each with
+# its reason), one file per program that the sanitizer reads by the
+# program's name.
+options=$PWD/$build/sanitizer-options
+rm -rf "$options"
+mkdir -p "$options"
+while read -r program option; do
+  case $program in ''|'#'*) continue ;; esac
+  echo "$option" >> "$options/$program.options"
+done < "$supp/asan-programs.txt"
+# Suppression files for single programs (tests/sanitizer/lsan-programs.txt),
+# each program's added to the common ones.
+while read -r program file; do
+  case $program in ''|'#'*) continue ;; esac
+  [ -f "$options/$program.supp" ] || cp "$supp/lsan.supp" "$options/$program.supp"
+  cat "$supp/$file" >> "$options/$program.supp"
+  echo "suppressions=$options/$program.supp" > "$options/$program.lsan"
+done < "$supp/lsan-programs.txt"
+export ASAN_OPTIONS="$common:detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1:include_if_exists=$options/%b.options"
+export LSAN_OPTIONS="$common:suppressions=$supp/lsan.supp:include_if_exists=$options/%b.lsan"
 export UBSAN_OPTIONS="$common:print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp"
-export TSAN_OPTIONS="$common:halt_on_error=0:second_deadlock_stack=1:suppressions=$supp/tsan.supp"
+# Qt is not built with the thread sanitizer: its own memory accesses
+# (ignore_noninstrumented_modules) are not checked, its locks are invisible
+# (the project marks its hand-overs through Qt, QOR.Platform.Handover.h),
+# and QProcess starts children from threaded programs (die_after_fork; the
+# test programs keep an idle thread in these builds, tests/common/TestMain.cpp,
+# as the sanitizer loses a thread's locks after a child is started from a
+# program without other threads).
+export TSAN_OPTIONS="$common:halt_on_error=0:second_deadlock_stack=1:ignore_noninstrumented_modules=1:die_after_fork=0:suppressions=$supp/tsan.supp"
 export QT_QPA_PLATFORM=offscreen LANG=C LC_ALL=C
+# The offscreen windows without GLX: the web engine makes its shared OpenGL
+# context at start-up, and Mesa's GLX driver keeps a buffer of that set-up
+# which the leak checker finds without owner once the driver is unloaded at
+# exit (and cannot name: its frames are gone with the driver). The project
+# draws nothing with OpenGL, and the web engine runs without the GPU in the
+# tests anyway.
+export QT_QPA_OFFSCREEN_NO_GLX=1
 
 ctest_args=("$@")
 if [ $# -eq 0 ]; then

@@ -1,6 +1,7 @@
 #include "QOR.Net.Notify.App.h"
 
 #include "QOR.Defines.Data.Base.h"
+#include "QOR.Platform.Handover.h"
 #include "QOR.Platform.MainThread.h"
 #include "QOR.Services.Config.h"
 #include "QOR.Utils.Misc.h"
@@ -131,7 +132,7 @@ void RunRequest(std::function<void()> ARequest)
 {
     if (qor::IsQuitting())
         return;  // nobody is left to hear the answer
-    QThreadPool::globalInstance()->start(std::move(ARequest));
+    qor::StartInPool(*QThreadPool::globalInstance(), std::move(ARequest));
 }
 
 // The message calls' request: (result, msg) of the answer.

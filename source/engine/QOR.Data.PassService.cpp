@@ -3,6 +3,7 @@
 #include "CodeSiteLogging.h"
 #include "QOR.Net.HTTP.h"
 #include "QOR.Net.JSON.h"
+#include "QOR.Platform.Handover.h"
 #include "QOR.Platform.MainThread.h"
 
 #include <QCoreApplication>
@@ -88,7 +89,7 @@ void TQORPassService::Run()
     std::function<void(const TSharedPtr&)> pass = MakePass();
     ++FShared->Running;
     QThreadPool& pool = FPool ? *FPool : *QThreadPool::globalInstance();
-    pool.start([shared = FShared, pass = std::move(pass)] {
+    qor::StartInPool(pool, [shared = FShared, pass = std::move(pass)] {
         try {
             pass(shared);
         } catch (...) {

@@ -4,6 +4,7 @@
 #include "QOR.Defines.Data.Helper.h"
 #include "QOR.Hub.Services.h"
 #include "QOR.Net.HTTP.h"
+#include "QOR.Platform.Handover.h"
 #include "QOR.Platform.MainThread.h"
 
 #include <QStringDecoder>
@@ -83,7 +84,7 @@ bool TReloadDataset::Start(std::unique_ptr<TReloadDataset> AJob)
     if (!AJob)
         return false;
     std::shared_ptr<TReloadDataset> job(std::move(AJob));
-    ReloadPool().start([job] {
+    qor::StartInPool(ReloadPool(), [job] {
         TOutcome outcome;
         try {
             outcome = job->Run();

@@ -1,5 +1,7 @@
 #include "QOR.Data.Parser.Loop.h"
 
+#include "QOR.Platform.Handover.h"
+
 #include <QThread>
 
 #include <algorithm>
@@ -111,7 +113,7 @@ int TMaskLoop::Parallel(int ACount, const std::function<bool(int)>& ATest)
     state->Runs = runs;
     const int helpers = std::min(FHelpers, runs - 1);
     for (int h = 0; h < helpers; ++h)
-        FPool.start([state] { state->Work(); });
+        qor::StartInPool(FPool, [state] { state->Work(); });
     state->Work();
     for (int n = state->InFlight.load(); n != 0; n = state->InFlight.load())
         state->InFlight.wait(n);

@@ -1,5 +1,7 @@
 #include "QOR.Platform.MainThread.h"
 
+#include "QOR.Platform.Handover.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
@@ -42,6 +44,51 @@ struct TSyncCall {
     TState State = scPending;
 };
 
+#ifdef QOR_THREAD_SANITIZER
+// Stands for the lock of the main thread's event queue, which the sanitizer
+// cannot see: a call is posted under it, and taken before a queued call
+// reads what it carries, so the post (with what Qt made of the call) comes
+// before the run. Recursive because the poster's own copies of the call
+// pass it while it is held.
+std::recursive_mutex& QueueGate()
+{
+    static std::recursive_mutex gate;
+    return gate;
+}
+
+void PassQueueGate()
+{
+    std::lock_guard pass(QueueGate());
+}
+
+// Qt may drop a call unrun while it holds the queue's own lock, which a
+// poster holding the gate waits for: a dropped call never waits here.
+void TryPassQueueGate()
+{
+    if (QueueGate().try_lock())
+        QueueGate().unlock();
+}
+#else
+void PassQueueGate() {}
+void TryPassQueueGate() {}
+#endif
+
+// A queued call, received where it runs or where it is dropped unrun.
+struct TQueuedCall {
+    std::function<void()> Work;
+
+    explicit TQueuedCall(std::function<void()> AWork) : Work(std::move(AWork)) {}
+    TQueuedCall(const TQueuedCall&) = default;
+    TQueuedCall(TQueuedCall&&) = default;
+    ~TQueuedCall() { TryPassQueueGate(); }
+
+    void operator()()
+    {
+        PassQueueGate();
+        Work();
+    }
+};
+
 void OnApplicationGone()
 {
     qor::BeginQuit();
@@ -79,7 +126,11 @@ void QueueMainThread(std::function<void()> AWork)
         AWork();
         return;
     }
-    QMetaObject::invokeMethod(app, std::move(AWork), Qt::QueuedConnection);
+    TQueuedCall call(std::move(AWork));
+#ifdef QOR_THREAD_SANITIZER
+    std::lock_guard posting(QueueGate());
+#endif
+    QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection);
 }
 
 void QueueMainThread(QPointer<QObject> AReceiver, std::function<void()> AWork)

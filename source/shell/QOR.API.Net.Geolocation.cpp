@@ -3,6 +3,7 @@
 #include "CodeSiteLogging.h"
 #include "QOR.Defines.h"
 #include "QOR.Net.HTTP.h"
+#include "QOR.Platform.Handover.h"
 #include "QOR.Platform.MainThread.h"
 
 #include <QJsonArray>
@@ -125,7 +126,7 @@ void TQORGoogleMapsGeolocation::Run(const QString& AURL, bool ARedirects, int AD
     // The context is checked on the main thread, where it lives and dies.
     QPointer<QObject> context(AContext);
     const bool guarded = AContext != nullptr;
-    FPool->start([AURL, ARedirects, ADelay, context, guarded, callback = std::move(ACallback)]() mutable {
+    qor::StartInPool(*FPool, [AURL, ARedirects, ADelay, context, guarded, callback = std::move(ACallback)]() mutable {
         const TGeoAnswer answer = Request(AURL, ARedirects);
         QThread::msleep(ulong(std::max(ADelay, 0)));
         const bool ok = answer.Accepted();

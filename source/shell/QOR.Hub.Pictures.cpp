@@ -7,6 +7,7 @@
 #include "QOR.Defines.Data.DetailPage.h"
 #include "QOR.Hub.Guard.h"
 #include "QOR.Hub.View.h"
+#include "QOR.Platform.Handover.h"
 #include "QOR.Platform.MainThread.h"
 #include "QOR.System.FileCache.h"
 
@@ -162,7 +163,7 @@ bool THubPictures::StartDownload(const QString& AKey, QObject* AContext, TQORImg
     const QPointer<QObject> context(AContext);
     const bool dark = IsDarkMode;
     const double scale = ScreenScale;
-    FPool.start([=] {
+    qor::StartInPool(FPool, [=] {
         qor::Guarded("picture download", [&] {
             if (cancelled())
                 return;

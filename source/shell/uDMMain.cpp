@@ -16,6 +16,7 @@
 #include "QOR.Platform.Clock.h"
 #include "QOR.Platform.Desktop.h"
 #include "QOR.Platform.Format.h"
+#include "QOR.Platform.Handover.h"
 #include "QOR.Platform.MainThread.h"
 #include "QOR.OSX.System.Notifications.h"
 #include "QOR.Platform.Paths.h"
@@ -293,7 +294,7 @@ void TDMMain::MakeNotifyTimers()
     services.LoginPassword = [this] { return FTPassword; };
     services.IsShuttingDown = [this] { return FIsShuttingDown; };
     services.RunInPool = [this](std::function<void()> AWork) {
-        FBGWorker->WorkerThread().start([AWork = std::move(AWork)] { qor::Guarded("notification send", AWork); });
+        qor::StartInPool(FBGWorker->WorkerThread(), [AWork = std::move(AWork)] { qor::Guarded("notification send", AWork); });
     };
     FNotifyTimers = std::make_unique<THubNotifyTimers>(FMailNotifyList, FAppNotifyList, *FAppNotifyClient,
                                                        std::move(services));

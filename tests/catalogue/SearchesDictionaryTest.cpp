@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
-#include <QtConcurrent>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -226,11 +231,19 @@ TEST(SearchesDictionary, ThreadsReadOneInstance)
                                       QStringLiteral("Porsche 911 997 Carrera"));
         return ok ? 1 : 0;
     };
-    QList<int> inputs;
-    for (int i = 0; i < 2000; ++i)
-        inputs << i;
-    const QList<int> results = QtConcurrent::blockingMapped(inputs, work);
-    EXPECT_EQ(std::count(results.begin(), results.end(), 1), inputs.size());
+    // Plain threads, whose start and end the thread sanitizer sees.
+    constexpr int Inputs = 2000;
+    const int count = std::max(QThread::idealThreadCount(), 2);
+    std::atomic<int> good{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < count; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = t; i < Inputs; i += count)
+                good += work(i);
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(good.load(), Inputs);
 }
 
 } // namespace
