@@ -234,8 +234,12 @@ void BM_Window(benchmark::State& state)
                                      {QStringLiteral("--seconds"), QString::number(int(seconds) + 10)});
                         runnerClock.start();
                         phase.start();
-                        cpuStart = benchfigures::CPUSeconds();
+                        // The helpers' scan of /proc first: it is the benchmark's, not the window's.
                         webStart = HelperCPUSeconds();
+                        cpuStart = benchfigures::CPUSeconds();
+                        // From here the probe only looks for the phase's end; at 20 ms
+                        // its wake-ups would be charged to the window.
+                        probe.setInterval(100);
                         sinceTick.start();
                         tick.start();
                         return;

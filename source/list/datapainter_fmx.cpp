@@ -558,6 +558,17 @@ QPixmap TDataPainter::NoPicturePlaceholder(const TQORDataEntry& DL)
     return ResourceImage(german ? QStringLiteral("platzhalter_no.png") : QStringLiteral("platzhalter_no_en.png"));
 }
 
+bool TDataPainter::StartVehiclePicture(const TDataEntry& AOffer, double AScale)
+{
+    if (AOffer.PicURL.isEmpty() || !AOffer.HasPicture())
+        return false;
+    const double S = AScale < 1 ? 1 : AScale;
+    const QString K = FPictures.Key(AOffer.IntID, S);
+    return !FPictures.Contains(K)
+           && FPictures.Request(AOffer.IntID, K, const_cast<TDataEntry&>(AOffer).Picture(), S)
+                  == TVehiclePictures::TRequest::Pending;
+}
+
 bool TDataPainter::DrawVehiclePicture(QPainter& ACanvas, TQORDataListViewItem& AItem, TQORDataEntry& DL,
                                       TQORDataListTheme AMode, const QPointF& APoint, bool AIsScrolling,
                                       double AScale)

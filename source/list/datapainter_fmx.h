@@ -78,6 +78,9 @@ public:
                             TQORDataListTheme AMode, const QPointF& APoint, bool AIsScrolling,
                             double AScale) override;
     void InvalidateVehiclePictureCache(const QString& AID) override { FPictures.Invalidate(AID); }
+    // Starts decoding the offer's picture bytes for AScale; false when there
+    // are none to decode (the row must be drawn again to show that).
+    bool StartVehiclePicture(const TDataEntry& AOffer, double AScale);
     void ClearVehiclePictureCache() override { FPictures.Clear(); }
     void SetVehiclePictureCacheLimit(int Value) override { FPictures.SetLimit(Value); }
 

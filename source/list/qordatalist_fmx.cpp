@@ -630,7 +630,7 @@ void TQORDataList::RowPictureChanged(TQORDataEntry& ARow)
     if (!FQORView || !ARow.fCarsData)
         return;
     FQORView->Painter().InvalidateVehiclePictureCache(ARow.fCarsData->IntID);
-    FQORView->SchedulePictureRefresh(ARow.fCarsData->IntID);
+    FQORView->PictureChanged(ARow);
 }
 
 QPixmap TQORDataList::ResourceImage(const QString& AFile)

@@ -433,6 +433,21 @@ void TQORDataListView::SchedulePictureRefresh(const QString& AID)
         FPictureRefreshTimer.start();
 }
 
+void TQORDataListView::PictureChanged(const TQORDataEntry& ARow)
+{
+    const TDataEntry* offer = ARow.fCarsData.get();
+    if (!offer)
+        return;
+    if (isVisible() && !FIsFastScrolling && FUpdateCount == 0) {
+        auto* source = static_cast<TQORDataListModel*>(FModel.sourceModel());
+        const QModelIndex index = FModel.mapFromSource(source->index(source->Items().IndexOf(&ARow), 0));
+        if (index.isValid() && visualRect(index).intersects(viewport()->rect())
+            && FPainter.StartVehiclePicture(*offer, devicePixelRatioF()))
+            return;  // the picture's arrival refreshes the row
+    }
+    SchedulePictureRefresh(offer->IntID);
+}
+
 void TQORDataListView::RefreshPictures()
 {
     if (FUpdateCount > 0) {

@@ -56,6 +56,10 @@ public:
     int SourceRow(const QModelIndex& AIndex) const;
 
     void SchedulePictureRefresh(const QString& AID);
+    // New picture bytes of a row: a row in view has them decoded at once and
+    // is drawn again when the picture is ready, not once more with the
+    // spinner in between; other rows are drawn again when next shown.
+    void PictureChanged(const TQORDataEntry& ARow);
     // Drops the cached drawings of all rows, or only of those out of view.
     void ClearCache(bool AOnlyHidden);
     void IgnoreNextClick() { FIgnoreNextClick = true; }

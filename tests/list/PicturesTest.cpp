@@ -197,6 +197,37 @@ TEST(Pictures, APictureReachesEveryRowOfItsListing)
     EXPECT_EQ(list->Items().Row(0)->Revision(), before[0]);  // car2, whose picture did not change
 }
 
+// New picture bytes of a row in view are decoded at once and the row is
+// drawn again once, with the outcome: the picture, or the no-picture
+// placeholder for bytes that do not decode; never once more with the
+// spinner in between.
+TEST(Pictures, ARowInViewIsDrawnAgainOnceWithTheOutcome)
+{
+    const QColor colour(0xFF30A030);
+    const QRect box(14, 29, 96, 60);
+    for (const bool decodes : {true, false}) {
+        SCOPED_TRACE(decodes ? "picture" : "bytes that do not decode");
+        auto list = MakeCarList(1000, 600);
+        auto car = MakeCar(1);
+        car->PicURL = QStringLiteral("https://pictures.example/1.jpg");
+        list->AddDataEntry(std::move(car), dmCars, true);
+        TQORDataEntry* row = list->Items().Row(0);
+        const QImage spinner = qortest::Screenshot(*list, QStringLiteral("picture_once")).copy(box);
+        const quint32 revision = row->Revision();
+        row->fCarsData->Picture() = decodes ? JpegPicture(colour) : QByteArray("not a picture at all");
+        row->UpdatePicture();
+        QImage shown;
+        const auto done = [&] {
+            shown = qortest::Screenshot(*list, QStringLiteral("picture_once")).copy(box);
+            if (list->View()->Painter().Pictures().IsDecoding())
+                return false;
+            return decodes ? qortest::ColourShare(shown, shown.rect(), colour, 24) > 0.95 : shown != spinner;
+        };
+        ASSERT_TRUE(qortest::WaitFor(done, 10000));
+        EXPECT_EQ(row->Revision(), revision + 1);
+    }
+}
+
 // The hub's way: hits arrive at the top now and then, each one's picture a
 // little later, while the user looks at the top of the list or further
 // down. Rows whose picture came a while ago show it, not the spinner.
