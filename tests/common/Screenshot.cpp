@@ -1,4 +1,5 @@
 #include "Screenshot.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -99,6 +100,14 @@ QImage Screenshot(QWidget& AWidget, const QString& AName)
     AWidget.render(&image);
     image.save(ScreenshotDir() + QLatin1Char('/') + AName + QStringLiteral(".png"));
     return image;
+}
+
+QImage ScreenshotWhen(QWidget& AWidget, const QString& AName, const std::function<bool(const QImage&)>& AShows,
+                      int ATimeoutMs)
+{
+    QImage shot;
+    WaitFor([&] { return AShows(shot = Screenshot(AWidget, AName)); }, ATimeoutMs);
+    return shot;
 }
 
 double DifferentShare(const QImage& AImage, const QImage& AReference, int ATolerance)

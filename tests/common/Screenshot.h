@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace qortest {
@@ -14,6 +16,12 @@ namespace qortest {
 // Renders AWidget at device pixel ratio 1 and writes "<AName>.png" into the
 // screenshots folder of the build tree; returns the picture.
 QImage Screenshot(QWidget& AWidget, const QString& AName);
+
+// Screenshot of AWidget once its picture shows what AShows looks for, the
+// last one taken when it does not within ATimeoutMs: for what a window
+// draws after a timer of its own (a batched refresh, an animation).
+QImage ScreenshotWhen(QWidget& AWidget, const QString& AName, const std::function<bool(const QImage&)>& AShows,
+                      int ATimeoutMs = 5000);
 
 // Gives the whole application a dark (or the style's light) palette.
 void SetDark(bool ADark);

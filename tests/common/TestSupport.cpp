@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -59,6 +60,13 @@ bool WaitForQueuedCalls(int ATimeoutMs)
     auto reached = std::make_shared<bool>(false);
     QMetaObject::invokeMethod(QCoreApplication::instance(), [reached] { *reached = true; }, Qt::QueuedConnection);
     return WaitFor([reached] { return *reached; }, ATimeoutMs);
+}
+
+bool PassTimersOf(int AMs)
+{
+    auto passed = std::make_shared<bool>(false);
+    QTimer::singleShot(AMs + AMs / 20 + 1, Qt::PreciseTimer, QCoreApplication::instance(), [passed] { *passed = true; });
+    return WaitFor([passed] { return *passed; }, AMs + 10000);
 }
 
 void WriteFile(const QString& APath, const QByteArray& AContent)

@@ -42,6 +42,12 @@ bool WaitFor(const std::function<bool()>& ACondition, int ATimeoutMs = 5000);
 // now has run: what a finished worker handed over has arrived.
 bool WaitForQueuedCalls(int ATimeoutMs = 5000);
 
+// Runs the event loop until a timer of AMs started now has fired: every
+// timer of AMs or less started before now has fired by then (a coarse one
+// may fire 5 % late, which the wait covers). The proof that nothing more
+// comes of a thing that runs on a timer of its own.
+bool PassTimersOf(int AMs);
+
 void WriteFile(const QString& APath, const QByteArray& AContent);
 QByteArray ReadFile(const QString& APath);
 

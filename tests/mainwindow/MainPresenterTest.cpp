@@ -65,8 +65,10 @@ TEST_F(MainPresenter, ToastIsFilledAgainWhileShownAndGoesAfterItsTime)
     EXPECT_GE(at.left(), Main->findChild<QWidget*>(QStringLiteral("mvMain"))->width());
     EXPECT_LE(at.right(), Main->findChild<QWidget*>(QStringLiteral("pMain"))->width());
     EXPECT_GT(at.top(), Main->findChild<QWidget*>(QStringLiteral("pMain"))->height() / 2);
-    QTest::qWait(400);  // the fade-in
-    qortest::Screenshot(*Main, QStringLiteral("mainwindow_toast"));
+    ASSERT_TRUE(qortest::WaitFor([toast] { return toast->OnShowAni.state() == QAbstractAnimation::Stopped; }));
+    const QImage shot = qortest::Screenshot(*Main, QStringLiteral("mainwindow_toast"));
+    // Faded in: the toast's text stands on its own colour.
+    EXPECT_GT(qortest::ColourCount(shot, qortest::AreaIn(*Main, *toast)), 8);
 
     Main->ShowToastFrame(QStringLiteral("Verbindung Ok"), QString(), ttInfo, 80, 0);
     EXPECT_EQ(Main->ToastFrame(), toast);
@@ -161,8 +163,11 @@ TEST_F(MainPresenter, SystemStatusHangsAsASheetAndClosesAgain)
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->mapTo(Main->findChild<QWidget*>(QStringLiteral("lBase")), QPoint(0, 0)).y(), 0);
     EXPECT_FALSE(Main->findChild<QWidget*>(QStringLiteral("MainBrowser"))->isVisible());
-    QTest::qWait(100);
-    qortest::Screenshot(*Main, QStringLiteral("mainwindow_systemstatus"));
+    // The sheet with its texts, drawn over the page.
+    const QRect sheet = qortest::AreaIn(*Main, *info);
+    const QImage shot = qortest::ScreenshotWhen(*Main, QStringLiteral("mainwindow_systemstatus"),
+                                                [&](const QImage& AShot) { return qortest::ColourCount(AShot, sheet) > 8; });
+    EXPECT_GT(qortest::ColourCount(shot, sheet), 8);
     Main->findChild<QAction*>(QStringLiteral("acShowSystemStatus"))->trigger();  // open already: nothing new
     EXPECT_EQ(Main->SheetFrame(), info);
     QTest::mouseClick(info->cmdClose, Qt::LeftButton);

@@ -225,12 +225,14 @@ TEST_F(MainTimers, ResizingRefreshesTheLayoutOnceWithinTheMinimum)
     LoggedIn();
     int refreshes = 0;
     Main->OnAfterResize = [&refreshes] { ++refreshes; };
-    QTest::qWait(100);
+    // A refresh the showing started has come.
+    ASSERT_TRUE(qortest::PassTimersOf(Main->ResizeDelayMs));
     refreshes = 0;
     for (int i = 0; i < 10; ++i)
         Main->resize(1000 + 20 * i, 650 + 5 * i);
     EXPECT_TRUE(qortest::WaitFor([&refreshes] { return refreshes > 0; }, 2000));
-    QTest::qWait(150);
+    // Any refresh a later resize of the burst started has come too.
+    ASSERT_TRUE(qortest::PassTimersOf(Main->ResizeDelayMs));
     EXPECT_EQ(refreshes, 1);
     EXPECT_EQ(Main->minimumSize(), QSize(850, 600));
     Main->resize(400, 300);
@@ -258,7 +260,8 @@ TEST_F(MainTimers, StartRunsOnceAfterTheFirstLogin)
     EXPECT_EQ(Main->findChild<QLabel*>(QStringLiteral("lblVersion"))->text(), QStringLiteral("QOR Plus\n") + TMiscUtils::GetLocalVersion(false));
     Main->DoInitCreate(QStringLiteral("other"), QStringLiteral("secret"));
     EXPECT_TRUE(qortest::WaitFor([&starts] { return starts > 0; }, 2000));
-    QTest::qWait(100);
+    // A start the second call would have planned has had its time.
+    ASSERT_TRUE(qortest::PassTimersOf(Main->StartDelayMs));
     EXPECT_EQ(starts, 1);
     EXPECT_EQ(Main->FTmpUsername, QStringLiteral("demo"));
 }

@@ -251,10 +251,12 @@ protected:
         Hub->VehicleCounterMenu()->VehiclesCount[seCamper] = 2;
         Main->UpdateBadges();
     }
+    // The page once its list has drawn rows, which come with the list's
+    // batched refresh.
     QImage Shot(const QString& AName)
     {
-        QTest::qWait(60);
-        return qortest::Screenshot(*Main, AName + (GetParam() ? QStringLiteral("_dark") : QStringLiteral("_light")));
+        return qortest::ScreenshotWhen(*Main, AName + (GetParam() ? QStringLiteral("_dark") : QStringLiteral("_light")),
+                                       [](const QImage& AShot) { return qortest::ColourCount(AShot, QRect(220, 110, 700, 90)) > 8; });
     }
 };
 

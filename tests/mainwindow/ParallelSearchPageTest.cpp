@@ -189,11 +189,12 @@ TEST_P(ParallelSearchPicture, ResultsOfAStockSearch)
     Results(4);
     Main->exParallelSearchClick();
     List().SetItemIndex(0);
-    QTest::qWait(60);
-    const QImage shot = qortest::Screenshot(
-        *Main, QStringLiteral("parallelsearch") + (GetParam() ? QStringLiteral("_dark") : QStringLiteral("_light")));
-    EXPECT_EQ(Main->findChild<QLabel*>(QStringLiteral("lblParallelSearchCount"))->text(), QStringLiteral("Fahrzeuge: 4"));
+    // The cards are drawn with the list's batched refresh.
     const QRect cards(List().mapTo(Main.get(), QPoint(0, 0)), QSize(List().width(), 200));
+    const QImage shot = qortest::ScreenshotWhen(
+        *Main, QStringLiteral("parallelsearch") + (GetParam() ? QStringLiteral("_dark") : QStringLiteral("_light")),
+        [&](const QImage& AShot) { return qortest::ColourCount(AShot, cards) > 20; });
+    EXPECT_EQ(Main->findChild<QLabel*>(QStringLiteral("lblParallelSearchCount"))->text(), QStringLiteral("Fahrzeuge: 4"));
     EXPECT_GT(qortest::ColourCount(shot, cards), 20);
 }
 

@@ -12,7 +12,6 @@
 #include "QOR.Services.Config.h"
 #include "qordatalist_fmx.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 
 #include <nlohmann/json.hpp>
@@ -69,10 +68,7 @@ protected:
 
     void WaitUntilSent()
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (Watch->Flushing() && timer.elapsed() < 20000)
-            QTest::qWait(20);
+        EXPECT_TRUE(qortest::WaitFor([this] { return !Watch->Flushing(); }, 20000));
     }
 
     TMainParkingWatch* Watch = nullptr;
@@ -294,10 +290,7 @@ TEST_F(ParkingWatch, DeleteUnavailableAlsoRemovesFilteredRows)
     Main->ClassButtonClick(maParkingPlace, sePKW);
     Main->ParkingPage().Lists()[sePKW]->SetSearchText(QStringLiteral("nichts passt"));
     Watch->acParkingPlaceDeleteOldExecute();
-    QElapsedTimer timer;
-    timer.start();
-    while (Main->ParkingPage().Lists()[sePKW]->RowCount() > 22 && timer.elapsed() < 5000)
-        QTest::qWait(10);
+    EXPECT_TRUE(qortest::WaitFor([this] { return Main->ParkingPage().Lists()[sePKW]->RowCount() <= 22; }));
     EXPECT_TRUE(Main->ParkingPage().Lists()[sePKW]->SearchText().isEmpty());
     EXPECT_EQ(Main->ParkingPage().Lists()[sePKW]->Items().Count(), 22);
 }

@@ -429,20 +429,25 @@ TEST_P(RankingPagesPictures, RowsColouredByTheirMargin)
         Fill(*page.Table, 9);
         hubPage == hpPriceRanking ? Main->exPriceRankingClick() : Main->exTopOffersClick();
         page.Table->SelectRow(4);
-        QTest::qWait(60);
-        const QImage shot = qortest::Screenshot(
-            *Main, (hubPage == hpPriceRanking ? QStringLiteral("ranking_prices") : QStringLiteral("ranking_topoffers"))
-                       + look);
         // The margin column of a green and of an orange row.
-        const int marginX = page.Table->columnViewportPosition(7);
-        for (const auto& [row, colour] : {std::pair{0, QColor(0xFF008000)}, std::pair{1, QColor(0xFFFFA500)}}) {
-            const QRect cell(page.Table->viewport()->mapTo(Main.get(),
-                                                           QPoint(marginX, page.Table->rowViewportPosition(row))),
-                             QSize(page.Table->columnWidth(7), page.Table->rowHeight(row)));
-            EXPECT_GT(qortest::ColourShare(shot, cell, colour, 40), 0.02) << row;
-        }
-        // The strip shows the selected offer as a card.
+        const auto marginCell = [&](int ARow) {
+            const QPoint at(page.Table->columnViewportPosition(7), page.Table->rowViewportPosition(ARow));
+            return QRect(page.Table->viewport()->mapTo(Main.get(), at),
+                         QSize(page.Table->columnWidth(7), page.Table->rowHeight(ARow)));
+        };
+        const std::pair<int, QColor> margins[] = {{0, QColor(0xFF008000)}, {1, QColor(0xFFFFA500)}};
+        // The strip shows the selected offer as a card, drawn after the selection.
         const QRect strip(page.Strip->mapTo(Main.get(), QPoint(0, 0)), page.Strip->size());
+        const QImage shot = qortest::ScreenshotWhen(
+            *Main, (hubPage == hpPriceRanking ? QStringLiteral("ranking_prices") : QStringLiteral("ranking_topoffers")) + look,
+            [&](const QImage& AShot) {
+                for (const auto& [row, colour] : margins)
+                    if (qortest::ColourShare(AShot, marginCell(row), colour, 40) <= 0.02)
+                        return false;
+                return qortest::ColourCount(AShot, strip) > 12;
+            });
+        for (const auto& [row, colour] : margins)
+            EXPECT_GT(qortest::ColourShare(shot, marginCell(row), colour, 40), 0.02) << row;
         EXPECT_GT(qortest::ColourCount(shot, strip), 12);
     }
 }

@@ -33,18 +33,12 @@ TYPED_TEST(HeavyMask, NewWindowOpensWithItsPresets)
     using C = TypeParam;
     typename C::New window(this->Home.Context());
     ASSERT_TRUE(OpenAndFill(window));
-    EXPECT_EQ(window.windowTitle(), C::NewCaption());
+    // The title, make, countries, category and fuel: MaskClassesTest.
     const auto text = [&](const char* AName) { return Shown(window, QString::fromUtf8(AName)); };
-    EXPECT_EQ(text("pecboCarLabel"), QStringLiteral("Alle"));
-    EXPECT_EQ(text("txtBuild"), QStringLiteral("[Beliebig]"));
-    EXPECT_EQ(text("txtCountries"), QStringLiteral("[Deutschland]"));
     EXPECT_EQ(text("pecboAxes"), QStringLiteral("beliebig"));
     EXPECT_EQ(text("pecboTWFrom"), QStringLiteral("beliebig"));
     EXPECT_EQ(text("pecboConstructionYearFrom"), QStringLiteral("beliebig"));
     EXPECT_EQ(window.Control(QStringLiteral("txtFuel")) != nullptr, C::HasFuel);
-    if (C::HasFuel) {
-        EXPECT_EQ(text("txtFuel"), QStringLiteral("[beliebig]"));
-    }
 
     // Only a make chosen: every other list stores its first row.
     SelectText(window, QStringLiteral("pecboCarLabel"), QStringLiteral("Volvo"));

@@ -41,17 +41,12 @@ protected:
     }
 };
 
-TEST_F(KFZMask, OpensFilledWithItsPresets)
+// Its presets are in MaskClassesTest, with every class's.
+TEST_F(KFZMask, OpensFilledWithTheNameFocused)
 {
     TKFZNewMask window(Home.Context());
     EXPECT_FALSE(window.lMain->isVisible());
     ASSERT_TRUE(OpenAndFill(window));
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("QOR - Neue Suchmaske (PKW)"));
-    EXPECT_EQ(TDMMasks::ComboText(window.ControlAs<QComboBox>(QStringLiteral("pecboCarLabel"))),
-              QStringLiteral("Alle"));
-    EXPECT_EQ(window.ControlAs<TMaskPicker>(QStringLiteral("txtCountries"))->text(), QStringLiteral("[Deutschland]"));
-    EXPECT_EQ(window.ControlAs<TMaskPicker>(QStringLiteral("txtFuel"))->text(), QStringLiteral("[beliebig]"));
-    EXPECT_EQ(window.ControlAs<QComboBox>(QStringLiteral("pecboCostsFrom"))->currentText(), QStringLiteral("beliebig"));
     EXPECT_TRUE(window.Control(QStringLiteral("peName"))->hasFocus() || !window.isActiveWindow());
 }
 
@@ -199,66 +194,6 @@ TEST_F(KFZMask, PickersKeepTheAnyRowExclusive)
     QTest::keyClick(list, Qt::Key_Return);
     EXPECT_EQ(countries->text(), QStringLiteral("[Beliebig]"));
     EXPECT_EQ(TDMMasks::MultiToQORText(countries->text()), QStringLiteral("Beliebig"));
-}
-
-}  // namespace
-
-namespace {
-
-// Every field of a stored car mask comes back from the edit window as it
-// was, except what the window always writes itself.
-TEST_F(KFZMask, EditWindowKeepsEveryFieldOfAnUnchangedMask)
-{
-    TKFZSearchEntry full;
-    full.SetName(QStringLiteral("Alles gesetzt"));
-    full.CarLabel = QStringLiteral("VW");
-    full.Model = QStringLiteral("Golf;Polo");
-    full.CostsFrom = QStringLiteral("2000");
-    full.CostsTo = QStringLiteral("17500");
-    full.ConstructionYearFrom = QStringLiteral("03/2012");
-    full.ConstructionYearTo = QStringLiteral("11/2020");
-    full.KilometerFrom = QStringLiteral("5000");
-    full.KilometerTo = QStringLiteral("150000");
-    full.PostalRadius = QStringLiteral("100 km");
-    full.PostalCode = QStringLiteral("36037");
-    full.TextSearch = QStringLiteral("golf gti");
-    full.HighlightVehicles = full.DoEmailNotify = full.DoAppNotify = full.DoDirectCall = true;
-    full.HighlightColor = 0xAAFE0404;
-    full.Build = QStringLiteral("Kombi;Limousine");
-    full.Fuel = QStringLiteral("Diesel");
-    full.IsMwSt = full.IsVB = true;
-    full.PowerFrom = QStringLiteral("74 kW (101 PS)");
-    full.PowerTo = QStringLiteral("150 kW (204 PS)");
-    full.Offeror = ofDealer;
-    full.Color = QStringLiteral("Blau;Rot");
-    full.Gear = QStringLiteral("Automatik");
-    full.CrashCars = ccOnlyShow;
-    full.HasNavigation = full.HasLeather = full.HasXenon = full.HasParkAssistance = full.HasSunroof =
-        full.HasAluminiumWheels = full.HasSeatHeating = full.HasHitch = full.HasESP = full.HasABS =
-            full.HasSpeedControl = full.HasATD = full.HasCentralLocking = full.HasParticleFilter =
-                full.HasAllWheel = full.IsHA = full.IsNewCar = full.HasSportPackage = true;
-    full.Country = QStringLiteral("Österreich;Polen");
-    full.EmissionClass = QStringLiteral("Euro 6");
-    full.ClimateType = QStringLiteral("Klimaautomatik");
-    full.IsActive = true;
-    int id = 0;
-    ASSERT_TRUE(Home.DB->AddSearchEntry(full, id));
-    full.ID = id;
-    auto stored = Stored(full.Name());
-    ASSERT_EQ(stored.size(), 1u);
-
-    TKFZEditMask window(Home.Context());
-    window.fEntry().Assign(stored[0].get());
-    ASSERT_TRUE(OpenAndFill(window));
-    auto* models = window.ControlAs<TMaskPicker>(QStringLiteral("pcboModel"));
-    ASSERT_TRUE(qortest::WaitFor([&] { return models->text() == QStringLiteral("[Golf, Polo]"); }, 2000));
-    window.pcmdSaveClick();
-    ASSERT_EQ(window.iResult, 1);
-    auto saved = Stored(full.Name());
-    ASSERT_EQ(saved.size(), 1u);
-    EXPECT_TRUE(static_cast<const TSearchEntryData&>(*saved[0]) == static_cast<const TSearchEntryData&>(*stored[0]));
-    EXPECT_TRUE(static_cast<const TKFZSearchFields&>(*saved[0]) == static_cast<const TKFZSearchFields&>(*stored[0]));
-    EXPECT_EQ(saved[0]->Name(), full.Name());
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 // table: the window describes masks of its own class, every column a mask
 // of the class is stored in is written from a control of its window, and
 // the checks before a save refuse in their order, one table of cases for
-// all classes.
+// all classes, and a stored mask saved unchanged from its edit window comes
+// back column for column.
 
+#include "HeavyMaskClasses.h"
 #include "MaskTestSupport.h"
+#include "SerialMaskClasses.h"
 
 #include "QOR.Database.Masks.h"
 #include "QOR.Defines.Classes.h"
@@ -90,6 +93,40 @@ TYPED_TEST(MaskClasses, TheWindowDescribesMasksOfItsClass)
     EXPECT_FALSE(table.EditCaption.isEmpty());
 }
 
+// The title of each class's new window, as the user reads it.
+QString NewTitle(TSearchEntryType AType)
+{
+    static const std::pair<TSearchEntryType, const char*> titles[] = {
+        {sePKW, "PKW"},           {seTumbril, "Anhänger"}, {seTruckSmall, "Transporter"}, {seTruckBig, "LKW"},
+        {seTrailer, "Auflieger"}, {seTractor, "SZM"},      {seCamper, "Wohnwagen"},       {seBike, "Motorrad"},
+    };
+    for (const auto& [type, name] : titles)
+        if (type == AType)
+            return QStringLiteral("QOR - Neue Suchmaske (%1)").arg(QString::fromUtf8(name));
+    return {};
+}
+
+// A new window opens on its class's title with every make, the home
+// country and the any-row of its category and fuel lists.
+TYPED_TEST(MaskClasses, TheNewWindowOpensWithItsPresets)
+{
+    TQuickMasks quick;
+    TMaskHome home;
+    TMaskFrame window(MaskClassOf(TypeParam::Type), TMaskFrame::mmNew, home.Context());
+    ASSERT_TRUE(OpenAndFill(window));
+    EXPECT_EQ(window.windowTitle(), NewTitle(TypeParam::Type));
+    EXPECT_EQ(heavymask::Shown(window, QStringLiteral("pecboCarLabel")), QStringLiteral("Alle"));
+    EXPECT_EQ(heavymask::Shown(window, QStringLiteral("txtCountries")), QStringLiteral("[Deutschland]"));
+    EXPECT_EQ(heavymask::Shown(window, QStringLiteral("pecboCostsFrom")), QStringLiteral("beliebig"));
+    // The category and fuel lists (where the class has them) on their any-row.
+    for (const QString& name : {QStringLiteral("txtBuild"), QStringLiteral("txtFuel")})
+        if (auto* picker = window.ControlAs<TMaskPicker>(name)) {
+            ASSERT_FALSE(picker->Rows().isEmpty()) << name.toStdString();
+            EXPECT_EQ(picker->text(), QLatin1Char('[') + picker->Rows().first() + QLatin1Char(']')) << name.toStdString();
+            EXPECT_TRUE(picker->IsChecked(0)) << name.toStdString();
+        }
+}
+
 // Columns kept in a class's table that its window shows no control for:
 // "IsActive" is the list row's switch, and the others the feed filter does
 // not read, so the window leaves them alone (the car mask's climate choice
@@ -125,6 +162,121 @@ TYPED_TEST(MaskClasses, EveryColumnHasAControlInItsWindow)
         if (!written.contains(column) && !NotInTheWindow(TypeParam::Type).contains(column))
             missing << column;
     EXPECT_TRUE(missing.isEmpty()) << TypeParam::Facts().Key << ": " << missing.join(QStringLiteral(", ")).toStdString();
+}
+
+// --- a stored mask through its edit window ----------------------------------------
+
+// A mask of the class with every field its window shows set to a value the
+// window's lists hold.
+template <class C>
+void FillFullMask(typename C::Mask& m)
+{
+    constexpr TSearchEntryType type = C::Type;
+    if constexpr (type == sePKW) {
+        m.CarLabel = QStringLiteral("VW");
+        m.Model = QStringLiteral("Golf;Polo");
+        m.CostsFrom = QStringLiteral("2000");
+        m.CostsTo = QStringLiteral("17500");
+        m.ConstructionYearFrom = QStringLiteral("03/2012");
+        m.ConstructionYearTo = QStringLiteral("11/2020");
+        m.KilometerFrom = QStringLiteral("5000");
+        m.KilometerTo = QStringLiteral("150000");
+        m.PostalRadius = QStringLiteral("100 km");
+        m.PostalCode = QStringLiteral("36037");
+        m.TextSearch = QStringLiteral("golf gti");
+        m.HighlightVehicles = m.DoEmailNotify = m.DoAppNotify = m.DoDirectCall = true;
+        m.HighlightColor = 0xAAFE0404;
+        m.Build = QStringLiteral("Kombi;Limousine");
+        m.Fuel = QStringLiteral("Diesel");
+        m.IsMwSt = m.IsVB = true;
+        m.PowerFrom = QStringLiteral("74 kW (101 PS)");
+        m.PowerTo = QStringLiteral("150 kW (204 PS)");
+        m.Offeror = ofDealer;
+        m.Color = QStringLiteral("Blau;Rot");
+        m.Gear = QStringLiteral("Automatik");
+        m.CrashCars = ccOnlyShow;
+        m.HasNavigation = m.HasLeather = m.HasXenon = m.HasParkAssistance = m.HasSunroof = m.HasAluminiumWheels =
+            m.HasSeatHeating = m.HasHitch = m.HasESP = m.HasABS = m.HasSpeedControl = m.HasATD = m.HasCentralLocking =
+                m.HasParticleFilter = m.HasAllWheel = m.IsHA = m.IsNewCar = m.HasSportPackage = true;
+        m.Country = QStringLiteral("Österreich;Polen");
+        m.EmissionClass = QStringLiteral("Euro 6");
+        m.ClimateType = QStringLiteral("Klimaautomatik");
+    } else if constexpr (type == seTruckBig) {
+        heavymask::ExpectEveryControl<heavymask::TTruckClass>(m);
+    } else if constexpr (type == seTractor) {
+        heavymask::ExpectEveryControl<heavymask::TTractorClass>(m);
+    } else if constexpr (type == seTruckSmall) {
+        TVanWindows::Expected(m);
+    } else if constexpr (type == seCamper) {
+        TCaravanWindows::Expected(m);
+    } else if constexpr (type == seBike) {
+        TBikeWindows::Expected(m);
+    } else {
+        // The towed classes; the towed trailer's table keeps no axle count.
+        m.CarLabel = type == seTumbril ? QStringLiteral("Humbaur") : QStringLiteral("Krone");
+        m.Category = type == seTumbril ? QStringLiteral("Koffer;Pritsche") : QStringLiteral("Kipper");
+        m.Model = QStringLiteral("Profi");
+        m.CostsFrom = QStringLiteral("500");
+        m.CostsTo = QStringLiteral("9000");
+        m.TotalWeightFrom = QStringLiteral("1 t");
+        m.TotalWeightTo = QStringLiteral("3.5 t");
+        m.ConstructionYearFrom = QStringLiteral("03/2012");
+        m.ConstructionYearTo = QStringLiteral("05/2018");
+        m.IsMwSt = m.IsVB = m.HasABS = true;
+        m.Offeror = ofPrivate;
+        m.CrashCars = ccDontShow;
+        if constexpr (type == seTumbril)
+            m.HasCrane = m.HasLiftgate = true;
+        m.TextSearch = QStringLiteral("kühl");
+        m.PostalRadius = QStringLiteral("100 km");
+        m.PostalCode = QStringLiteral("36037");
+        m.Country = QStringLiteral("Österreich;Polen");
+        m.HighlightVehicles = m.DoDirectCall = m.DoEmailNotify = m.DoAppNotify = true;
+        m.HighlightColor = 0xAAFE0404;
+    }
+    m.SetName(QStringLiteral("Alles gesetzt"));
+}
+
+// Every column of a stored mask comes back from the edit window as it was;
+// only the switch of the list row is set, as every save sets it.
+TYPED_TEST(MaskClasses, AnUnchangedMaskSavesBackAsItWas)
+{
+    using TMask = typename TypeParam::Mask;
+    TQuickMasks quick;
+    TMaskHome home;
+    TRecordedMessages messages;
+    TMask full;
+    FillFullMask<TypeParam>(full);
+    full.IsActive = false;
+    int id = 0;
+    ASSERT_TRUE(home.DB->AddSearchEntry(full, id));
+    TObjectList<TMask> stored;
+    home.DB->GetSearchEntries(stored, false);
+    ASSERT_EQ(stored.size(), 1u);
+
+    TMaskFrame window(MaskClassOf(TypeParam::Type), TMaskFrame::mmEdit, home.Context());
+    window.Entry().Assign(stored[0].get());
+    ASSERT_TRUE(OpenAndFill(window));
+    // The models of the make come after the make's list.
+    if (auto* models = window.ControlAs<TMaskPicker>(QStringLiteral("pcboModel"))) {
+        const QString shown = QLatin1Char('[') + full.Model.split(QLatin1Char(';')).join(QStringLiteral(", ")) + QLatin1Char(']');
+        ASSERT_TRUE(qortest::WaitFor([&] { return models->text() == shown; }, 2000)) << models->text().toStdString();
+    }
+    QTest::mouseClick(window.ControlAs<QPushButton>(QStringLiteral("pcmdSave")), Qt::LeftButton);
+    ASSERT_EQ(window.iResult, 1) << messages.Texts.join(QLatin1Char('|')).toStdString();
+
+    TObjectList<TMask> saved;
+    home.DB->GetSearchEntries(saved, false);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0]->ID, id);
+    TMask expected;
+    expected.Assign(stored[0].get());
+    expected.IsActive = true;
+    const TMaskRow before = MaskRow(expected);
+    const TMaskRow after = MaskRow(*saved[0]);
+    ASSERT_EQ(after.Columns, before.Columns);
+    for (int i = 0; i < before.Columns.size(); ++i)
+        EXPECT_EQ(after.Values.value(i), before.Values.value(i)) << before.Columns[i].toStdString();
 }
 
 // --- the checks before a save --------------------------------------------------

@@ -51,11 +51,7 @@ TYPED_TEST(SerialMask, NewWindowOpensWithItsDefaults)
 {
     typename TypeParam::New window(this->Home.Context());
     ASSERT_TRUE(OpenAndFill(window));
-    EXPECT_TRUE(window.windowTitle().startsWith(S("QOR - Neue Suchmaske (")));
-    EXPECT_EQ(TDMMasks::ComboText(window.template ControlAs<QComboBox>(S("pecboCarLabel"))), S("Alle"));
-    EXPECT_EQ(window.template ControlAs<TMaskPicker>(S("txtCountries"))->text(), S("[Deutschland]"));
-    EXPECT_EQ(window.template ControlAs<TMaskPicker>(S("txtBuild"))->text(), S("[Beliebig]"));
-    EXPECT_EQ(window.template ControlAs<TMaskPicker>(S("txtFuel"))->text(), S("[beliebig]"));
+    // The title, make, countries, category and fuel: MaskClassesTest.
     EXPECT_EQ(window.template ControlAs<QComboBox>(S("pecboPowerTo"))->currentText(), S("beliebig"));
     EXPECT_FALSE(window.template ControlAs<TMaskDateEdit>(S("pecboConstructionYearFrom"))->IsChecked());
     EXPECT_EQ(window.template ControlAs<TMaskDateEdit>(S("pecboConstructionYearTo"))->Date(), QDate::currentDate());

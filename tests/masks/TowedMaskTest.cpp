@@ -64,16 +64,12 @@ TEST_F(TowedMask, TheTrailersHaveTheirOwnControls)
     TTrailerNewMask semi(Home.Context());
     ASSERT_TRUE(OpenAndFill(towed));
     ASSERT_TRUE(OpenAndFill(semi));
-    EXPECT_EQ(towed.windowTitle(), QString::fromUtf8("QOR - Neue Suchmaske (Anhänger)"));
-    EXPECT_EQ(semi.windowTitle(), QStringLiteral("QOR - Neue Suchmaske (Auflieger)"));
     for (const char* name : {"pecboAxes", "pchkCrane", "pchkLiftgate"}) {
         EXPECT_TRUE(towed.Control(QString::fromUtf8(name))) << name;
         EXPECT_FALSE(semi.Control(QString::fromUtf8(name))) << name;
     }
     for (TMaskFrame* w : {static_cast<TMaskFrame*>(&towed), static_cast<TMaskFrame*>(&semi)}) {
-        EXPECT_EQ(Shown(*w, QStringLiteral("pecboCarLabel")), QStringLiteral("Alle"));
-        EXPECT_EQ(Shown(*w, QStringLiteral("txtBuild")), QStringLiteral("[Beliebig]"));
-        EXPECT_EQ(Shown(*w, QStringLiteral("txtCountries")), QStringLiteral("[Deutschland]"));
+        // The title, make, countries and category: MaskClassesTest.
         EXPECT_EQ(Shown(*w, QStringLiteral("pecboTWFrom")), Any);
         EXPECT_EQ(Shown(*w, QStringLiteral("pecboCostsTo")), Any);
         EXPECT_EQ(Shown(*w, QStringLiteral("pecboConstructionYearTo")), QStringLiteral("-"));

@@ -10,29 +10,18 @@
 #include "QOR.OSX.GUI.WebBrowser.h"
 #include "Screenshot.h"
 #include "StandIn.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QTest>
 
 
 namespace {
 
-// Runs the event loop until ACondition holds, at most AMs.
-template <class F>
-bool WaitFor(F ACondition, int AMs = 20000)
+bool WaitFor(const std::function<bool()>& ACondition, int AMs = 20000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!ACondition() && timer.elapsed() < AMs)
-        QTest::qWait(25);
-    return ACondition();
-}
-
-void Settle(int AMs)
-{
-    QTest::qWait(AMs);
+    return qortest::WaitFor(ACondition, AMs);
 }
 
 using qortest::Evaluate;
@@ -99,15 +88,20 @@ TEST_F(BrowserTest, ShowsDetailPagesAsTextInLightAndDark)
     for (const bool dark : {false, true}) {
         const QString html = RenderDataEntryHTML(*car, {GetTemplatesDir(), false, dark, "https://www.example.de/s/1"});
         ASSERT_TRUE(Load([&] { FBrowser.LoadFromStrings(html, {hpVehicles, sePKW, "A"}); }));
-        Settle(400);
         EXPECT_TRUE(FBrowser.IsOwnPage());
         EXPECT_TRUE(FBrowser.page()->title().startsWith("Volkswagen Golf 1.5 TSI <script>"))
             << FBrowser.page()->title().toStdString();
         EXPECT_EQ(Evaluate(FBrowser, "document.scripts.length + document.querySelectorAll('[onerror]').length").toInt(), 0);
         EXPECT_TRUE(Evaluate(FBrowser, "document.body.innerText").toString().contains("<img src=x onerror=alert(1)>"));
-        const QImage shot = qortest::Screenshot(FBrowser, dark ? "detailpage_dark" : "detailpage_light");
-        // The page's own background, not an empty view.
-        EXPECT_GT(qortest::ColourShare(shot, QRect(0, 0, 8, 400), dark ? QColor("#1e1f22") : QColor("#f4f5f7")), 0.9);
+        // The page's own background, not an empty view, and its text: drawn
+        // some time after the load.
+        const QColor background = dark ? QColor("#1e1f22") : QColor("#f4f5f7");
+        const auto drawn = [&](const QImage& AShot) {
+            return qortest::ColourShare(AShot, QRect(0, 0, 8, 400), background) > 0.9
+                   && qortest::ColourCount(AShot, QRect(0, 0, 900, 300)) > 8;
+        };
+        const QImage shot = qortest::ScreenshotWhen(FBrowser, dark ? "detailpage_dark" : "detailpage_light", drawn, 10000);
+        EXPECT_GT(qortest::ColourShare(shot, QRect(0, 0, 8, 400), background), 0.9);
         EXPECT_GT(qortest::ColourCount(shot, QRect(0, 0, 900, 300)), 8);
     }
     TTrailerDataEntry trailer;
@@ -117,8 +111,14 @@ TEST_F(BrowserTest, ShowsDetailPagesAsTextInLightAndDark)
     trailer.Costs = 24900;
     const QString html = RenderDataEntryHTML(trailer, {GetTemplatesDir(), true, false, "https://www.example.de/t/2"});
     ASSERT_TRUE(Load([&] { FBrowser.LoadFromStrings(html); }));
-    Settle(400);
-    qortest::Screenshot(FBrowser, "detailpage_trailer_parking");
+    // Light again: the picture is the trailer's, not the dark page before.
+    const auto light = [](const QImage& AShot) {
+        return qortest::ColourShare(AShot, QRect(0, 0, 8, 400), QColor("#f4f5f7")) > 0.9
+               && qortest::ColourCount(AShot, QRect(0, 0, 900, 300)) > 8;
+    };
+    const QImage shot = qortest::ScreenshotWhen(FBrowser, "detailpage_trailer_parking", light, 10000);
+    EXPECT_TRUE(light(shot));
+    EXPECT_TRUE(Evaluate(FBrowser, "document.body.innerText").toString().contains("Schmitz Cargobull SKO 24"));
 }
 
 TEST_F(BrowserTest, RunsLinksTheUserClicksOnOwnPages)
@@ -129,7 +129,7 @@ TEST_F(BrowserTest, RunsLinksTheUserClicksOnOwnPages)
                          "<a href='extern:https://www.example.de/' style='display:block;height:300px'>Extern</a>"
                          "</body></html>";
     ASSERT_TRUE(Load([&] { FBrowser.LoadFromStrings(page, {hpVehicles, sePKW, "A"}); }));
-    Settle(300);
+    ASSERT_TRUE(qortest::WaitForFirstPaint(FBrowser));
     Click(100, 100);
     ASSERT_TRUE(WaitFor([&] { return FActions.Log.size() >= 2; }, 10000)) << FActions.Log.join("|").toStdString();
     EXPECT_EQ(FActions.Log, (QStringList{"phone A 491711234567", "call A 491711234567 open"}));
@@ -150,17 +150,27 @@ TEST_F(BrowserTest, AThirdPartyPageTriggersNothing)
     ASSERT_TRUE(Load([&] { FBrowser.LoadFromStrings("<p>eigene Seite</p>", {hpVehicles, sePKW, "A"}); }));
     EXPECT_TRUE(FBrowser.IsOwnPage());
     ASSERT_TRUE(Load([&] { FBrowser.LoadURL(standIn.BaseURL() + "/foreign-page", {hpVehicles, sePKW, "A"}); }));
+    // The page's title comes after all its tries, each asked of the
+    // navigation policy on the way; what that handed on has arrived after
+    // the queued calls.
     ASSERT_TRUE(WaitFor([&] { return FBrowser.page()->title() == "fertig"; }, 10000));
-    Settle(300);
+    ASSERT_TRUE(qortest::WaitForQueuedCalls());
     EXPECT_FALSE(FBrowser.IsOwnPage());
+    EXPECT_TRUE(FActions.Log.isEmpty()) << FActions.Log.join("|").toStdString();
 
-    // The user clicks its phone link and its program links.
+    // The user clicks its phone link and its program links. The page counts
+    // the clicks: each one's link has been asked for by the time the page
+    // answers with the count.
     ASSERT_TRUE(Load([&] { FBrowser.LoadURL(standIn.BaseURL() + "/foreign-page?links", {hpVehicles, sePKW, "A"}); }));
-    Settle(300);
+    ASSERT_TRUE(qortest::WaitForFirstPaint(FBrowser));
+    Evaluate(FBrowser, "window.clicks = 0; document.addEventListener('click', function () { ++window.clicks; }, true); 1");
+    int clicks = 0;
     for (const int y : {100, 330, 560}) {
         Click(100, y);
-        Settle(300);
+        ++clicks;
+        ASSERT_TRUE(WaitFor([&] { return Evaluate(FBrowser, "window.clicks").toInt() == clicks; }, 10000)) << y;
     }
+    ASSERT_TRUE(qortest::WaitForQueuedCalls());
     EXPECT_TRUE(FActions.Log.isEmpty()) << FActions.Log.join("|").toStdString();
     EXPECT_TRUE(FActions.Offers["A"]->Telephone.isEmpty());
     EXPECT_TRUE(FBrowser.url().toString().startsWith(standIn.BaseURL())) << FBrowser.url().toString().toStdString();
@@ -178,7 +188,7 @@ TEST_F(BrowserTest, TakesTheNumberOfAListingPage)
     EXPECT_EQ(Evaluate(FBrowser, "document.querySelector('a').getAttribute('href')").toString(), "doapp-tel:01711234567");
 
     // The call link the program placed works; the page's own would not.
-    Settle(200);
+    ASSERT_TRUE(qortest::WaitForFirstPaint(FBrowser));
     Click(40, 60);
     ASSERT_TRUE(WaitFor([&] { return FActions.Log.size() >= 2; }, 10000)) << FActions.Log.join("|").toStdString();
     EXPECT_EQ(FActions.Log.last(), "call A 491711234567 open");
@@ -199,6 +209,10 @@ TEST_F(BrowserTest, ShowsEmptyPagesAndPictures)
     EXPECT_EQ(Evaluate(FBrowser, "document.images[0].getAttribute('src')").toString(), picture);
     const int loads = FLoads;
     FBrowser.LoadImageViewer("javascript:alert(1)");
-    Settle(300);
-    EXPECT_EQ(FLoads, loads);
+    // Refused outright: the picture stays, and the next load is the next one
+    // the view reports.
+    EXPECT_EQ(Evaluate(FBrowser, "document.images.length ? document.images[0].getAttribute('src') : ''").toString(), picture);
+    ASSERT_TRUE(Load([&] { FBrowser.ShowAboutBlank(false); }));
+    ASSERT_TRUE(WaitFor([&] { return FBrowser.url().toString() == "about:blank" && !FBrowser.IsLoading(); }));
+    EXPECT_EQ(FLoads, loads + 1);
 }

@@ -40,6 +40,12 @@ protected:
         AWindow.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&AWindow));
     }
+    // The tool bar in the look's colour, on a picture of AWindow.
+    static double BarShare(const QImage& AShot, const TWebToolWindow& AWindow, bool ADark)
+    {
+        return qortest::ColourShare(AShot, QRect(0, 0, AWindow.width(), AWindow.tbTop->height()),
+                                    ADark ? QColor("#494747") : QColor("#c4c2c2"));
+    }
     static bool TitleIs(TWebToolWindow& AWindow, const QString& ATitle)
     {
         return WaitFor([&] { return AWindow.Browser->title() == ATitle && !AWindow.Browser->IsLoading(); }, 20000);
@@ -127,10 +133,13 @@ TEST_F(WebToolWindows, PicturesOfTheRouteInBothAppearances)
         ASSERT_TRUE(TitleIs(window, QStringLiteral("Karte")));
         EXPECT_EQ(Evaluate(*window.Browser, QStringLiteral("document.getElementById('path').textContent")).toString(),
                   QStringLiteral("/maps/dir/10115+Berlin/80331 München/"));
-        QTest::qWait(300);
-        const QImage shot = qortest::Screenshot(window, dark ? QStringLiteral("routefinder_dark") : QStringLiteral("routefinder_light"));
+        // The map page is drawn some time after its load.
+        ASSERT_TRUE(qortest::WaitForFirstPaint(*window.Browser));
         const QRect bar(0, 0, window.width(), window.tbTop->height());
-        EXPECT_GT(qortest::ColourShare(shot, bar, dark ? QColor("#494747") : QColor("#c4c2c2")), 0.6);
+        const QImage shot = qortest::ScreenshotWhen(
+            window, dark ? QStringLiteral("routefinder_dark") : QStringLiteral("routefinder_light"),
+            [&](const QImage& AShot) { return BarShare(AShot, window, dark) > 0.6 && qortest::ColourCount(AShot, bar) > 4; });
+        EXPECT_GT(BarShare(shot, window, dark), 0.6);
         EXPECT_GT(qortest::ColourCount(shot, bar), 4);  // the buttons' texts
     }
     qortest::SetDark(false);
@@ -155,11 +164,14 @@ TEST_F(WebToolWindows, TheValuationShowsItsOwnCopyOfTheOfferInBothAppearances)
         EXPECT_EQ(window.pdlData->Items().Row(0)->fCarsData->CarLabel, QStringLiteral("Volkswagen Golf 1.5 TSI Life"));
         EXPECT_EQ(window.pdlData->Theme(), dark ? pdtDark : pdtLight);
         EXPECT_EQ(window.pdlData->ItemIndex(), -1);
-        QTest::qWait(300);
-        const QImage shot = qortest::Screenshot(window, dark ? QStringLiteral("valuation_dark") : QStringLiteral("valuation_light"));
-        EXPECT_GT(qortest::ColourShare(shot, QRect(0, 0, window.width(), window.tbTop->height()),
-                                       dark ? QColor("#494747") : QColor("#c4c2c2")),
-                  0.6);
+        ASSERT_TRUE(qortest::WaitForFirstPaint(*window.Browser));
+        // The offer's row reaches the list with its batched refresh.
+        const QImage shot = qortest::ScreenshotWhen(
+            window, dark ? QStringLiteral("valuation_dark") : QStringLiteral("valuation_light"),
+            [&](const QImage& AShot) {
+                return BarShare(AShot, window, dark) > 0.6 && qortest::ColourCount(AShot, window.pdlData->geometry()) > 8;
+            });
+        EXPECT_GT(BarShare(shot, window, dark), 0.6);
         EXPECT_GT(qortest::ColourCount(shot, window.pdlData->geometry()), 8);
     }
     qortest::SetDark(false);

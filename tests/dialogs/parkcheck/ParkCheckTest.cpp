@@ -7,11 +7,11 @@
 #include "QOR.Parking.MobileBrowserCheck.Page.h"
 #include "QOR.Services.Config.h"
 #include "StandIn.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QWebEngineCertificateError>
 
@@ -56,12 +56,13 @@ TOutcome Check(const QString& AFixture)
     car.fMarketplace = 1;
     car.SetURL(QStringLiteral("http://suchen.mobile.de/fahrzeuge/details.html?id=") + AFixture);
     checker.Enqueue(car, {sePKW, 1}, false);
-    QElapsedTimer timer;
-    timer.start();
-    while (outcome.Results == 0 && timer.elapsed() < 50000)
-        QTest::qWait(50);
-    // Nothing arrives later: a report that comes after the end is no result.
-    QTest::qWait(300);
+    EXPECT_TRUE(qortest::WaitFor([&] { return outcome.Results > 0; }, 50000));
+    // Nothing arrives later: a report the page sent before it answers a
+    // script has been asked for by then, and what that handed on has run.
+    bool answered = false;
+    check.Page().runJavaScript(QStringLiteral("1"), [&answered](const QVariant&) { answered = true; });
+    EXPECT_TRUE(qortest::WaitFor([&] { return answered; }, 20000));
+    EXPECT_TRUE(qortest::WaitForQueuedCalls());
     return outcome;
 }
 

@@ -184,7 +184,7 @@ TEST_F(MainBrowserTest, ACarRowShowsItsDetailPageBesideTheList)
     EXPECT_EQ(Hub->LastCarsUrl, list->Items().Row(index)->fCarsData->URL());
     // The busy indicator has stopped with the load.
     EXPECT_TRUE(WaitUntil([this] { return !Main->findChild<QWidget*>(QStringLiteral("aniCarsBrowser"))->isVisible(); }));
-    QTest::qWait(300);
+    ASSERT_TRUE(qortest::WaitForFirstPaint(*Web));
     qortest::Screenshot(*Main, QStringLiteral("mainwindow_detailpage"));
 }
 
@@ -197,7 +197,7 @@ TEST_F(MainBrowserTest, TheRestoreLinkOfThePausePageReachesTheWindow)
         return Web->IsOwnPage()
                && Evaluate(*Web, QStringLiteral("document.body.innerText")).toString().contains(QLatin1String("pausiert"));
     }));
-    QTest::qWait(200);
+    ASSERT_TRUE(qortest::WaitForFirstPaint(*Web));
     ClickElement(*Web, QStringLiteral("a"));
     // No last address: the empty page follows.
     EXPECT_TRUE(WaitUntil([this] {

@@ -15,8 +15,12 @@
 #include "qordatalist_items.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
+
+#include <algorithm>
 
 namespace mainwindowtest {
 namespace {
@@ -80,8 +84,12 @@ TEST_F(SideWindows, TheListCommandsOpenTheWebWindowsAsSheets)
     ASSERT_EQ(valuation->pdlData->RowCount(), 1);
     EXPECT_TRUE(asked.isEmpty()) << asked.join(';').toStdString();
 
-    // The windows it replaced leave it open.
-    QTest::qWait(100);
+    // The windows it replaced leave it open, once they are gone.
+    const QList<QPointer<QWidget>> replaced{place, route, rail};
+    ASSERT_TRUE(qortest::WaitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return std::all_of(replaced.begin(), replaced.end(), [](const QPointer<QWidget>& A) { return A.isNull(); });
+    }));
     EXPECT_EQ(Sheet<TDAT>(), valuation);
     EXPECT_TRUE(valuation->isVisible());
 
