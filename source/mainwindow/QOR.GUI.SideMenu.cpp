@@ -1,6 +1,7 @@
 #include "QOR.GUI.SideMenu.h"
 
 #include "QOR.GUI.ProductLogo.h"
+#include "QOR.OSX.Data.VehicleCounterMenu.h"
 #include "QOR.OSX.GUI.Forms.Main.Tables.h"
 #include "QOR.Utils.GUI.h"
 #include "qorexpender.h"
@@ -238,10 +239,17 @@ void TSideMenu::MarkClass(TMenuArea AArea, TSearchEntryType AType)
 
 void TSideMenu::SetBadge(TSearchEntryType AType, bool ANew)
 {
+    FNew[AType] = ANew;
     QLabel* badge = bdButtonVehicles[AType];
     const bool show = !FSmall && ANew;
     badge->setText(show ? QStringLiteral("\uFF0A") : QString());
     badge->setVisible(show);
+}
+
+void TSideMenu::ShowBadges(const TVehicleCounterMenu* ACounters)
+{
+    for (TSearchEntryType type : VehicleClasses)
+        SetBadge(type, ACounters && ACounters->VehiclesCount.value(type) >= 1);
 }
 
 void TSideMenu::SetVersionText(const QString& AText)
@@ -279,6 +287,9 @@ void TSideMenu::SetSmall(bool ASmall)
     FSmall = ASmall;
     FDrawerShown = false;
     ApplyWidth();
+    for (TSearchEntryType type : VehicleClasses)
+        SetBadge(type, FNew[type]);
+    Q_EMIT SizeChanged(ASmall);
 }
 
 bool TSideMenu::eventFilter(QObject* AObject, QEvent* AEvent)

@@ -14,6 +14,7 @@
 class QLabel;
 class QToolButton;
 class TQORExpander;
+class TVehicleCounterMenu;
 
 // The side menu's expanders by their tag.
 enum TMenuTag : int {
@@ -33,10 +34,14 @@ public:
     void CloseExpanders(int AIgnoreID);
     // AType's row of AArea stands out, the area's others do not.
     void MarkClass(TMenuArea AArea, TSearchEntryType AType);
-    // The offers' mark beside AType's row; the small menu shows none.
+    // The offers' mark beside AType's row; the small menu shows none, and
+    // shows them again once big.
     void SetBadge(TSearchEntryType AType, bool ANew);
+    // A mark beside every class with unseen results.
+    void ShowBadges(const TVehicleCounterMenu* ACounters);
     void SetVersionText(const QString& AText);
     void ShowLogo();
+    // The small menu is a column of its master button; its drawer is shut.
     void SetSmall(bool ASmall);
     bool Small() const { return FSmall; }
     // The small menu's drawer (its master button opens it).
@@ -50,6 +55,8 @@ Q_SIGNALS:
     void AreaExpanded(TMenuArea AArea);
     // A class row was chosen by a click or by Space or Return.
     void ClassChosen(TMenuArea AArea, TSearchEntryType AType, bool AByMouse);
+    // SetSmall changed the menu's width: the pages beside it lay out anew.
+    void SizeChanged(bool ASmall);
 
 protected:
     bool eventFilter(QObject* AObject, QEvent* AEvent) override;
@@ -68,6 +75,7 @@ private:
     std::array<std::array<QWidget*, VehicleClassCount>, 3> ClassRows{};
     std::array<std::array<QLabel*, VehicleClassCount>, 3> ClassLabels{};
     std::array<QLabel*, VehicleClassCount> bdButtonVehicles{};
+    std::array<bool, VehicleClassCount> FNew{};
     bool FSmall = false;
     bool FDrawerShown = false;
 };

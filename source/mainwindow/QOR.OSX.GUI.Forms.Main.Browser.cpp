@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -61,8 +62,8 @@ TWebBrowser* BrowserOf(QWidget& AView)
 
 }  // namespace
 
-TMainBrowser::TMainBrowser(TMain& AMain, THubBrowser& AHub, QWidget& AView)
-    : FMain(AMain), FHub(AHub), FView(AView), FWeb(BrowserOf(AView)),
+TMainBrowser::TMainBrowser(TMain& AMain, THubBrowser& AHub, QWidget& AView, const TPanels& APanels)
+    : FMain(AMain), FHub(AHub), FView(AView), FPanels(APanels), FWeb(BrowserOf(AView)),
       FDetailTasks(*this, *QThreadPool::globalInstance(), AHub.BackgroundWorker()->WorkerThread())
 {
     if (!FWeb)
@@ -125,6 +126,37 @@ void TMainBrowser::ShowPausePage()
     FWeb->LoadFromStrings(QString::fromUtf8(file.readAll()));
 }
 
+void TMainBrowser::Blank(bool APause)
+{
+    if (APause)
+        ShowPausePage();
+    else
+        ShowBlank();
+}
+
+void TMainBrowser::ShowStartPage(const QString& AURL)
+{
+    FStartPage = AURL;
+    LoadURL(AURL);
+}
+
+void TMainBrowser::Place(int AArea)
+{
+    ShowBlank();
+    if (AArea < baOverview || AArea > baTopOffers)
+        return;
+    // Only the vehicles page keeps the browser's cache: its detail pages
+    // come back as the user walks the list.
+    FView.setProperty("caching", AArea == baVehicles);
+    FArea = TQORBrowserArea(AArea);
+    QWidget* panel = FPanels[AArea];
+    if (panel && FView.parentWidget() != panel) {
+        FView.setParent(panel);
+        panel->layout()->addWidget(&FView);
+        FView.show();
+    }
+}
+
 void TMainBrowser::Stop()
 {
     if (FWeb && FWeb->IsLoading())
@@ -157,7 +189,10 @@ void TMainBrowser::ClearListHistory(const TQORDataList& AList)
 
 void TMainBrowser::DoRestore()
 {
-    FMain.DoRestore();
+    if (FStartPage.isEmpty())
+        ShowBlank();
+    else
+        LoadURL(FStartPage);
 }
 
 void TMainBrowser::ShowToast(const QString& ACaption, const QString& AMSG, TToastType AType, int ADurationMs,

@@ -1,5 +1,6 @@
 #pragma once
-// The main window's one embedded browser and what hangs on it: the bridge
+// The main window's one embedded browser and what hangs on it: its place
+// on the page shown and the overview's start page, the bridge
 // of the program's link addresses, the detail-page and number-reload jobs,
 // the page history of the lists, the browser bars of the list pages (back,
 // forward, reload, activity indicator, mobile.de page variant) and the row
@@ -15,6 +16,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 class QComboBox;
 class QProgressBar;
@@ -26,10 +28,22 @@ class TWebBrowser;
 
 class TMainBrowser : public TBrowserBridgeActions, public TDetailPageView {
 public:
+    // The browser's container on each page, in TQORBrowserArea order.
+    using TPanels = std::array<QWidget*, baTopOffers + 1>;
     // AView is the window's MainBrowser (a web browser's host, a web browser
     // or the placeholder).
-    TMainBrowser(TMain& AMain, THubBrowser& AHub, QWidget& AView);
+    TMainBrowser(TMain& AMain, THubBrowser& AHub, QWidget& AView, const TPanels& APanels);
     ~TMainBrowser() override;
+
+    QWidget& View() const { return FView; }
+    // Moves the browser into the container of AArea (a TQORBrowserArea)
+    // and sets its caching; beyond the areas it only blanks it.
+    void Place(int AArea);
+    std::optional<TQORBrowserArea> Area() const { return FArea; }
+    // The overview's page; DoRestore comes back to it.
+    void ShowStartPage(const QString& AURL);
+    // APause shows the idle page, else the empty one.
+    void Blank(bool APause);
 
     // nullptr with the placeholder.
     TWebBrowser* Web() const { return FWeb; }
@@ -108,6 +122,9 @@ private:
     TMain& FMain;
     THubBrowser& FHub;
     QWidget& FView;
+    TPanels FPanels;
+    std::optional<TQORBrowserArea> FArea;
+    QString FStartPage;
     TWebBrowser* FWeb = nullptr;
     TBrowserBridge FBridge{*this};
     TDetailPageTasks FDetailTasks;

@@ -1,6 +1,7 @@
 // The commands on the results of a one-off stock search: always passenger
 // cars, always the one list of its page. Parking keeps the result row.
 
+#include "QOR.OSX.GUI.Forms.Main.Browser.h"
 #include "QOR.OSX.GUI.Forms.Main.Commands.h"
 
 #include "QOR.Defines.Searches.KFZ.h"
@@ -41,11 +42,11 @@ void TMainCommands::WireParallel()
     connect(m.StockSearchPage().acPSPark, &QAction::triggered, this, [this] { acPSParkExecute(); });
     connect(m.StockSearchPage().acPSShowPosition, &QAction::triggered, this, [this, list] { ShowPosition(list); });
     connect(m.StockSearchPage().acPSRoute, &QAction::triggered, this, [this, list] {
-        FMain.BlankBrowsers(false);
+        FMain.Browser().ShowBlank();
         ShowRoute(list);
     });
     connect(m.StockSearchPage().acPSRailInfo, &QAction::triggered, this, [this, list] {
-        FMain.BlankBrowsers(false);
+        FMain.Browser().ShowBlank();
         ShowRail(list);
     });
     connect(m.StockSearchPage().acPSSendConfirmation, &QAction::triggered, this, [this, list] { SendConfirmation(list); });
@@ -157,7 +158,7 @@ void TMainCommands::acMasksSearchInAssetSearchExecute()
     const auto* mask = row ? dynamic_cast<const TKFZSearchEntry*>(row->fSearchesData.get()) : nullptr;
     if (!mask)
         return;
-    FMain.BlankBrowsers(false);
+    FMain.Browser().ShowBlank();
     if (FMain.StockSearchPage().List()->RowCount() > 0
         && !AskYesNo(&FMain, TMsgDlgType::mtInformation, QStringLiteral("Aktuelle Suche verwerfen?")))
         return;

@@ -200,6 +200,7 @@ void TMain::BuildSideMenu()
         &TMain::exPriceRankingClick, &TMain::exTopOffersClick,    &TMain::exMessageCenterClick};
     connect(FSideMenu, &TSideMenu::ExpanderClicked, this, [this, clicks](int ATag) { (this->*clicks[ATag])(); });
     connect(FSideMenu, &TSideMenu::AreaExpanded, this, [this](TMenuArea AArea) { AreaOnExpand(AArea); });
+    connect(FSideMenu, &TSideMenu::SizeChanged, this, [this] { FPages->ResetListMargins(); });
     connect(FSideMenu, &TSideMenu::ClassChosen, this, [this](TMenuArea AArea, TSearchEntryType AType, bool AByMouse) {
         if (AByMouse)
             LastUserActivity = qor::Now();
@@ -210,7 +211,6 @@ void TMain::BuildSideMenu()
 void TMain::BuildPages()
 {
     FOverviewPage = new TOverviewPage(UseWebEngine, tcMain);
-    MainBrowser = FOverviewPage->Browser();
     auto links = [this](const QString& APath) {
         return [this, APath] {
             LastUserActivity = qor::Now();
@@ -232,9 +232,9 @@ void TMain::BuildPages()
     FTopOffersPage = new TRankedOffersPage(hpTopOffers, FBitmaps, tcMain);
     Pages = {FOverviewPage, FVehiclesPage,    FAuctionsPage,      FParkingPage,
              FMasksPage, FStockSearchPage, FPriceRankingPage, FTopOffersPage};
-    for (TMenuArea area : {maVehicles, maParkingPlace, maSearchMasks})
-        connect(AreaPage(area), &TClassListsPage::ActiveListChanged, this,
-                [this, area](TQORDataList* AList) { SetHubActiveList(area, AList); });
+    FPages = std::make_unique<TMainPages>(FHub, TMainPages::TParts{FOverviewPage, FVehiclesPage, FAuctionsPage,
+                                                                  FParkingPage, FMasksPage, FStockSearchPage,
+                                                                  FPriceRankingPage, FTopOffersPage});
     for (TListPage* page : {static_cast<TListPage*>(FVehiclesPage), static_cast<TListPage*>(FParkingPage)})
         page->CountFormat = [this] {
             return FHub.TranslationHandling() ? FHub.TranslationHandling()->GetMSG(120) : QString();

@@ -1,6 +1,7 @@
 // What the window shows over its pages: the sheet, pop-up, notice and
 // toast stands, the message centre, questions, and the light or dark look.
 
+#include "QOR.OSX.GUI.Forms.Main.Browser.h"
 #include "QOR.OSX.GUI.Forms.Main.Tables.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
 
@@ -78,9 +79,9 @@ void TMain::PrepareSheet()
     // The ranking pages' tables would stand over the sheet.
     if (tcMain->currentIndex() == tpPriceRanking || tcMain->currentIndex() == tpTopOffers)
         OverviewClick();
-    BrowserToBlank();
-    if (MainBrowser->isVisible())
-        MainBrowser->hide();
+    FBrowser->ShowBlank();
+    if (FBrowser->View().isVisible())
+        FBrowser->View().hide();
     CloseStandSheets();
 }
 
@@ -94,8 +95,8 @@ void TMain::CloseStandSheets()
 void TMain::SheetClosed()
 {
     SheetStand->Hide();
-    if (!MainBrowser->isVisible() && tcMain->currentIndex() == tpOverview)
-        MainBrowser->show();
+    if (!FBrowser->View().isVisible() && tcMain->currentIndex() == tpOverview)
+        FBrowser->View().show();
 }
 
 namespace {
@@ -104,8 +105,8 @@ constexpr int PopupRim = 12;
 
 void TMain::ShowSheet(QWidget* AFrame)
 {
-    if (AFrame->inherits("TKFZParallelSearch") && MainBrowser->isVisible())
-        MainBrowser->hide();
+    if (AFrame->inherits("TKFZParallelSearch") && FBrowser->View().isVisible())
+        FBrowser->View().hide();
     SheetStand->ContentMargins = SheetLayout(AFrame->size(), lBase->size()).Margins;
     SheetStand->Show(AFrame);
 }
@@ -174,8 +175,8 @@ void TMain::ShowNotice(const QString& AText, TAlphaColor AColor, int AAutoCloseM
         NotificationStand->Hide();
         NotificationStandAfterHide();
     };
-    if (MainBrowser->isVisible())
-        MainBrowser->hide();
+    if (FBrowser->View().isVisible())
+        FBrowser->View().hide();
     NotificationStand->ContentMargins = SheetLayout(notice->size(), lBase->size()).Margins;
     NotificationStand->Show(notice);
     if (AAutoCloseMs > 0) {
@@ -186,8 +187,8 @@ void TMain::ShowNotice(const QString& AText, TAlphaColor AColor, int AAutoCloseM
 
 void TMain::NotificationStandAfterHide()
 {
-    if (!MainBrowser->isVisible() && tcMain->currentIndex() == tpOverview)
-        MainBrowser->show();
+    if (!FBrowser->View().isVisible() && tcMain->currentIndex() == tpOverview)
+        FBrowser->View().show();
 }
 
 void TMain::AskOkCancel(const QString& AText, std::function<void(bool AOk)> ADone)
@@ -264,8 +265,8 @@ void TMain::ApplyResizeLayout(const THubResizeLayout& ALayout)
 {
     // Only a change of size touches the menu, so a drawer opened meanwhile
     // keeps its content.
-    if (ALayout.SmallMenu != SmallMenu())
-        SetMenuSize(ALayout.SmallMenu);
+    if (ALayout.SmallMenu != FSideMenu->Small())
+        FSideMenu->SetSmall(ALayout.SmallMenu);
     if (QWidget* notice = NotificationStand->Frame()) {
         NotificationStand->ContentMargins = SheetLayout(notice->size(), lBase->size()).Margins;
         // The stand places its frame again on every resize of its host.
@@ -315,7 +316,7 @@ void TMain::UpdateTheme(bool AFromRunning)
     FSideMenu->setPalette(menu);
     QPalette browser = palette;
     browser.setColor(QPalette::Window, Colour(colours.Window));
-    MainBrowser->setPalette(browser);
+    FBrowser->View().setPalette(browser);
     lLogin->setPalette(browser);
     FOverviewPage->SetLinkColour(Colour(colours.Link));
     FMessageCentre->setPalette(palette);

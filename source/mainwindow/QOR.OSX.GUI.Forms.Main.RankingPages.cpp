@@ -245,7 +245,6 @@ void TMainRankingPages::MenuClick(TRankingPage& APage)
         browser.LoadURL(browser.History().GetGoPrev(key));
     else
         browser.ShowBlank();
-    FMain.ShowDrawer(false);
 }
 
 int TMainRankingPages::DistanceOfItem(int AIndex, const QString& AText)

@@ -51,7 +51,7 @@ void TMain::DoInitCreate(const QString& AUsername, const QString& APassword)
         PopupStand->Hide();
     lLogin->setVisible(false);
     lBase->setEnabled(true);
-    MainBrowser->setVisible(true);
+    FBrowser->View().setVisible(true);
     if (fAlreadyShowed)
         return;
     FTmpUsername = AUsername;
@@ -92,14 +92,6 @@ void TMain::DoReloadMasks(int AReloadType)
         FMasksPage->ShowMasks(TSearchEntryType(AReloadType), ReadMasks(*db, TSearchEntryType(AReloadType)));
     if (TDataHandlingAll* engine = FHub.DataHandling())
         engine->UpdateSearchEntries(TMasksPage::ReloadStopMode(AReloadType));
-}
-
-void TMain::DoRestore()
-{
-    if (FLastBrowserUrl.isEmpty())
-        BrowserToBlank();
-    else
-        FBrowser->LoadURL(FLastBrowserUrl);
 }
 
 void TMain::DoOnGlobalReturn()

@@ -2,6 +2,7 @@
 // still-logged-in timers, the toolbar switches, the list presentations and
 // filters, the commands' enabled states and the double-click routing.
 
+#include "QOR.OSX.GUI.Forms.Main.Browser.h"
 #include "QOR.OSX.GUI.Forms.Main.Tables.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
 #include "QOR.OSX.GUI.Forms.Main.RankingPages.h"
@@ -137,7 +138,7 @@ void TMain::acShowPropertiesExecute()
     TPropertiesHandling* settings = FHub.PropertiesHandling();
     if (TfrProperties::IsOpen() || !texts || !settings)
         return;
-    BrowserToBlank();
+    FBrowser->ShowBlank();
     const int menuMode = FHub.CurrentProperties().MainMenuMode;
     THubPropertiesHost host(FHub);
     TPropertiesParts parts;
@@ -154,7 +155,7 @@ void TMain::acShowPropertiesExecute()
 
 void TMain::acShowAboutExecute()
 {
-    BrowserToBlank();
+    FBrowser->ShowBlank();
     TFormAbout::Show(this);
 }
 
@@ -183,7 +184,7 @@ void TMain::acShowRemoteToolExecute()
 
 void TMain::SetListType(TMenuArea AArea, TViewMode AMode)
 {
-    if (TListPage* page = ListPage(AArea))
+    if (TListPage* page = FPages->ListPage(AArea))
         page->SetListType(AMode);
 }
 
@@ -214,7 +215,7 @@ bool TMain::DisableAutoCallForOpenHP() const
 void TMain::FollowPage(TWindowPage* APage)
 {
     connect(APage, &TWindowPage::ActionStatesChanged, this, [this] { ActionStatesChanged(); });
-    connect(APage, &TWindowPage::BeforePopup, this, [this] { BrowserToBlank(); });
+    connect(APage, &TWindowPage::BeforePopup, this, [this] { FBrowser->ShowBlank(); });
     FActionStateSources.push_back(APage);
 }
 

@@ -29,15 +29,14 @@ void TMain::CloseSubWindows()
 
 void TMain::SetMainBrowserVisible(bool AVisible)
 {
-    MainBrowser->setVisible(AVisible);
+    FBrowser->View().setVisible(AVisible);
 }
 
 void TMain::ShowStartPage(const QString& AURL)
 {
-    FLastBrowserUrl = AURL;
-    FBrowser->LoadURL(AURL);
+    FBrowser->ShowStartPage(AURL);
     if (!FSideMenu->DrawerShown())
-        MainBrowser->show();
+        FBrowser->View().show();
 }
 
 TQORDataList* TMain::MasksDataList(TSearchEntryType AType)
@@ -53,7 +52,7 @@ TQORDataList* TMain::ParkingDataList(TSearchEntryType AType)
 void TMain::ReloadParkingImages(TSearchEntryType AType)
 {
     if (THubPictures* pictures = FHub.Pictures(); pictures && AType < VehicleClassCount)
-        pictures->ReloadParkingImages(FParkingHub[AType].get());
+        pictures->ReloadParkingImages(ParkingList(AType));
 }
 
 TInitStatus* TMain::ShowInitStatus()
@@ -109,7 +108,7 @@ TWaitStatus* TMain::ShowWaitSheet()
 
 void TMain::ShowLoginSheet()
 {
-    MainBrowser->hide();
+    FBrowser->View().hide();
     lLogin->show();
     lLogin->raise();
     auto* login = dynamic_cast<TFormLogin*>(PopupStand->Frame());

@@ -67,9 +67,8 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     BuildBase();
     BuildStands();
     BuildMessageCenter();
-    FBrowser = std::make_unique<TMainBrowser>(*this, FHub, *MainBrowser);
+    FBrowser = std::make_unique<TMainBrowser>(*this, FHub, *FOverviewPage->Browser(), FPages->BrowserPanels());
     FBrowser->BuildBars();
-    MakeHubLists();
     WireListEvents();
     Commands = new TMainCommands(*this, FHub);
     ParkingWatch = new TMainParkingWatch(*this, FHub, UseWebEngine);
@@ -90,11 +89,8 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
         UpdateTheme(true);
     };
     UpdateTheme(false);
-    if (FHub.CurrentProperties().MainMenuMode == 1)
-        SetSmallSizeMenu();
-    else
-        SetBigSizeMenu();
-    PlaceMainBrowser(baOverview);
+    FSideMenu->SetSmall(FHub.CurrentProperties().MainMenuMode == 1);
+    FBrowser->Place(baOverview);
     tcMain->setCurrentIndex(tpOverview);
     fAlreadyShowed = false;
 
@@ -162,8 +158,6 @@ TMain::~TMain()
         SetFallbackNotifier(nullptr);
     if (FHub.View() == this)
         FHub.SetView(nullptr);
-    for (TMenuArea area : {maVehicles, maParkingPlace, maSearchMasks})
-        SetHubActiveList(area, nullptr);
 }
 
 qint64 TMain::Tick()
@@ -183,57 +177,6 @@ QString TMain::ProductURL(const QString& APath)
                                                 QStringLiteral("https://qorplus.example"))
                                 : QStringLiteral("https://qorplus.example");
     return home + APath;
-}
-
-void TMain::MakeHubLists()
-{
-    auto request = [this](TQORImgDataType AImgType) {
-        return [this, AImgType](TQORDataListType AType, const QString& AIntID, const QString& AURL) {
-            if (THubPictures* pictures = FHub.Pictures())
-                pictures->DoImageDownload(AImgType, AType, AIntID, AURL, 0, 0, AImgType == idtParking,
-                                          FHub.IsDarkMode());
-        };
-    };
-    for (TSearchEntryType type : VehicleClasses) {
-        FCarsHub[type] = std::make_unique<TMainHubList>(*VehiclesPage().Lists()[type], TQORDataListType(int(pdltCarsPKW) + int(type)),
-                                                        request(idtCars));
-        FParkingHub[type] = std::make_unique<TMainHubList>(
-            *ParkingPage().Lists()[type], TQORDataListType(int(pdltParkingPKW) + int(type)), request(idtParking));
-        FMasksHub[type] = std::make_unique<TMainHubList>(*FMasksPage->Lists()[type], pdltUnknown, nullptr);
-    }
-    // The one-off search finds passenger cars only.
-    FParallelHub = std::make_unique<TMainHubList>(*FStockSearchPage->List(), pdltCarsPKW, request(idtParallel));
-}
-
-THubList* TMain::CarsList(TSearchEntryType AType)
-{
-    return AType < VehicleClassCount ? FCarsHub[AType].get() : nullptr;
-}
-
-THubList* TMain::ParkingList(TSearchEntryType AType)
-{
-    return AType < VehicleClassCount ? FParkingHub[AType].get() : nullptr;
-}
-
-THubList* TMain::MasksList(TSearchEntryType AType)
-{
-    return AType < VehicleClassCount ? FMasksHub[AType].get() : nullptr;
-}
-
-std::vector<TTranslatedDataList*> TMain::DataLists()
-{
-    std::vector<TTranslatedDataList*> lists;
-    for (const TWindowPage* page : std::initializer_list<const TWindowPage*>{FVehiclesPage, FParkingPage})
-        for (TQORDataList* list : page->DataLists())
-            lists.push_back(list);
-    for (const TWindowPage* page : std::initializer_list<const TWindowPage*>{FMasksPage, FAuctionsPage})
-        for (TQORDataList* list : page->DataLists())
-            lists.push_back(list);
-    for (const TWindowPage* page :
-         std::initializer_list<const TWindowPage*>{FPriceRankingPage, FTopOffersPage, FStockSearchPage})
-        for (TQORDataList* list : page->DataLists())
-            lists.push_back(list);
-    return lists;
 }
 
 // --- window events ------------------------------------------------------------------
@@ -267,7 +210,7 @@ void TMain::resizeEvent(QResizeEvent* AEvent)
 
 void TMain::FormResize()
 {
-    ShowDrawer(false);
+    FSideMenu->ShowDrawer(false);
     // One refresh for a burst of resizes: none starts while one waits.
     if (FResizePending)
         return;

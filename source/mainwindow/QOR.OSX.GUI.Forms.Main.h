@@ -5,6 +5,7 @@
 // below it and reaches it only as THubView.
 
 #include "QOR.Data.Handling.h"
+#include "QOR.GUI.MainPages.h"
 #include "QOR.GUI.SideMenu.h"
 #include "QOR.GUI.TrayNotifier.h"
 #include "QOR.GUI.Translation.h"
@@ -47,12 +48,6 @@ class TMainRankingPages;
 class TMainSideWindows;
 class TQORExpander;
 class TRankingTable;
-
-// The pages of tcMain in their order.
-enum TMainPage : int {
-    tpOverview, tpVehicles, tpAuctions, tpParkingPlace, tpSearchMasks, tpParallelSearch, tpPriceRanking,
-    tpTopOffers, tpCount
-};
 
 class TMain : public QMainWindow,
               public THubView,
@@ -116,7 +111,7 @@ public:
     THubList* CarsList(TSearchEntryType AType) override;
     THubList* ParkingList(TSearchEntryType AType) override;
     THubList* MasksList(TSearchEntryType AType) override;
-    THubList* ParallelList() override { return FParallelHub.get(); }
+    THubList* ParallelList() override { return FPages->ParallelList(); }
     THubPage CurrentPage() const override;
     void DoInitCreate(const QString& AUsername, const QString& APassword) override;
     void CloseMainWindow() override { close(); }
@@ -182,16 +177,8 @@ public:
     void DoInit();
     // -1: the class of the active mask list; 0 .. 7: that class; else none.
     void DoReloadMasks(int AReloadType);
-    void UpdateClassBadge(TSearchEntryType AType);
-    void DoRestore();
     void DoOnGlobalEsc();
     void DoOnGlobalReturn();
-    void SetSmallSizeMenu();
-    void SetBigSizeMenu();
-    bool SmallMenu() const;
-    // The small menu's drawer (its master button opens it).
-    void ShowDrawer(bool AShow);
-    bool DrawerShown() const;
 
     // --- navigation --------------------------------------------------------------
     void OverviewClick();
@@ -206,14 +193,6 @@ public:
     // The class row of an area, as if clicked.
     void ClassButtonClick(TMenuArea AArea, TSearchEntryType AType);
     void CloseExpanders(int AIgnoreID);
-    // Moves the one browser into the container of APage (numbered as
-    // TQORBrowserArea: overview, vehicles, parking, one-off search, price
-    // ranking, top offers) and sets its caching; above 5 it only blanks it.
-    void PlaceMainBrowser(int APage);
-    std::optional<TQORBrowserArea> BrowserArea() const { return FBrowserArea; }
-    // The browser's place on each page; none where the page shows no browser.
-    static std::optional<TQORBrowserArea> PageBrowserArea(int APage);
-    static THubPage PageOfHub(int APage);
 
     // --- toolbar switches, list types, action states ---------------------------
     void acDirectCallExecute() override;
@@ -300,10 +279,6 @@ private:
     void BuildStands();
     void BuildMessageCenter();
     void FollowPage(TWindowPage* APage);
-    TClassListsPage* AreaPage(TMenuArea AArea) const;
-    // The list page of an area, none for the masks.
-    TListPage* ListPage(TMenuArea AArea) const;
-    void MakeHubLists();
     void WireListEvents();
     void FollowActionStates();
     QIcon MakeToolIcon(const QString& AGlyph, bool AOn) const;
@@ -311,13 +286,8 @@ private:
     // Navigation helpers.
     void tcMainChange();
     void AreaOnExpand(TMenuArea AArea);
-    TQORDataList* ActiveList(TMenuArea AArea) const;
-    // The hub follows the page's active list.
-    void SetHubActiveList(TMenuArea AArea, TQORDataList* AList);
-    const std::array<TQORDataList*, VehicleClassCount>& AreaLists(TMenuArea AArea) const;
-    void ClearCachesForMenu(bool AOnlyVisible);
-    void BrowserToBlank();
-    void SetMenuSize(bool ASmall);
+    // The page of an expander that only switches to its page.
+    void SwitchPage(TMenuTag ATag);
 
     // Presenter helpers.
     void FitToast(QWidget* AToast);
@@ -363,8 +333,7 @@ private:
     QPointer<TInitStatus> FInitStatus;
     TAppearance* FAppearance = nullptr;
     TQORBitmapContainer FBitmaps;
-    std::array<std::unique_ptr<TMainHubList>, VehicleClassCount> FCarsHub, FParkingHub, FMasksHub;
-    std::unique_ptr<TMainHubList> FParallelHub;
+    std::unique_ptr<TMainPages> FPages;
     std::unique_ptr<TTrayNotifier> FTrayNotifier;
     std::unique_ptr<TMainMaskWindows> FMaskWindows;  // the mask list's new and edit windows
     std::unique_ptr<TMainSideWindows> FSideWindows;  // the offers' tool windows  // shows notifications where the desktop has no service
@@ -376,10 +345,6 @@ private:
     TRankedOffersPage *FPriceRankingPage = nullptr, *FTopOffersPage = nullptr;
     TMessageCentre* FMessageCentre = nullptr;
     TOverviewPage* FOverviewPage = nullptr;
-    // The one browser; it moves to the page that shows it.
-    QWidget* MainBrowser = nullptr;
-    std::optional<TQORBrowserArea> FBrowserArea;
-    QString FLastBrowserUrl;
 
     bool FFirstCheck = true;
     bool fAlreadyShowed = false;

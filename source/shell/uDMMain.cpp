@@ -541,6 +541,16 @@ int TDMMain::MasksActiveListToIndex(const THubList* AList) const
     return IndexInRow(FView, &THubView::MasksList, AList);
 }
 
+void TDMMain::SetActiveList(THubPage APage, THubList* AList)
+{
+    switch (APage) {
+    case hpVehicles: CarsActiveList = AList; return;
+    case hpParkingPlace: ParkingActiveList = AList; return;
+    case hpSearchMasks: MasksActiveList = AList; return;
+    default: return;
+    }
+}
+
 THubList* TDMMain::GetCurrentCarsDataList() const
 {
     return CarsActiveListToIndex(CarsActiveList) >= 0 ? CarsActiveList : nullptr;

@@ -22,6 +22,7 @@
 #include "QOR.Hub.ControlServer.h"
 #include "QOR.Hub.FeedWatch.h"
 #include "QOR.Hub.Lifetime.h"
+#include "QOR.Hub.Navigation.h"
 #include "QOR.Hub.NotifyTimers.h"
 #include "QOR.Hub.ParkingWatch.h"
 #include "QOR.Hub.Pages.h"
@@ -75,7 +76,8 @@ class TDMMain : public QObject,
                 public THubStartup,
                 public THubShutdown,
                 public THubFirstShow,
-                public THubMasksPage {
+                public THubMasksPage,
+                public THubNavigation {
 public:
     // Makes and registers every service (see THubParts for the order).
     // Without AParts the program's own services are made. ADialogs answers
@@ -305,7 +307,7 @@ public:
     // Sleep, wake, power-off, clock, reachability and the idle handler.
     THubSystemEvents* SystemEvents() const { return FSystemEvents.get(); }
     // The side menu's counters of unseen results; nullptr once released.
-    TVehicleCounterMenu* VehicleCounterMenu() const { return FVehicleCounterMenu.get(); }
+    TVehicleCounterMenu* VehicleCounterMenu() const override { return FVehicleCounterMenu.get(); }
     QHash<QString, QString>& FennimoList() { return FFennimoList; }
     TKFZSearchEntry& LastParallelSearch() override { return FLastParallelSearch; }
     // The data server of server.ini, taken at the start after the login.
@@ -316,6 +318,7 @@ public:
     THubList* CarsActiveList = nullptr;
     THubList* ParkingActiveList = nullptr;
     THubList* MasksActiveList = nullptr;
+    void SetActiveList(THubPage APage, THubList* AList) override;
 
     // The queues of e-mail and app notifications, their switches and batch
     // timers; nullptr once the hub was released.

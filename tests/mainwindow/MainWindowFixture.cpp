@@ -135,6 +135,11 @@ QLabel* TMainWindowTest::ClassLabel(TMenuArea AArea, TSearchEntryType AType) con
                                     QString::fromLatin1(ClassNames[AType].Key));
 }
 
+TSideMenu& TMainWindowTest::SideMenu() const
+{
+    return *Main->findChild<TSideMenu*>(QStringLiteral("mvMain"));
+}
+
 QLabel* TMainWindowTest::Badge(TSearchEntryType AType) const
 {
     return Main->findChild<QLabel*>(QStringLiteral("bdButtonVehicles") +

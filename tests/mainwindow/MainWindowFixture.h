@@ -37,6 +37,8 @@ protected:
     QWidget* ClassRow(TMenuArea AArea, TSearchEntryType AType) const;
     QLabel* ClassLabel(TMenuArea AArea, TSearchEntryType AType) const;
     QLabel* Badge(TSearchEntryType AType) const;
+    // The side menu, found by its name.
+    TSideMenu& SideMenu() const;
 
     std::unique_ptr<qortest::TScopedDataHome> Home;
     std::unique_ptr<TDMMain> Hub;

@@ -7,6 +7,7 @@
 #include "QOR.Defines.Searches.KFZ.h"
 #include "QOR.GUI.Appearance.h"
 #include "QOR.GUI.MessageDialog.h"
+#include "QOR.OSX.GUI.Forms.Main.Browser.h"
 #include "QOR.OSX.GUI.Forms.Main.RankingTable.h"
 #include "QOR.OSX.GUI.Forms.Properties.h"
 #include "QOR.Platform.Desktop.h"
@@ -61,12 +62,12 @@ TEST_F(MainWindow, SideMenuReachesEveryPage)
     }
     // The browser goes where each page shows it.
     ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exPriceRanking")));
-    EXPECT_EQ(Main->BrowserArea(), baRankedCars);
+    EXPECT_EQ(Main->Browser().Area(), baRankedCars);
     EXPECT_TRUE(Main->PriceRankingPage().Table()->isVisibleTo(Main.get()));
     ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
-    EXPECT_EQ(Main->BrowserArea(), baVehicles);
+    EXPECT_EQ(Main->Browser().Area(), baVehicles);
     EXPECT_FALSE(Main->PriceRankingPage().Table()->isVisibleTo(Main.get()));
-    EXPECT_EQ(TMain::PageBrowserArea(tpSearchMasks), std::nullopt);
+    EXPECT_EQ(TMainPages::BrowserArea(tpSearchMasks), std::nullopt);
 
     // The message centre opens over the pages without leaving the page.
     ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exMessageCenter")));
@@ -92,14 +93,14 @@ TEST_F(MainWindow, BrowserMovesToThePagesContainerAndCachesOnlyOnTheVehiclesPage
         {baTopOffers, Main->findChild<QWidget*>(QStringLiteral("pTPVehiclesRight")), false},
     };
     for (const auto& c : cases) {
-        Main->PlaceMainBrowser(c.Page);
+        Main->Browser().Place(c.Page);
         EXPECT_EQ(Main->findChild<QWidget*>(QStringLiteral("MainBrowser"))->parentWidget(), c.Container) << c.Page;
         EXPECT_EQ(Main->findChild<QWidget*>(QStringLiteral("MainBrowser"))->property("caching").toBool(), c.Caching) << c.Page;
-        EXPECT_EQ(Main->BrowserArea(), TQORBrowserArea(c.Page));
+        EXPECT_EQ(Main->Browser().Area(), TQORBrowserArea(c.Page));
     }
     // Above the table the browser is only blanked and stays where it was.
     Main->findChild<QWidget*>(QStringLiteral("MainBrowser"))->setProperty("url", QStringLiteral("https://example.de/"));
-    Main->PlaceMainBrowser(6);
+    Main->Browser().Place(6);
     EXPECT_EQ(Main->findChild<QWidget*>(QStringLiteral("MainBrowser"))->parentWidget(), Main->findChild<QWidget*>(QStringLiteral("pTPVehiclesRight")));
     EXPECT_TRUE(Main->findChild<QWidget*>(QStringLiteral("MainBrowser"))->property("url").toString().isEmpty());
 }
@@ -136,6 +137,14 @@ TEST_F(MainWindow, FirstExpandChoosesTheCarListAndClassRowsSwitchTheList)
     ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
     EXPECT_EQ(Hub->CarsActiveList, Main->CarsList(seBike));
     EXPECT_TRUE(Main->VehiclesPage().Lists()[seBike]->isVisible());
+
+    // The lists go with the window: the hub keeps none of them.
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exParkingPlace")));
+    ASSERT_NE(Hub->ParkingActiveList, nullptr);
+    Main.reset();
+    EXPECT_EQ(Hub->CarsActiveList, nullptr);
+    EXPECT_EQ(Hub->ParkingActiveList, nullptr);
+    EXPECT_EQ(Hub->MasksActiveList, nullptr);
 }
 
 TEST_F(MainWindow, CountLabelFollowsOnlyTheActiveOffersList)
@@ -221,10 +230,10 @@ TEST_F(MainWindow, BadgesMarkClassesWithUnseenResults)
     EXPECT_FALSE(!Badge(seBike)->isHidden());
 
     // The small menu shows no badges at all.
-    Main->SetSmallSizeMenu();
+    SideMenu().SetSmall(true);
     EXPECT_FALSE(!Badge(seTumbril)->isHidden());
     EXPECT_EQ(Main->findChild<QWidget*>(QStringLiteral("mvMain"))->width(), 36);
-    Main->SetBigSizeMenu();
+    SideMenu().SetSmall(false);
     EXPECT_TRUE(!Badge(seTumbril)->isHidden());
     EXPECT_EQ(Main->findChild<QWidget*>(QStringLiteral("mvMain"))->width(), 193);
 }
@@ -267,7 +276,7 @@ TEST_P(MainWindowPictures, PagesWithHitsParkedOfferMasksAndBadges)
     LoggedIn();
     // Wide enough for the big side menu, which windows under 1450 lose.
     Main->resize(1460, 650);
-    ASSERT_TRUE(qortest::WaitFor([this] { return !Main->SmallMenu() && Main->width() == 1460; }, 2000));
+    ASSERT_TRUE(qortest::WaitFor([this] { return !SideMenu().Small() && Main->width() == 1460; }, 2000));
     Fill();
     ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
     const QImage vehicles = Shot(QStringLiteral("mainwindow_vehicles"));
@@ -331,18 +340,18 @@ class MainSmallMenu : public TMainWindowTest {};
 TEST_F(MainSmallMenu, MasterButtonOpensTheDrawerAndAClassClosesIt)
 {
     LoggedIn();
-    Main->SetSmallSizeMenu();
+    SideMenu().SetSmall(true);
     EXPECT_EQ(Main->findChild<QWidget*>(QStringLiteral("mvMain"))->width(), 36);
     EXPECT_TRUE(Main->findChild<QToolButton*>(QStringLiteral("sbMenuMaster"))->isVisible());
     EXPECT_FALSE(Main->findChild<QWidget*>(QStringLiteral("lMenu"))->isVisible());
     qortest::Screenshot(*Main, QStringLiteral("mainwindow_smallmenu"));
     QTest::mouseClick(Main->findChild<QToolButton*>(QStringLiteral("sbMenuMaster")), Qt::LeftButton);
-    EXPECT_TRUE(Main->DrawerShown());
+    EXPECT_TRUE(SideMenu().DrawerShown());
     EXPECT_EQ(Main->findChild<QWidget*>(QStringLiteral("mvMain"))->width(), 193);
     ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
     qortest::Screenshot(*Main, QStringLiteral("mainwindow_smallmenu_drawer"));
     QTest::mouseClick(ClassLabel(maVehicles, seCamper), Qt::LeftButton);
-    EXPECT_FALSE(Main->DrawerShown());
+    EXPECT_FALSE(SideMenu().DrawerShown());
     EXPECT_EQ(Main->findChild<QWidget*>(QStringLiteral("mvMain"))->width(), 36);
     EXPECT_EQ(Hub->CarsActiveList, Main->CarsList(seCamper));
 }
