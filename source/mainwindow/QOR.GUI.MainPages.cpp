@@ -142,7 +142,7 @@ void TMainPages::ResetListMargins()
         page->ResetListMargins();
 }
 
-std::vector<TTranslatedDataList*> TMainPages::DataLists() const
+std::vector<TTranslatedDataList*> TMainPages::DataLists()
 {
     std::vector<TTranslatedDataList*> lists;
     for (const TWindowPage* page : std::initializer_list<const TWindowPage*>{

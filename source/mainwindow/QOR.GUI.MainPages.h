@@ -26,7 +26,7 @@ enum TMainPage : int {
     tpTopOffers, tpCount
 };
 
-class TMainPages {
+class TMainPages : public TTranslatedForm {
 public:
     struct TParts {
         TOverviewPage* Overview = nullptr;
@@ -40,9 +40,11 @@ public:
     // The hub follows the shown list of each area from now on.
     TMainPages(THubNavigation& AHub, const TParts& AParts);
     // The hub forgets the shown lists: they go with the window.
-    ~TMainPages();
+    ~TMainPages() override;
     TMainPages(const TMainPages&) = delete;
     TMainPages& operator=(const TMainPages&) = delete;
+
+    const TParts& Parts() const { return FPages; }
 
     // The hub's page and the browser's place of a page (TMainPage); none
     // where the page shows no browser.
@@ -70,8 +72,9 @@ public:
     void ClearCaches(bool AOnlyVisible);
     // The lists start at their page's left edge (after the menu's size changed).
     void ResetListMargins();
-    // Every list the translation and the theme reach.
-    std::vector<TTranslatedDataList*> DataLists() const;
+    // The translation's form: every list it and the theme reach.
+    QString FormName() const override { return QStringLiteral("Main"); }
+    std::vector<TTranslatedDataList*> DataLists() override;
 
 private:
     void MakeHubLists();

@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QThreadPool>
 #include <QToolButton>
@@ -85,13 +84,6 @@ TMainBrowser::~TMainBrowser()
 QString TMainBrowser::Address() const
 {
     return FWeb ? FWeb->url().toString() : FView.property("url").toString();
-}
-
-// The screen decides with the window whether the lists show their offers beside them.
-int TMain::ScreenWidth() const
-{
-    const QScreen* shown = screen();
-    return shown ? shown->geometry().width() : 0;
 }
 
 // --- loads ---------------------------------------------------------------------

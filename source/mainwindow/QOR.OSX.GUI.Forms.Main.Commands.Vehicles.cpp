@@ -154,7 +154,7 @@ void TMainCommands::FetchParkedPicture(const TQORDataEntry& AParked, TSearchEntr
         return;
     const QString& url = AParked.fCarsData->PicURL;
     if (url.size() > 10 && url.contains(QLatin1String("http")))
-        if (THubList* parking = FMain.ParkingList(AType))
+        if (THubList* parking = FMain.HubView().ParkingList(AType))
             parking->RequestPicture(AParked.fCarsData->IntID, url);
 }
 

@@ -1,5 +1,6 @@
 // The page switching: the side menu's choices and the class rows' pages.
 
+#include "QOR.GUI.MainHubView.h"
 #include "QOR.OSX.GUI.Forms.Main.Browser.h"
 #include "QOR.OSX.GUI.Forms.Main.Commands.h"
 #include "QOR.OSX.GUI.Forms.Main.RankingPages.h"
@@ -30,6 +31,11 @@ const std::array<TMenuSwitch, mtParallelSearch + 1> MenuSwitches = {{
 }};
 
 }  // namespace
+
+THubView& TMain::HubView() const
+{
+    return *FHubView;
+}
 
 THubPage TMain::CurrentPage() const
 {
@@ -115,11 +121,6 @@ void TMain::OverviewClick()
     FSideMenu->ShowDrawer(false);
 }
 
-void TMain::ShowOverview()
-{
-    OverviewClick();
-}
-
 void TMain::ShowOffer(TSearchEntryType AType, const QString& AIntID)
 {
     if (int(AType) >= VehicleClassCount)
@@ -176,43 +177,6 @@ void TMain::ClassButtonClick(TMenuArea AArea, TSearchEntryType AType)
         FPages->ClassSeen(AType);
         FSideMenu->SetBadge(AType, false);
     }
-    UpdateBadges();
-    UpdateActionStates();
-}
-
-// --- what the hub reaches of the pages, the menu and the browser ------------------
-
-THubList* TMain::CarsList(TSearchEntryType AType)
-{
-    return FPages->CarsList(AType);
-}
-
-THubList* TMain::ParkingList(TSearchEntryType AType)
-{
-    return FPages->ParkingList(AType);
-}
-
-THubList* TMain::MasksList(TSearchEntryType AType)
-{
-    return FPages->MasksList(AType);
-}
-
-std::vector<TTranslatedDataList*> TMain::DataLists()
-{
-    return FPages->DataLists();
-}
-
-void TMain::BlankBrowsers(bool APause)
-{
-    FBrowser->Blank(APause);
-}
-
-void TMain::SetCarsCountText(const QString& AText)
-{
-    FVehiclesPage->SetCountText(AText);
-}
-
-void TMain::UpdateBadges()
-{
     FSideMenu->ShowBadges(FHub.VehicleCounterMenu());
+    UpdateActionStates();
 }

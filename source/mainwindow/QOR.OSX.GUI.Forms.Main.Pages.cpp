@@ -255,25 +255,3 @@ void TMain::BuildPages()
     }
     connect(tcMain, &QStackedWidget::currentChanged, this, [this] { tcMainChange(); });
 }
-
-// --- the ranking and top-offers tables, filled by the hub's services ----------------
-
-TRankingTable* TMain::HubTable(THubTable ATable) const
-{
-    return (ATable == htTopOffers ? FTopOffersPage : FPriceRankingPage)->Table();
-}
-
-void TMain::AddTableEntry(THubTable ATable, std::unique_ptr<TDataEntry> AEntry)
-{
-    HubTable(ATable)->AddEntry(std::move(AEntry));
-}
-
-bool TMain::TableShowsOffer(THubTable ATable, const QString& AIntID)
-{
-    return HubTable(ATable)->Model().Contains(AIntID);
-}
-
-void TMain::RemoveTableEntries(THubTable ATable, const std::function<bool(const TDataEntry&)>& AExpired)
-{
-    HubTable(ATable)->Model().RemoveIf(AExpired);
-}

@@ -255,12 +255,6 @@ void TMain::ShowVehicleCounter(bool AVisible, const QString& AText)
     lblVehicleCounter->setVisible(AVisible);
 }
 
-void TMain::SetParallelSearchCount(int ACount)
-{
-    FStockSearchPage->SetResultsShown(true);
-    FStockSearchPage->SetCount(ACount);
-}
-
 void TMain::ApplyResizeLayout(const THubResizeLayout& ALayout)
 {
     // Only a change of size touches the menu, so a drawer opened meanwhile
@@ -322,7 +316,7 @@ void TMain::UpdateTheme(bool AFromRunning)
     FMessageCentre->setPalette(palette);
 
     const TQORDataListTheme theme = dark ? pdtDark : pdtLight;
-    for (TTranslatedDataList* list : DataLists())
+    for (TTranslatedDataList* list : FPages->DataLists())
         static_cast<TQORDataList*>(list)->SetTheme(theme);
     if (auto* toast = dynamic_cast<TToastFrame*>(fsToast->Frame()))
         toast->ApplySkin(dark);

@@ -57,7 +57,7 @@ void TMain::DoInitCreate(const QString& AUsername, const QString& APassword)
     FTmpUsername = AUsername;
     FTmpPassword = APassword;
     if (TTranslationHandling* texts = FHub.TranslationHandling())
-        texts->TranslateForm(*this);
+        texts->TranslateForm(*FPages);
     const QString title = FHub.TranslationHandling() ? FHub.TranslationHandling()->GetMSG(13) : QString();
     FSideMenu->SetVersionText((title.isEmpty() ? QStringLiteral("QOR Plus") : title) + QLatin1Char('\n') +
                               TMiscUtils::GetLocalVersion(false));

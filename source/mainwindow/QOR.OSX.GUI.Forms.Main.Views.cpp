@@ -52,7 +52,7 @@ TQORDataList* TMain::ParkingDataList(TSearchEntryType AType)
 void TMain::ReloadParkingImages(TSearchEntryType AType)
 {
     if (THubPictures* pictures = FHub.Pictures(); pictures && AType < VehicleClassCount)
-        pictures->ReloadParkingImages(ParkingList(AType));
+        pictures->ReloadParkingImages(FPages->ParkingList(AType));
 }
 
 TInitStatus* TMain::ShowInitStatus()

@@ -1,6 +1,7 @@
 // The main window's frame: creation, first show, resizing, the close that
 // starts the shut-down, the global keys and the user-activity stamp.
 
+#include "QOR.GUI.MainHubView.h"
 #include "QOR.OSX.GUI.Forms.Main.Browser.h"
 #include "QOR.OSX.GUI.Forms.Main.Tables.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
@@ -127,7 +128,8 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
             ShowOffer(type, id);
     };
     SetFallbackNotifier(FTrayNotifier.get());
-    FHub.SetView(this);
+    FHubView = std::make_unique<TMainHubView>(*this, *FPages, *FSideMenu, *FBrowser, FHub);
+    FHub.SetView(FHubView.get());
 }
 
 void TMain::AnswerDamagedDatabase()
@@ -156,7 +158,7 @@ TMain::~TMain()
     FormDestroy();
     if (FallbackNotifier() == FTrayNotifier.get())
         SetFallbackNotifier(nullptr);
-    if (FHub.View() == this)
+    if (FHub.View() == FHubView.get())
         FHub.SetView(nullptr);
 }
 

@@ -2,7 +2,7 @@
 // The main window: toolbar, side menu and the switching between the pages
 // (source/mainwindow/pages, one class each), the stands that show notices,
 // toasts and pop-ups inside it, its timers and switches. The hub lives
-// below it and reaches it only as THubView.
+// below it and reaches it only as THubView (TMainHubView).
 
 #include "QOR.Data.Handling.h"
 #include "QOR.GUI.MainPages.h"
@@ -41,6 +41,7 @@ class TDMMain;
 class TAppearance;
 class TFramePresenter;
 class TMainBrowser;
+class TMainHubView;
 class TMainCommands;
 class TMainParkingWatch;
 class TMainMaskWindows;
@@ -50,8 +51,6 @@ class TQORExpander;
 class TRankingTable;
 
 class TMain : public QMainWindow,
-              public THubView,
-              public TTranslatedForm,
               public TStartupView,
               public TShutdownView,
               public TFirstShowView {
@@ -107,44 +106,22 @@ public:
     int StartDelayMs = 500;
     int ResizeDelayMs = 200;
 
-    // --- THubView ------------------------------------------------------------
-    THubList* CarsList(TSearchEntryType AType) override;
-    THubList* ParkingList(TSearchEntryType AType) override;
-    THubList* MasksList(TSearchEntryType AType) override;
-    THubList* ParallelList() override { return FPages->ParallelList(); }
-    THubPage CurrentPage() const override;
-    void DoInitCreate(const QString& AUsername, const QString& APassword) override;
-    void CloseMainWindow() override { close(); }
-    QDateTime UserActivity() const override { return LastUserActivity; }
-    // The idle handler pauses the browser; other callers blank it.
-    void BlankBrowsers(bool APause) override;
-    bool IsMinimised() const override { return isMinimized(); }
-    void SetCarsCountText(const QString& AText) override;
-    void UpdateBadges() override;
-    void ShowVehicleCounter(bool AVisible, const QString& AText) override;
-    void SetParallelSearchCount(int ACount) override;
-    void ShowOverview() override;
-    void ShowOffer(TSearchEntryType AType, const QString& AIntID) override;
-    void ApplyResizeLayout(const THubResizeLayout& ALayout) override;
-    int ScreenWidth() const override;
-    int WindowWidth() const override { return width(); }
+    // The window as the hub sees it.
+    THubView& HubView() const;
+    THubPage CurrentPage() const;
+    void DoInitCreate(const QString& AUsername, const QString& APassword);
+    // Brings the window up with the offer's row selected; nothing when no
+    // list shows it any more.
+    void ShowOffer(TSearchEntryType AType, const QString& AIntID);
+    void ShowVehicleCounter(bool AVisible, const QString& AText);
+    void ApplyResizeLayout(const THubResizeLayout& ALayout);
     void ShowToastFrame(const QString& ACaption, const QString& AMSG, TToastType AType, int ADurationMs,
-                        double AFontSize) override;
-    void MessageCenterChanged(const std::vector<THubMessage>& AEntries) override;
-    bool NoticeShown() const override;
-    void ShowNotice(const QString& AText, TAlphaColor AColor, int AAutoCloseMs) override;
-    void AskOkCancel(const QString& AText, std::function<void(bool AOk)> ADone) override;
-    void ShowWarning(const QString& AText) override;
-    // The pages "Bewertungen" and "Schnäppchen" take these over; until they
-    // do, the offers are only kept, newest first.
-    void AddTableEntry(THubTable ATable, std::unique_ptr<TDataEntry> AEntry) override;
-    bool TableShowsOffer(THubTable ATable, const QString& AIntID) override;
-    void RemoveTableEntries(THubTable ATable, const std::function<bool(const TDataEntry&)>& AExpired) override;
-    TRankingTable* HubTable(THubTable ATable) const;
-
-    // --- TTranslatedForm -----------------------------------------------------
-    QString FormName() const override { return QStringLiteral("Main"); }
-    std::vector<TTranslatedDataList*> DataLists() override;
+                        double AFontSize);
+    void MessageCenterChanged(const std::vector<THubMessage>& AEntries);
+    bool NoticeShown() const;
+    void ShowNotice(const QString& AText, TAlphaColor AColor, int AAutoCloseMs);
+    void AskOkCancel(const QString& AText, std::function<void(bool AOk)> ADone);
+    void ShowWarning(const QString& AText);
 
     // --- start-up, first showing and shut-down ---------------------------------
     TStartupSequence& Startup() { return *FStartup; }
@@ -334,6 +311,7 @@ private:
     TAppearance* FAppearance = nullptr;
     TQORBitmapContainer FBitmaps;
     std::unique_ptr<TMainPages> FPages;
+    std::unique_ptr<TMainHubView> FHubView;
     std::unique_ptr<TTrayNotifier> FTrayNotifier;
     std::unique_ptr<TMainMaskWindows> FMaskWindows;  // the mask list's new and edit windows
     std::unique_ptr<TMainSideWindows> FSideWindows;  // the offers' tool windows  // shows notifications where the desktop has no service

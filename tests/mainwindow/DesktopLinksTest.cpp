@@ -121,7 +121,7 @@ TEST_F(DesktopLinks, AClickedNotificationBringsUpItsOffer)
         bike->CarLabel = QStringLiteral("Motorrad %1").arg(i);
         bikes->AddDataEntry(std::move(bike), dmCars, true);
     }
-    Main->ShowOverview();
+    Main->HubView().ShowOverview();
     Main->showMinimized();
     Main->ShowOffer(seBike, QStringLiteral("bike-1"));
     EXPECT_EQ(Main->CurrentPage(), hpVehicles);
@@ -129,7 +129,7 @@ TEST_F(DesktopLinks, AClickedNotificationBringsUpItsOffer)
     ASSERT_NE(bikes->SelectedItem(), nullptr);
     EXPECT_EQ(bikes->SelectedItem()->fCarsData->IntID, QStringLiteral("bike-1"));
     // An offer no list shows any more changes nothing.
-    Main->ShowOverview();
+    Main->HubView().ShowOverview();
     Main->ShowOffer(seBike, QStringLiteral("gone"));
     EXPECT_EQ(Main->CurrentPage(), hpOverview);
 }

@@ -39,7 +39,7 @@ protected:
         car->SetURL(QStringLiteral("https://www.kleinanzeigen.de/s-anzeige/%1").arg(AIndex));
         std::vector<std::unique_ptr<TDataEntry>> cars;
         cars.push_back(std::move(car));
-        Main->CarsList(sePKW)->AddOffers(std::move(cars));
+        Main->HubView().CarsList(sePKW)->AddOffers(std::move(cars));
         return Row(QStringLiteral("car%1").arg(AIndex));
     }
 

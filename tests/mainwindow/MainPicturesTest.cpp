@@ -72,12 +72,12 @@ TEST_F(MainPictures, AListingSeenAgainShowsItsPictureInBothRows)
     TQORDataList& cars = *Main->VehiclesPage().Lists()[sePKW];
     std::vector<std::unique_ptr<TDataEntry>> first;
     first.push_back(CarWithPicture(7));
-    Main->CarsList(sePKW)->AddOffers(std::move(first));
+    Main->HubView().CarsList(sePKW)->AddOffers(std::move(first));
     // The same listing with a new price: a row of its own above the first.
     std::vector<std::unique_ptr<TDataEntry>> again;
     again.push_back(CarWithPicture(7));
     again.back()->OldCosts = again.back()->Costs + 500;
-    Main->CarsList(sePKW)->AddOffers(std::move(again));
+    Main->HubView().CarsList(sePKW)->AddOffers(std::move(again));
     ASSERT_EQ(cars.RowCount(), 2);
     const quint32 newer = cars.Items().Row(0)->Revision();
     ASSERT_TRUE(Hub->Pictures()->DoImageDownload(idtCars, pdltCarsPKW, QStringLiteral("car7"),

@@ -107,7 +107,7 @@ TEST_F(MainTimers, CommandStatesFollowTheActiveLists)
     EXPECT_TRUE(Main->VehiclesPage().acVehiclesDAT->isEnabled());
     std::vector<std::unique_ptr<TDataEntry>> cars;
     cars.push_back(MakeCar(1));
-    Main->CarsList(sePKW)->AddOffers(std::move(cars));
+    Main->HubView().CarsList(sePKW)->AddOffers(std::move(cars));
     Main->UpdateActionStates();
     EXPECT_TRUE(Main->VehiclesPage().acVehiclesDeleteAll->isEnabled());
     QTest::mouseClick(ClassLabel(maVehicles, seBike), Qt::LeftButton);
@@ -134,10 +134,10 @@ TEST_F(MainTimers, CommandsThatCannotActAreDrawnDisabledAndFollowTheList)
         const char* DeleteAll;
     };
     const TPage pages[] = {
-        {Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")), Main->CarsList(sePKW), Main->VehiclesPage().Lists()[sePKW],
+        {Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")), Main->HubView().CarsList(sePKW), Main->VehiclesPage().Lists()[sePKW],
          {"tbVehiclesOpenHP", "tbVehiclesMakeCall", "tbVehiclesPark", "tbVehiclesDelete", "tbVehiclesExtras"},
          {"tbVehiclesParkAll", "tbVehiclesDeleteAll"}, "tbVehiclesDeleteAll"},
-        {Main->findChild<TQORExpander*>(QStringLiteral("exParkingPlace")), Main->ParkingList(sePKW), Main->ParkingPage().Lists()[sePKW],
+        {Main->findChild<TQORExpander*>(QStringLiteral("exParkingPlace")), Main->HubView().ParkingList(sePKW), Main->ParkingPage().Lists()[sePKW],
          {"tbParkingPlaceOpenHP", "tbParkingPlaceMakeCall", "tbParkingPlaceDelete", "tbParkingPlaceExtras"},
          {"tbParkingPlaceDeleteAll"}, "tbParkingPlaceDeleteAll"},
     };
@@ -185,7 +185,7 @@ TEST_F(MainTimers, DoubleClickRunsTheChosenCommand)
     ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
     std::vector<std::unique_ptr<TDataEntry>> cars;
     cars.push_back(MakeCar(1));
-    Main->CarsList(sePKW)->AddOffers(std::move(cars));
+    Main->HubView().CarsList(sePKW)->AddOffers(std::move(cars));
     Main->VehiclesPage().Lists()[sePKW]->SetItemIndex(0);
     Main->UpdateActionStates();
     QStringList run;

@@ -119,23 +119,23 @@ TEST_F(MainWindow, FirstExpandChoosesTheCarListAndClassRowsSwitchTheList)
     EXPECT_EQ(Hub->CarsActiveList, nullptr);
     ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
     EXPECT_EQ(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles"))->height(), 240);
-    EXPECT_EQ(Hub->CarsActiveList, Main->CarsList(sePKW));
+    EXPECT_EQ(Hub->CarsActiveList, Main->HubView().CarsList(sePKW));
     EXPECT_TRUE(Main->VehiclesPage().Lists()[sePKW]->isVisible());
     EXPECT_NE(ClassRow(maVehicles, sePKW)->styleSheet().indexOf(QStringLiteral("#b1b1b1")), -1);
 
     QTest::mouseClick(ClassLabel(maVehicles, seBike), Qt::LeftButton);
-    EXPECT_EQ(Hub->CarsActiveList, Main->CarsList(seBike));
+    EXPECT_EQ(Hub->CarsActiveList, Main->HubView().CarsList(seBike));
     EXPECT_TRUE(Main->VehiclesPage().Lists()[seBike]->isVisible());
     EXPECT_FALSE(Main->VehiclesPage().Lists()[sePKW]->isVisible());
     EXPECT_TRUE(ClassRow(maVehicles, sePKW)->styleSheet().isEmpty());
 
     // Each page keeps its own class; switching pages keeps it.
     ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exSearchMasks")));
-    EXPECT_EQ(Hub->MasksActiveList, Main->MasksList(sePKW));
+    EXPECT_EQ(Hub->MasksActiveList, Main->HubView().MasksList(sePKW));
     QTest::mouseClick(ClassLabel(maSearchMasks, seTruckBig), Qt::LeftButton);
     EXPECT_EQ(Hub->MasksActiveListToIndex(Hub->MasksActiveList), int(seTruckBig));
     ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
-    EXPECT_EQ(Hub->CarsActiveList, Main->CarsList(seBike));
+    EXPECT_EQ(Hub->CarsActiveList, Main->HubView().CarsList(seBike));
     EXPECT_TRUE(Main->VehiclesPage().Lists()[seBike]->isVisible());
 
     // The lists go with the window: the hub keeps none of them.
@@ -154,7 +154,7 @@ TEST_F(MainWindow, CountLabelFollowsOnlyTheActiveOffersList)
     std::vector<std::unique_ptr<TDataEntry>> cars;
     for (int i = 0; i < 3; ++i)
         cars.push_back(MakeCar(i));
-    Main->CarsList(sePKW)->AddOffers(std::move(cars));
+    Main->HubView().CarsList(sePKW)->AddOffers(std::move(cars));
     EXPECT_EQ(Main->findChild<QLabel*>(QStringLiteral("lblCarsCount"))->text(), QStringLiteral("3 Fahrzeuge"));
     std::vector<std::unique_ptr<TDataEntry>> ranked;
     ranked.push_back(MakeCar(7));
@@ -213,7 +213,7 @@ TEST_F(MainWindow, BadgesMarkClassesWithUnseenResults)
     TVehicleCounterMenu& counters = *Hub->VehicleCounterMenu();
     counters.VehiclesCount[seTumbril] = 5;
     counters.VehiclesCount[seBike] = 1;
-    Main->UpdateBadges();
+    Main->HubView().UpdateBadges();
     for (TSearchEntryType type : VehicleClasses) {
         const bool marked = type == seTumbril || type == seBike;
         EXPECT_EQ(!Badge(type)->isHidden(), marked) << int(type);
@@ -247,18 +247,18 @@ protected:
         std::vector<std::unique_ptr<TDataEntry>> cars;
         for (int i = 4; i >= 0; --i)
             cars.push_back(MakeCar(i));
-        Main->CarsList(sePKW)->AddOffers(std::move(cars));
+        Main->HubView().CarsList(sePKW)->AddOffers(std::move(cars));
         std::vector<std::unique_ptr<TDataEntry>> parked;
         auto car = MakeCar(8);
         car->IsParked = true;
 
         parked.push_back(std::move(car));
-        Main->ParkingList(sePKW)->AddOffers(std::move(parked));
+        Main->HubView().ParkingList(sePKW)->AddOffers(std::move(parked));
         Main->MasksPage().Lists()[sePKW]->AddSearchEntry(MakeMask(1, QStringLiteral("Golf bis 15.000 €"), true));
         Main->MasksPage().Lists()[sePKW]->AddSearchEntry(MakeMask(2, QStringLiteral("Kombi Diesel"), false));
         Hub->VehicleCounterMenu()->VehiclesCount[seTruckSmall] = 4;
         Hub->VehicleCounterMenu()->VehiclesCount[seCamper] = 2;
-        Main->UpdateBadges();
+        Main->HubView().UpdateBadges();
     }
     // The page once its list has drawn rows, which come with the list's
     // batched refresh.
@@ -353,7 +353,7 @@ TEST_F(MainSmallMenu, MasterButtonOpensTheDrawerAndAClassClosesIt)
     QTest::mouseClick(ClassLabel(maVehicles, seCamper), Qt::LeftButton);
     EXPECT_FALSE(SideMenu().DrawerShown());
     EXPECT_EQ(Main->findChild<QWidget*>(QStringLiteral("mvMain"))->width(), 36);
-    EXPECT_EQ(Hub->CarsActiveList, Main->CarsList(seCamper));
+    EXPECT_EQ(Hub->CarsActiveList, Main->HubView().CarsList(seCamper));
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ TEST_F(MainBrowserLinks, OnAWideDisplayAClickedRowShowsItsDetailPageWhoseLinksWo
         cars.back()->SetURL(QStringLiteral("https://www.kleinanzeigen.de/s-anzeige/auto/%1").arg(300 + i));
     }
     Hub->CurrentProperties().UseCachedBrowserView = true;
-    Main->CarsList(sePKW)->AddOffers(std::move(cars));
+    Main->HubView().CarsList(sePKW)->AddOffers(std::move(cars));
     ClickCar(QStringLiteral("car2"));
     ASSERT_TRUE(WaitUntil([this] { return Web->IsOwnPage() && Web->PageOwner().IntID == QLatin1String("car2"); }));
     ASSERT_TRUE(WaitUntil([this] { return PageText().contains(QLatin1String("BMW 320d Touring")); }));
@@ -145,7 +145,7 @@ TEST_F(MainBrowserTest, WithOnlyThePicturePressedTheViewerShowsTheLargePicture)
     cars.push_back(MakeCar(1));  // a mobile.de offer
     cars.back()->SetURL(QStringLiteral("https://suchen.mobile.de/fahrzeuge/details.html?id=401"));
     cars.back()->PicURL = StandIn->BaseURL() + QStringLiteral("/feed/pictures/mo-640/1.png");
-    Main->CarsList(sePKW)->AddOffers(std::move(cars));
+    Main->HubView().CarsList(sePKW)->AddOffers(std::move(cars));
     ClickCar(QStringLiteral("car1"));
     const QString large = StandIn->BaseURL() + QStringLiteral("/feed/pictures/mo-1600/1.png");
     ASSERT_TRUE(WaitUntil([&] {
@@ -167,7 +167,7 @@ TEST_F(MainBrowserTest, ACarRowShowsItsDetailPageBesideTheList)
         cars.push_back(MakeCar(i));
         cars.back()->SetURL(QStringLiteral("https://suchen.mobile.de/fahrzeuge/details.html?id=%1").arg(100 + i));
     }
-    Main->CarsList(sePKW)->AddOffers(std::move(cars));
+    Main->HubView().CarsList(sePKW)->AddOffers(std::move(cars));
     TQORDataList* list = Main->VehiclesPage().Lists()[sePKW];
     ASSERT_EQ(Main->findChild<QWidget*>(QStringLiteral("MainBrowser"))->parentWidget(), Main->findChild<QWidget*>(QStringLiteral("pCarsRight")));
 
