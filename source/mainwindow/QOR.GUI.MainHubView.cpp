@@ -2,15 +2,19 @@
 
 #include "QOR.GUI.MainPages.h"
 #include "QOR.GUI.SideMenu.h"
+#include "QOR.GUI.Stands.h"
 #include "QOR.OSX.GUI.Forms.Main.Browser.h"
 #include "QOR.OSX.GUI.Forms.Main.RankingTable.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
 
+#include <QLabel>
 #include <QScreen>
 
-TMainHubView::TMainHubView(TMain& AWindow, TMainPages& APages, TSideMenu& AMenu, TMainBrowser& ABrowser,
-                           const THubNavigation& AHub)
-    : FWindow(AWindow), FPages(APages), FMenu(AMenu), FBrowser(ABrowser), FHub(AHub)
+#include <algorithm>
+
+TMainHubView::TMainHubView(const TParts& AParts, const THubNavigation& AHub)
+    : FWindow(AParts.Window), FPages(AParts.Pages), FMenu(AParts.Menu), FBrowser(AParts.Browser),
+      FStands(AParts.Stands), FPageStack(AParts.PageStack), FVehicleCounter(AParts.VehicleCounter), FHub(AHub)
 {
 }
 
@@ -123,7 +127,7 @@ QDateTime TMainHubView::UserActivity() const
     return FWindow.LastUserActivity;
 }
 
-// --- the start and the stands ----------------------------------------------------------
+// --- the start, the layout and the stands ----------------------------------------------
 
 void TMainHubView::DoInitCreate(const QString& AUsername, const QString& APassword)
 {
@@ -132,41 +136,56 @@ void TMainHubView::DoInitCreate(const QString& AUsername, const QString& APasswo
 
 void TMainHubView::ShowVehicleCounter(bool AVisible, const QString& AText)
 {
-    FWindow.ShowVehicleCounter(AVisible, AText);
+    FVehicleCounter.setText(AText);
+    FVehicleCounter.setVisible(AVisible);
 }
 
 void TMainHubView::ApplyResizeLayout(const THubResizeLayout& ALayout)
 {
-    FWindow.ApplyResizeLayout(ALayout);
+    // Only a change of size touches the menu, so a drawer opened meanwhile
+    // keeps its content.
+    if (ALayout.SmallMenu != FMenu.Small())
+        FMenu.SetSmall(ALayout.SmallMenu);
+    FStands.FitNotice();
+    if (ALayout.BrowserPanels != THubResizeLayout::pnKeep) {
+        const bool show = ALayout.BrowserPanels == THubResizeLayout::pnShow;
+        // Every browser area but the overview's.
+        const TMainBrowser::TPanels panels = FPages.BrowserPanels();
+        for (auto panel = panels.begin() + baVehicles; panel != panels.end(); ++panel) {
+            (*panel)->setFixedWidth(std::max(12, ALayout.PanelWidth));
+            (*panel)->setVisible(show);
+        }
+    }
+    FPageStack.update();
 }
 
 void TMainHubView::ShowToastFrame(const QString& ACaption, const QString& AMSG, TToastType AType, int ADurationMs,
                                   double AFontSize)
 {
-    FWindow.ShowToastFrame(ACaption, AMSG, AType, ADurationMs, AFontSize);
+    FStands.ShowToastFrame(ACaption, AMSG, AType, ADurationMs, AFontSize);
 }
 
 void TMainHubView::MessageCenterChanged(const std::vector<THubMessage>& AEntries)
 {
-    FWindow.MessageCenterChanged(AEntries);
+    FStands.MessageCenterChanged(AEntries);
 }
 
 bool TMainHubView::NoticeShown() const
 {
-    return FWindow.NoticeShown();
+    return FStands.NoticeShown();
 }
 
 void TMainHubView::ShowNotice(const QString& AText, TAlphaColor AColor, int AAutoCloseMs)
 {
-    FWindow.ShowNotice(AText, AColor, AAutoCloseMs);
+    FStands.ShowNotice(AText, AColor, AAutoCloseMs);
 }
 
 void TMainHubView::AskOkCancel(const QString& AText, std::function<void(bool AOk)> ADone)
 {
-    FWindow.AskOkCancel(AText, std::move(ADone));
+    FStands.AskOkCancel(AText, std::move(ADone));
 }
 
 void TMainHubView::ShowWarning(const QString& AText)
 {
-    FWindow.ShowWarning(AText);
+    FStands.ShowWarning(AText);
 }

@@ -6,17 +6,29 @@
 
 #include "QOR.Hub.View.h"
 
+class QLabel;
+class QWidget;
 class TMain;
 class TMainBrowser;
 class TMainPages;
+class TMainStands;
 class TRankingTable;
 class TSideMenu;
 class THubNavigation;
 
 class TMainHubView : public THubView {
 public:
-    TMainHubView(TMain& AWindow, TMainPages& APages, TSideMenu& AMenu, TMainBrowser& ABrowser,
-                 const THubNavigation& AHub);
+    struct TParts {
+        TMain& Window;
+        TMainPages& Pages;
+        TSideMenu& Menu;
+        TMainBrowser& Browser;
+        TMainStands& Stands;
+        QWidget& PageStack;
+        QLabel& VehicleCounter;  // in the status bar
+    };
+    // AHub: the counters behind the side menu's badges.
+    TMainHubView(const TParts& AParts, const THubNavigation& AHub);
 
     THubList* CarsList(TSearchEntryType AType) override;
     THubList* ParkingList(TSearchEntryType AType) override;
@@ -55,5 +67,8 @@ private:
     TMainPages& FPages;
     TSideMenu& FMenu;
     TMainBrowser& FBrowser;
+    TMainStands& FStands;
+    QWidget& FPageStack;
+    QLabel& FVehicleCounter;
     const THubNavigation& FHub;
 };

@@ -18,7 +18,6 @@
 #include "QOR.GUI.Appearance.h"
 #include "QOR.Database.Base.h"
 #include "QOR.GUI.MessageDialog.h"
-#include "QOR.GUI.Presenter.h"
 #include "QOR.Platform.Clock.h"
 #include "QOR.Services.Config.h"
 #include "QOR.Utils.Misc.h"
@@ -66,8 +65,10 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     BuildToolbar();
     BuildMenuBar();
     BuildBase();
-    BuildStands();
-    BuildMessageCenter();
+    FStands = new TMainStands(*lBase, *pMain, *FOverviewPage->Browser(), *FSideMenu, *FVehiclesPage->BrowserPanel(),
+                              {[this] { return CurrentPage(); }, [this] { OverviewClick(); },
+                               [this] { FBrowser->ShowBlank(); }, [this] { return FHub.IsDarkMode(); }},
+                              this);
     FBrowser = std::make_unique<TMainBrowser>(*this, FHub, *FOverviewPage->Browser(), FPages->BrowserPanels());
     FBrowser->BuildBars();
     WireListEvents();
@@ -108,7 +109,7 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     FollowActionStates();
     UpdateActionStates();
     OnAfterResize = [this] { FHub.UMAFTER_RESIZE(width(), FVehiclesPage->BrowserPanelShown()); };
-    OnMessageCenterClear = [this] { FHub.ClearMessageCenter(); };
+    FStands->OnMessageCenterClear = [this] { FHub.ClearMessageCenter(); };
     OnPriceRankingAutoDelete = [this](bool AOn) {
         if (TQORPriceRanking* ranking = FHub.PriceRanking())
             ranking->AutoDelete = AOn;
@@ -128,7 +129,8 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
             ShowOffer(type, id);
     };
     SetFallbackNotifier(FTrayNotifier.get());
-    FHubView = std::make_unique<TMainHubView>(*this, *FPages, *FSideMenu, *FBrowser, FHub);
+    FHubView = std::make_unique<TMainHubView>(
+        TMainHubView::TParts{*this, *FPages, *FSideMenu, *FBrowser, *FStands, *tcMain, *lblVehicleCounter}, FHub);
     FHub.SetView(FHubView.get());
 }
 
@@ -224,6 +226,26 @@ void TMain::FormResize()
     });
 }
 
+void TMain::UpdateTheme(bool AFromRunning)
+{
+    const bool dark = FHub.IsDarkMode();
+    const TAppearance::TThemePalettes palettes = TAppearance::ThemePalettes(dark);
+    setPalette(palettes.Window);
+    // Every other window and sheet (settings, report, side windows) takes
+    // the theme too, also when the desktop's choice changes while it is open.
+    QApplication::setPalette(palettes.Window);
+    FSideMenu->setPalette(palettes.Menu);
+    FBrowser->View().setPalette(palettes.Page);
+    lLogin->setPalette(palettes.Page);
+    FOverviewPage->SetLinkColour(palettes.Window.color(QPalette::Link));
+    FStands->ApplyTheme(dark, palettes.Window);
+    const TQORDataListTheme theme = dark ? pdtDark : pdtLight;
+    for (TTranslatedDataList* list : FPages->DataLists())
+        static_cast<TQORDataList*>(list)->SetTheme(theme);
+    if (AFromRunning)
+        FHub.ClearCaches(false, false, false);
+}
+
 void TMain::mousePressEvent(QMouseEvent* AEvent)
 {
     LastUserActivity = qor::Now();
@@ -249,7 +271,8 @@ bool TMain::eventFilter(QObject* AObject, QEvent* AEvent)
 {
     if (AObject == lBase && AEvent->type() == QEvent::Resize) {
         lLogin->setGeometry(lBase->rect());
-        PlaceMessageCenter();
+        if (FStands)
+            FStands->PlaceMessageCenter();
     }
     // While the login covers the pages, Tab stays in the login: the side
     // menu and the pages under the cover take no focus, the toolbar only
@@ -307,5 +330,5 @@ void TMain::FormDestroy()
     tmrUserCheck.stop();
     tmrLogged.stop();
     tmrRefreshState.stop();
-    tmrToast.stop();
+    FStands->StopToast();
 }

@@ -7,6 +7,7 @@
 #include "QOR.Data.Handling.h"
 #include "QOR.GUI.MainPages.h"
 #include "QOR.GUI.SideMenu.h"
+#include "QOR.GUI.Stands.h"
 #include "QOR.GUI.TrayNotifier.h"
 #include "QOR.GUI.Translation.h"
 #include "QOR.Hub.View.h"
@@ -39,7 +40,6 @@ class QToolBar;
 class QToolButton;
 class TDMMain;
 class TAppearance;
-class TFramePresenter;
 class TMainBrowser;
 class TMainHubView;
 class TMainCommands;
@@ -65,8 +65,6 @@ public:
     std::function<void()> OnStartup;
     // The hub's layout refresh after a resize, at most one pending.
     std::function<void()> OnAfterResize;
-    // The message centre's clear button (the hub forgets its entries).
-    std::function<void()> OnMessageCenterClear;
     // The first show's hand-over: hides the window and decides 200 ms later
     // between the first-start window and the login (the first showing's
     // sequence unless replaced).
@@ -113,15 +111,6 @@ public:
     // Brings the window up with the offer's row selected; nothing when no
     // list shows it any more.
     void ShowOffer(TSearchEntryType AType, const QString& AIntID);
-    void ShowVehicleCounter(bool AVisible, const QString& AText);
-    void ApplyResizeLayout(const THubResizeLayout& ALayout);
-    void ShowToastFrame(const QString& ACaption, const QString& AMSG, TToastType AType, int ADurationMs,
-                        double AFontSize);
-    void MessageCenterChanged(const std::vector<THubMessage>& AEntries);
-    bool NoticeShown() const;
-    void ShowNotice(const QString& AText, TAlphaColor AColor, int AAutoCloseMs);
-    void AskOkCancel(const QString& AText, std::function<void(bool AOk)> ADone);
-    void ShowWarning(const QString& AText);
 
     // --- start-up, first showing and shut-down ---------------------------------
     TStartupSequence& Startup() { return *FStartup; }
@@ -154,7 +143,7 @@ public:
     void DoInit();
     // -1: the class of the active mask list; 0 .. 7: that class; else none.
     void DoReloadMasks(int AReloadType);
-    void DoOnGlobalEsc();
+    void DoOnGlobalEsc() { FStands->CloseNotice(); }
     void DoOnGlobalReturn();
 
     // --- navigation --------------------------------------------------------------
@@ -166,7 +155,11 @@ public:
     void exParallelSearchClick();
     void exPriceRankingClick();
     void exTopOffersClick();
-    void exMessageCenterClick();
+    void exMessageCenterClick()
+    {
+        CloseExpanders(mtMessageCenter);
+        FStands->OpenMessageCenter();
+    }
     // The class row of an area, as if clicked.
     void ClassButtonClick(TMenuArea AArea, TSearchEntryType AType);
     void CloseExpanders(int AIgnoreID);
@@ -190,18 +183,8 @@ public:
     void tmrLoggedTimer();
     void UpdateTheme(bool AFromRunning);
 
-    // Sheets hang from the top edge, pop-ups sit in the middle; both take
-    // the frame over.
-    void ShowSheet(QWidget* AFrame);
-    // Before a tool sheet: overview instead of the ranking pages, browser
-    // blank and hidden, other sheets closed.
-    void PrepareSheet();
-    void CloseStandSheets();
-    // A sheet's window closed itself: the stand goes, the browser may return.
-    void SheetClosed();
-    void ShowPopup(QWidget* AFrame);
-    // The pop-up stand goes if it still shows AFrame.
-    void HidePopup(QWidget* AFrame);
+    // The sheet, pop-up, notice and toast over the pages, the message centre.
+    TMainStands& Stands() const { return *FStands; }
 
     // The parked-offer check's last run (ms of the monotonic clock); the
     // refresh command waits a minute after it.
@@ -213,11 +196,6 @@ public:
     // The page tcMain shows (TMainPage) and the switch to another.
     int CurrentPageIndex() const;
     void SetPage(int APage);
-    // What the stands show now; none while a stand is empty.
-    QWidget* SheetFrame() const;
-    QWidget* PopupFrame() const;
-    QWidget* NoticeFrame() const;
-    QWidget* ToastFrame() const;
 
     QTimer tmrUserCheck;  // 900000 ms
     QTimer tmrLogged;     // 360000 ms
@@ -253,8 +231,6 @@ private:
     void BuildBase();
     void BuildSideMenu();
     void BuildPages();
-    void BuildStands();
-    void BuildMessageCenter();
     void FollowPage(TWindowPage* APage);
     void WireListEvents();
     void FollowActionStates();
@@ -265,11 +241,6 @@ private:
     void AreaOnExpand(TMenuArea AArea);
     // The page of an expander that only switches to its page.
     void SwitchPage(TMenuTag ATag);
-
-    // Presenter helpers.
-    void FitToast(QWidget* AToast);
-    void NotificationStandAfterHide();
-    void PlaceMessageCenter();
 
     // Switch helpers.
     void SetSwitchIcon(QAction* AAction, int AOnEntry, bool AOn);
@@ -298,8 +269,7 @@ private:
 
     std::array<QWidget*, tpCount> Pages{};
 
-    TFramePresenter *SheetStand = nullptr, *PopupStand = nullptr, *NotificationStand = nullptr, *fsToast = nullptr;
-    QTimer tmrToast;
+    TMainStands* FStands = nullptr;
 
     TDMMain& FHub;
     std::unique_ptr<TStartupSequence> FStartup;
@@ -321,7 +291,6 @@ private:
     TMasksPage* FMasksPage = nullptr;
     TStockSearchPage* FStockSearchPage = nullptr;
     TRankedOffersPage *FPriceRankingPage = nullptr, *FTopOffersPage = nullptr;
-    TMessageCentre* FMessageCentre = nullptr;
     TOverviewPage* FOverviewPage = nullptr;
 
     bool FFirstCheck = true;

@@ -240,11 +240,11 @@ TEST_F(MainTimers, ResizingRefreshesTheLayoutOnceWithinTheMinimum)
     EXPECT_GE(Main->height(), 600);
 
     // The hub's layout: a narrow window gets the small menu.
-    Main->ApplyResizeLayout({true, THubResizeLayout::pnShow, 300});
+    Main->HubView().ApplyResizeLayout({true, THubResizeLayout::pnShow, 300});
     EXPECT_TRUE(SideMenu().Small());
     EXPECT_FALSE(Main->findChild<QWidget*>(QStringLiteral("pCarsRight"))->isHidden());
     EXPECT_EQ(Main->findChild<QWidget*>(QStringLiteral("pCarsRight"))->width(), 300);
-    Main->ApplyResizeLayout({false, THubResizeLayout::pnHide, 12});
+    Main->HubView().ApplyResizeLayout({false, THubResizeLayout::pnHide, 12});
     EXPECT_FALSE(SideMenu().Small());
     EXPECT_TRUE(Main->findChild<QWidget*>(QStringLiteral("pCarsRight"))->isHidden());
 }
