@@ -58,15 +58,15 @@ TEST_F(MainCounters, ANewCountTextDoesNotRelayoutTheWindow)
     auto* cars = Main->findChild<QLabel*>(QStringLiteral("lblCarsCount"));
     auto* counter = Main->findChild<QLabel*>(QStringLiteral("lblVehicleCounter"));
     ASSERT_TRUE(cars && counter);
-    Main->SetCarsCountText(QStringLiteral("131 Fahrzeuge"));
-    Main->ShowVehicleCounter(true, QStringLiteral("1.234 / 56"));
+    Main->HubView().SetCarsCountText(QStringLiteral("131 Fahrzeuge"));
+    Main->HubView().ShowVehicleCounter(true, QStringLiteral("1.234 / 56"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return HasItsRoom(cars) && HasItsRoom(counter); }, 5000));
     Settle();
 
     {
         const TLayoutRequests requests(Main.get());
-        Main->SetCarsCountText(QStringLiteral("132 Fahrzeuge"));
-        Main->ShowVehicleCounter(true, QStringLiteral("1.235 / 57"));
+        Main->HubView().SetCarsCountText(QStringLiteral("132 Fahrzeuge"));
+        Main->HubView().ShowVehicleCounter(true, QStringLiteral("1.235 / 57"));
         Settle();
         EXPECT_EQ(requests.Count, 0);
     }
@@ -77,8 +77,8 @@ TEST_F(MainCounters, ANewCountTextDoesNotRelayoutTheWindow)
 
     // Wider texts get their room.
     const int counterWidth = counter->width();
-    Main->ShowVehicleCounter(true, QStringLiteral("12.345.678 / 9.876.543"));
-    Main->SetCarsCountText(QStringLiteral("12.345 Fahrzeuge in dieser Liste"));
+    Main->HubView().ShowVehicleCounter(true, QStringLiteral("12.345.678 / 9.876.543"));
+    Main->HubView().SetCarsCountText(QStringLiteral("12.345 Fahrzeuge in dieser Liste"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return HasItsRoom(cars) && HasItsRoom(counter); }, 5000));
     EXPECT_GT(counter->width(), counterWidth);
 
@@ -87,10 +87,10 @@ TEST_F(MainCounters, ANewCountTextDoesNotRelayoutTheWindow)
     auto* status = Main->findChild<QLabel*>(QStringLiteral("lblStatusText"));
     ASSERT_TRUE(status);
     const int statusWidth = status->width();
-    Main->ShowVehicleCounter(false, QStringLiteral("12.345.679 / 9.876.544"));
+    Main->HubView().ShowVehicleCounter(false, QStringLiteral("12.345.679 / 9.876.544"));
     EXPECT_FALSE(counter->isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return status->width() > statusWidth; }, 5000));
-    Main->ShowVehicleCounter(true, QStringLiteral("123.456.789 / 98.765.432"));
+    Main->HubView().ShowVehicleCounter(true, QStringLiteral("123.456.789 / 98.765.432"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return HasItsRoom(counter); }, 5000));
     EXPECT_EQ(counter->text(), QStringLiteral("123.456.789 / 98.765.432"));
 }
