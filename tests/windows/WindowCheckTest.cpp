@@ -384,7 +384,7 @@ TEST_P(WindowCheck, SettingsDialog)
 
 TEST_P(WindowCheck, SheetsAndSideWindows)
 {
-    Main->ShowLoginSheet();
+    Main->StartView().ShowLoginSheet();
     // The window fills its languages and fades in first.
     ASSERT_TRUE(QTest::qWaitFor([&] {
         const QWidget* frame = Main->PopupFrame();
@@ -414,7 +414,7 @@ TEST_P(WindowCheck, SheetsAndSideWindows)
     }
 
     TSelectPLZ* first = nullptr;
-    ASSERT_TRUE(Main->ShowFirstStartWindow(true, [](const TSelectPLZResult&) {}));
+    ASSERT_TRUE(Main->StartView().ShowFirstStartWindow(true, [](const TSelectPLZResult&) {}));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if ((first = dynamic_cast<TSelectPLZ*>(w)) && w->isVisible())
