@@ -20,7 +20,8 @@ class FirstStartWindow : public TMainWindowTest {};
 TEST_F(FirstStartWindow, OpensAnswersAndGoesWithTheMainWindow)
 {
     std::vector<TSelectPLZResult> answers;
-    ASSERT_TRUE(Main->StartView().ShowFirstStartWindow(true, [&](const TSelectPLZResult& R) { answers.push_back(R); }));
+    ASSERT_TRUE(
+        Main->StartView().ShowFirstStartWindow(true, [&](const TSelectPLZResult& R) { answers.push_back(R); }));
     QPointer<TSelectPLZ> window = qortest::TopLevel<TSelectPLZ>();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
@@ -34,7 +35,8 @@ TEST_F(FirstStartWindow, OpensAnswersAndGoesWithTheMainWindow)
     EXPECT_EQ(answers[0].UserZIP, QStringLiteral("50667"));
 
     // A window still open when the main window goes answers nobody.
-    ASSERT_TRUE(Main->StartView().ShowFirstStartWindow(false, [&](const TSelectPLZResult& R) { answers.push_back(R); }));
+    ASSERT_TRUE(
+        Main->StartView().ShowFirstStartWindow(false, [&](const TSelectPLZResult& R) { answers.push_back(R); }));
     window = qortest::TopLevel<TSelectPLZ>();
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(window->FShowSettingsTab);
