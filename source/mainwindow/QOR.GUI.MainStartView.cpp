@@ -8,7 +8,7 @@
 #include "QOR.Database.Base.h"
 #include "QOR.Defines.Searches.Helper.h"
 #include "QOR.GUI.MessageDialog.h"
-#include "QOR.GUI.Presenter.h"
+#include "QOR.GUI.Stands.h"
 #include "QOR.GUI.SideMenu.h"
 #include "QOR.Hub.Pictures.h"
 #include "QOR.OSX.GUI.Forms.InitStatus.h"
@@ -93,8 +93,8 @@ void TMainStartView::AnswerDamagedDatabase()
 void TMainStartView::DoInitCreate(const QString& AUsername, const QString& APassword)
 {
     // The login window has closed itself; its stand goes with it.
-    if (QWidget* login = FMain.PopupFrame(); dynamic_cast<TFormLogin*>(login))
-        FMain.HidePopup(login);
+    if (auto* login = dynamic_cast<TFormLogin*>(FMain.Stands().PopupFrame()))
+        FMain.Stands().HidePopup(login);
     FFrame.LoginCover.setVisible(false);
     FFrame.Base.setEnabled(true);
     FFrame.Browser.setVisible(true);
@@ -152,7 +152,7 @@ void TMainStartView::DoRestore()
 
 void TMainStartView::DoOnGlobalReturn()
 {
-    if (auto* login = dynamic_cast<TFormLogin*>(FMain.PopupFrame())) {
+    if (auto* login = dynamic_cast<TFormLogin*>(FMain.Stands().PopupFrame())) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
         QApplication::sendEvent(login, &press);
     }
@@ -162,7 +162,7 @@ void TMainStartView::DoOnGlobalReturn()
 
 void TMainStartView::CloseSubWindows()
 {
-    FMain.CloseStandSheets();
+    FMain.Stands().CloseStandSheets();
 }
 
 void TMainStartView::SetMainBrowserVisible(bool AVisible)
@@ -196,18 +196,18 @@ void TMainStartView::ReloadParkingImages(TSearchEntryType AType)
 
 TInitStatus* TMainStartView::ShowInitStatus()
 {
-    FMain.PrepareSheet();
+    FMain.Stands().PrepareSheet();
     auto* status = new TInitStatus();
     status->setObjectName(QStringLiteral("InitStatus"));
     FInitStatus = status;
-    FMain.ShowSheet(status);
+    FMain.Stands().ShowSheet(status);
     return status;
 }
 
 void TMainStartView::HideAndCloseInitStatus(int ADelayMs, std::function<void()> AClosed)
 {
-    if (FInitStatus && FFrame.SheetStand.Frame() == FInitStatus)
-        FFrame.SheetStand.Hide();
+    if (FInitStatus && FMain.Stands().SheetFrame() == FInitStatus)
+        FMain.Stands().HideSheet(FInitStatus);
     else if (FInitStatus)
         FInitStatus->hide();
     QTimer::singleShot(ADelayMs, &FMain, [this, AClosed = std::move(AClosed)] {
@@ -246,7 +246,7 @@ void TMainStartView::OverviewButtonClick()
 
 void TMainStartView::ShowStartupFailure(const QString& AText)
 {
-    FMain.ShowNotice(AText, FailureColor, 0);
+    FMain.Stands().ShowNotice(AText, FailureColor, 0);
 }
 
 // --- shut-down -------------------------------------------------------------------
@@ -261,10 +261,10 @@ void TMainStartView::StopWindowTimers()
 
 TWaitStatus* TMainStartView::ShowWaitSheet()
 {
-    FMain.PrepareSheet();
+    FMain.Stands().PrepareSheet();
     auto* wait = new TWaitStatus();
     wait->setObjectName(QStringLiteral("WaitStatus"));
-    FMain.ShowSheet(wait);
+    FMain.Stands().ShowSheet(wait);
     return wait;
 }
 
@@ -280,13 +280,13 @@ void TMainStartView::ShowLoginSheet()
     FFrame.Browser.hide();
     FFrame.LoginCover.show();
     FFrame.LoginCover.raise();
-    auto* login = dynamic_cast<TFormLogin*>(FMain.PopupFrame());
+    auto* login = dynamic_cast<TFormLogin*>(FMain.Stands().PopupFrame());
     if (login == nullptr) {
         login = new TFormLogin(FLoginBridge, &FLoginBridge, &FFrame.LoginCover);
         login->setObjectName(QStringLiteral("FormLogin"));
     }
     login->DoInit();
-    FMain.ShowPopup(login);
+    FMain.Stands().ShowPopup(login);
 }
 
 bool TMainStartView::ShowFirstStartWindow(bool AWithLocation, std::function<void(const TSelectPLZResult&)> ADone)

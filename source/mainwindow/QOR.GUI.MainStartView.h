@@ -16,7 +16,6 @@
 #include <functional>
 
 class QWidget;
-class TFramePresenter;
 class TMain;
 class TSideMenu;
 
@@ -26,7 +25,6 @@ struct TMainStartFrame {
     QWidget& LoginCover;  // lies over them while the login runs
     QWidget& Browser;     // the one browser
     TSideMenu& SideMenu;
-    TFramePresenter& SheetStand;
     // The browser's last address; the page's restore link goes back to it.
     QString& LastBrowserUrl;
 };

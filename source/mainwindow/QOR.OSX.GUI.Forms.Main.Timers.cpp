@@ -163,13 +163,13 @@ void TMain::acShowSystemStatusExecute()
     TQORBGWorker* worker = FHub.BackgroundWorker();
     if (!worker)
         return;
-    if (dynamic_cast<TSystemInfo*>(SheetStand->Frame()))
+    if (dynamic_cast<TSystemInfo*>(FStands->SheetFrame()))
         return;
-    PrepareSheet();
+    FStands->PrepareSheet();
     auto* info = new TSystemInfo(nullptr, FHub.UserData().Name, worker->WorkerThread(), FHub.TranslationHandling());
     info->setWindowFlags(Qt::Widget);
-    connect(info, &QDialog::finished, this, [this] { SheetClosed(); });
-    ShowSheet(info);
+    connect(info, &QDialog::finished, this, [this] { FStands->SheetClosed(); });
+    FStands->ShowSheet(info);
     info->DoInit();
 }
 
