@@ -2,6 +2,7 @@
 
 #include "QOR.GUI.MainPages.h"
 #include "QOR.GUI.SideMenu.h"
+#include "QOR.GUI.MainStartView.h"
 #include "QOR.GUI.Stands.h"
 #include "QOR.OSX.GUI.Forms.Main.Browser.h"
 #include "QOR.OSX.GUI.Forms.Main.RankingTable.h"
@@ -14,7 +15,7 @@
 
 TMainHubView::TMainHubView(const TParts& AParts, const THubNavigation& AHub)
     : FWindow(AParts.Window), FPages(AParts.Pages), FMenu(AParts.Menu), FBrowser(AParts.Browser),
-      FStands(AParts.Stands), FPageStack(AParts.PageStack), FVehicleCounter(AParts.VehicleCounter), FHub(AHub)
+      FStands(AParts.Stands), FStart(AParts.Start), FPageStack(AParts.PageStack), FVehicleCounter(AParts.VehicleCounter), FHub(AHub)
 {
 }
 
@@ -131,7 +132,7 @@ QDateTime TMainHubView::UserActivity() const
 
 void TMainHubView::DoInitCreate(const QString& AUsername, const QString& APassword)
 {
-    FWindow.DoInitCreate(AUsername, APassword);
+    FStart.DoInitCreate(AUsername, APassword);
 }
 
 void TMainHubView::ShowVehicleCounter(bool AVisible, const QString& AText)

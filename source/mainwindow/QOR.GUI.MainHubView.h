@@ -1,8 +1,8 @@
 #pragma once
 // The main window as the hub sees it: each call goes to the part of the
 // window that owns it (the pages and their lists, the side menu, the
-// browser, the stands) or to the window for its page switching and its
-// frame.
+// browser, the stands, the start) or to the window for its page switching
+// and its frame.
 
 #include "QOR.Hub.View.h"
 
@@ -12,6 +12,7 @@ class TMain;
 class TMainBrowser;
 class TMainPages;
 class TMainStands;
+class TMainStartView;
 class TRankingTable;
 class TSideMenu;
 class THubNavigation;
@@ -24,6 +25,7 @@ public:
         TSideMenu& Menu;
         TMainBrowser& Browser;
         TMainStands& Stands;
+        TMainStartView& Start;
         QWidget& PageStack;
         QLabel& VehicleCounter;  // in the status bar
     };
@@ -68,6 +70,7 @@ private:
     TSideMenu& FMenu;
     TMainBrowser& FBrowser;
     TMainStands& FStands;
+    TMainStartView& FStart;
     QWidget& FPageStack;
     QLabel& FVehicleCounter;
     const THubNavigation& FHub;

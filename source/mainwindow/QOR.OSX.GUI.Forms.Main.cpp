@@ -36,25 +36,11 @@
 
 using namespace mainwindow;
 
-namespace {
-
-const QString DamagedDatabase = QStringLiteral(
-    "Ihre Datenbank ist beschädigt.\nBitte kontaktieren Sie den Telefonischen Support.\n\nWenn Sie diesen Fehler "
-    "ignorieren könnte es sein,\ndass einzelne Programmfunktionen nicht mehr korrekt funktionieren.");
-
-}  // namespace
-
 TMain::TMain(TDMMain& AHub, QWidget* AParent)
     : QMainWindow(AParent),
       FHub(AHub),
-      FStartup(std::make_unique<TStartupSequence>(AHub, *this)),
-      FShutdown(std::make_unique<TShutdownTasks>(AHub, *this)),
-      FFirstShow(std::make_unique<TFirstShow>(AHub, *this)),
-      FLoginBridge(std::make_unique<THubLoginBridge>(AHub)),
       FBitmaps(CheckBitmaps())
 {
-    OnStartup = [this] { FStartup->Run(FTmpUsername, FTmpPassword); };
-    OnFirstShow = [this] { FFirstShow->Start(this); };
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("QOR Plus"));
     resize(1000, 650);
@@ -69,6 +55,8 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
                               {[this] { return CurrentPage(); }, [this] { OverviewClick(); },
                                [this] { FBrowser->ShowBlank(); }, [this] { return FHub.IsDarkMode(); }},
                               this);
+    FStartView = std::make_unique<TMainStartView>(
+        *this, TMainStartFrame{*lBase, *lLogin, *FOverviewPage->Browser(), *FSideMenu}, AHub, AHub, AHub);
     FBrowser = std::make_unique<TMainBrowser>(*this, FHub, *FOverviewPage->Browser(), FPages->BrowserPanels());
     FBrowser->BuildBars();
     WireListEvents();
@@ -94,10 +82,8 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     FSideMenu->SetSmall(FHub.CurrentProperties().MainMenuMode == 1);
     FBrowser->Place(baOverview);
     tcMain->setCurrentIndex(tpOverview);
-    fAlreadyShowed = false;
 
-    if (TDBHandling* db = FHub.DBHandling(); db && db->DB && db->DB->IsOpen() && !db->DB->CheckIntegrety())
-        AnswerDamagedDatabase();
+    FStartView->CheckDatabase();
     FIsDeleting.fill(false);
 
     tmrUserCheck.setInterval(900000);
@@ -130,24 +116,9 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     };
     SetFallbackNotifier(FTrayNotifier.get());
     FHubView = std::make_unique<TMainHubView>(
-        TMainHubView::TParts{*this, *FPages, *FSideMenu, *FBrowser, *FStands, *tcMain, *lblVehicleCounter}, FHub);
+        TMainHubView::TParts{*this, *FPages, *FSideMenu, *FBrowser, *FStands, *FStartView, *tcMain,
+                             *lblVehicleCounter}, FHub);
     FHub.SetView(FHubView.get());
-}
-
-void TMain::AnswerDamagedDatabase()
-{
-    const auto answer = TDialogService::MessageDlg(this, TMsgDlgType::mtWarning, DamagedDatabase,
-                                                   QMessageBox::Abort | QMessageBox::Ignore | QMessageBox::Help,
-                                                   QMessageBox::Abort);
-    if (answer == QMessageBox::Ignore)
-        return;
-    if (answer == QMessageBox::Help)
-        TMiscUtils::OpenURL(ProductURL(QStringLiteral("/hilfe/")));
-    else if (answer != QMessageBox::Abort)
-        TMiscUtils::StartRemoteTool();
-    // Ends before the window is shown: no event loop, no close query and
-    // no shut-down steps, only the hub's release.
-    FEndRequested = true;
 }
 
 TMain::~TMain()
@@ -191,9 +162,9 @@ void TMain::setVisible(bool AVisible)
     // is mapped; the road shows the window when it is ready. Hiding it from
     // within the show would still map an empty frame behind the first-start
     // window.
-    if (AVisible && FFirstCheck && OnFirstShow) {
+    if (AVisible && FFirstCheck && FStartView->OnFirstShow) {
         FFirstCheck = false;
-        OnFirstShow();
+        FStartView->OnFirstShow();
         return;
     }
     QMainWindow::setVisible(AVisible);
@@ -260,7 +231,7 @@ void TMain::keyPressEvent(QKeyEvent* AEvent)
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        DoOnGlobalReturn();
+        FStartView->DoOnGlobalReturn();
         return;
     default:
         QMainWindow::keyPressEvent(AEvent);
@@ -302,9 +273,9 @@ void TMain::closeEvent(QCloseEvent* AEvent)
 void TMain::CloseQuery(QCloseEvent* AEvent)
 {
     AEvent->ignore();
-    if (FShutdown->InProgress()) {
+    if (FStartView->Shutdown().InProgress()) {
         // A second request waits for the first to finish.
-        if (FShutdown->ReadyToClose())
+        if (FStartView->Shutdown().ReadyToClose())
             AEvent->accept();
         return;
     }
@@ -314,7 +285,7 @@ void TMain::CloseQuery(QCloseEvent* AEvent)
                                        QMessageBox::Yes) != QMessageBox::Yes)
             return;
     }
-    FShutdown->Run();
+    FStartView->Shutdown().Run();
     AEvent->accept();
 }
 

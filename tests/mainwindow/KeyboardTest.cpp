@@ -125,7 +125,7 @@ TEST_F(Keyboard, TabStaysInTheLoginAndWalksTheSideMenu)
     Main->resize(1000, 650);
     Main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Main.get()));
-    Main->ShowLoginSheet();
+    Main->StartView().ShowLoginSheet();
     Main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Main.get()));
     auto* login = Main->findChild<TFormLogin*>(QStringLiteral("FormLogin"));
@@ -150,7 +150,7 @@ TEST_F(Keyboard, TabStaysInTheLoginAndWalksTheSideMenu)
 
     // After the login the side menu's rows are reached by Tab and chosen
     // with Space.
-    Main->DoInitCreate(QStringLiteral("demo"), QStringLiteral("demo"));
+    Main->HubView().DoInitCreate(QStringLiteral("demo"), QStringLiteral("demo"));
     ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exParkingPlace")));
     QLabel* bikes = ClassLabel(maParkingPlace, seBike);
     ClassLabel(maParkingPlace, sePKW)->setFocus();

@@ -384,7 +384,7 @@ TEST_P(WindowCheck, SettingsDialog)
 
 TEST_P(WindowCheck, SheetsAndSideWindows)
 {
-    Main->ShowLoginSheet();
+    Main->StartView().ShowLoginSheet();
     // The window fills its languages and fades in first.
     ASSERT_TRUE(QTest::qWaitFor([&] {
         const QWidget* frame = Main->Stands().PopupFrame();
@@ -395,7 +395,7 @@ TEST_P(WindowCheck, SheetsAndSideWindows)
     }, 5000));
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("login")));
     // As after a login: the login's cover and sheet go.
-    Main->DoInitCreate(QStringLiteral("demo"), QStringLiteral("demo"));
+    Main->HubView().DoInitCreate(QStringLiteral("demo"), QStringLiteral("demo"));
 
     Main->acShowSystemStatusExecute();
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("system-report")));
@@ -414,7 +414,7 @@ TEST_P(WindowCheck, SheetsAndSideWindows)
     }
 
     TSelectPLZ* first = nullptr;
-    ASSERT_TRUE(Main->ShowFirstStartWindow(true, [](const TSelectPLZResult&) {}));
+    ASSERT_TRUE(Main->StartView().ShowFirstStartWindow(true, [](const TSelectPLZResult&) {}));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if ((first = dynamic_cast<TSelectPLZ*>(w)) && w->isVisible())
