@@ -3,6 +3,8 @@
 
 #include "QOR.OSX.GUI.Forms.Main.Browser.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
+#include "QOR.GUI.AccountTimers.h"
+#include "QOR.GUI.ActionStates.h"
 
 #include "QOR.GUI.Presenter.h"
 #include "QOR.Hub.Pictures.h"
@@ -90,9 +92,8 @@ void TMain::ShowStartupFailure(const QString& AText)
 
 void TMain::StopWindowTimers()
 {
-    tmrUserCheck.stop();
-    tmrLogged.stop();
-    tmrRefreshState.stop();
+    FAccountTimers->Stop();
+    FActionStates->StopRefreshTimer();
     FBrowser->ShutDown();
 }
 

@@ -10,6 +10,9 @@
 #include "QOR.OSX.GUI.Forms.Main.FormStates.h"
 #include "QOR.OSX.GUI.Forms.Main.MaskWindows.h"
 #include "QOR.OSX.GUI.Forms.Main.SideWindows.h"
+#include "QOR.GUI.AccountTimers.h"
+#include "QOR.GUI.ActionStates.h"
+#include "QOR.GUI.ToolBar.h"
 
 #include "QOR.Data.Handling.h"
 #include "QOR.Data.PriceRanking.h"
@@ -61,8 +64,11 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     setMinimumSize(850, 600);
     SaveFormStates(this, QStringLiteral("TMain"));
     FFirstCheck = true;
-    BuildActions();
-    BuildToolbar();
+    FToolBar = new TMainToolBar(*this, FHub, FHub,
+                                {[this] { return tcMain->currentWidget(); }, [this] { BrowserToBlank(); },
+                                 [this] { FormResize(); }, [this] { return SheetFrame(); }, [this] { PrepareSheet(); },
+                                 [this](QWidget* AFrame) { ShowSheet(AFrame); }, [this] { SheetClosed(); }});
+    addToolBar(Qt::TopToolBarArea, FToolBar);
     BuildMenuBar();
     BuildBase();
     BuildStands();
@@ -70,7 +76,6 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     FBrowser = std::make_unique<TMainBrowser>(*this, FHub, *MainBrowser);
     FBrowser->BuildBars();
     MakeHubLists();
-    WireListEvents();
     Commands = new TMainCommands(*this, FHub);
     ParkingWatch = new TMainParkingWatch(*this, FHub, UseWebEngine);
     FMaskWindows = std::make_unique<TMainMaskWindows>(*this, FHub);
@@ -102,14 +107,14 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
         AnswerDamagedDatabase();
     FIsDeleting.fill(false);
 
-    tmrUserCheck.setInterval(900000);
-    tmrLogged.setInterval(360000);
-    connect(&tmrUserCheck, &QTimer::timeout, this, [this] { tmrUserCheckTimer(); });
-    connect(&tmrLogged, &QTimer::timeout, this, [this] { tmrLoggedTimer(); });
-    tmrUserCheck.start();
-    tmrLogged.start();
-    FollowActionStates();
-    UpdateActionStates();
+    FAccountTimers = new TAccountTimers(FHub,
+                                        {[this] { return std::make_pair(FTmpUsername, FTmpPassword); },
+                                         [this] {
+                                             if (ParkingWatch)
+                                                 ParkingWatch->CheckParkingEntries(false, false);
+                                         }},
+                                        this);
+    FActionStates->Update();
     OnAfterResize = [this] { FHub.UMAFTER_RESIZE(width(), FVehiclesPage->BrowserPanelShown()); };
     OnMessageCenterClear = [this] { FHub.ClearMessageCenter(); };
     OnPriceRankingAutoDelete = [this](bool AOn) {
@@ -154,9 +159,7 @@ TMain::~TMain()
 {
     // The lists go after this body: their last changes must not reach the
     // half-destroyed window.
-    for (QObject* source : FActionStateSources)
-        if (source)
-            source->disconnect(this);
+    FActionStates->Detach();
     FormDestroy();
     if (FallbackNotifier() == FTrayNotifier.get())
         SetFallbackNotifier(nullptr);
@@ -203,6 +206,32 @@ void TMain::MakeHubLists()
     }
     // The one-off search finds passenger cars only.
     FParallelHub = std::make_unique<TMainHubList>(*FStockSearchPage->List(), pdltCarsPKW, request(idtParallel));
+}
+
+// The start restores the switches through the window.
+void TMain::acDirectCallExecute()
+{
+    FToolBar->acDirectCallExecute();
+}
+
+void TMain::acSoundsExecute()
+{
+    FToolBar->acSoundsExecute();
+}
+
+void TMain::acQORNotifyExecute()
+{
+    FToolBar->acQORNotifyExecute();
+}
+
+void TMain::acEMailNotifyExecute()
+{
+    FToolBar->acEMailNotifyExecute();
+}
+
+void TMain::UpdateActionStates()
+{
+    FActionStates->Update();
 }
 
 THubList* TMain::CarsList(TSearchEntryType AType)
@@ -256,7 +285,7 @@ void TMain::showEvent(QShowEvent* AEvent)
 {
     QMainWindow::showEvent(AEvent);
     FFirstCheck = false;
-    ntMain->update();
+    FToolBar->update();
 }
 
 void TMain::resizeEvent(QResizeEvent* AEvent)
@@ -312,8 +341,7 @@ bool TMain::eventFilter(QObject* AObject, QEvent* AEvent)
     if (AObject == lLogin && (AEvent->type() == QEvent::ShowToParent || AEvent->type() == QEvent::HideToParent)) {
         const bool covered = AEvent->type() == QEvent::ShowToParent;
         pMain->setEnabled(!covered);
-        for (QToolButton* button : ntMain->findChildren<QToolButton*>())
-            button->setFocusPolicy(covered ? Qt::NoFocus : Qt::TabFocus);
+        FToolBar->SetTabReachable(!covered);
     }
     if (AEvent->type() == QEvent::MouseButtonRelease)
         LastUserActivity = qor::Now();
@@ -359,8 +387,7 @@ void TMain::FormDestroy()
     FDestroyed = true;
     if (ParkingWatch)
         ParkingWatch->Shutdown();
-    tmrUserCheck.stop();
-    tmrLogged.stop();
-    tmrRefreshState.stop();
+    FAccountTimers->Stop();
+    FActionStates->Finish();
     tmrToast.stop();
 }

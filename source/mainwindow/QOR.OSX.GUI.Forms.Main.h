@@ -36,15 +36,18 @@ class QLabel;
 class QStackedWidget;
 class QToolBar;
 class QToolButton;
+class TAccountTimers;
 class TDMMain;
 class TAppearance;
 class TFramePresenter;
 class TMainBrowser;
+class TMainActionStates;
 class TMainCommands;
 class TMainParkingWatch;
 class TMainMaskWindows;
 class TMainRankingPages;
 class TMainSideWindows;
+class TMainToolBar;
 class TQORExpander;
 class TRankingTable;
 
@@ -99,8 +102,9 @@ public:
     TMainRankingPages* RankingPages = nullptr;
     // The checks of the parked offers, owned by the window.
     TMainParkingWatch* ParkingWatch = nullptr;
-    // Set while a double click calls without the listing page.
-    bool DisableAutoCallForOpenHP() const;
+    // The commands' enabled states and the account timers.
+    TMainActionStates& ActionStates() const { return *FActionStates; }
+    TAccountTimers& AccountTimers() const { return *FAccountTimers; }
 
     // False: MainBrowser is a plain placeholder without the web engine
     // (window tests that do not look at pages); set before creating a window.
@@ -215,23 +219,12 @@ public:
     static std::optional<TQORBrowserArea> PageBrowserArea(int APage);
     static THubPage PageOfHub(int APage);
 
-    // --- toolbar switches, list types, action states ---------------------------
+    // --- toolbar switches, action states ---------------------------------------
     void acDirectCallExecute() override;
     void acSoundsExecute() override;
     void acQORNotifyExecute() override;
     void acEMailNotifyExecute() override;
-    void acShowAboutExecute();
-    void acShowPropertiesExecute();
-    void acShowSystemStatusExecute();
-    void acShowRemoteToolExecute();
-    void acFindExecute();
-    void SetListType(TMenuArea AArea, TViewMode AMode);
     void UpdateActionStates();
-    // A list, a selection or a check changed: the states follow once the
-    // current event is done.
-    void ActionStatesChanged();
-    void tmrUserCheckTimer();
-    void tmrLoggedTimer();
     void UpdateTheme(bool AFromRunning);
 
     // Sheets hang from the top edge, pop-ups sit in the middle; both take
@@ -263,15 +256,6 @@ public:
     QWidget* NoticeFrame() const;
     QWidget* ToastFrame() const;
 
-    QTimer tmrUserCheck;  // 900000 ms
-    QTimer tmrLogged;     // 360000 ms
-    // Enables the parked-offer refresh when its minute after a check is over.
-    QTimer tmrRefreshState;
-
-    // The toolbar's pictures: e-mail, direct call, sounds, app notification,
-    // each on then off.
-    std::array<QIcon, 8> bcntMain;
-
     // The last click in the window (the hub's idle handler reads it).
     QDateTime LastUserActivity;
 
@@ -291,22 +275,16 @@ protected:
 
 private:
     // Composition, one part each.
-    void BuildActions();
-    void BuildToolbar();
     void BuildMenuBar();
     void BuildBase();
     void BuildSideMenu();
     void BuildPages();
     void BuildStands();
     void BuildMessageCenter();
-    void FollowPage(TWindowPage* APage);
     TClassListsPage* AreaPage(TMenuArea AArea) const;
     // The list page of an area, none for the masks.
     TListPage* ListPage(TMenuArea AArea) const;
     void MakeHubLists();
-    void WireListEvents();
-    void FollowActionStates();
-    QIcon MakeToolIcon(const QString& AGlyph, bool AOn) const;
 
     // Navigation helpers.
     void tcMainChange();
@@ -324,9 +302,6 @@ private:
     void NotificationStandAfterHide();
     void PlaceMessageCenter();
 
-    // Switch helpers.
-    void SetSwitchIcon(QAction* AAction, int AOnEntry, bool AOn);
-    void SaveSwitches();
     void FormResize();
     void CloseQuery(QCloseEvent* AEvent);
     void FormDestroy();
@@ -334,12 +309,9 @@ private:
     void AnswerDamagedDatabase();
 
     // --- controls (named as the window's parts) ---------------------------------
-    QToolBar* ntMain = nullptr;
-    QAction *acShowProperties = nullptr, *acShowSystemStatus = nullptr, *acDirectCall = nullptr, *acSounds = nullptr;
-    QAction *acQORNotify = nullptr, *acEMailNotify = nullptr, *acShowHelp = nullptr, *acShowAbout = nullptr;
-    QAction* acShowRemoteTool = nullptr;
-    // Ends the program as the close box does; puts the focus into the page's search field.
-    QAction *acQuit = nullptr, *acFind = nullptr;
+    TMainToolBar* FToolBar = nullptr;
+    TMainActionStates* FActionStates = nullptr;
+    TAccountTimers* FAccountTimers = nullptr;
 
     QWidget* lBase = nullptr;
     QWidget* pMain = nullptr;
@@ -386,7 +358,5 @@ private:
     bool FResizePending = false;
     bool FEndRequested = false;
     bool FDestroyed = false;
-    bool FActionStatesQueued = false;
-    std::vector<QPointer<QObject>> FActionStateSources;
     std::array<bool, 16> FIsDeleting{};
 };
