@@ -170,6 +170,13 @@ TEST_F(MainTimers, CommandStatesFollowTheActiveLists)
     Main->LastParkingCheck = TMain::Tick() - 60000;
     Main->ActionStates().Update();
     EXPECT_TRUE(Main->ParkingPage().acParkingPlaceRefresh->isEnabled());
+
+    // Nothing else changes when the minute is over: the refresh comes back
+    // by itself.
+    Main->LastParkingCheck = TMain::Tick() - 60000 + 300;
+    Main->ActionStates().Update();
+    EXPECT_FALSE(Main->ParkingPage().acParkingPlaceRefresh->isEnabled());
+    EXPECT_TRUE(qortest::WaitFor([this] { return Main->ParkingPage().acParkingPlaceRefresh->isEnabled(); }, 5000));
 }
 
 TEST_F(MainTimers, CommandsThatCannotActAreDrawnDisabledAndFollowTheList)
