@@ -63,7 +63,7 @@ void TMainCommands::MasksChanged(TSearchEntryType AType)
 
 void TMainCommands::MasksNewOnButtonClick(TSearchEntryType AType)
 {
-    FMain.CloseStandSheets();
+    FMain.Stands().CloseStandSheets();
     NotAvailable(FMaskWindows->NewMask(AType));
     FMain.MasksPage().CloseNewMenu();
 }
@@ -74,7 +74,7 @@ void TMainCommands::acMasksEditExecute()
     TQORDataEntry* row = list ? list->SelectedItem() : nullptr;
     if (!row || !row->fSearchesData)
         return;
-    FMain.CloseStandSheets();
+    FMain.Stands().CloseStandSheets();
     // The window works on a copy; saving happens there.
     NotAvailable(FMaskWindows->EditMask(list->DataType(), *row->fSearchesData));
 }

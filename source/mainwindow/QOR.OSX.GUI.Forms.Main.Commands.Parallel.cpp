@@ -120,7 +120,7 @@ void TMainCommands::PSSearchOnChange()
 void TMainCommands::ShowParallelSearchMask(const TKFZSearchEntry* AMask)
 {
     // Over the ranking pages the overview shows first; the browser goes.
-    FMain.PrepareSheet();
+    FMain.Stands().PrepareSheet();
     NotAvailable(FMaskWindows->ParallelSearch(AMask));
 }
 

@@ -221,7 +221,7 @@ void TMainCommands::ShowPosition(TQORDataList* AList)
     const TDataEntry* offer = SelectedOffer(AList);
     if (!offer)
         return;
-    FMain.PrepareSheet();
+    FMain.Stands().PrepareSheet();
     NotAvailable(FSideWindows->ShowLocation(
         TLocationEntry{TMiscUtils::FormatPLZ(offer->Postalcode), QString(), offer->City, offer->Lat, offer->Lon}));
 }
@@ -232,7 +232,7 @@ void TMainCommands::ShowRoute(TQORDataList* AList)
     if (!offer)
         return;
     const TProperties& settings = FHub.CurrentProperties();
-    FMain.PrepareSheet();
+    FMain.Stands().PrepareSheet();
     NotAvailable(FSideWindows->ShowRouteFinder(TRouteEntry{settings.Street, settings.Postalcode, settings.City,
                                                            settings.UserLat, settings.UserLon, QString(),
                                                            TMiscUtils::FormatPLZ(offer->Postalcode), offer->City}));
@@ -241,7 +241,7 @@ void TMainCommands::ShowRoute(TQORDataList* AList)
 void TMainCommands::ShowRail(TQORDataList* AList)
 {
     if (const TDataEntry* offer = SelectedOffer(AList)) {
-        FMain.PrepareSheet();
+        FMain.Stands().PrepareSheet();
         NotAvailable(FSideWindows->ShowRailInfo(FHub.CurrentProperties().City, offer->City));
     }
 }

@@ -157,10 +157,10 @@ void TMainCommands::ShowWait(bool AShow)
     if (AShow) {
         auto* wait = new TWaitStatus();
         FWait = wait;
-        FMain.ShowSheet(wait);
+        FMain.Stands().ShowSheet(wait);
         wait->UpdateProgress(0, QStringLiteral("Bitte warten..."));
     } else if (FWait) {
-        FMain.CloseStandSheets();
+        FMain.Stands().CloseStandSheets();
     }
 }
 

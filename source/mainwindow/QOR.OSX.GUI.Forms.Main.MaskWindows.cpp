@@ -93,9 +93,9 @@ void TMainMaskWindows::Present(TQORMaskBaseForm* AWindow)
     QObject::connect(AWindow, &TQORMaskBaseForm::MaskSaved, &FMain,
                      [main = &FMain](int AReloadType) { main->DoReloadMasks(AReloadType); });
     QObject::connect(AWindow, &TQORMaskBaseForm::Closed, &FMain, [main = &FMain, AWindow] {
-        main->HidePopup(AWindow);
+        main->Stands().HidePopup(AWindow);
     });
-    FMain.PrepareSheet();
-    FMain.ShowPopup(AWindow);
+    FMain.Stands().PrepareSheet();
+    FMain.Stands().ShowPopup(AWindow);
     AWindow->DoInit();
 }

@@ -23,10 +23,10 @@ public:
 protected:
     bool eventFilter(QObject* AObject, QEvent* AEvent) override
     {
-        if (AEvent->type() == QEvent::Hide && FMain.SheetFrame() == AObject)
+        if (AEvent->type() == QEvent::Hide && FMain.Stands().SheetFrame() == AObject)
             QMetaObject::invokeMethod(&FMain, [main = &FMain, window = QPointer<QObject>(AObject)] {
-                if (main->SheetFrame() == window.data())
-                    main->SheetClosed();
+                if (main->Stands().SheetFrame() == window.data())
+                    main->Stands().SheetClosed();
             }, Qt::QueuedConnection);
         return QObject::eventFilter(AObject, AEvent);
     }
@@ -39,22 +39,22 @@ private:
 
 bool TMainSideWindows::ShowPurchaseConfirmation(const TDataEntry& AEntry)
 {
-    if (dynamic_cast<TReport*>(FMain.SheetFrame()))
+    if (dynamic_cast<TReport*>(FMain.Stands().SheetFrame()))
         return true;  // one report at a time; the open one keeps its offer
-    FMain.PrepareSheet();
+    FMain.Stands().PrepareSheet();
     auto* report = new TReport(AEntry, FHub.CurrentProperties(), FHub.TranslationHandling());
     report->SetDarkMode(FHub.IsDarkMode());
     new TCloseWatch(*report, FMain);
-    FMain.ShowSheet(report);
+    FMain.Stands().ShowSheet(report);
     return true;
 }
 
 bool TMainSideWindows::ShowWebWindow(TWebToolWindow* AWindow)
 {
-    FMain.PrepareSheet();
+    FMain.Stands().PrepareSheet();
     AWindow->SetDarkMode(FHub.IsDarkMode());
     new TCloseWatch(*AWindow, FMain);
-    FMain.ShowSheet(AWindow);
+    FMain.Stands().ShowSheet(AWindow);
     AWindow->tbTop->setFocus();
     AWindow->DoInit();
     return true;

@@ -47,8 +47,8 @@ std::vector<std::unique_ptr<TSearchEntry>> ReadMasks(TDBHandling& ADB, TSearchEn
 void TMain::DoInitCreate(const QString& AUsername, const QString& APassword)
 {
     // The login window has closed itself; its stand goes with it.
-    if (dynamic_cast<TFormLogin*>(PopupStand->Frame()))
-        PopupStand->Hide();
+    if (auto* login = dynamic_cast<TFormLogin*>(FStands->PopupFrame()))
+        FStands->HidePopup(login);
     lLogin->setVisible(false);
     lBase->setEnabled(true);
     MainBrowser->setVisible(true);
@@ -104,7 +104,7 @@ void TMain::DoRestore()
 
 void TMain::DoOnGlobalReturn()
 {
-    if (auto* login = dynamic_cast<TFormLogin*>(PopupStand->Frame())) {
+    if (auto* login = dynamic_cast<TFormLogin*>(FStands->PopupFrame())) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
         QApplication::sendEvent(login, &press);
     }

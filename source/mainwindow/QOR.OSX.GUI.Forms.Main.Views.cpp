@@ -26,7 +26,7 @@ constexpr TAlphaColor FailureColor = 0xFFC0392B;
 
 void TMain::CloseSubWindows()
 {
-    CloseStandSheets();
+    FStands->CloseStandSheets();
 }
 
 void TMain::SetMainBrowserVisible(bool AVisible)
@@ -60,18 +60,18 @@ void TMain::ReloadParkingImages(TSearchEntryType AType)
 
 TInitStatus* TMain::ShowInitStatus()
 {
-    PrepareSheet();
+    FStands->PrepareSheet();
     auto* status = new TInitStatus();
     status->setObjectName(QStringLiteral("InitStatus"));
     FInitStatus = status;
-    ShowSheet(status);
+    FStands->ShowSheet(status);
     return status;
 }
 
 void TMain::HideAndCloseInitStatus(int ADelayMs, std::function<void()> AClosed)
 {
-    if (FInitStatus && SheetStand->Frame() == FInitStatus)
-        SheetStand->Hide();
+    if (FInitStatus && FStands->SheetFrame() == FInitStatus)
+        FStands->HideSheet(FInitStatus);
     else if (FInitStatus)
         FInitStatus->hide();
     QTimer::singleShot(ADelayMs, this, [this, AClosed = std::move(AClosed)] {
@@ -99,10 +99,10 @@ void TMain::StopWindowTimers()
 
 TWaitStatus* TMain::ShowWaitSheet()
 {
-    PrepareSheet();
+    FStands->PrepareSheet();
     auto* wait = new TWaitStatus();
     wait->setObjectName(QStringLiteral("WaitStatus"));
-    ShowSheet(wait);
+    FStands->ShowSheet(wait);
     return wait;
 }
 
@@ -113,13 +113,13 @@ void TMain::ShowLoginSheet()
     MainBrowser->hide();
     lLogin->show();
     lLogin->raise();
-    auto* login = dynamic_cast<TFormLogin*>(PopupStand->Frame());
+    auto* login = dynamic_cast<TFormLogin*>(FStands->PopupFrame());
     if (login == nullptr) {
         login = new TFormLogin(*FLoginBridge, FLoginBridge.get(), lLogin);
         login->setObjectName(QStringLiteral("FormLogin"));
     }
     login->DoInit();
-    ShowPopup(login);
+    FStands->ShowPopup(login);
 }
 
 bool TMain::ShowFirstStartWindow(bool AWithLocation, std::function<void(const TSelectPLZResult&)> ADone)

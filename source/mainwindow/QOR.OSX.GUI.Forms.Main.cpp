@@ -20,7 +20,6 @@
 #include "QOR.GUI.Appearance.h"
 #include "QOR.Database.Base.h"
 #include "QOR.GUI.MessageDialog.h"
-#include "QOR.GUI.Presenter.h"
 #include "QOR.Platform.Clock.h"
 #include "QOR.Services.Config.h"
 #include "QOR.Utils.Misc.h"
@@ -66,13 +65,17 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     FFirstCheck = true;
     FToolBar = new TMainToolBar(*this, FHub, FHub,
                                 {[this] { return tcMain->currentWidget(); }, [this] { BrowserToBlank(); },
-                                 [this] { FormResize(); }, [this] { return SheetFrame(); }, [this] { PrepareSheet(); },
-                                 [this](QWidget* AFrame) { ShowSheet(AFrame); }, [this] { SheetClosed(); }});
+                                 [this] { FormResize(); }, [this] { return FStands->SheetFrame(); },
+                                 [this] { FStands->PrepareSheet(); },
+                                 [this](QWidget* AFrame) { FStands->ShowSheet(AFrame); },
+                                 [this] { FStands->SheetClosed(); }});
     addToolBar(Qt::TopToolBarArea, FToolBar);
     BuildMenuBar();
     BuildBase();
-    BuildStands();
-    BuildMessageCenter();
+    FStands = new TMainStands(*lBase, *pMain, *MainBrowser, *FSideMenu, *FVehiclesPage->BrowserPanel(),
+                              {[this] { return CurrentPage(); }, [this] { OverviewClick(); },
+                               [this] { BrowserToBlank(); }, [this] { return FHub.IsDarkMode(); }},
+                              this);
     FBrowser = std::make_unique<TMainBrowser>(*this, FHub, *MainBrowser);
     FBrowser->BuildBars();
     MakeHubLists();
@@ -116,7 +119,7 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
                                         this);
     FActionStates->Update();
     OnAfterResize = [this] { FHub.UMAFTER_RESIZE(width(), FVehiclesPage->BrowserPanelShown()); };
-    OnMessageCenterClear = [this] { FHub.ClearMessageCenter(); };
+    FStands->OnMessageCenterClear = [this] { FHub.ClearMessageCenter(); };
     OnPriceRankingAutoDelete = [this](bool AOn) {
         if (TQORPriceRanking* ranking = FHub.PriceRanking())
             ranking->AutoDelete = AOn;
@@ -308,6 +311,58 @@ void TMain::FormResize()
     });
 }
 
+void TMain::ApplyResizeLayout(const THubResizeLayout& ALayout)
+{
+    // Only a change of size touches the menu, so a drawer opened meanwhile
+    // keeps its content.
+    if (ALayout.SmallMenu != SmallMenu())
+        SetMenuSize(ALayout.SmallMenu);
+    FStands->FitNotice();
+    if (ALayout.BrowserPanels != THubResizeLayout::pnKeep) {
+        const bool show = ALayout.BrowserPanels == THubResizeLayout::pnShow;
+        for (QWidget* panel : {FVehiclesPage->BrowserPanel(), FParkingPage->BrowserPanel(), FStockSearchPage->BrowserPanel(), FPriceRankingPage->BrowserPanel(),
+                                 FTopOffersPage->BrowserPanel()}) {
+            panel->setFixedWidth(std::max(12, ALayout.PanelWidth));
+            panel->setVisible(show);
+        }
+    }
+    tcMain->update();
+}
+
+void TMain::UpdateTheme(bool AFromRunning)
+{
+    const bool dark = FHub.IsDarkMode();
+    const TAppearance::TThemePalettes palettes = TAppearance::ThemePalettes(dark);
+    setPalette(palettes.Window);
+    // Every other window and sheet (settings, report, side windows) takes
+    // the theme too, also when the desktop's choice changes while it is open.
+    QApplication::setPalette(palettes.Window);
+    FSideMenu->setPalette(palettes.Menu);
+    MainBrowser->setPalette(palettes.Page);
+    lLogin->setPalette(palettes.Page);
+    FOverviewPage->SetLinkColour(palettes.Window.color(QPalette::Link));
+    FStands->ApplyTheme(dark, palettes.Window);
+    const TQORDataListTheme theme = dark ? pdtDark : pdtLight;
+    for (TTranslatedDataList* list : DataLists())
+        static_cast<TQORDataList*>(list)->SetTheme(theme);
+    if (AFromRunning)
+        FHub.ClearCaches(false, false, false);
+}
+
+// --- small texts the hub writes -----------------------------------------------
+
+void TMain::ShowVehicleCounter(bool AVisible, const QString& AText)
+{
+    lblVehicleCounter->setText(AText);
+    lblVehicleCounter->setVisible(AVisible);
+}
+
+void TMain::SetParallelSearchCount(int ACount)
+{
+    FStockSearchPage->SetResultsShown(true);
+    FStockSearchPage->SetCount(ACount);
+}
+
 void TMain::mousePressEvent(QMouseEvent* AEvent)
 {
     LastUserActivity = qor::Now();
@@ -333,7 +388,8 @@ bool TMain::eventFilter(QObject* AObject, QEvent* AEvent)
 {
     if (AObject == lBase && AEvent->type() == QEvent::Resize) {
         lLogin->setGeometry(lBase->rect());
-        PlaceMessageCenter();
+        if (FStands)
+            FStands->PlaceMessageCenter();
     }
     // While the login covers the pages, Tab stays in the login: the side
     // menu and the pages under the cover take no focus, the toolbar only
@@ -389,5 +445,5 @@ void TMain::FormDestroy()
         ParkingWatch->Shutdown();
     FAccountTimers->Stop();
     FActionStates->Finish();
-    tmrToast.stop();
+    FStands->StopToast();
 }

@@ -6,6 +6,7 @@
 
 #include "QOR.Data.Handling.h"
 #include "QOR.GUI.SideMenu.h"
+#include "QOR.GUI.Stands.h"
 #include "QOR.GUI.TrayNotifier.h"
 #include "QOR.GUI.Translation.h"
 #include "QOR.Hub.View.h"
@@ -39,7 +40,6 @@ class QToolButton;
 class TAccountTimers;
 class TDMMain;
 class TAppearance;
-class TFramePresenter;
 class TMainBrowser;
 class TMainActionStates;
 class TMainCommands;
@@ -74,8 +74,6 @@ public:
     std::function<void()> OnStartup;
     // The hub's layout refresh after a resize, at most one pending.
     std::function<void()> OnAfterResize;
-    // The message centre's clear button (the hub forgets its entries).
-    std::function<void()> OnMessageCenterClear;
     // The first show's hand-over: hides the window and decides 200 ms later
     // between the first-start window and the login (the first showing's
     // sequence unless replaced).
@@ -138,12 +136,24 @@ public:
     int ScreenWidth() const override;
     int WindowWidth() const override { return width(); }
     void ShowToastFrame(const QString& ACaption, const QString& AMSG, TToastType AType, int ADurationMs,
-                        double AFontSize) override;
-    void MessageCenterChanged(const std::vector<THubMessage>& AEntries) override;
-    bool NoticeShown() const override;
-    void ShowNotice(const QString& AText, TAlphaColor AColor, int AAutoCloseMs) override;
-    void AskOkCancel(const QString& AText, std::function<void(bool AOk)> ADone) override;
-    void ShowWarning(const QString& AText) override;
+                        double AFontSize) override
+    {
+        FStands->ShowToastFrame(ACaption, AMSG, AType, ADurationMs, AFontSize);
+    }
+    void MessageCenterChanged(const std::vector<THubMessage>& AEntries) override
+    {
+        FStands->MessageCenterChanged(AEntries);
+    }
+    bool NoticeShown() const override { return FStands->NoticeShown(); }
+    void ShowNotice(const QString& AText, TAlphaColor AColor, int AAutoCloseMs) override
+    {
+        FStands->ShowNotice(AText, AColor, AAutoCloseMs);
+    }
+    void AskOkCancel(const QString& AText, std::function<void(bool AOk)> ADone) override
+    {
+        FStands->AskOkCancel(AText, std::move(ADone));
+    }
+    void ShowWarning(const QString& AText) override { FStands->ShowWarning(AText); }
     // The pages "Bewertungen" and "Schnäppchen" take these over; until they
     // do, the offers are only kept, newest first.
     void AddTableEntry(THubTable ATable, std::unique_ptr<TDataEntry> AEntry) override;
@@ -188,7 +198,7 @@ public:
     void DoReloadMasks(int AReloadType);
     void UpdateClassBadge(TSearchEntryType AType);
     void DoRestore();
-    void DoOnGlobalEsc();
+    void DoOnGlobalEsc() { FStands->CloseNotice(); }
     void DoOnGlobalReturn();
     void SetSmallSizeMenu();
     void SetBigSizeMenu();
@@ -206,7 +216,11 @@ public:
     void exParallelSearchClick();
     void exPriceRankingClick();
     void exTopOffersClick();
-    void exMessageCenterClick();
+    void exMessageCenterClick()
+    {
+        CloseExpanders(mtMessageCenter);
+        FStands->OpenMessageCenter();
+    }
     // The class row of an area, as if clicked.
     void ClassButtonClick(TMenuArea AArea, TSearchEntryType AType);
     void CloseExpanders(int AIgnoreID);
@@ -227,18 +241,8 @@ public:
     void UpdateActionStates();
     void UpdateTheme(bool AFromRunning);
 
-    // Sheets hang from the top edge, pop-ups sit in the middle; both take
-    // the frame over.
-    void ShowSheet(QWidget* AFrame);
-    // Before a tool sheet: overview instead of the ranking pages, browser
-    // blank and hidden, other sheets closed.
-    void PrepareSheet();
-    void CloseStandSheets();
-    // A sheet's window closed itself: the stand goes, the browser may return.
-    void SheetClosed();
-    void ShowPopup(QWidget* AFrame);
-    // The pop-up stand goes if it still shows AFrame.
-    void HidePopup(QWidget* AFrame);
+    // The sheet, pop-up, notice and toast over the pages, the message centre.
+    TMainStands& Stands() const { return *FStands; }
 
     // The parked-offer check's last run (ms of the monotonic clock); the
     // refresh command waits a minute after it.
@@ -250,11 +254,6 @@ public:
     // The page tcMain shows (TMainPage) and the switch to another.
     int CurrentPageIndex() const;
     void SetPage(int APage);
-    // What the stands show now; none while a stand is empty.
-    QWidget* SheetFrame() const;
-    QWidget* PopupFrame() const;
-    QWidget* NoticeFrame() const;
-    QWidget* ToastFrame() const;
 
     // The last click in the window (the hub's idle handler reads it).
     QDateTime LastUserActivity;
@@ -279,8 +278,6 @@ private:
     void BuildBase();
     void BuildSideMenu();
     void BuildPages();
-    void BuildStands();
-    void BuildMessageCenter();
     TClassListsPage* AreaPage(TMenuArea AArea) const;
     // The list page of an area, none for the masks.
     TListPage* ListPage(TMenuArea AArea) const;
@@ -296,11 +293,6 @@ private:
     void ClearCachesForMenu(bool AOnlyVisible);
     void BrowserToBlank();
     void SetMenuSize(bool ASmall);
-
-    // Presenter helpers.
-    void FitToast(QWidget* AToast);
-    void NotificationStandAfterHide();
-    void PlaceMessageCenter();
 
     void FormResize();
     void CloseQuery(QCloseEvent* AEvent);
@@ -323,8 +315,7 @@ private:
 
     std::array<QWidget*, tpCount> Pages{};
 
-    TFramePresenter *SheetStand = nullptr, *PopupStand = nullptr, *NotificationStand = nullptr, *fsToast = nullptr;
-    QTimer tmrToast;
+    TMainStands* FStands = nullptr;
 
     TDMMain& FHub;
     std::unique_ptr<TStartupSequence> FStartup;
@@ -346,7 +337,6 @@ private:
     TMasksPage* FMasksPage = nullptr;
     TStockSearchPage* FStockSearchPage = nullptr;
     TRankedOffersPage *FPriceRankingPage = nullptr, *FTopOffersPage = nullptr;
-    TMessageCentre* FMessageCentre = nullptr;
     TOverviewPage* FOverviewPage = nullptr;
     // The one browser; it moves to the page that shows it.
     QWidget* MainBrowser = nullptr;

@@ -678,13 +678,13 @@ public:
     template <class T>
     static T* Popup()
     {
-        auto* shown = Window ? dynamic_cast<T*>(Window->PopupFrame()) : nullptr;
+        auto* shown = Window ? dynamic_cast<T*>(Window->Stands().PopupFrame()) : nullptr;
         return shown && shown->isVisible() ? shown : nullptr;
     }
 
     static TFormLogin* LoginWindow()
     {
-        auto* login = Window ? dynamic_cast<TFormLogin*>(Window->PopupFrame()) : nullptr;
+        auto* login = Window ? dynamic_cast<TFormLogin*>(Window->Stands().PopupFrame()) : nullptr;
         return login && login->isVisible() && login->peUserName->isVisible() ? login : nullptr;
     }
 
@@ -1336,7 +1336,7 @@ TEST_F(Day2, ThePurchaseConfirmationIsPrintedToPDF)
     ChooseFromMenu(Window->findChild<QMenu*>(QStringLiteral("popPPExtras")), QStringLiteral("Kaufbestätigung senden"));
     QWidget* report = nullptr;
     ASSERT_TRUE(WaitFor([&] {
-        report = Window->SheetFrame();
+        report = Window->Stands().SheetFrame();
         return report && report->objectName() == QLatin1String("Report") && report->isVisible();
     })) << "no purchase confirmation";
     const QString file = Env("QOR_WALK_SHOTS") + QStringLiteral("/Kaufbestaetigung.pdf");
@@ -1356,7 +1356,7 @@ TEST_F(Day2, ThePurchaseConfirmationIsPrintedToPDF)
     EXPECT_TRUE(content.contains(label)) << label.toStdString() << " is not in " << content.toStdString();
     Shot(QStringLiteral("20-purchase-confirmation"));
     Click(BarButton(report, QStringLiteral("tbMain"), QStringLiteral("acMainClose")));
-    ASSERT_TRUE(WaitFor([&] { return Window->SheetFrame() == nullptr || !Window->SheetFrame()->isVisible(); }));
+    ASSERT_TRUE(WaitFor([&] { return Window->Stands().SheetFrame() == nullptr || !Window->Stands().SheetFrame()->isVisible(); }));
 }
 
 TEST_F(Day2, TheSystemReportAsksInWords)
@@ -1364,7 +1364,7 @@ TEST_F(Day2, TheSystemReportAsksInWords)
     Click(BarButton(Window.get(), QStringLiteral("ntMain"), QStringLiteral("acShowSystemStatus")));
     TSystemInfo* info = nullptr;
     ASSERT_TRUE(WaitFor([&] {
-        info = dynamic_cast<TSystemInfo*>(Window->SheetFrame());
+        info = dynamic_cast<TSystemInfo*>(Window->Stands().SheetFrame());
         return info && info->isVisible() && !info->mSysInfo->toPlainText().isEmpty();
     })) << "no system report";
     Shot(QStringLiteral("21-system-report"));
@@ -1384,7 +1384,7 @@ TEST_F(Day2, TheSystemReportAsksInWords)
         EXPECT_TRUE(worded(outcome.Text)) << "the answer reads: \"" << outcome.Text.toStdString() << "\"";
     }
     Click(info->cmdClose);
-    ASSERT_TRUE(WaitFor([&] { return Window->SheetFrame() == nullptr || !Window->SheetFrame()->isVisible(); }));
+    ASSERT_TRUE(WaitFor([&] { return Window->Stands().SheetFrame() == nullptr || !Window->Stands().SheetFrame()->isVisible(); }));
 }
 
 TEST_F(Day2, TheStockSearchForAMakeBringsItsResultsWithPictures)

@@ -30,7 +30,7 @@ protected:
         TFormLogin* login = nullptr;
         const bool shown = qortest::WaitFor(
             [&] {
-                login = dynamic_cast<TFormLogin*>(Main->PopupFrame());
+                login = dynamic_cast<TFormLogin*>(Main->Stands().PopupFrame());
                 return login && login->isVisible() && login->pcmdProperties->isVisible();
             },
             5000);

@@ -402,7 +402,7 @@ TEST_F(MainCommands, ThePurchaseConfirmationOpensAsASheetAndClosesItself)
     const auto answers = Answer(QMessageBox::Ok);
     Pick(cars, "acVehiclesSendConfirmation");
     EXPECT_TRUE(Asked.empty());
-    auto* report = dynamic_cast<TReport*>(Main->SheetFrame());
+    auto* report = dynamic_cast<TReport*>(Main->Stands().SheetFrame());
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(report->Entry().IntID, cars->Items().Row(0)->fCarsData->IntID);
     // The sheet stands inside the window, where its tool bar can be reached.
@@ -410,7 +410,7 @@ TEST_F(MainCommands, ThePurchaseConfirmationOpensAsASheetAndClosesItself)
         << report->geometry().x() << "," << report->geometry().y() << " in " << Main->findChild<TFramePresenter*>(QStringLiteral("SheetStand"))->width() << "x"
         << Main->findChild<TFramePresenter*>(QStringLiteral("SheetStand"))->height();
     report->close();
-    EXPECT_TRUE(qortest::WaitFor([this] { return Main->SheetFrame() == nullptr && Main->findChild<TFramePresenter*>(QStringLiteral("SheetStand"))->isHidden(); },
+    EXPECT_TRUE(qortest::WaitFor([this] { return Main->Stands().SheetFrame() == nullptr && Main->findChild<TFramePresenter*>(QStringLiteral("SheetStand"))->isHidden(); },
                                  2000));
 }
 
@@ -559,27 +559,27 @@ TEST_F(MainCommands, TheCarMaskWindowsOpenOverTheWindow)
 {
     const auto answers = Answer(QMessageBox::Ok);
     Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->actions().at(sePKW)->trigger();
-    auto* created = qobject_cast<TQORMaskBaseForm*>(Main->PopupFrame());
+    auto* created = qobject_cast<TQORMaskBaseForm*>(Main->Stands().PopupFrame());
     ASSERT_NE(created, nullptr);
     EXPECT_NE(dynamic_cast<TKFZNewMask*>(created), nullptr);
     EXPECT_TRUE(Asked.empty());
-    Main->CloseStandSheets();
+    Main->Stands().CloseStandSheets();
 
     Main->ClassButtonClick(maSearchMasks, sePKW);
     Main->MasksPage().Lists()[sePKW]->AddSearchEntry(MakeMask(42, QStringLiteral("Golf"), true));
     Main->MasksPage().Lists()[sePKW]->SetItemIndex(Main->MasksPage().Lists()[sePKW]->RowCount() - 1);
     Pick(Main->MasksPage().Lists()[sePKW], "acMasksEdit");
-    auto* edit = dynamic_cast<TKFZEditMask*>(Main->PopupFrame());
+    auto* edit = dynamic_cast<TKFZEditMask*>(Main->Stands().PopupFrame());
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->fEntry().ID, 42);
     EXPECT_EQ(edit->fEntry().Name(), QStringLiteral("Golf"));
-    Main->CloseStandSheets();
+    Main->Stands().CloseStandSheets();
 
     // Another class's entry of the pop-up opens that class's window, and
     // its list's edit command its edit window.
     Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->actions().at(seBike)->trigger();
-    EXPECT_NE(dynamic_cast<TBikeNewMask*>(Main->PopupFrame()), nullptr);
-    Main->CloseStandSheets();
+    EXPECT_NE(dynamic_cast<TBikeNewMask*>(Main->Stands().PopupFrame()), nullptr);
+    Main->Stands().CloseStandSheets();
     auto caravan = std::make_unique<TCamperSearchEntry>();
     caravan->ID = 43;
     caravan->SetName(QStringLiteral("Alkoven"));
@@ -587,15 +587,15 @@ TEST_F(MainCommands, TheCarMaskWindowsOpenOverTheWindow)
     Main->MasksPage().Lists()[seCamper]->AddSearchEntry(std::move(caravan));
     Main->MasksPage().Lists()[seCamper]->SetItemIndex(Main->MasksPage().Lists()[seCamper]->RowCount() - 1);
     Pick(Main->MasksPage().Lists()[seCamper], "acMasksEdit");
-    auto* caravanEdit = dynamic_cast<TCamperEditMask*>(Main->PopupFrame());
+    auto* caravanEdit = dynamic_cast<TCamperEditMask*>(Main->Stands().PopupFrame());
     ASSERT_NE(caravanEdit, nullptr);
     EXPECT_EQ(caravanEdit->fEntry().ID, 43);
-    Main->CloseStandSheets();
+    Main->Stands().CloseStandSheets();
     for (const auto& [type, name] : {std::pair{seTumbril, "TumbrilNewMask"}, std::pair{seTrailer, "TrailerNewMask"}}) {
         Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->actions().at(type)->trigger();
-        ASSERT_NE(Main->PopupFrame(), nullptr);
-        EXPECT_EQ(Main->PopupFrame()->objectName(), QString::fromUtf8(name));
-        Main->CloseStandSheets();
+        ASSERT_NE(Main->Stands().PopupFrame(), nullptr);
+        EXPECT_EQ(Main->Stands().PopupFrame()->objectName(), QString::fromUtf8(name));
+        Main->Stands().CloseStandSheets();
     }
     EXPECT_TRUE(Asked.empty());
 }

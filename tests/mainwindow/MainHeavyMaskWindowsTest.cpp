@@ -28,7 +28,7 @@ protected:
         LoggedIn();
     }
 
-    TMaskFrame* Shown() const { return dynamic_cast<TMaskFrame*>(Main->PopupFrame()); }
+    TMaskFrame* Shown() const { return dynamic_cast<TMaskFrame*>(Main->Stands().PopupFrame()); }
 
     // Opens the edit window for the one row of AType's mask list.
     void EditTheRow(TSearchEntryType AType, std::unique_ptr<TSearchEntry> AMask)
@@ -57,23 +57,23 @@ TEST_F(MainHeavyMasks, NewAndEditOpenTheClassWindows)
 {
     Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->actions().at(seTruckBig)->trigger();
     EXPECT_TRUE(dynamic_cast<TTruckBigNewMask*>(Shown()));
-    Main->CloseStandSheets();
+    Main->Stands().CloseStandSheets();
     Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->actions().at(seTractor)->trigger();
     EXPECT_TRUE(dynamic_cast<TTractorNewMask*>(Shown()));
-    Main->CloseStandSheets();
+    Main->Stands().CloseStandSheets();
 
     EditTheRow(seTruckBig, Mask<TTruckBigSearchEntry>(7, QStringLiteral("Kipper")));
     auto* truck = dynamic_cast<TTruckBigEditMask*>(Shown());
     ASSERT_TRUE(truck);
     EXPECT_EQ(truck->fEntry().ID, 7);
     EXPECT_EQ(truck->fEntry().Name(), QStringLiteral("Kipper"));
-    Main->CloseStandSheets();
+    Main->Stands().CloseStandSheets();
 
     EditTheRow(seTractor, Mask<TTractorSearchEntry>(8, QStringLiteral("Sattel")));
     auto* tractor = dynamic_cast<TTractorEditMask*>(Shown());
     ASSERT_TRUE(tractor);
     EXPECT_EQ(tractor->fEntry().ID, 8);
-    Main->CloseStandSheets();
+    Main->Stands().CloseStandSheets();
 }
 
 TEST_F(MainHeavyMasks, ANewMaskJoinsItsClassListWhileAnotherIsShown)

@@ -56,7 +56,7 @@ TEST_F(MainPresenter, ToastIsFilledAgainWhileShownAndGoesAfterItsTime)
     ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
     Main->ShowToastFrame(QStringLiteral("Parkplatz Info"), QStringLiteral("2 Fahrzeuge wurden entfernt."), ttDeleted,
                          5000, 0);
-    auto* toast = dynamic_cast<TToastFrame*>(Main->ToastFrame());
+    auto* toast = dynamic_cast<TToastFrame*>(Main->Stands().ToastFrame());
     ASSERT_NE(toast, nullptr);
     EXPECT_TRUE(toast->isVisible());
     EXPECT_EQ(toast->CaptionText(), QStringLiteral("Parkplatz Info"));
@@ -71,17 +71,17 @@ TEST_F(MainPresenter, ToastIsFilledAgainWhileShownAndGoesAfterItsTime)
     EXPECT_GT(qortest::ColourCount(shot, qortest::AreaIn(*Main, *toast)), 8);
 
     Main->ShowToastFrame(QStringLiteral("Verbindung Ok"), QString(), ttInfo, 80, 0);
-    EXPECT_EQ(Main->ToastFrame(), toast);
+    EXPECT_EQ(Main->Stands().ToastFrame(), toast);
     EXPECT_EQ(toast->CaptionText(), QStringLiteral("Verbindung Ok"));
     EXPECT_EQ(toast->ToastType(), int(ttInfo));
-    EXPECT_TRUE(qortest::WaitFor([this] { return Main->ToastFrame() == nullptr; }, 3000));
+    EXPECT_TRUE(qortest::WaitFor([this] { return Main->Stands().ToastFrame() == nullptr; }, 3000));
 }
 
 TEST_F(MainPresenter, MessageCentreShowsTheHubsEntriesAndTheirDetails)
 {
     LoggedIn();
     int cleared = 0;
-    Main->OnMessageCenterClear = [&cleared] { ++cleared; };
+    Main->Stands().OnMessageCenterClear = [&cleared] { ++cleared; };
     Main->MessageCenterChanged({{QStringLiteral("09:12 Keine Verbindung"), QStringLiteral("Netz weg"), ttWarning},
                                 {QStringLiteral("09:14 Verbindung Ok"), QStringLiteral("Netz wieder da"), ttInfo}});
     ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exMessageCenter")));
@@ -109,7 +109,7 @@ TEST_F(MainPresenter, NoticeHangsFromTheTopAndEscapeClosesIt)
     EXPECT_FALSE(Main->NoticeShown());
     Main->DoOnGlobalEsc();  // nothing shown: nothing happens
     Main->ShowNotice(QStringLiteral("Ihr Parkplatz ist voll."), 0xFFFF0000, 0);
-    auto* notice = dynamic_cast<TInternNotificationFrame*>(Main->NoticeFrame());
+    auto* notice = dynamic_cast<TInternNotificationFrame*>(Main->Stands().NoticeFrame());
     ASSERT_NE(notice, nullptr);
     EXPECT_TRUE(Main->NoticeShown());
     EXPECT_EQ(notice->Text(), QStringLiteral("Ihr Parkplatz ist voll."));
@@ -125,7 +125,7 @@ TEST_F(MainPresenter, NoticeHangsFromTheTopAndEscapeClosesIt)
     Main->ShowNotice(QStringLiteral("Kurz"), 0, 60);
     EXPECT_TRUE(qortest::WaitFor([this] { return !Main->NoticeShown(); }, 3000));
     Main->ShowNotice(QStringLiteral("Ok drücken"), 0, 0);
-    QTest::mouseClick(dynamic_cast<TInternNotificationFrame*>(Main->NoticeFrame())->cmdClose,
+    QTest::mouseClick(dynamic_cast<TInternNotificationFrame*>(Main->Stands().NoticeFrame())->cmdClose,
                       Qt::LeftButton);
     EXPECT_FALSE(Main->NoticeShown());
 }
@@ -159,7 +159,7 @@ TEST_F(MainPresenter, SystemStatusHangsAsASheetAndClosesAgain)
     Main->findChild<QAction*>(QStringLiteral("acShowSystemStatus"))->trigger();
     // The ranking page gives way to the overview first.
     EXPECT_EQ(Main->findChild<QStackedWidget*>(QStringLiteral("tcMain"))->currentIndex(), tpOverview);
-    auto* info = dynamic_cast<TSystemInfo*>(Main->SheetFrame());
+    auto* info = dynamic_cast<TSystemInfo*>(Main->Stands().SheetFrame());
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->mapTo(Main->findChild<QWidget*>(QStringLiteral("lBase")), QPoint(0, 0)).y(), 0);
     EXPECT_FALSE(Main->findChild<QWidget*>(QStringLiteral("MainBrowser"))->isVisible());
@@ -169,9 +169,9 @@ TEST_F(MainPresenter, SystemStatusHangsAsASheetAndClosesAgain)
                                                 [&](const QImage& AShot) { return qortest::ColourCount(AShot, sheet) > 8; });
     EXPECT_GT(qortest::ColourCount(shot, sheet), 8);
     Main->findChild<QAction*>(QStringLiteral("acShowSystemStatus"))->trigger();  // open already: nothing new
-    EXPECT_EQ(Main->SheetFrame(), info);
+    EXPECT_EQ(Main->Stands().SheetFrame(), info);
     QTest::mouseClick(info->cmdClose, Qt::LeftButton);
-    EXPECT_TRUE(qortest::WaitFor([this] { return Main->SheetFrame() == nullptr; }, 2000));
+    EXPECT_TRUE(qortest::WaitFor([this] { return Main->Stands().SheetFrame() == nullptr; }, 2000));
     EXPECT_TRUE(Main->findChild<QWidget*>(QStringLiteral("MainBrowser"))->isVisible());
 }
 
@@ -196,7 +196,7 @@ TEST_F(MainPresenter, ReturnReachesTheLoginWindowOnly)
     login->Timing = {0, 0, 0};
     login->peUserName->setText(QStringLiteral("demo"));
     login->pePassword->setText(QStringLiteral("demo"));
-    Main->ShowPopup(login);
+    Main->Stands().ShowPopup(login);
     EXPECT_EQ(login->mapTo(Main->findChild<QWidget*>(QStringLiteral("lBase")), QPoint(0, 0)).x(), (Main->findChild<QWidget*>(QStringLiteral("lBase"))->width() - login->width()) / 2);
     Main->DoOnGlobalReturn();
     EXPECT_TRUE(qortest::WaitFor([&recorder] { return !recorder.Logins.isEmpty(); }, 8000));

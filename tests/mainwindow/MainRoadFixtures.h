@@ -48,7 +48,7 @@ inline bool FinishFirstStart(const QString& AZip)
 // False while the login window is not shown and ready yet.
 inline bool TypeDemoLogin(TMain& AWindow)
 {
-    auto* login = dynamic_cast<TFormLogin*>(AWindow.PopupFrame());
+    auto* login = dynamic_cast<TFormLogin*>(AWindow.Stands().PopupFrame());
     if (login == nullptr || !login->isVisible() || !login->peUserName->isVisible())
         return false;
     login->peUserName->setText(QStringLiteral("demo"));

@@ -102,7 +102,7 @@ TEST_F(MainRoad, LogsInLoadsEverythingSearchesAndShutsDownWithinItsLimits)
                 firstStart = starttest::FinishFirstStart(QStringLiteral("50667"));
             else if (!loggedIn)
                 loggedIn = starttest::TypeDemoLogin(AWindow);
-            progressSeen = progressSeen || dynamic_cast<TInitStatus*>(AWindow.SheetFrame()) != nullptr;
+            progressSeen = progressSeen || dynamic_cast<TInitStatus*>(AWindow.Stands().SheetFrame()) != nullptr;
             TDataHandlingAll* engine = hub.DataHandling();
             if (shutdown.isValid() || engine == nullptr || !engine->IsRunning())
                 return;

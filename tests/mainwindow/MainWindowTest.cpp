@@ -307,6 +307,27 @@ TEST(Appearance, PaletteDecidesWithoutADesktopPreference)
     EXPECT_EQ(qor::ColourSchemeIsDark(2), false);
 }
 
+TEST(Appearance, EachLookReadsAsItselfAndShowsWhatCannotAct)
+{
+    struct TCase {
+        bool Dark;
+        QColor Menu, Page;
+    };
+    for (const TCase& c : {TCase{false, QColor(0xFFF1F1F3), QColor(0xFFFFFFFF)},
+                           TCase{true, QColor(0xFF1E1E20), QColor(0xFF000000)}}) {
+        const TAppearance::TThemePalettes palettes = TAppearance::ThemePalettes(c.Dark);
+        // The application takes the window's palette; read back as the other
+        // look, it would flip the theme again.
+        EXPECT_EQ(TAppearance::PaletteIsDark(palettes.Window), c.Dark);
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            EXPECT_NE(palettes.Window.color(QPalette::Disabled, role), palettes.Window.color(QPalette::Active, role))
+                << c.Dark << " " << role;
+        EXPECT_EQ(palettes.Menu.color(QPalette::Window), c.Menu) << c.Dark;
+        EXPECT_EQ(palettes.Page.color(QPalette::Window), c.Page) << c.Dark;
+        EXPECT_EQ(palettes.Page.color(QPalette::Text), palettes.Window.color(QPalette::Text)) << c.Dark;
+    }
+}
+
 class MainAppearance : public TMainWindowTest {};
 
 TEST_F(MainAppearance, WindowFollowsADarkPalette)

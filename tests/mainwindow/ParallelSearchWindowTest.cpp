@@ -38,7 +38,7 @@ protected:
     TKFZParallelSearch* OpenWindow(const TKFZSearchEntry* ASearch)
     {
         Main->Commands->ShowParallelSearchMask(ASearch);
-        auto* window = dynamic_cast<TKFZParallelSearch*>(Main->PopupFrame());
+        auto* window = dynamic_cast<TKFZParallelSearch*>(Main->Stands().PopupFrame());
         EXPECT_TRUE(window);
         if (window) {
             EXPECT_TRUE(qortest::WaitFor([&] { return window->lMain->isVisible(); }));
@@ -85,7 +85,7 @@ TEST_F(MainParallelSearch, FoundOffersFillTheOneOffSearchList)
     EXPECT_EQ(Main->findChild<QLabel*>(QStringLiteral("lblParallelSearchCount"))->text(), QStringLiteral("Fahrzeuge: 12"));
     EXPECT_EQ(Hub->LastParallelSearch().CarLabel, QStringLiteral("Opel"));
     EXPECT_EQ(Hub->LastParallelSearch().Model, QStringLiteral("Astra"));
-    EXPECT_EQ(Main->PopupFrame(), nullptr);
+    EXPECT_EQ(Main->Stands().PopupFrame(), nullptr);
 }
 
 // The stored models stay checked whenever the make's list is read again:
@@ -125,7 +125,7 @@ TEST_F(MainParallelSearch, StoredModelsOutliveAHiddenMakeList)
         auto* make = window->ControlAs<QComboBox>(QStringLiteral("pecboCarLabel"));
         make->setCurrentIndex(make->findText(QStringLiteral("VW")));
         EXPECT_FALSE(models->text().contains(QStringLiteral("Astra"))) << c.Name << ": " << models->text().toStdString();
-        Main->CloseStandSheets();
+        Main->Stands().CloseStandSheets();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
@@ -140,7 +140,7 @@ TEST_F(MainParallelSearch, ClosingTheSheetsWithdrawsARunningSearch)
     ASSERT_TRUE(window->fStarted);
     const auto search = window->Search();
     ASSERT_TRUE(search);
-    Main->CloseStandSheets();
+    Main->Stands().CloseStandSheets();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(search->Terminated());
     EXPECT_TRUE(search->WaitFor(5000));

@@ -267,7 +267,7 @@ protected:
     // The mask window shown, its lists filled and its content revealed.
     void WaitFilled()
     {
-        QWidget* frame = Main->PopupFrame();
+        QWidget* frame = Main->Stands().PopupFrame();
         ASSERT_TRUE(frame);
         ASSERT_TRUE(QTest::qWaitFor([&] {
             const QWidget* content = frame->findChild<QWidget*>(QStringLiteral("lMain"));
@@ -280,7 +280,7 @@ protected:
     // every multi-choice field shows its drop-down arrow.
     void MaskFits(const QImage& APicture, const QString& AName)
     {
-        QWidget* frame = Main->PopupFrame();
+        QWidget* frame = Main->Stands().PopupFrame();
         auto* scroll = frame->findChild<QScrollArea*>(QStringLiteral("sbMain"));
         ASSERT_TRUE(scroll);
         EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0)
@@ -322,7 +322,7 @@ TEST_P(WindowCheck, MainWindowPages)
     Main->exParallelSearchClick();
     ASSERT_NO_FATAL_FAILURE(WaitFilled());
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("stock-search")));
-    Main->CloseStandSheets();
+    Main->Stands().CloseStandSheets();
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("stock-search-page")));
 
     Main->exPriceRankingClick();
@@ -354,7 +354,7 @@ TEST_P(WindowCheck, MaskWindows)
         QImage picture;
         ASSERT_NO_FATAL_FAILURE(Check(*Main, name + QStringLiteral("-new-mask"), &picture));
         ASSERT_NO_FATAL_FAILURE(MaskFits(picture, name + QStringLiteral("-new-mask")));
-        Main->CloseStandSheets();
+        Main->Stands().CloseStandSheets();
 
         TQORDataList* list = Main->MasksPage().Lists()[type];
         list->AddSearchEntry(MaskOf(type, 10 + type));
@@ -364,7 +364,7 @@ TEST_P(WindowCheck, MaskWindows)
         ASSERT_NO_FATAL_FAILURE(WaitFilled());
         ASSERT_NO_FATAL_FAILURE(Check(*Main, name + QStringLiteral("-edit-mask"), &picture));
         ASSERT_NO_FATAL_FAILURE(MaskFits(picture, name + QStringLiteral("-edit-mask")));
-        Main->CloseStandSheets();
+        Main->Stands().CloseStandSheets();
     }
 }
 
@@ -388,7 +388,7 @@ TEST_P(WindowCheck, SheetsAndSideWindows)
     Main->ShowLoginSheet();
     // The window fills its languages and fades in first.
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        const QWidget* frame = Main->PopupFrame();
+        const QWidget* frame = Main->Stands().PopupFrame();
         const auto* languages = frame ? frame->findChild<QComboBox*>(QStringLiteral("pcboLanguage")) : nullptr;
         const auto* card = frame ? frame->findChild<QWidget*>(QStringLiteral("Rectangle1")) : nullptr;
         return languages && languages->count() > 0 && card && card->isVisible()
@@ -400,7 +400,7 @@ TEST_P(WindowCheck, SheetsAndSideWindows)
 
     Main->findChild<QAction*>(QStringLiteral("acShowSystemStatus"))->trigger();
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("system-report")));
-    Main->CloseStandSheets();
+    Main->Stands().CloseStandSheets();
 
     Main->ClassButtonClick(maVehicles, sePKW);
     TQORDataList& cars = *Main->VehiclesPage().Lists()[sePKW];
@@ -409,9 +409,9 @@ TEST_P(WindowCheck, SheetsAndSideWindows)
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("detail-page")));
     for (const char* action : {"acVehiclesShowPosition", "acVehiclesRoute", "acVehiclesRailInfo", "acVehiclesDAT"}) {
         Pick(&cars, action);
-        ASSERT_TRUE(Main->SheetFrame()) << action;
+        ASSERT_TRUE(Main->Stands().SheetFrame()) << action;
         ASSERT_NO_FATAL_FAILURE(Check(*Main, QString::fromLatin1(action).mid(10)));
-        Main->CloseStandSheets();
+        Main->Stands().CloseStandSheets();
     }
 
     TSelectPLZ* first = nullptr;

@@ -30,7 +30,7 @@ protected:
     template <class T>
     T* Sheet() const
     {
-        return dynamic_cast<T*>(Main->SheetFrame());
+        return dynamic_cast<T*>(Main->Stands().SheetFrame());
     }
 };
 
@@ -96,7 +96,7 @@ TEST_F(SideWindows, TheListCommandsOpenTheWebWindowsAsSheets)
     // "Schließen" gives the window back.
     const QPointer<TDAT> closing(valuation);
     valuation->acMainClose->trigger();
-    ASSERT_TRUE(qortest::WaitFor([&] { return Main->SheetFrame() == nullptr && Main->findChild<TFramePresenter*>(QStringLiteral("SheetStand"))->isHidden(); }));
+    ASSERT_TRUE(qortest::WaitFor([&] { return Main->Stands().SheetFrame() == nullptr && Main->findChild<TFramePresenter*>(QStringLiteral("SheetStand"))->isHidden(); }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(closing.isNull());
 }
