@@ -14,6 +14,9 @@
 //  - minweb_*: the same with a web view beside the list (RSS limit);
 //  - runner_cpu_pct: the headless runner (qor_feedrunner) on the same feed,
 //    measured from 5 s after its start (its log-in) to the phase's end.
+// With QOR_BENCH_EVENTS set, the phase also counts the main thread's timer,
+// layout and paint events by receiver and prints the busiest to stderr (the
+// counting costs CPU of its own: the figures of such a run do not count).
 
 #include "QOR.OSX.GUI.WebBrowser.h"
 #include "WindowBenchMain.h"
@@ -36,8 +39,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest/QTest>
@@ -51,7 +56,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
+#include <cstdio>
 #include <map>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -107,9 +115,81 @@ double HelperCPUSeconds()
     return total;
 }
 
+// Timer, layout-request and paint events by receiver during a phase.
+class TEventCounter : public QObject {
+public:
+    bool eventFilter(QObject* AObject, QEvent* AEvent) override
+    {
+        const QEvent::Type type = AEvent->type();
+        if (type == QEvent::Timer || type == QEvent::LayoutRequest || type == QEvent::Paint
+            || type == QEvent::UpdateRequest || type == QEvent::MetaCall)
+            ++FCounts[Key(AObject, type)];
+        return false;
+    }
+    void Print(double ASeconds) const
+    {
+        std::vector<std::pair<int, QString>> sorted;
+        for (const auto& [key, count] : FCounts)
+            sorted.emplace_back(count, key);
+        std::sort(sorted.rbegin(), sorted.rend());
+        fprintf(stderr, "events over %.0f s:\n", ASeconds);
+        for (size_t i = 0; i < sorted.size() && i < 40; ++i)
+            fprintf(stderr, "%8d %6.1f/s  %s\n", sorted[i].first, sorted[i].first / ASeconds,
+                    qPrintable(sorted[i].second));
+    }
+
+private:
+    static QString Key(QObject* AObject, QEvent::Type AType)
+    {
+        QString key = AType == QEvent::Timer           ? QStringLiteral("Timer ")
+                      : AType == QEvent::LayoutRequest ? QStringLiteral("LayoutRequest ")
+                      : AType == QEvent::MetaCall      ? QStringLiteral("MetaCall ")
+                      : AType == QEvent::Paint         ? QStringLiteral("Paint ")
+                                                       : QStringLiteral("UpdateRequest ");
+        key += QString::fromLatin1(AObject->metaObject()->className());
+        // The nearest names up the parents tell whose it is.
+        int named = 0;
+        for (QObject* object = AObject; object && named < 2; object = object->parent())
+            if (!object->objectName().isEmpty()) {
+                key += QLatin1Char(' ') + object->objectName();
+                ++named;
+            }
+        return key;
+    }
+    std::map<QString, int> FCounts;
+};
+
 struct TLateness {
     std::vector<double> Values;
     double Percentile(double AShare) const { return benchfigures::Percentile(Values, AShare); }
+};
+
+// The benchmark's child processes (the stand-in, the limits, the runner)
+// are started and watched from a thread of their own: their pipes and
+// process descriptors stay out of the window's event loop, which would
+// otherwise poll them at each of its wake-ups (twelve of its sixteen
+// descriptors, a cost the program never has).
+class TChildren {
+public:
+    TChildren()
+    {
+        FThread.start();
+        FContext.moveToThread(&FThread);
+    }
+    ~TChildren()
+    {
+        FThread.quit();
+        FThread.wait();
+    }
+    // Runs AWork in the children's thread and waits for it.
+    void Run(const std::function<void()>& AWork)
+    {
+        QMetaObject::invokeMethod(&FContext, AWork, Qt::BlockingQueuedConnection);
+    }
+
+private:
+    QThread FThread;
+    QObject FContext;
 };
 
 // key=value pairs of the minimal program's line.
@@ -139,7 +219,11 @@ void BM_Window(benchmark::State& state)
 
     qortest::TScopedDataHome home;
     const QString rates = QStringLiteral("%1,0,0,0,0,0,0,0").arg(rate);
-    qortest::TStandIn standIn(true, {QStringLiteral("--feed-rates"), rates});
+    TChildren children;
+    std::unique_ptr<qortest::TStandIn> standInHeld;
+    children.Run([&] { standInHeld = std::make_unique<qortest::TStandIn>(true, QStringList{QStringLiteral("--feed-rates"), rates}); });
+    const auto endStandIn = qScopeGuard([&] { children.Run([&] { standInHeld.reset(); }); });
+    const qortest::TStandIn& standIn = *standInHeld;
     if (!standIn.IsRunning()) {
         state.SkipWithError("stand-in did not start");
         return;
@@ -165,12 +249,21 @@ void BM_Window(benchmark::State& state)
         int rowsStart = 0, rowsEnd = 0, runnerHitsStart = 0, runnerHits = 0;
         bool composed = false;
         bool failed = true;
-        QProcess minimal, minimalWeb, runner;
+        std::unique_ptr<QProcess> minimalHeld, minimalWebHeld, runnerHeld;
+        children.Run([&] {
+            minimalHeld = std::make_unique<QProcess>();
+            minimalWebHeld = std::make_unique<QProcess>();
+            runnerHeld = std::make_unique<QProcess>();
+        });
+        QProcess &minimal = *minimalHeld, &minimalWeb = *minimalWebHeld, &runner = *runnerHeld;
         QByteArray runnerOutput;
+        const auto readRunner = [&] { children.Run([&] { runnerOutput += runner.readAllStandardOutput(); }); };
         {
             TDMMain hub;
             QTimer probe, tick;
             QElapsedTimer phase, sinceTick, runnerClock;
+            TEventCounter events;
+            const bool countEvents = !qEnvironmentVariableIsEmpty("QOR_BENCH_EVENTS");
             bool clicked = false, started = false, runnerSampled = false, raised = false;
             int step = 0;
             RunMainWindow(*qApp, hub, [&](TMain& AWindow) {
@@ -223,15 +316,16 @@ void BM_Window(benchmark::State& state)
                         const QString limit = QString::number(seconds);
                         const QStringList args{QStringLiteral("--rate"), QString::number(rate),
                                                QStringLiteral("--seconds"), limit, QStringLiteral("--rows"), count};
-                        minimal.start(GBinDir + QStringLiteral("/qor_minimal_list"), args);
-                        minimalWeb.start(GBinDir + QStringLiteral("/qor_minimal_list"), args + QStringList{QStringLiteral("--web")});
-                        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-                        env.insert(QStringLiteral("QOR_DATA_HOME"), runnerHome.path());
-                        runner.setProcessEnvironment(env);
-                        QObject::connect(&runner, &QProcess::readyReadStandardOutput, &AWindow,
-                                         [&] { runnerOutput += runner.readAllStandardOutput(); });
-                        runner.start(GBinDir + QStringLiteral("/qor_feedrunner"),
-                                     {QStringLiteral("--seconds"), QString::number(int(seconds) + 10)});
+                        children.Run([&] {
+                            minimal.start(GBinDir + QStringLiteral("/qor_minimal_list"), args);
+                            minimalWeb.start(GBinDir + QStringLiteral("/qor_minimal_list"),
+                                             args + QStringList{QStringLiteral("--web")});
+                            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                            env.insert(QStringLiteral("QOR_DATA_HOME"), runnerHome.path());
+                            runner.setProcessEnvironment(env);
+                            runner.start(GBinDir + QStringLiteral("/qor_feedrunner"),
+                                         {QStringLiteral("--seconds"), QString::number(int(seconds) + 10)});
+                        });
                         runnerClock.start();
                         phase.start();
                         // The helpers' scan of /proc first: it is the benchmark's, not the window's.
@@ -242,6 +336,8 @@ void BM_Window(benchmark::State& state)
                         probe.setInterval(100);
                         sinceTick.start();
                         tick.start();
+                        if (countEvents)
+                            qApp->installEventFilter(&events);
                         return;
                     }
                     // The dealer's window on top once the limits' windows are up.
@@ -252,6 +348,7 @@ void BM_Window(benchmark::State& state)
                     if (!runnerSampled && runnerClock.elapsed() >= 5000) {
                         runnerSampled = true;
                         runnerStart = ProcessCPUSeconds(runner.processId());
+                        readRunner();
                         runnerHitsStart = int(runnerOutput.count(" EUR |"));
                         runnerClock.restart();
                     }
@@ -266,9 +363,14 @@ void BM_Window(benchmark::State& state)
                     // Whether the window's repaints go through the GPU composition path.
                     composed = AWindow.windowHandle() && AWindow.windowHandle()->surfaceType() != QSurface::RasterSurface;
                     runnerEnd = ProcessCPUSeconds(runner.processId());
+                    readRunner();
                     runnerSeconds = double(runnerClock.elapsed()) / 1000.0;
                     runnerHits = int(runnerOutput.count(" EUR |")) - runnerHitsStart;
                     failed = !done;
+                    if (countEvents) {
+                        qApp->removeEventFilter(&events);
+                        events.Print(elapsed);
+                    }
                     tick.stop();
                     probe.stop();
                     QCoreApplication::exit(0);
@@ -278,10 +380,18 @@ void BM_Window(benchmark::State& state)
             });
             hub.UnloadData();
         }
-        minimal.waitForFinished(int(seconds + 30) * 1000);
-        minimalWeb.waitForFinished(int(seconds + 30) * 1000);
-        runner.terminate();
-        runner.waitForFinished(10000);
+        std::map<QString, double> minimalPairs, minimalWebPairs;
+        children.Run([&] {
+            minimal.waitForFinished(int(seconds + 30) * 1000);
+            minimalWeb.waitForFinished(int(seconds + 30) * 1000);
+            minimalPairs = ReadPairs(minimal.readAllStandardOutput());
+            minimalWebPairs = ReadPairs(minimalWeb.readAllStandardOutput());
+            runner.terminate();
+            runner.waitForFinished(10000);
+            minimalHeld.reset();
+            minimalWebHeld.reset();
+            runnerHeld.reset();
+        });
         if (failed) {
             state.SkipWithError("the window did not reach the end of its phase");
             break;
@@ -300,8 +410,9 @@ void BM_Window(benchmark::State& state)
         state.counters["rss_end_mb"] = rssEnd;
         state.counters["runner_cpu_pct"] = runnerSeconds > 0 ? 100.0 * (runnerEnd - runnerStart) / runnerSeconds : 0;
         state.counters["runner_hits_per_s"] = runnerSeconds > 0 ? double(runnerHits) / runnerSeconds : 0;
-        for (auto& [prefix, process] : {std::pair<const char*, QProcess*>{"min_", &minimal}, {"minweb_", &minimalWeb}})
-            for (const auto& [key, value] : ReadPairs(process->readAllStandardOutput()))
+        for (auto& [prefix, pairs] :
+             {std::pair<const char*, const std::map<QString, double>*>{"min_", &minimalPairs}, {"minweb_", &minimalWebPairs}})
+            for (const auto& [key, value] : *pairs)
                 state.counters[prefix + key.toStdString()] = value;
         double load[3] = {};
         if (getloadavg(load, 3) > 0)

@@ -6,6 +6,7 @@
 #include "QOR.OSX.GUI.Forms.Main.h"
 #include "QOR.GUI.Pages.Parts.h"
 #include "QOR.GUI.ActionStates.h"
+#include "QOR.GUI.SteadyLabel.h"
 #include "QOR.GUI.ToolBar.h"
 #include "QOR.OSX.GUI.Forms.Main.ParkingWatch.h"
 
@@ -78,7 +79,9 @@ void TMain::BuildBase()
     lblVehicleCounter->hide();
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->addWidget(lblStatusText, 1);
-    statusBar()->addPermanentWidget(lblVehicleCounter);
+    // Its text changes about once a second; the slot keeps that from
+    // relayouting the window.
+    statusBar()->addPermanentWidget(new TSteadyLabelSlot(lblVehicleCounter));
 
     // Covers the pages while the login runs.
     lLogin = Named(new QWidget(lBase), "lLogin");

@@ -1,6 +1,7 @@
 #include "QOR.GUI.Pages.Lists.h"
 
 #include "QOR.GUI.Pages.Parts.h"
+#include "QOR.GUI.SteadyLabel.h"
 #include "QOR.OSX.GUI.Forms.Main.Tables.h"
 
 #include <QAction>
@@ -73,7 +74,8 @@ void TListPage::Build(const TParts& AParts, std::initializer_list<QAction*> ACom
     body->addWidget(FRight);
     FCount = Named(new QLabel(this), AParts.Count);
     FCount->setContentsMargins(10, 4, 10, 4);
-    layout->addWidget(FCount);
+    // A new count (about once a second) relayouts the window otherwise.
+    layout->addWidget(new TSteadyLabelSlot(FCount, this));
 
     for (QToolButton* button : {FQOR, FTable})
         button->setCheckable(true);
