@@ -53,8 +53,8 @@ struct TWatchSetup {
         TMain::UseWebEngine = false;
         Hub = std::make_unique<TDMMain>();
         Main = std::make_unique<TMain>(*Hub);
-        Main->OnFirstShow = nullptr;
-        Main->OnStartup = nullptr;
+        Main->StartView().OnFirstShow = nullptr;
+        Main->StartView().OnStartup = nullptr;
         Watch = Main->ParkingWatch;
         const TDateTime listed = qor::ToDateTime(qor::Now().addDays(-3));
         for (int n = 0; n < ParkedCars; ++n) {

@@ -6,6 +6,9 @@
 // and the detail page of its first row is shown and measured for 30 s (at
 // 3 a second) or until the list holds 5,000 rows (at 40):
 //  - lat_p50/p99/max_ms: lateness of a 5 ms timer on the main thread;
+//    BM_Window/3/0 runs the 3 a second phase without that timer and without
+//    the limits, for the CPU alone: the timer's 200 wake-ups a second are the
+//    benchmark's, not the window's;
 //  - cpu_pct: the process's CPU time over the wall time of the phase (% of
 //    one core); web_cpu_pct the same of the web engine's helper processes;
 //  - rss_start_mb / rss_end_mb: resident set after start and at the end.
@@ -213,6 +216,7 @@ void Click(QWidget* AWidget, QPoint AAt = {})
 void BM_Window(benchmark::State& state)
 {
     const int rate = int(state.range(0));
+    const bool probed = state.range(1) != 0;
     const bool fill = rate >= 40;
     const double seconds = fill ? 150 : 30;
     const int targetRows = 5000;
@@ -317,9 +321,11 @@ void BM_Window(benchmark::State& state)
                         const QStringList args{QStringLiteral("--rate"), QString::number(rate),
                                                QStringLiteral("--seconds"), limit, QStringLiteral("--rows"), count};
                         children.Run([&] {
-                            minimal.start(GBinDir + QStringLiteral("/qor_minimal_list"), args);
-                            minimalWeb.start(GBinDir + QStringLiteral("/qor_minimal_list"),
-                                             args + QStringList{QStringLiteral("--web")});
+                            if (probed) {
+                                minimal.start(GBinDir + QStringLiteral("/qor_minimal_list"), args);
+                                minimalWeb.start(GBinDir + QStringLiteral("/qor_minimal_list"),
+                                                 args + QStringList{QStringLiteral("--web")});
+                            }
                             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
                             env.insert(QStringLiteral("QOR_DATA_HOME"), runnerHome.path());
                             runner.setProcessEnvironment(env);
@@ -335,7 +341,8 @@ void BM_Window(benchmark::State& state)
                         // its wake-ups would be charged to the window.
                         probe.setInterval(100);
                         sinceTick.start();
-                        tick.start();
+                        if (probed)
+                            tick.start();
                         if (countEvents)
                             qApp->installEventFilter(&events);
                         return;
@@ -382,10 +389,12 @@ void BM_Window(benchmark::State& state)
         }
         std::map<QString, double> minimalPairs, minimalWebPairs;
         children.Run([&] {
-            minimal.waitForFinished(int(seconds + 30) * 1000);
-            minimalWeb.waitForFinished(int(seconds + 30) * 1000);
-            minimalPairs = ReadPairs(minimal.readAllStandardOutput());
-            minimalWebPairs = ReadPairs(minimalWeb.readAllStandardOutput());
+            if (probed) {
+                minimal.waitForFinished(int(seconds + 30) * 1000);
+                minimalWeb.waitForFinished(int(seconds + 30) * 1000);
+                minimalPairs = ReadPairs(minimal.readAllStandardOutput());
+                minimalWebPairs = ReadPairs(minimalWeb.readAllStandardOutput());
+            }
             runner.terminate();
             runner.waitForFinished(10000);
             minimalHeld.reset();
@@ -400,10 +409,12 @@ void BM_Window(benchmark::State& state)
         state.counters["hits_per_s"] = rows / elapsed;
         state.counters["rows"] = rowsEnd;
         state.counters["composed"] = composed ? 1 : 0;
-        state.counters["lat_p50_ms"] = lateness.Percentile(0.5);
-        state.counters["lat_p99_ms"] = lateness.Percentile(0.99);
-        state.counters["lat_max_ms"] =
-            lateness.Values.empty() ? 0.0 : *std::max_element(lateness.Values.begin(), lateness.Values.end());
+        if (probed) {
+            state.counters["lat_p50_ms"] = lateness.Percentile(0.5);
+            state.counters["lat_p99_ms"] = lateness.Percentile(0.99);
+            state.counters["lat_max_ms"] =
+                lateness.Values.empty() ? 0.0 : *std::max_element(lateness.Values.begin(), lateness.Values.end());
+        }
         state.counters["cpu_pct"] = 100.0 * cpu / elapsed;
         state.counters["web_cpu_pct"] = 100.0 * web / elapsed;
         state.counters["rss_start_mb"] = rssStart;
@@ -419,7 +430,7 @@ void BM_Window(benchmark::State& state)
             state.counters["load"] = load[0];
     }
 }
-BENCHMARK(BM_Window)->Arg(3)->Arg(40)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_Window)->Args({3, 1})->Args({40, 1})->Args({3, 0})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // An Xvfb of its own when no display is there, ended with the benchmark.
 pid_t StartXvfb()

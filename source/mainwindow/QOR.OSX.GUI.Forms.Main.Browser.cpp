@@ -157,7 +157,7 @@ void TMainBrowser::ClearListHistory(const TQORDataList& AList)
 
 void TMainBrowser::DoRestore()
 {
-    FMain.DoRestore();
+    FMain.StartView().DoRestore();
 }
 
 void TMainBrowser::ShowToast(const QString& ACaption, const QString& AMSG, TToastType AType, int ADurationMs,

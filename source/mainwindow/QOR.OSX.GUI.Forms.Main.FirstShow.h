@@ -32,7 +32,7 @@ TFirstShowRoad FirstShowDecision(const TProperties& P, const std::function<bool(
 // nullptr: coordinates it would find stay 0.
 void ApplyFirstStartAnswer(TFirstShowRoad ARoad, const TSelectPLZResult& R, TProperties& P, TGeoLookup* AGeo);
 
-// What the first showing needs of the main window; TMain implements it.
+// What the first showing needs of the main window; TMainStartView implements it.
 class TFirstShowView {
 public:
     virtual ~TFirstShowView() = default;

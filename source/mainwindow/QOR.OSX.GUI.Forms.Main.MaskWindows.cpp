@@ -91,7 +91,7 @@ bool TMainMaskWindows::ShowKFZParallelSearch(const TKFZSearchEntry* ASearch)
 void TMainMaskWindows::Present(TQORMaskBaseForm* AWindow)
 {
     QObject::connect(AWindow, &TQORMaskBaseForm::MaskSaved, &FMain,
-                     [main = &FMain](int AReloadType) { main->DoReloadMasks(AReloadType); });
+                     [main = &FMain](int AReloadType) { main->StartView().DoReloadMasks(AReloadType); });
     QObject::connect(AWindow, &TQORMaskBaseForm::Closed, &FMain, [main = &FMain, AWindow] {
         main->Stands().HidePopup(AWindow);
     });

@@ -12,7 +12,7 @@ int RunMainWindow(QApplication& AApp, TDMMain& AHub, const std::function<void(TM
     AHub.SetLocationSensor(HubLocationSensor());
     TMain window(AHub);  // registers itself as the hub's view
     // The damaged-database question was answered with the end.
-    if (window.EndRequested())
+    if (window.StartView().EndRequested())
         return 0;
     const auto front = QObject::connect(&TQORRunning::Instance(), &qor::TSingleInstance::ActivationRequested,
                                         &window, [&window] {

@@ -16,7 +16,7 @@
 
 class TWaitStatus;
 
-// What the shut-down needs of the main window; TMain implements it.
+// What the shut-down needs of the main window; TMainStartView implements it.
 class TShutdownView {
 public:
     virtual ~TShutdownView() = default;

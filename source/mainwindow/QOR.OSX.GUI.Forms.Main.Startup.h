@@ -18,7 +18,7 @@
 class TInitStatus;
 class TQORDataList;
 
-// What the start-up needs of the main window; TMain implements it.
+// What the start-up needs of the main window; TMainStartView implements it.
 class TStartupView {
 public:
     virtual ~TStartupView() = default;

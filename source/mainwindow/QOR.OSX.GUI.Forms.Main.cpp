@@ -38,25 +38,11 @@
 
 using namespace mainwindow;
 
-namespace {
-
-const QString DamagedDatabase = QStringLiteral(
-    "Ihre Datenbank ist beschädigt.\nBitte kontaktieren Sie den Telefonischen Support.\n\nWenn Sie diesen Fehler "
-    "ignorieren könnte es sein,\ndass einzelne Programmfunktionen nicht mehr korrekt funktionieren.");
-
-}  // namespace
-
 TMain::TMain(TDMMain& AHub, QWidget* AParent)
     : QMainWindow(AParent),
       FHub(AHub),
-      FStartup(std::make_unique<TStartupSequence>(AHub, *this)),
-      FShutdown(std::make_unique<TShutdownTasks>(AHub, *this)),
-      FFirstShow(std::make_unique<TFirstShow>(AHub, *this)),
-      FLoginBridge(std::make_unique<THubLoginBridge>(AHub)),
       FBitmaps(CheckBitmaps())
 {
-    OnStartup = [this] { FStartup->Run(FTmpUsername, FTmpPassword); };
-    OnFirstShow = [this] { FFirstShow->Start(this); };
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("QOR Plus"));
     resize(1000, 650);
@@ -76,6 +62,8 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
                               {[this] { return CurrentPage(); }, [this] { OverviewClick(); },
                                [this] { BrowserToBlank(); }, [this] { return FHub.IsDarkMode(); }},
                               this);
+    FStartView = std::make_unique<TMainStartView>(
+        *this, TMainStartFrame{*lBase, *lLogin, *MainBrowser, *FSideMenu, FLastBrowserUrl}, AHub, AHub, AHub);
     FBrowser = std::make_unique<TMainBrowser>(*this, FHub, *MainBrowser);
     FBrowser->BuildBars();
     MakeHubLists();
@@ -104,10 +92,8 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
         SetBigSizeMenu();
     PlaceMainBrowser(baOverview);
     tcMain->setCurrentIndex(tpOverview);
-    fAlreadyShowed = false;
 
-    if (TDBHandling* db = FHub.DBHandling(); db && db->DB && db->DB->IsOpen() && !db->DB->CheckIntegrety())
-        AnswerDamagedDatabase();
+    FStartView->CheckDatabase();
     FIsDeleting.fill(false);
 
     FAccountTimers = new TAccountTimers(FHub,
@@ -140,22 +126,6 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     };
     SetFallbackNotifier(FTrayNotifier.get());
     FHub.SetView(this);
-}
-
-void TMain::AnswerDamagedDatabase()
-{
-    const auto answer = TDialogService::MessageDlg(this, TMsgDlgType::mtWarning, DamagedDatabase,
-                                                   QMessageBox::Abort | QMessageBox::Ignore | QMessageBox::Help,
-                                                   QMessageBox::Abort);
-    if (answer == QMessageBox::Ignore)
-        return;
-    if (answer == QMessageBox::Help)
-        TMiscUtils::OpenURL(ProductURL(QStringLiteral("/hilfe/")));
-    else if (answer != QMessageBox::Abort)
-        TMiscUtils::StartRemoteTool();
-    // Ends before the window is shown: no event loop, no close query and
-    // no shut-down steps, only the hub's release.
-    FEndRequested = true;
 }
 
 TMain::~TMain()
@@ -276,9 +246,9 @@ void TMain::setVisible(bool AVisible)
     // is mapped; the road shows the window when it is ready. Hiding it from
     // within the show would still map an empty frame behind the first-start
     // window.
-    if (AVisible && FFirstCheck && OnFirstShow) {
+    if (AVisible && FFirstCheck && FStartView->OnFirstShow) {
         FFirstCheck = false;
-        OnFirstShow();
+        FStartView->OnFirstShow();
         return;
     }
     QMainWindow::setVisible(AVisible);
@@ -377,7 +347,7 @@ void TMain::keyPressEvent(QKeyEvent* AEvent)
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        DoOnGlobalReturn();
+        FStartView->DoOnGlobalReturn();
         return;
     default:
         QMainWindow::keyPressEvent(AEvent);
@@ -418,9 +388,9 @@ void TMain::closeEvent(QCloseEvent* AEvent)
 void TMain::CloseQuery(QCloseEvent* AEvent)
 {
     AEvent->ignore();
-    if (FShutdown->InProgress()) {
+    if (FStartView->Shutdown().InProgress()) {
         // A second request waits for the first to finish.
-        if (FShutdown->ReadyToClose())
+        if (FStartView->Shutdown().ReadyToClose())
             AEvent->accept();
         return;
     }
@@ -430,7 +400,7 @@ void TMain::CloseQuery(QCloseEvent* AEvent)
                                        QMessageBox::Yes) != QMessageBox::Yes)
             return;
     }
-    FShutdown->Run();
+    FStartView->Shutdown().Run();
     AEvent->accept();
 }
 

@@ -10,10 +10,8 @@
 #include "QOR.GUI.TrayNotifier.h"
 #include "QOR.GUI.Translation.h"
 #include "QOR.Hub.View.h"
-#include "QOR.OSX.GUI.Forms.Main.FirstShow.h"
+#include "QOR.GUI.MainStartView.h"
 #include "QOR.OSX.GUI.Forms.Main.HubList.h"
-#include "QOR.OSX.GUI.Forms.Main.Shutdown.h"
-#include "QOR.OSX.GUI.Forms.Main.Startup.h"
 #include "QOR.GUI.Pages.Lists.h"
 #include "QOR.GUI.Pages.Masks.h"
 #include "QOR.GUI.Pages.MessageCentre.h"
@@ -59,25 +57,14 @@ enum TMainPage : int {
 
 class TMain : public QMainWindow,
               public THubView,
-              public TTranslatedForm,
-              public TStartupView,
-              public TShutdownView,
-              public TFirstShowView {
+              public TTranslatedForm {
 public:
     explicit TMain(TDMMain& AHub, QWidget* AParent = nullptr);
     ~TMain() override;
 
-    // --- hooks the start-up and the hub join ------------------------------
-    // The start-up body after the first login (account data, masks, parked
-    // offers, switches, engine); DoInit runs it 500 ms after DoInitCreate.
-    // It runs the start-up sequence unless replaced.
-    std::function<void()> OnStartup;
+    // --- hooks the hub joins ------------------------------------------------
     // The hub's layout refresh after a resize, at most one pending.
     std::function<void()> OnAfterResize;
-    // The first show's hand-over: hides the window and decides 200 ms later
-    // between the first-start window and the login (the first showing's
-    // sequence unless replaced).
-    std::function<void()> OnFirstShow;
     // An entry of the new-mask pop-up: the mask window of that class.
     std::function<void(TSearchEntryType AType)> OnNewMask;
     // The ranking page's auto-delete switch changed (for the price ranking).
@@ -110,8 +97,7 @@ public:
     // The embedded browser's joins: loads, bridge, detail pages, history.
     TMainBrowser& Browser() const { return *FBrowser; }
 
-    // Delays; tests shorten them.
-    int StartDelayMs = 500;
+    // Tests shorten it.
     int ResizeDelayMs = 200;
 
     // --- THubView ------------------------------------------------------------
@@ -120,7 +106,10 @@ public:
     THubList* MasksList(TSearchEntryType AType) override;
     THubList* ParallelList() override { return FParallelHub.get(); }
     THubPage CurrentPage() const override;
-    void DoInitCreate(const QString& AUsername, const QString& APassword) override;
+    void DoInitCreate(const QString& AUsername, const QString& APassword) override
+    {
+        FStartView->DoInitCreate(AUsername, APassword);
+    }
     void CloseMainWindow() override { close(); }
     QDateTime UserActivity() const override { return LastUserActivity; }
     // The idle handler pauses the browser; other callers blank it.
@@ -166,40 +155,11 @@ public:
     std::vector<TTranslatedDataList*> DataLists() override;
 
     // --- start-up, first showing and shut-down ---------------------------------
-    TStartupSequence& Startup() { return *FStartup; }
-    TShutdownTasks& Shutdown() { return *FShutdown; }
-    TFirstShow& FirstShow() { return *FFirstShow; }
-    // The damaged-database question was answered with the end of the
-    // program: the window is not shown, the program ends at once.
-    bool EndRequested() const { return FEndRequested; }
+    TMainStartView& StartView() const { return *FStartView; }
 
-    // TStartupView
-    void CloseSubWindows() override;
-    void SetMainBrowserVisible(bool AVisible) override;
-    void ShowStartPage(const QString& AURL) override;
-    TQORDataList* MasksDataList(TSearchEntryType AType) override;
-    TQORDataList* ParkingDataList(TSearchEntryType AType) override;
-    void ReloadParkingImages(TSearchEntryType AType) override;
-    TInitStatus* ShowInitStatus() override;
-    void HideAndCloseInitStatus(int ADelayMs, std::function<void()> AClosed) override;
-    void OverviewButtonClick() override { OverviewClick(); }
-    void ShowStartupFailure(const QString& AText) override;
-    // TShutdownView
-    void StopWindowTimers() override;
-    TWaitStatus* ShowWaitSheet() override;
-    // TFirstShowView
-    void SetMainWindowVisible(bool AVisible) override { setVisible(AVisible); }
-    void ShowLoginSheet() override;
-    bool ShowFirstStartWindow(bool AWithLocation, std::function<void(const TSelectPLZResult&)> ADone) override;
-
-    // --- start and masks -------------------------------------------------------
-    void DoInit();
-    // -1: the class of the active mask list; 0 .. 7: that class; else none.
-    void DoReloadMasks(int AReloadType);
+    // --- masks and keys --------------------------------------------------------
     void UpdateClassBadge(TSearchEntryType AType);
-    void DoRestore();
     void DoOnGlobalEsc() { FStands->CloseNotice(); }
-    void DoOnGlobalReturn();
     void SetSmallSizeMenu();
     void SetBigSizeMenu();
     bool SmallMenu() const;
@@ -234,10 +194,11 @@ public:
     static THubPage PageOfHub(int APage);
 
     // --- toolbar switches, action states ---------------------------------------
-    void acDirectCallExecute() override;
-    void acSoundsExecute() override;
-    void acQORNotifyExecute() override;
-    void acEMailNotifyExecute() override;
+    // The start restores the switches through these.
+    void acDirectCallExecute();
+    void acSoundsExecute();
+    void acQORNotifyExecute();
+    void acEMailNotifyExecute();
     void UpdateActionStates();
     void UpdateTheme(bool AFromRunning);
 
@@ -260,8 +221,6 @@ public:
 
     // The login of the current run, for the account timer.
     QString FTmpUsername, FTmpPassword;
-    bool AlreadyShowed() const { return fAlreadyShowed; }
-    bool ShutdownInProgress() const { return FShutdown->InProgress(); }
     void setVisible(bool AVisible) override;
 
 protected:
@@ -298,8 +257,6 @@ private:
     void CloseQuery(QCloseEvent* AEvent);
     void FormDestroy();
 
-    void AnswerDamagedDatabase();
-
     // --- controls (named as the window's parts) ---------------------------------
     TMainToolBar* FToolBar = nullptr;
     TMainActionStates* FActionStates = nullptr;
@@ -318,12 +275,8 @@ private:
     TMainStands* FStands = nullptr;
 
     TDMMain& FHub;
-    std::unique_ptr<TStartupSequence> FStartup;
-    std::unique_ptr<TShutdownTasks> FShutdown;
-    std::unique_ptr<TFirstShow> FFirstShow;
-    std::unique_ptr<THubLoginBridge> FLoginBridge;
+    std::unique_ptr<TMainStartView> FStartView;
     std::unique_ptr<TMainBrowser> FBrowser;
-    QPointer<TInitStatus> FInitStatus;
     TAppearance* FAppearance = nullptr;
     TQORBitmapContainer FBitmaps;
     std::array<std::unique_ptr<TMainHubList>, VehicleClassCount> FCarsHub, FParkingHub, FMasksHub;
@@ -344,9 +297,7 @@ private:
     QString FLastBrowserUrl;
 
     bool FFirstCheck = true;
-    bool fAlreadyShowed = false;
     bool FResizePending = false;
-    bool FEndRequested = false;
     bool FDestroyed = false;
     std::array<bool, 16> FIsDeleting{};
 };

@@ -9,6 +9,7 @@
 class TDataHandlingAll;
 class TDBHandling;
 class THubNotifyTimers;
+class THubPictures;
 class TProperties;
 class TPropertiesHandling;
 class TQORUpdateHandler;
@@ -30,6 +31,9 @@ public:
     virtual TDataHandlingAll* DataHandling() const = 0;
     virtual THubNotifyTimers* NotifyTimers() const = 0;
     virtual const TProperties& CurrentProperties() const = 0;
+    // The parked offers' pictures come from its file cache; nullptr once
+    // the hub was released.
+    virtual THubPictures* Pictures() const = 0;
 
     // The data server the login answered with.
     virtual void SetQORServer(const QString& AServer) = 0;

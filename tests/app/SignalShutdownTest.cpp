@@ -34,8 +34,8 @@ TEST(SignalShutdown, AQuestionOpenWhenTheSignalComesIsClosedAndTheShutDownRuns)
         TSignalShutdown onSignal(signals, hub);
         status = RunMainWindow(*qApp, hub, [&](TMain& AWindow) {
             // No watchdog that could end the test program.
-            AWindow.Shutdown().Watchdog.Terminate = [] {};
-            AWindow.Shutdown().Watchdog.EndProcess = [&watchdogEnded](int) { watchdogEnded = true; };
+            AWindow.StartView().Shutdown().Watchdog.Terminate = [] {};
+            AWindow.StartView().Shutdown().Watchdog.EndProcess = [&watchdogEnded](int) { watchdogEnded = true; };
             onSignal.SetWindow(&AWindow);
             QTimer::singleShot(0, &AWindow, [&] {
                 QMessageBox question(QMessageBox::Question, QStringLiteral("QOR Plus"),

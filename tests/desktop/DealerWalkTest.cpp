@@ -635,7 +635,7 @@ public:
         Hub = std::make_unique<TDMMain>(nullptr, &Dialogs);
         OnSignal = std::make_unique<TSignalShutdown>(*Signals, *Hub);
         Window = std::make_unique<TMain>(*Hub);
-        ASSERT_FALSE(Window->EndRequested());
+        ASSERT_FALSE(Window->StartView().EndRequested());
         OnSignal->SetWindow(Window.get());
         Window->show();
     }

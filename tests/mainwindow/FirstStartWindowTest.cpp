@@ -20,7 +20,8 @@ class FirstStartWindow : public TMainWindowTest {};
 TEST_F(FirstStartWindow, OpensAnswersAndGoesWithTheMainWindow)
 {
     std::vector<TSelectPLZResult> answers;
-    ASSERT_TRUE(Main->ShowFirstStartWindow(true, [&](const TSelectPLZResult& R) { answers.push_back(R); }));
+    ASSERT_TRUE(
+        Main->StartView().ShowFirstStartWindow(true, [&](const TSelectPLZResult& R) { answers.push_back(R); }));
     QPointer<TSelectPLZ> window = qortest::TopLevel<TSelectPLZ>();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
@@ -34,7 +35,8 @@ TEST_F(FirstStartWindow, OpensAnswersAndGoesWithTheMainWindow)
     EXPECT_EQ(answers[0].UserZIP, QStringLiteral("50667"));
 
     // A window still open when the main window goes answers nobody.
-    ASSERT_TRUE(Main->ShowFirstStartWindow(false, [&](const TSelectPLZResult& R) { answers.push_back(R); }));
+    ASSERT_TRUE(
+        Main->StartView().ShowFirstStartWindow(false, [&](const TSelectPLZResult& R) { answers.push_back(R); }));
     window = qortest::TopLevel<TSelectPLZ>();
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(window->FShowSettingsTab);
@@ -47,9 +49,9 @@ TEST_F(FirstStartWindow, OpensAnswersAndGoesWithTheMainWindow)
 TEST_F(FirstStartWindow, TheMainWindowStaysUnmappedUntilTheFirstStartWindowCloses)
 {
     // A fresh program folder: no location yet, so the first start asks for it.
-    Main->FirstShow().DecisionDelayMs = 10;
-    Main->FirstShow().CheckForNewInstall = [] { return false; };
-    Main->OnFirstShow = [this] { Main->FirstShow().Start(Main.get()); };
+    Main->StartView().FirstShow().DecisionDelayMs = 10;
+    Main->StartView().FirstShow().CheckForNewInstall = [] { return false; };
+    Main->StartView().OnFirstShow = [this] { Main->StartView().FirstShow().Start(Main.get()); };
     Main->show();
     ASSERT_TRUE(QTest::qWaitFor([] { return qortest::TopLevel<TSelectPLZ>() != nullptr; }, 5000));
     QPointer<TSelectPLZ> window = qortest::TopLevel<TSelectPLZ>();

@@ -41,10 +41,10 @@ protected:
         Main.reset();
         Main = std::make_unique<TMain>(*Hub);
         Main->ResizeDelayMs = 20;
-        Main->OnFirstShow = nullptr;
-        Main->OnStartup = nullptr;
-        Main->Shutdown().Watchdog.Terminate = [] {};
-        Main->Shutdown().Watchdog.EndProcess = [](int) {};
+        Main->StartView().OnFirstShow = nullptr;
+        Main->StartView().OnStartup = nullptr;
+        Main->StartView().Shutdown().Watchdog.Terminate = [] {};
+        Main->StartView().Shutdown().Watchdog.EndProcess = [](int) {};
     }
 
     // The close box; the question to quit is answered no, so the hub stays

@@ -125,7 +125,7 @@ TEST_F(Keyboard, TabStaysInTheLoginAndWalksTheSideMenu)
     Main->resize(1000, 650);
     Main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Main.get()));
-    Main->ShowLoginSheet();
+    Main->StartView().ShowLoginSheet();
     Main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Main.get()));
     auto* login = Main->findChild<TFormLogin*>(QStringLiteral("FormLogin"));

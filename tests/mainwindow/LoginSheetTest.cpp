@@ -26,7 +26,7 @@ protected:
     {
         Main->resize(1000, 650);
         Main->show();
-        Main->ShowLoginSheet();
+        Main->StartView().ShowLoginSheet();
         TFormLogin* login = nullptr;
         const bool shown = qortest::WaitFor(
             [&] {

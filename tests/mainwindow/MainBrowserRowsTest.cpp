@@ -160,7 +160,7 @@ TEST_F(MainBrowserRows, ACallWithoutNumberShowsTheKleinanzeigenListingThatDelive
 
 TEST_F(MainBrowserRows, DoRestoreShowsTheLastAddressOrTheEmptyPage)
 {
-    Main->ShowStartPage(QStringLiteral("https://www.example.de/start"));
+    Main->StartView().ShowStartPage(QStringLiteral("https://www.example.de/start"));
     Main->Browser().ShowBlank();
     Main->Browser().DoRestore();
     EXPECT_EQ(Shown(), QStringLiteral("https://www.example.de/start"));

@@ -437,7 +437,7 @@ TEST_F(MainCommands, MaskCommandsChangeTheDatabaseAndTheSearch)
     }
     Hub = std::make_unique<TDMMain>();
     Main = std::make_unique<TMain>(*Hub);
-    Main->OnFirstShow = nullptr;
+    Main->StartView().OnFirstShow = nullptr;
     LoggedIn();
     TDBHandling& db = *Hub->DBHandling();
     for (const auto& [type, count] : {std::pair{sePKW, 2}, std::pair{seTumbril, 1}})

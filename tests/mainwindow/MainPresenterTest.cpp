@@ -190,7 +190,7 @@ public:
 TEST_F(MainPresenter, ReturnReachesTheLoginWindowOnly)
 {
     LoggedIn();
-    Main->DoOnGlobalReturn();  // no login window: nothing happens
+    Main->StartView().DoOnGlobalReturn();  // no login window: nothing happens
     TLoginRecorder recorder;
     auto* login = new TFormLogin(recorder, nullptr);
     login->Timing = {0, 0, 0};
@@ -198,7 +198,7 @@ TEST_F(MainPresenter, ReturnReachesTheLoginWindowOnly)
     login->pePassword->setText(QStringLiteral("demo"));
     Main->Stands().ShowPopup(login);
     EXPECT_EQ(login->mapTo(Main->findChild<QWidget*>(QStringLiteral("lBase")), QPoint(0, 0)).x(), (Main->findChild<QWidget*>(QStringLiteral("lBase"))->width() - login->width()) / 2);
-    Main->DoOnGlobalReturn();
+    Main->StartView().DoOnGlobalReturn();
     EXPECT_TRUE(qortest::WaitFor([&recorder] { return !recorder.Logins.isEmpty(); }, 8000));
     EXPECT_EQ(recorder.Logins, QStringList{QStringLiteral("demo")});
     Main->findChild<TFramePresenter*>(QStringLiteral("PopupStand"))->Hide();

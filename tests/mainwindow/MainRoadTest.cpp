@@ -70,9 +70,9 @@ protected:
     // readable in its own record after the window is gone.
     static std::shared_ptr<const TShutdownWatchdog::TOutcome> TameWatchdog(TMain& AWindow)
     {
-        AWindow.Shutdown().Watchdog.Terminate = [] {};
-        AWindow.Shutdown().Watchdog.EndProcess = [](int) {};
-        return AWindow.Shutdown().Watchdog.Outcome();
+        AWindow.StartView().Shutdown().Watchdog.Terminate = [] {};
+        AWindow.StartView().Shutdown().Watchdog.EndProcess = [](int) {};
+        return AWindow.StartView().Shutdown().Watchdog.Outcome();
     }
 
     static inline qortest::TScopedDataHome* Home = nullptr;
@@ -92,9 +92,9 @@ TEST_F(MainRoad, LogsInLoadsEverythingSearchesAndShutsDownWithinItsLimits)
     QTimer probe;
     const int status = RunMainWindow(*qApp, hub, [&](TMain& AWindow) {
         watchdog = TameWatchdog(AWindow);
-        AWindow.Startup().Timing.ProgressShownWaitMs = 100;
-        AWindow.Startup().Timing.ProgressCloseDelayMs = 100;
-        AWindow.Startup().Timing.ProgressUpdateMs = 5;
+        AWindow.StartView().Startup().Timing.ProgressShownWaitMs = 100;
+        AWindow.StartView().Startup().Timing.ProgressCloseDelayMs = 100;
+        AWindow.StartView().Startup().Timing.ProgressUpdateMs = 5;
         QTimer::singleShot(100, &AWindow, [&] { hiddenAtFirst = !AWindow.isVisible(); });
         probe.setInterval(20);
         QObject::connect(&probe, &QTimer::timeout, &AWindow, [&] {
@@ -161,7 +161,7 @@ TEST_F(MainRoad, ASecondStartBringsTheRunningWindowToTheFrontAndEnds)
     const int status = RunMainWindow(*qApp, hub, [&](TMain& AWindow) {
         sensorOn = hub.LocationSensor() && hub.LocationSensor()->IsActive();
         TameWatchdog(AWindow);
-        AWindow.OnFirstShow = nullptr;
+        AWindow.StartView().OnFirstShow = nullptr;
         QTimer::singleShot(300, &AWindow, [&] {
             AWindow.showMinimized();
             auto* copy = new QProcess(&AWindow);

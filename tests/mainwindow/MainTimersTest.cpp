@@ -309,7 +309,7 @@ TEST_F(MainTimers, ResizingRefreshesTheLayoutOnceWithinTheMinimum)
 TEST_F(MainTimers, StartRunsOnceAfterTheFirstLogin)
 {
     int starts = 0;
-    Main->OnStartup = [&starts] { ++starts; };
+    Main->StartView().OnStartup = [&starts] { ++starts; };
     EXPECT_TRUE(Main->findChild<QWidget*>(QStringLiteral("lLogin"))->isVisible() || !Main->isVisible());
     EXPECT_FALSE(Main->findChild<QWidget*>(QStringLiteral("lBase"))->isEnabled() && Main->findChild<QWidget*>(QStringLiteral("lLogin"))->isVisible());
     LoggedIn();
@@ -318,7 +318,7 @@ TEST_F(MainTimers, StartRunsOnceAfterTheFirstLogin)
     Main->DoInitCreate(QStringLiteral("other"), QStringLiteral("secret"));
     EXPECT_TRUE(qortest::WaitFor([&starts] { return starts > 0; }, 2000));
     // A start the second call would have planned has had its time.
-    ASSERT_TRUE(qortest::PassTimersOf(Main->StartDelayMs));
+    ASSERT_TRUE(qortest::PassTimersOf(Main->StartView().StartDelayMs));
     EXPECT_EQ(starts, 1);
     EXPECT_EQ(Main->FTmpUsername, QStringLiteral("demo"));
 }
@@ -334,14 +334,14 @@ TEST_F(MainTimers, MaskReloadFillsTheClassReversedAndFlagsThatClass)
     }
     ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exSearchMasks")));
     QTest::mouseClick(ClassLabel(maSearchMasks, seTruckBig), Qt::LeftButton);
-    Main->DoReloadMasks(-1);
+    Main->StartView().DoReloadMasks(-1);
     TQORDataList& list = *Main->MasksPage().Lists()[seTruckBig];
     ASSERT_EQ(list.RowCount(), 3);
     QStringList names;
     for (int i = 0; i < list.Items().Count(); ++i)
         names << list.Items().Row(i)->fSearchesData->Name();
     EXPECT_EQ(names, (QStringList{"C", "B", "A"}));
-    Main->DoReloadMasks(99);
+    Main->StartView().DoReloadMasks(99);
     EXPECT_EQ(list.RowCount(), 3);
 
     // The engine is told about the class reloaded, not the list shown.
@@ -364,13 +364,13 @@ TEST_F(MainTimers, CloseAsksOnceAndANoKeepsEverythingRunning)
     EXPECT_FALSE(Main->close());
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(Main->AccountTimers().tmrUserCheck.isActive());
-    EXPECT_FALSE(Main->ShutdownInProgress());
+    EXPECT_FALSE(Main->StartView().Shutdown().InProgress());
 
     reply = QMessageBox::Yes;
     EXPECT_TRUE(Main->close());
     EXPECT_EQ(asked, 2);
-    EXPECT_TRUE(Main->Shutdown().ReadyToClose());
-    EXPECT_TRUE(Main->ShutdownInProgress());
+    EXPECT_TRUE(Main->StartView().Shutdown().ReadyToClose());
+    EXPECT_TRUE(Main->StartView().Shutdown().InProgress());
     EXPECT_FALSE(Main->AccountTimers().tmrUserCheck.isActive());
     EXPECT_TRUE(Hub->IsShuttingDown());
     // A later request does not ask again.

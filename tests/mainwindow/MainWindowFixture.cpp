@@ -24,14 +24,14 @@ void TMainWindowTest::SetUp()
     TQORServiceConfig::Reload();
     Hub = std::make_unique<TDMMain>();
     Main = std::make_unique<TMain>(*Hub);
-    Main->StartDelayMs = 20;
+    Main->StartView().StartDelayMs = 20;
     Main->ResizeDelayMs = 40;
     // The window as the tests show it, without the login sequence and the
     // start-up body, and no watchdog that could end the test program.
-    Main->OnFirstShow = nullptr;
-    Main->OnStartup = nullptr;
-    Main->Shutdown().Watchdog.Terminate = [] {};
-    Main->Shutdown().Watchdog.EndProcess = [](int) {};
+    Main->StartView().OnFirstShow = nullptr;
+    Main->StartView().OnStartup = nullptr;
+    Main->StartView().Shutdown().Watchdog.Terminate = [] {};
+    Main->StartView().Shutdown().Watchdog.EndProcess = [](int) {};
 }
 
 void TMainWindowTest::TearDown()

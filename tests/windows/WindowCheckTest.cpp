@@ -385,7 +385,7 @@ TEST_P(WindowCheck, SettingsDialog)
 
 TEST_P(WindowCheck, SheetsAndSideWindows)
 {
-    Main->ShowLoginSheet();
+    Main->StartView().ShowLoginSheet();
     // The window fills its languages and fades in first.
     ASSERT_TRUE(QTest::qWaitFor([&] {
         const QWidget* frame = Main->Stands().PopupFrame();
@@ -415,7 +415,7 @@ TEST_P(WindowCheck, SheetsAndSideWindows)
     }
 
     TSelectPLZ* first = nullptr;
-    ASSERT_TRUE(Main->ShowFirstStartWindow(true, [](const TSelectPLZResult&) {}));
+    ASSERT_TRUE(Main->StartView().ShowFirstStartWindow(true, [](const TSelectPLZResult&) {}));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if ((first = dynamic_cast<TSelectPLZ*>(w)) && w->isVisible())
