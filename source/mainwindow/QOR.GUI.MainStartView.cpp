@@ -7,6 +7,8 @@
 #include "QOR.Data.Handling.h"
 #include "QOR.Database.Base.h"
 #include "QOR.Defines.Searches.Helper.h"
+#include "QOR.GUI.AccountTimers.h"
+#include "QOR.GUI.ActionStates.h"
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.GUI.Stands.h"
 #include "QOR.GUI.SideMenu.h"
@@ -244,9 +246,8 @@ void TMainStartView::ShowStartupFailure(const QString& AText)
 
 void TMainStartView::StopWindowTimers()
 {
-    FMain.tmrUserCheck.stop();
-    FMain.tmrLogged.stop();
-    FMain.tmrRefreshState.stop();
+    FMain.AccountTimers().Stop();
+    FMain.ActionStates().StopRefreshTimer();
     FMain.Browser().ShutDown();
 }
 

@@ -3,6 +3,7 @@
 #include "QOR.OSX.GUI.Forms.Main.Commands.h"
 
 #include "QOR.OSX.GUI.Forms.Main.h"
+#include "QOR.GUI.ActionStates.h"
 #include "qordatalist_fmx.h"
 
 #include <QAction>
@@ -80,7 +81,7 @@ void TMainCommands::ParkingTelephoneClick(const TQORRowRef& ARef)
     if (!list || !ARef.Row || !ARef.Row->fCarsData)
         return;
     if (!ARef.Row->fCarsData->Telephone.isEmpty())
-        FHub.MakeCarCall(*ARef.Row->fCarsData, !FMain.DisableAutoCallForOpenHP());
+        FHub.MakeCarCall(*ARef.Row->fCarsData, !FMain.ActionStates().DisableAutoCallForOpenHP());
     else
         ReloadForCall(*list, *ARef.Row, hpParkingPlace);
 }

@@ -7,6 +7,7 @@
 #include "QOR.Defines.Data.Helper.h"
 #include "QOR.OSX.GUI.Forms.Main.Browser.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
+#include "QOR.GUI.ActionStates.h"
 #include "QOR.Utils.Misc.h"
 #include "qordatalist_fmx.h"
 
@@ -135,12 +136,12 @@ void TMainCommands::VehiclesOnTelephoneClick(const TQORRowRef& ARef)
         return;
     TDataEntry& offer = *ARef.Row->fCarsData;
     if (!offer.Telephone.isEmpty()) {
-        FHub.MakeCarCall(offer, !FMain.DisableAutoCallForOpenHP());
+        FHub.MakeCarCall(offer, !FMain.ActionStates().DisableAutoCallForOpenHP());
         return;
     }
     // The passenger cars' listing opens first; Mobile gives nothing more.
     if (list->DataType() == sePKW) {
-        if (!FMain.DisableAutoCallForOpenHP())
+        if (!FMain.ActionStates().DisableAutoCallForOpenHP())
             acVehiclesOpenHPExecute();
         if (offer.fMarketplace == mpMobile)
             return;
@@ -162,7 +163,7 @@ void TMainCommands::ReloadForCall(TQORDataList& AList, TQORDataEntry& ARow, THub
 {
     TDataEntry& offer = *ARow.fCarsData;
     const TSearchEntryType type = AList.DataType();
-    const bool openHP = !FMain.DisableAutoCallForOpenHP();
+    const bool openHP = !FMain.ActionStates().DisableAutoCallForOpenHP();
     switch (offer.fMarketplace) {
     case mpMobile:
     case mpAutoScout:

@@ -1,11 +1,15 @@
-// The window's composition: toolbar, application menu, base layout with
+// The window's composition: application menu, base layout with
 // the side menu and the pages, and the pages' lists.
 
+#include "QOR.OSX.GUI.Forms.Main.Browser.h"
 #include "QOR.OSX.GUI.Forms.Main.RankingTable.h"
 #include "QOR.OSX.GUI.Forms.Main.Tables.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
 #include "QOR.GUI.Pages.Parts.h"
+#include "QOR.GUI.ActionStates.h"
 #include "QOR.GUI.SteadyLabel.h"
+#include "QOR.GUI.ToolBar.h"
+#include "QOR.OSX.GUI.Forms.Main.ParkingWatch.h"
 
 #include "QOR.Platform.Clock.h"
 #include "QOR.Utils.GUI.h"
@@ -22,7 +26,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolBar>
@@ -34,126 +37,21 @@
 using namespace mainwindow;
 
 
-void TMain::BuildActions()
-{
-    acShowProperties = NewAction(this, "acShowProperties", QStringLiteral("Einstellungen"));
-    acShowSystemStatus = NewAction(this, "acShowSystemStatus", QStringLiteral("Systemstatus"));
-    acDirectCall = NewAction(this, "acDirectCall", QStringLiteral("Direktanruf"));
-    acSounds = NewAction(this, "acSounds", QStringLiteral("Sounds"));
-    acQORNotify = NewAction(this, "acQORNotify", QStringLiteral("App Benachrichtigung"));
-    acEMailNotify = NewAction(this, "acEMailNotify", QStringLiteral("E-Mail Benachrichtigung"));
-    acShowHelp = NewAction(this, "acShowHelp", QStringLiteral("Online-Hilfe"));
-    acShowAbout = NewAction(this, "acShowAbout", QStringLiteral("Über QOR Plus"));
-    acShowRemoteTool = NewAction(this, "acShowRemoteTool", QStringLiteral("Fernwartung Starten"));
-    acQuit = NewAction(this, "acQuit", QStringLiteral("Beenden"));
-    acFind = NewAction(this, "acFind", QStringLiteral("Suchen"));
-
-
-
-
-    // The keys the desktop uses for these commands. Quit and find work on
-    // every page; the others where their button is shown.
-    SetStandardKeys(acShowProperties, QKeySequence::Preferences, QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    SetStandardKeys(acQuit, QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q));
-    SetStandardKeys(acFind, QKeySequence::Find, QKeySequence(Qt::CTRL | Qt::Key_F));
-    addAction(acQuit);
-    addAction(acFind);
-    connect(acQuit, &QAction::triggered, this, [this] { close(); });
-    connect(acFind, &QAction::triggered, this, [this] { acFindExecute(); });
-}
-
-void TMain::acFindExecute()
-{
-    const int page = tcMain->currentIndex();
-    if (TListPage* list = page == tpVehicles ? static_cast<TListPage*>(FVehiclesPage)
-                          : page == tpParkingPlace ? FParkingPage
-                                                   : nullptr) {
-        list->FocusSearch();
-        return;
-    }
-    if (page == tpParallelSearch)
-        FStockSearchPage->FocusSearch();
-}
-
-QIcon TMain::MakeToolIcon(const QString& AGlyph, bool AOn) const
-{
-    QPixmap pixmap(56, 56);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(AOn ? QColor(0xFF2D71BA) : QColor(0xFF9A9A9E));
-    painter.drawRoundedRect(QRectF(4, 4, 48, 48), 12, 12);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(28);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(QRectF(4, 4, 48, 48), Qt::AlignCenter, AGlyph);
-    if (!AOn) {
-        painter.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap));
-        painter.drawLine(QPointF(14, 42), QPointF(42, 14));
-    }
-    return QIcon(pixmap);
-}
-
-void TMain::BuildToolbar()
-{
-    // The pictures of the four switches, on then off.
-    const std::array<QString, 4> glyphs = {QStringLiteral("\u2709"), QStringLiteral("\u260E"),
-                                           QStringLiteral("\u266A"), QStringLiteral("\u2706")};
-    for (size_t i = 0; i < glyphs.size(); ++i) {
-        bcntMain[i * 2] = MakeToolIcon(glyphs[i], true);
-        bcntMain[i * 2 + 1] = MakeToolIcon(glyphs[i], false);
-    }
-    acShowProperties->setIcon(MakeToolIcon(QStringLiteral("\u2699"), true));
-    acShowSystemStatus->setIcon(MakeToolIcon(QStringLiteral("\u2139"), true));
-    acShowHelp->setIcon(MakeToolIcon(QStringLiteral("?"), true));
-    acShowAbout->setIcon(MakeToolIcon(QStringLiteral("Q"), true));
-    SetSwitchIcon(acEMailNotify, 0, false);
-    SetSwitchIcon(acDirectCall, 2, false);
-    SetSwitchIcon(acSounds, 4, false);
-    SetSwitchIcon(acQORNotify, 6, false);
-
-    ntMain = new QToolBar(this);
-    ntMain->setObjectName(QStringLiteral("ntMain"));
-    ntMain->setMovable(false);
-    ntMain->setFloatable(false);
-    ntMain->setFixedHeight(60);
-    ntMain->setIconSize(QSize(26, 26));
-    ntMain->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    ntMain->addAction(acShowProperties);
-    ntMain->addAction(acShowSystemStatus);
-    ntMain->addSeparator();
-    ntMain->addAction(acDirectCall);
-    ntMain->addAction(acSounds);
-    ntMain->addSeparator();
-    ntMain->addAction(acQORNotify);
-    ntMain->addAction(acEMailNotify);
-    auto* space = new QWidget(ntMain);
-    space->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    ntMain->addWidget(space);
-    ntMain->addAction(acShowHelp);
-    ntMain->addAction(acShowAbout);
-    addToolBar(Qt::TopToolBarArea, ntMain);
-    // Reached by Tab; a click leaves the keys with the list.
-    for (QToolButton* button : ntMain->findChildren<QToolButton*>())
-        button->setFocusPolicy(Qt::TabFocus);
-}
-
 void TMain::BuildMenuBar()
 {
+    const TMainToolBar::TMenuCommands commands = FToolBar->MenuCommands();
     QMenu* app = menuBar()->addMenu(QStringLiteral("QOR Plus"));
     app->setObjectName(QStringLiteral("MainMenu"));
-    app->addAction(acShowAbout);
+    app->addAction(commands.About);
     app->addSeparator();
-    app->addAction(acShowProperties);
+    app->addAction(commands.Properties);
     app->addSeparator();
-    app->addAction(acQuit);
+    app->addAction(commands.Quit);
     QMenu* help = menuBar()->addMenu(QStringLiteral("Hilfe"));
-    help->addAction(acShowSystemStatus);
-    help->addAction(acShowRemoteTool);
+    help->addAction(commands.SystemStatus);
+    help->addAction(commands.RemoteTool);
     help->addSeparator();
-    help->addAction(acShowHelp);
+    help->addAction(commands.Help);
     // The window's own toolbar carries the commands; the menu is the
     // desktop's place for them and stays out of the window on Linux.
     menuBar()->setNativeMenuBar(true);
@@ -224,7 +122,7 @@ void TMain::BuildPages()
     connect(FOverviewPage, &TOverviewPage::ChatClicked, this, links(QStringLiteral("/kontakt/")));
     connect(FOverviewPage, &TOverviewPage::RemoteSupportClicked, this, [this] {
         LastUserActivity = qor::Now();
-        acShowRemoteToolExecute();
+        FToolBar->acShowRemoteToolExecute();
     });
     FVehiclesPage = new TVehiclesPage(FBitmaps, tcMain);
     FAuctionsPage = new TAuctionsPage(FBitmaps, tcMain);
@@ -242,9 +140,19 @@ void TMain::BuildPages()
         page->CountFormat = [this] {
             return FHub.TranslationHandling() ? FHub.TranslationHandling()->GetMSG(120) : QString();
         };
-    for (TWindowPage* page : std::initializer_list<TWindowPage*>{FVehiclesPage, FAuctionsPage, FParkingPage, FMasksPage,
-                                                                 FStockSearchPage, FPriceRankingPage, FTopOffersPage})
-        FollowPage(page);
+    FVehiclesPage->DblClickSetting = [this] { return FHub.CurrentProperties().CarsDblClickAction; };
+    FParkingPage->DblClickSetting = [this] { return FHub.CurrentProperties().ParkingDblClickAction; };
+    FActionStates = new TMainActionStates({{FVehiclesPage, FAuctionsPage, FParkingPage, FMasksPage, FStockSearchPage,
+                                            FPriceRankingPage, FTopOffersPage},
+                                           FParkingPage,
+                                           [this] { return LastParkingCheck; },
+                                           &TMain::Tick,
+                                           [this] {
+                                               if (ParkingWatch)
+                                                   ParkingWatch->UpdateActionStates();
+                                           },
+                                           [this] { FBrowser->ShowBlank(); }},
+                                          this);
     connect(FMasksPage, &TMasksPage::NewMask, this, [this](TSearchEntryType AType) {
         if (OnNewMask)
             OnNewMask(AType);

@@ -4,6 +4,7 @@
 #include "QOR.Database.Base.h"
 #include "QOR.Net.JSON.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
+#include "QOR.GUI.ActionStates.h"
 #include "QOR.Parking.MobileBrowserCheck.Page.h"
 #include "QOR.Platform.Clock.h"
 #include "QOR.Platform.Format.h"
@@ -187,7 +188,7 @@ void TMainParkingWatch::CheckParkingEntries(bool ADoReCheckDeleted, bool AMobile
     FHasChecked = true;
     FLastCheck = now;
     FMain.LastParkingCheck = now;
-    FMain.ActionStatesChanged();
+    FMain.ActionStates().Changed();
     StartBulkCheck(CollectVehicles(ADoReCheckDeleted), ADoReCheckDeleted);
     CheckOtherClasses(ADoReCheckDeleted);
 }

@@ -12,6 +12,7 @@
 #include "QOR.OSX.GUI.Forms.Main.HubList.h"
 #include "QOR.OSX.GUI.Forms.Main.RankingTable.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
+#include "QOR.GUI.ActionStates.h"
 #include "QOR.Platform.Format.h"
 #include "QOR.Utils.Misc.h"
 #include "qordatalist_fmx.h"
@@ -140,7 +141,7 @@ void TMainRankingPages::MakeCall(TRankingPage& APage)
     TKFZDataEntry* offer = APage.Table->SelectedOffer();
     if (!offer)
         return;
-    const bool openHP = !FMain.DisableAutoCallForOpenHP();
+    const bool openHP = !FMain.ActionStates().DisableAutoCallForOpenHP();
     if (!offer->Telephone.isEmpty()) {
         FHub.MakeCarCall(*offer, openHP);
         return;

@@ -11,6 +11,9 @@
 #include "QOR.OSX.GUI.Forms.Main.FormStates.h"
 #include "QOR.OSX.GUI.Forms.Main.MaskWindows.h"
 #include "QOR.OSX.GUI.Forms.Main.SideWindows.h"
+#include "QOR.GUI.AccountTimers.h"
+#include "QOR.GUI.ActionStates.h"
+#include "QOR.GUI.ToolBar.h"
 
 #include "QOR.Data.Handling.h"
 #include "QOR.Data.PriceRanking.h"
@@ -47,8 +50,13 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     setMinimumSize(850, 600);
     SaveFormStates(this, QStringLiteral("TMain"));
     FFirstCheck = true;
-    BuildActions();
-    BuildToolbar();
+    FToolBar = new TMainToolBar(*this, FHub, FHub,
+                                {[this] { return tcMain->currentWidget(); }, [this] { FBrowser->ShowBlank(); },
+                                 [this] { FormResize(); }, [this] { return FStands->SheetFrame(); },
+                                 [this] { FStands->PrepareSheet(); },
+                                 [this](QWidget* AFrame) { FStands->ShowSheet(AFrame); },
+                                 [this] { FStands->SheetClosed(); }});
+    addToolBar(Qt::TopToolBarArea, FToolBar);
     BuildMenuBar();
     BuildBase();
     FStands = new TMainStands(*lBase, *pMain, *FOverviewPage->Browser(), *FSideMenu, *FVehiclesPage->BrowserPanel(),
@@ -59,7 +67,6 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
         *this, TMainStartFrame{*lBase, *lLogin, *FOverviewPage->Browser(), *FSideMenu}, AHub, AHub, AHub);
     FBrowser = std::make_unique<TMainBrowser>(*this, FHub, *FOverviewPage->Browser(), FPages->BrowserPanels());
     FBrowser->BuildBars();
-    WireListEvents();
     Commands = new TMainCommands(*this, FHub);
     ParkingWatch = new TMainParkingWatch(*this, FHub, UseWebEngine);
     FMaskWindows = std::make_unique<TMainMaskWindows>(*this, FHub);
@@ -86,14 +93,14 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     FStartView->CheckDatabase();
     FIsDeleting.fill(false);
 
-    tmrUserCheck.setInterval(900000);
-    tmrLogged.setInterval(360000);
-    connect(&tmrUserCheck, &QTimer::timeout, this, [this] { tmrUserCheckTimer(); });
-    connect(&tmrLogged, &QTimer::timeout, this, [this] { tmrLoggedTimer(); });
-    tmrUserCheck.start();
-    tmrLogged.start();
-    FollowActionStates();
-    UpdateActionStates();
+    FAccountTimers = new TAccountTimers(FHub,
+                                        {[this] { return std::make_pair(FTmpUsername, FTmpPassword); },
+                                         [this] {
+                                             if (ParkingWatch)
+                                                 ParkingWatch->CheckParkingEntries(false, false);
+                                         }},
+                                        this);
+    FActionStates->Update();
     OnAfterResize = [this] { FHub.UMAFTER_RESIZE(width(), FVehiclesPage->BrowserPanelShown()); };
     FStands->OnMessageCenterClear = [this] { FHub.ClearMessageCenter(); };
     OnPriceRankingAutoDelete = [this](bool AOn) {
@@ -125,9 +132,7 @@ TMain::~TMain()
 {
     // The lists go after this body: their last changes must not reach the
     // half-destroyed window.
-    for (QObject* source : FActionStateSources)
-        if (source)
-            source->disconnect(this);
+    FActionStates->Detach();
     FormDestroy();
     if (FallbackNotifier() == FTrayNotifier.get())
         SetFallbackNotifier(nullptr);
@@ -154,6 +159,32 @@ QString TMain::ProductURL(const QString& APath)
     return home + APath;
 }
 
+// The start restores the switches through the window.
+void TMain::acDirectCallExecute()
+{
+    FToolBar->acDirectCallExecute();
+}
+
+void TMain::acSoundsExecute()
+{
+    FToolBar->acSoundsExecute();
+}
+
+void TMain::acQORNotifyExecute()
+{
+    FToolBar->acQORNotifyExecute();
+}
+
+void TMain::acEMailNotifyExecute()
+{
+    FToolBar->acEMailNotifyExecute();
+}
+
+void TMain::UpdateActionStates()
+{
+    FActionStates->Update();
+}
+
 // --- window events ------------------------------------------------------------------
 
 void TMain::setVisible(bool AVisible)
@@ -174,7 +205,7 @@ void TMain::showEvent(QShowEvent* AEvent)
 {
     QMainWindow::showEvent(AEvent);
     FFirstCheck = false;
-    ntMain->update();
+    FToolBar->update();
 }
 
 void TMain::resizeEvent(QResizeEvent* AEvent)
@@ -251,8 +282,7 @@ bool TMain::eventFilter(QObject* AObject, QEvent* AEvent)
     if (AObject == lLogin && (AEvent->type() == QEvent::ShowToParent || AEvent->type() == QEvent::HideToParent)) {
         const bool covered = AEvent->type() == QEvent::ShowToParent;
         pMain->setEnabled(!covered);
-        for (QToolButton* button : ntMain->findChildren<QToolButton*>())
-            button->setFocusPolicy(covered ? Qt::NoFocus : Qt::TabFocus);
+        FToolBar->SetTabReachable(!covered);
     }
     if (AEvent->type() == QEvent::MouseButtonRelease)
         LastUserActivity = qor::Now();
@@ -298,8 +328,7 @@ void TMain::FormDestroy()
     FDestroyed = true;
     if (ParkingWatch)
         ParkingWatch->Shutdown();
-    tmrUserCheck.stop();
-    tmrLogged.stop();
-    tmrRefreshState.stop();
+    FAccountTimers->Stop();
+    FActionStates->Finish();
     FStands->StopToast();
 }

@@ -36,15 +36,18 @@ class QLabel;
 class QStackedWidget;
 class QToolBar;
 class QToolButton;
+class TAccountTimers;
 class TDMMain;
 class TAppearance;
 class TMainBrowser;
+class TMainActionStates;
 class TMainHubView;
 class TMainCommands;
 class TMainParkingWatch;
 class TMainMaskWindows;
 class TMainRankingPages;
 class TMainSideWindows;
+class TMainToolBar;
 class TQORExpander;
 class TRankingTable;
 
@@ -78,8 +81,9 @@ public:
     TMainRankingPages* RankingPages = nullptr;
     // The checks of the parked offers, owned by the window.
     TMainParkingWatch* ParkingWatch = nullptr;
-    // Set while a double click calls without the listing page.
-    bool DisableAutoCallForOpenHP() const;
+    // The commands' enabled states and the account timers.
+    TMainActionStates& ActionStates() const { return *FActionStates; }
+    TAccountTimers& AccountTimers() const { return *FAccountTimers; }
 
     // False: MainBrowser is a plain placeholder without the web engine
     // (window tests that do not look at pages); set before creating a window.
@@ -123,23 +127,13 @@ public:
     void ClassButtonClick(TMenuArea AArea, TSearchEntryType AType);
     void CloseExpanders(int AIgnoreID);
 
-    // --- toolbar switches, list types, action states ---------------------------
+    // --- toolbar switches, action states ---------------------------------------
+    // The start restores the switches through these.
     void acDirectCallExecute();
     void acSoundsExecute();
     void acQORNotifyExecute();
     void acEMailNotifyExecute();
-    void acShowAboutExecute();
-    void acShowPropertiesExecute();
-    void acShowSystemStatusExecute();
-    void acShowRemoteToolExecute();
-    void acFindExecute();
-    void SetListType(TMenuArea AArea, TViewMode AMode);
     void UpdateActionStates();
-    // A list, a selection or a check changed: the states follow once the
-    // current event is done.
-    void ActionStatesChanged();
-    void tmrUserCheckTimer();
-    void tmrLoggedTimer();
     void UpdateTheme(bool AFromRunning);
 
     // The sheet, pop-up, notice and toast over the pages, the message centre.
@@ -155,15 +149,6 @@ public:
     // The page tcMain shows (TMainPage) and the switch to another.
     int CurrentPageIndex() const;
     void SetPage(int APage);
-
-    QTimer tmrUserCheck;  // 900000 ms
-    QTimer tmrLogged;     // 360000 ms
-    // Enables the parked-offer refresh when its minute after a check is over.
-    QTimer tmrRefreshState;
-
-    // The toolbar's pictures: e-mail, direct call, sounds, app notification,
-    // each on then off.
-    std::array<QIcon, 8> bcntMain;
 
     // The last click in the window (the hub's idle handler reads it).
     QDateTime LastUserActivity;
@@ -182,16 +167,10 @@ protected:
 
 private:
     // Composition, one part each.
-    void BuildActions();
-    void BuildToolbar();
     void BuildMenuBar();
     void BuildBase();
     void BuildSideMenu();
     void BuildPages();
-    void FollowPage(TWindowPage* APage);
-    void WireListEvents();
-    void FollowActionStates();
-    QIcon MakeToolIcon(const QString& AGlyph, bool AOn) const;
 
     // Navigation helpers.
     void tcMainChange();
@@ -199,20 +178,14 @@ private:
     // The page of an expander that only switches to its page.
     void SwitchPage(TMenuTag ATag);
 
-    // Switch helpers.
-    void SetSwitchIcon(QAction* AAction, int AOnEntry, bool AOn);
-    void SaveSwitches();
     void FormResize();
     void CloseQuery(QCloseEvent* AEvent);
     void FormDestroy();
 
     // --- controls (named as the window's parts) ---------------------------------
-    QToolBar* ntMain = nullptr;
-    QAction *acShowProperties = nullptr, *acShowSystemStatus = nullptr, *acDirectCall = nullptr, *acSounds = nullptr;
-    QAction *acQORNotify = nullptr, *acEMailNotify = nullptr, *acShowHelp = nullptr, *acShowAbout = nullptr;
-    QAction* acShowRemoteTool = nullptr;
-    // Ends the program as the close box does; puts the focus into the page's search field.
-    QAction *acQuit = nullptr, *acFind = nullptr;
+    TMainToolBar* FToolBar = nullptr;
+    TMainActionStates* FActionStates = nullptr;
+    TAccountTimers* FAccountTimers = nullptr;
 
     QWidget* lBase = nullptr;
     QWidget* pMain = nullptr;
@@ -247,7 +220,5 @@ private:
     bool FFirstCheck = true;
     bool FResizePending = false;
     bool FDestroyed = false;
-    bool FActionStatesQueued = false;
-    std::vector<QPointer<QObject>> FActionStateSources;
     std::array<bool, 16> FIsDeleting{};
 };

@@ -32,6 +32,7 @@
 #include "QOR.Hub.RequestKey.h"
 #include "QOR.Hub.SystemEvents.h"
 #include "QOR.Hub.Services.h"
+#include "QOR.Hub.ToolBar.h"
 #include "QOR.Hub.Update.h"
 #include "QOR.Hub.View.h"
 #include "QOR.Hub.Windows.h"
@@ -77,7 +78,9 @@ class TDMMain : public QObject,
                 public THubShutdown,
                 public THubFirstShow,
                 public THubMasksPage,
-                public THubNavigation {
+                public THubNavigation,
+                public THubToolBar,
+                public THubAccountTimers {
 public:
     // Makes and registers every service (see THubParts for the order).
     // Without AParts the program's own services are made. ADialogs answers
@@ -137,7 +140,7 @@ public:
     int GetCurrentParkingCount() const override;
     // The offers of AList whose marketplace id is ASrcID, the last row first.
     static std::vector<TDataEntry*> DataListFindNodesBySrcId(THubList* AList, const QString& ASrcID);
-    bool CheckMasksIfAppNotifyEnabled() const;
+    bool CheckMasksIfAppNotifyEnabled() const override;
 
     // --- pictures ----------------------------------------------------------
     // Downloads, cache reloads and the lists' cache limits; nullptr once
@@ -154,7 +157,7 @@ public:
     // The window layer hands over the platform's sensor at start; the
     // stand-in made with the services knows no positions.
     void SetLocationSensor(std::unique_ptr<THubLocationSensor> ASensor);
-    void DoGeolocation();
+    void DoGeolocation() override;
     // The location timer's work (5000 ms after DoGeolocation).
     void tmrWaitForLocationTimer();
     QTimer tmrWaitForLocation;
@@ -234,7 +237,8 @@ public:
     // Asks whether direct calling stays on.
     void DoDirectCallDone();
     void ResetReloadCall() { SetDirectCallStatus(true); }
-    bool DirectCallStatus() const { return CanDirectCall; }
+    bool DirectCallStatus() const override { return CanDirectCall; }
+    bool SoundsStatus() const override { return EnableSounds; }
     void SetDirectCallStatus(bool Active) override { CanDirectCall = Active; }
     void SetSoundsStatus(bool Enable) override { EnableSounds = Enable; }
     // Switching mails on needs a recipient in the settings; without one

@@ -151,7 +151,7 @@ TEST_F(MainBrowserRows, ACallWithoutNumberShowsTheKleinanzeigenListingThatDelive
     const TQORRowRef row = AddCar(4, 12);
     row.Row->fCarsData->Telephone.clear();
     Main->VehiclesPage().Lists()[sePKW]->SetItemIndex(row.Index);
-    Main->UpdateActionStates();
+    Main->ActionStates().Update();
     // The call without opening the listing outside the program.
     Main->VehiclesPage().RunDblClickAction(2);
     EXPECT_EQ(Hub->WaitForCall.FIntID, row.Row->fCarsData->IntID);

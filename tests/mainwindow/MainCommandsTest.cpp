@@ -341,10 +341,10 @@ TEST_F(MainCommands, TheParkingMenuHasThePriceHistoryAndTheCleanUps)
     // "Bild nachladen" wants a picture address.
     parking->SetItemIndex(0);
     parking->Items().Row(0)->fCarsData->PicURL.clear();
-    Main->UpdateActionStates();
+    Main->ActionStates().Update();
     EXPECT_FALSE(Main->ParkingWatch->acParkingPlaceReloadImage->isEnabled());
     parking->Items().Row(0)->fCarsData->PicURL = QStringLiteral("http://127.0.0.1/bilder/car.jpg");
-    Main->UpdateActionStates();
+    Main->ActionStates().Update();
     EXPECT_TRUE(Main->ParkingWatch->acParkingPlaceReloadImage->isEnabled());
 }
 
@@ -604,7 +604,7 @@ TEST_F(MainCommands, TheOffersMenuFollowsTheSelectedRow)
 {
     TQORDataList* cars = ShowCars(seTruckSmall, 2);
     cars->SetItemIndex(0);
-    Main->UpdateActionStates();
+    Main->ActionStates().Update();
     QMenu* menu = Main->Commands->popVehicles;
     menu->popup(Main->mapToGlobal(QPoint(300, 200)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));

@@ -37,7 +37,7 @@ protected:
         TQORDataList* list = Main->MasksPage().Lists()[AType];
         list->AddSearchEntry(std::move(AMask));
         list->SetItemIndex(list->RowCount() - 1);
-        Main->UpdateActionStates();
+        Main->ActionStates().Update();
         for (QAction* action : list->PopupMenu->actions())
             if (action->objectName() == QLatin1String("acMasksEdit"))
                 action->trigger();

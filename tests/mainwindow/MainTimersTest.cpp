@@ -23,6 +23,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 using namespace mainwindowtest;
@@ -33,16 +34,16 @@ class MainTimers : public TMainWindowTest {};
 
 TEST_F(MainTimers, AccountAndStillLoggedInTimersReachTheDataService)
 {
-    EXPECT_EQ(Main->tmrUserCheck.interval(), 900000);
-    EXPECT_EQ(Main->tmrLogged.interval(), 360000);
-    EXPECT_TRUE(Main->tmrUserCheck.isActive());
-    EXPECT_TRUE(Main->tmrLogged.isActive());
+    EXPECT_EQ(Main->AccountTimers().tmrUserCheck.interval(), 900000);
+    EXPECT_EQ(Main->AccountTimers().tmrLogged.interval(), 360000);
+    EXPECT_TRUE(Main->AccountTimers().tmrUserCheck.isActive());
+    EXPECT_TRUE(Main->AccountTimers().tmrLogged.isActive());
     // No stored login: the account timer takes the login of this run.
     LoggedIn();
-    Main->tmrUserCheck.start(30);
+    Main->AccountTimers().tmrUserCheck.start(30);
     ASSERT_TRUE(qortest::WaitFor([this] { return Hub->UserData().Name == QLatin1String("demo"); }, 8000));
-    Main->tmrUserCheck.stop();
-    Main->tmrLogged.start(30);
+    Main->AccountTimers().tmrUserCheck.stop();
+    Main->AccountTimers().tmrLogged.start(30);
     ASSERT_TRUE(qortest::WaitFor([this] { return !StandIn->Received(QStringLiteral("setstilllogged")).isEmpty(); },
                                  8000));
     EXPECT_EQ(StandIn->Received(QStringLiteral("setstilllogged")), QByteArray("demo"));
@@ -85,6 +86,55 @@ TEST_F(MainTimers, SwitchesFlipTheHubAndAreStored)
     EXPECT_EQ(Main->findChild<QAction*>(QStringLiteral("acEMailNotify"))->icon().cacheKey(), before.cacheKey());
 }
 
+// Each switch's button flips its own state only, shows it in a picture of
+// its own and stores it.
+TEST_F(MainTimers, EachSwitchShowsAndStoresItsOwnState)
+{
+    LoggedIn();
+    Hub->CurrentProperties().MailNotifyReciever = QStringLiteral("haendler@example.org");
+    TDialogService::TScopedAnswers answers([](TMsgDlgType, const QString&, auto) { return QMessageBox::Ok; });
+    struct TSwitch {
+        const char* Action;
+        std::function<bool()> State;
+        bool TProperties::*Stored;
+    };
+    const std::vector<TSwitch> switches = {
+        {"acDirectCall", [this] { return Hub->CanDirectCall; }, &TProperties::DirectCallActive},
+        {"acSounds", [this] { return Hub->EnableSounds; }, &TProperties::SoundsActive},
+        {"acQORNotify", [this] { return Hub->NotifyTimers()->EnableAppNotify(); }, &TProperties::AppNotifyActive},
+        {"acEMailNotify", [this] { return Hub->NotifyTimers()->EnableMails(); }, &TProperties::MailNotifyActive},
+    };
+    auto* bar = Main->findChild<QToolBar*>(QStringLiteral("ntMain"));
+    auto action = [this](const TSwitch& ASwitch) { return Main->findChild<QAction*>(QString::fromLatin1(ASwitch.Action)); };
+    auto picture = [&action](const TSwitch& ASwitch) { return action(ASwitch)->icon().pixmap(QSize(26, 26)).toImage(); };
+    std::vector<QImage> onPictures;
+    for (const TSwitch& flipped : switches)
+        for (int round = 0; round < 2; ++round) {
+            std::vector<bool> others;
+            for (const TSwitch& other : switches)
+                others.push_back(other.State());
+            const bool before = flipped.State();
+            const QImage shownBefore = picture(flipped);
+            QTest::mouseClick(bar->widgetForAction(action(flipped)), Qt::LeftButton);
+            EXPECT_EQ(flipped.State(), !before) << flipped.Action;
+            EXPECT_EQ(action(flipped)->property("on").toBool(), !before) << flipped.Action;
+            EXPECT_NE(picture(flipped), shownBefore) << flipped.Action;
+            TProperties stored;
+            Hub->PropertiesHandling()->GetProperties(stored, true);
+            EXPECT_EQ(stored.*flipped.Stored, !before) << flipped.Action;
+            for (size_t i = 0; i < switches.size(); ++i)
+                if (&switches[i] != &flipped) {
+                    EXPECT_EQ(switches[i].State(), others[i]) << switches[i].Action << " after " << flipped.Action;
+                }
+            if (!before)
+                onPictures.push_back(picture(flipped));
+        }
+    ASSERT_EQ(onPictures.size(), switches.size());
+    for (size_t i = 0; i < onPictures.size(); ++i)
+        for (size_t j = i + 1; j < onPictures.size(); ++j)
+            EXPECT_NE(onPictures[i], onPictures[j]) << switches[i].Action << " looks like " << switches[j].Action;
+}
+
 TEST_F(MainTimers, CommandStatesFollowTheActiveLists)
 {
     LoggedIn();
@@ -92,34 +142,41 @@ TEST_F(MainTimers, CommandStatesFollowTheActiveLists)
     QTest::mouseClick(ClassLabel(maSearchMasks, seTruckBig), Qt::LeftButton);
     Main->MasksPage().Lists()[seTruckBig]->AddSearchEntry(MakeMask(3, QStringLiteral("LKW"), true));
     Main->MasksPage().Lists()[seTruckBig]->SetItemIndex(0);
-    Main->UpdateActionStates();
+    Main->ActionStates().Update();
     EXPECT_TRUE(Main->MasksPage().acMasksEdit->isEnabled());
     EXPECT_FALSE(Main->MasksPage().acMasksExtras->isEnabled());
     QTest::mouseClick(ClassLabel(maSearchMasks, sePKW), Qt::LeftButton);
     Main->MasksPage().Lists()[sePKW]->AddSearchEntry(MakeMask(4, QStringLiteral("PKW"), true));
     Main->MasksPage().Lists()[sePKW]->SetItemIndex(0);
-    Main->UpdateActionStates();
+    Main->ActionStates().Update();
     EXPECT_TRUE(Main->MasksPage().acMasksExtras->isEnabled());
 
     ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
-    Main->UpdateActionStates();
+    Main->ActionStates().Update();
     EXPECT_FALSE(Main->VehiclesPage().acVehiclesDeleteAll->isEnabled());
     EXPECT_TRUE(Main->VehiclesPage().acVehiclesDAT->isEnabled());
     std::vector<std::unique_ptr<TDataEntry>> cars;
     cars.push_back(MakeCar(1));
     Main->HubView().CarsList(sePKW)->AddOffers(std::move(cars));
-    Main->UpdateActionStates();
+    Main->ActionStates().Update();
     EXPECT_TRUE(Main->VehiclesPage().acVehiclesDeleteAll->isEnabled());
     QTest::mouseClick(ClassLabel(maVehicles, seBike), Qt::LeftButton);
     EXPECT_FALSE(Main->VehiclesPage().acVehiclesDAT->isEnabled());
 
     // The parked-offer refresh waits a minute after a check.
     Main->LastParkingCheck = TMain::Tick();
-    Main->UpdateActionStates();
+    Main->ActionStates().Update();
     EXPECT_FALSE(Main->ParkingPage().acParkingPlaceRefresh->isEnabled());
     Main->LastParkingCheck = TMain::Tick() - 60000;
-    Main->UpdateActionStates();
+    Main->ActionStates().Update();
     EXPECT_TRUE(Main->ParkingPage().acParkingPlaceRefresh->isEnabled());
+
+    // Nothing else changes when the minute is over: the refresh comes back
+    // by itself.
+    Main->LastParkingCheck = TMain::Tick() - 60000 + 300;
+    Main->ActionStates().Update();
+    EXPECT_FALSE(Main->ParkingPage().acParkingPlaceRefresh->isEnabled());
+    EXPECT_TRUE(qortest::WaitFor([this] { return Main->ParkingPage().acParkingPlaceRefresh->isEnabled(); }, 5000));
 }
 
 TEST_F(MainTimers, CommandsThatCannotActAreDrawnDisabledAndFollowTheList)
@@ -187,7 +244,7 @@ TEST_F(MainTimers, DoubleClickRunsTheChosenCommand)
     cars.push_back(MakeCar(1));
     Main->HubView().CarsList(sePKW)->AddOffers(std::move(cars));
     Main->VehiclesPage().Lists()[sePKW]->SetItemIndex(0);
-    Main->UpdateActionStates();
+    Main->ActionStates().Update();
     QStringList run;
     for (QAction* action : {Main->VehiclesPage().acVehiclesOpenHP, Main->VehiclesPage().acVehiclesMakeCall, Main->VehiclesPage().acVehiclesPark,
                             Main->VehiclesPage().acVehiclesDelete})
@@ -306,7 +363,7 @@ TEST_F(MainTimers, CloseAsksOnceAndANoKeepsEverythingRunning)
     });
     EXPECT_FALSE(Main->close());
     EXPECT_EQ(asked, 1);
-    EXPECT_TRUE(Main->tmrUserCheck.isActive());
+    EXPECT_TRUE(Main->AccountTimers().tmrUserCheck.isActive());
     EXPECT_FALSE(Main->StartView().Shutdown().InProgress());
 
     reply = QMessageBox::Yes;
@@ -314,7 +371,7 @@ TEST_F(MainTimers, CloseAsksOnceAndANoKeepsEverythingRunning)
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(Main->StartView().Shutdown().ReadyToClose());
     EXPECT_TRUE(Main->StartView().Shutdown().InProgress());
-    EXPECT_FALSE(Main->tmrUserCheck.isActive());
+    EXPECT_FALSE(Main->AccountTimers().tmrUserCheck.isActive());
     EXPECT_TRUE(Hub->IsShuttingDown());
     // A later request does not ask again.
     QCloseEvent again;

@@ -65,7 +65,7 @@ void TMainWindowTest::Pick(TQORDataList* AList, const char* AAction)
 {
     ASSERT_TRUE(AList->PopupMenu);
     // As when the menu opens: the entries follow the list.
-    Main->UpdateActionStates();
+    Main->ActionStates().Update();
     for (QAction* action : AList->PopupMenu->actions())
         if (action->objectName() == QLatin1String(AAction)) {
             action->trigger();

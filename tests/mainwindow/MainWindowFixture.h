@@ -3,6 +3,8 @@
 // folder of its own per test.
 
 #include "QOR.Defines.Data.KFZ.h"
+#include "QOR.GUI.AccountTimers.h"
+#include "QOR.GUI.ActionStates.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
 #include "StandIn.h"
 #include "TestSupport.h"

@@ -15,6 +15,7 @@
 #include "TopLevel.h"
 #include "qorexpender.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QTimer>
@@ -176,7 +177,7 @@ TEST_F(MainWindow, SettingsWindowKnowsTheAccountAndTheNotificationCentre)
         notificationsOffered = window->findChild<QCheckBox*>(QStringLiteral("pchkShowNotifications"))->isEnabled();
         window->reject();
     });
-    Main->acShowPropertiesExecute();
+    Main->findChild<QAction*>(QStringLiteral("acShowProperties"))->trigger();
     EXPECT_TRUE(code.endsWith(QStringLiteral("LINK-4711"))) << code.toStdString();
     // Without the hub's notification centre saving would switch notifications off.
     EXPECT_EQ(notificationsOffered, Hub->HasNotificationCenter());
@@ -196,7 +197,7 @@ TEST_F(MainWindow, SettingsWindowLeavesNoWidgetBehind)
                 window->reject();
             }
         });
-        Main->acShowPropertiesExecute();
+        Main->findChild<QAction*>(QStringLiteral("acShowProperties"))->trigger();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(shown);
     };

@@ -104,11 +104,11 @@ TEST_F(ParallelSearchPage, NewAsksBeforeItDropsTheResults)
 TEST_F(ParallelSearchPage, EditOpensTheLastSearchOnlyWithResults)
 {
     Hub->LastParallelSearch().SetName(QStringLiteral("Golf Diesel"));
-    Main->UpdateActionStates();
+    Main->ActionStates().Update();
     EXPECT_FALSE(Main->StockSearchPage().acPSEditSearch->isEnabled());
     Main->Commands->acPSEditSearchExecute();
     Results(2);
-    Main->UpdateActionStates();
+    Main->ActionStates().Update();
     EXPECT_TRUE(Main->StockSearchPage().acPSEditSearch->isEnabled());
     Main->StockSearchPage().acPSEditSearch->trigger();
     ASSERT_EQ(Window.Opened.size(), 2u);
@@ -151,7 +151,7 @@ TEST_F(ParallelSearchPage, ParkingAResultKeepsItsRow)
 {
     Results(3);
     List().SetItemIndex(1);
-    Main->UpdateActionStates();
+    Main->ActionStates().Update();
     ASSERT_TRUE(Main->StockSearchPage().acPSPark->isEnabled());
     Main->StockSearchPage().acPSPark->trigger();
     Main->StockSearchPage().acPSPark->trigger();

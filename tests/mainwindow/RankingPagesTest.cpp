@@ -192,7 +192,7 @@ TEST_F(RankingPages, ANewRowKeepsTheSelectedOfferSelected)
     EXPECT_EQ(Main->PriceRankingPage().Strip()->Items().Row(0)->fCarsData->IntID, IntIDAt(table, 1));
     // Removing the selected row selects its successor, which the strip shows.
     const QString successor = IntIDAt(table, 2);
-    Main->UpdateActionStates();
+    Main->ActionStates().Update();
     Main->PriceRankingPage().acDelete->trigger();
     ASSERT_NE(table.SelectedOffer(), nullptr);
     EXPECT_EQ(table.SelectedOffer()->IntID, successor);
@@ -261,7 +261,7 @@ TEST_F(RankingPages, ParkingARowMovesAParkedCopyIntoTheParkingPlace)
     TRankingTable& table = *Main->PriceRankingPage().Table();
     Fill(table, 3);
     table.SelectRow(1);
-    Main->UpdateActionStates();
+    Main->ActionStates().Update();
     ASSERT_TRUE(Main->PriceRankingPage().acPark->isEnabled());
     Main->PriceRankingPage().acPark->trigger();
     EXPECT_EQ(table.RowCount(), 2);
@@ -276,7 +276,7 @@ TEST_F(RankingPages, ParkingARowMovesAParkedCopyIntoTheParkingPlace)
         QStringLiteral(R"(CREATE TRIGGER "refuse" BEFORE INSERT ON "%1" BEGIN SELECT RAISE(ABORT, 'voll'); END;)")
             .arg(OfferTable(sePKW)));
     table.SelectRow(0);
-    Main->UpdateActionStates();
+    Main->ActionStates().Update();
     Main->PriceRankingPage().acPark->trigger();
     EXPECT_EQ(table.RowCount(), 2);
     EXPECT_EQ(parking->RowCount(), 1);
@@ -288,7 +288,7 @@ TEST_F(RankingPages, ParkingARowMovesAParkedCopyIntoTheParkingPlace)
     EXPECT_EQ(table.RowCount(), 1);
     Main->PriceRankingPage().acDeleteAll->trigger();
     EXPECT_EQ(table.RowCount(), 0);
-    Main->UpdateActionStates();
+    Main->ActionStates().Update();
     EXPECT_FALSE(Main->PriceRankingPage().acDeleteAll->isEnabled());
     EXPECT_FALSE(Main->PriceRankingPage().acPark->isEnabled());
     EXPECT_EQ(ParkedInDatabase(), QStringList{QStringLiteral("car1")});
@@ -306,7 +306,7 @@ TEST_F(RankingPages, ParkAllStopsShortOfTheParkingCapacity)
     Main->ParkingPage().Lists()[seBike]->AddDataEntries(std::move(parked), dmCars);
     TRankingTable& table = *Main->PriceRankingPage().Table();
     Fill(table, 20);
-    Main->UpdateActionStates();
+    Main->ActionStates().Update();
     Main->PriceRankingPage().acParkAll->trigger();
     ASSERT_EQ(Asked.size(), 1u);
     EXPECT_EQ(Asked[0].Type, TMsgDlgType::mtWarning);

@@ -16,6 +16,7 @@
 #include "QOR.Defines.Searches.TruckBig.h"
 #include "QOR.Defines.Searches.TruckSmall.h"
 #include "QOR.Defines.Searches.Tumbril.h"
+#include "QOR.GUI.ActionStates.h"
 #include "QOR.GUI.Forms.Report.h"
 #include "QOR.GUI.Masks.Frame.h"
 #include "QOR.GUI.Masks.Picker.h"
@@ -306,9 +307,9 @@ TEST_P(WindowCheck, MainWindowPages)
     TQORDataList& cars = *Main->VehiclesPage().Lists()[sePKW];
     FillCars(cars);
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("cars-cards")));
-    Main->SetListType(maVehicles, vmQORTable);
+    Main->VehiclesPage().SetListType(vmQORTable);
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("cars-table")));
-    Main->SetListType(maVehicles, vmQOR);
+    Main->VehiclesPage().SetListType(vmQOR);
 
     Main->ClassButtonClick(maParkingPlace, sePKW);
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("parking")));
@@ -358,7 +359,7 @@ TEST_P(WindowCheck, MaskWindows)
         TQORDataList* list = Main->MasksPage().Lists()[type];
         list->AddSearchEntry(MaskOf(type, 10 + type));
         list->SetItemIndex(list->RowCount() - 1);
-        Main->UpdateActionStates();
+        Main->ActionStates().Update();
         Main->MasksPage().acMasksEdit->trigger();
         ASSERT_NO_FATAL_FAILURE(WaitFilled());
         ASSERT_NO_FATAL_FAILURE(Check(*Main, name + QStringLiteral("-edit-mask"), &picture));
@@ -397,7 +398,7 @@ TEST_P(WindowCheck, SheetsAndSideWindows)
     // As after a login: the login's cover and sheet go.
     Main->HubView().DoInitCreate(QStringLiteral("demo"), QStringLiteral("demo"));
 
-    Main->acShowSystemStatusExecute();
+    Main->findChild<QAction*>(QStringLiteral("acShowSystemStatus"))->trigger();
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("system-report")));
     Main->Stands().CloseStandSheets();
 
