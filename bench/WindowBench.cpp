@@ -6,6 +6,9 @@
 // and the detail page of its first row is shown and measured for 30 s (at
 // 3 a second) or until the list holds 5,000 rows (at 40):
 //  - lat_p50/p99/max_ms: lateness of a 5 ms timer on the main thread;
+//    lat_max_at_s when in the phase the longest came; lat_max_settled_ms
+//    the longest from one second into the phase, after the detail page
+//    that the phase's first click opened has come up;
 //    BM_Window/3/0 runs the 3 a second phase without that timer and without
 //    the limits, for the CPU alone: the timer's 200 wake-ups a second are the
 //    benchmark's, not the window's;
@@ -164,6 +167,8 @@ private:
 
 struct TLateness {
     std::vector<double> Values;
+    double Max = 0, MaxAt = 0;  // the longest and when in the phase (s)
+    double MaxSettled = 0;      // the longest from 1 s after the click on the detail page
     double Percentile(double AShare) const { return benchfigures::Percentile(Values, AShare); }
 };
 
@@ -274,7 +279,15 @@ void BM_Window(benchmark::State& state)
                 tick.setTimerType(Qt::PreciseTimer);
                 tick.setInterval(5);
                 QObject::connect(&tick, &QTimer::timeout, &AWindow, [&] {
-                    lateness.Values.push_back(std::max(0.0, double(sinceTick.nsecsElapsed()) / 1e6 - 5.0));
+                    const double late = std::max(0.0, double(sinceTick.nsecsElapsed()) / 1e6 - 5.0);
+                    const double at = double(phase.elapsed()) / 1000.0;
+                    if (lateness.Values.empty() || late > lateness.Max) {
+                        lateness.Max = late;
+                        lateness.MaxAt = at;
+                    }
+                    if (at >= 1.0)
+                        lateness.MaxSettled = std::max(lateness.MaxSettled, late);
+                    lateness.Values.push_back(late);
                     sinceTick.restart();
                 });
                 probe.setInterval(20);
@@ -412,8 +425,9 @@ void BM_Window(benchmark::State& state)
         if (probed) {
             state.counters["lat_p50_ms"] = lateness.Percentile(0.5);
             state.counters["lat_p99_ms"] = lateness.Percentile(0.99);
-            state.counters["lat_max_ms"] =
-                lateness.Values.empty() ? 0.0 : *std::max_element(lateness.Values.begin(), lateness.Values.end());
+            state.counters["lat_max_ms"] = lateness.Max;
+            state.counters["lat_max_at_s"] = lateness.MaxAt;
+            state.counters["lat_max_settled_ms"] = lateness.MaxSettled;
         }
         state.counters["cpu_pct"] = 100.0 * cpu / elapsed;
         state.counters["web_cpu_pct"] = 100.0 * web / elapsed;
