@@ -91,8 +91,8 @@ void TMain::exParallelSearchClick()
 {
     SwitchPage(mtParallelSearch);
     // Without results the group waits for the search mask, which opens.
-    const bool results = FStockSearchPage->List()->RowCount() > 0;
-    FStockSearchPage->SetResultsShown(results);
+    const bool results = FParts.StockSearch->List()->RowCount() > 0;
+    FParts.StockSearch->SetResultsShown(results);
     if (!results && Commands)
         Commands->ShowParallelSearchMask(nullptr);
 }
@@ -147,13 +147,13 @@ void TMain::tcMainChange()
     const int page = tcMain->currentIndex();
     if (const auto area = TMainPages::BrowserArea(page))
         FBrowser->Place(*area);
-    FPriceRankingPage->Table()->setVisible(page == tpPriceRanking);
-    FTopOffersPage->Table()->setVisible(page == tpTopOffers);
-    FVehiclesPage->ShowActive(page == tpVehicles);
-    if (TQORDataList* active = FVehiclesPage->ActiveList(); active && page == tpVehicles)
+    FParts.PriceRanking->Table()->setVisible(page == tpPriceRanking);
+    FParts.TopOffers->Table()->setVisible(page == tpTopOffers);
+    FParts.Vehicles->ShowActive(page == tpVehicles);
+    if (TQORDataList* active = FParts.Vehicles->ActiveList(); active && page == tpVehicles)
         FBrowser->ShowListHistory(*active);
-    FParkingPage->ShowActive(page == tpParkingPlace);
-    FStockSearchPage->List()->setVisible(page == tpParallelSearch);
+    FParts.Parking->ShowActive(page == tpParkingPlace);
+    FParts.StockSearch->List()->setVisible(page == tpParallelSearch);
     UpdateActionStates();
 }
 

@@ -111,40 +111,36 @@ void TMain::BuildSideMenu()
 
 void TMain::BuildPages()
 {
-    FOverviewPage = new TOverviewPage(UseWebEngine, tcMain);
+    FParts.Overview = new TOverviewPage(UseWebEngine, tcMain);
     auto links = [this](const QString& APath) {
         return [this, APath] {
             LastUserActivity = qor::Now();
             TMiscUtils::OpenURL(ProductURL(APath));
         };
     };
-    connect(FOverviewPage, &TOverviewPage::HelpClicked, this, links(QStringLiteral("/hilfe/")));
-    connect(FOverviewPage, &TOverviewPage::ChatClicked, this, links(QStringLiteral("/kontakt/")));
-    connect(FOverviewPage, &TOverviewPage::RemoteSupportClicked, this, [this] {
+    connect(FParts.Overview, &TOverviewPage::HelpClicked, this, links(QStringLiteral("/hilfe/")));
+    connect(FParts.Overview, &TOverviewPage::ChatClicked, this, links(QStringLiteral("/kontakt/")));
+    connect(FParts.Overview, &TOverviewPage::RemoteSupportClicked, this, [this] {
         LastUserActivity = qor::Now();
         FToolBar->acShowRemoteToolExecute();
     });
-    FVehiclesPage = new TVehiclesPage(FBitmaps, tcMain);
-    FAuctionsPage = new TAuctionsPage(FBitmaps, tcMain);
-    FParkingPage = new TParkingPage(FBitmaps, tcMain);
-    FMasksPage = new TMasksPage(FHub, FBitmaps, tcMain);
-    FStockSearchPage = new TStockSearchPage(FBitmaps, tcMain);
-    FPriceRankingPage = new TRankedOffersPage(hpPriceRanking, FBitmaps, tcMain);
-    FTopOffersPage = new TRankedOffersPage(hpTopOffers, FBitmaps, tcMain);
-    Pages = {FOverviewPage, FVehiclesPage,    FAuctionsPage,      FParkingPage,
-             FMasksPage, FStockSearchPage, FPriceRankingPage, FTopOffersPage};
-    FPages = std::make_unique<TMainPages>(FHub, TMainPages::TParts{FOverviewPage, FVehiclesPage, FAuctionsPage,
-                                                                  FParkingPage, FMasksPage, FStockSearchPage,
-                                                                  FPriceRankingPage, FTopOffersPage});
-    for (TListPage* page : {static_cast<TListPage*>(FVehiclesPage), static_cast<TListPage*>(FParkingPage)})
+    FParts.Vehicles = new TVehiclesPage(FBitmaps, tcMain);
+    FParts.Auctions = new TAuctionsPage(FBitmaps, tcMain);
+    FParts.Parking = new TParkingPage(FBitmaps, tcMain);
+    FParts.Masks = new TMasksPage(FHub, FBitmaps, tcMain);
+    FParts.StockSearch = new TStockSearchPage(FBitmaps, tcMain);
+    FParts.PriceRanking = new TRankedOffersPage(hpPriceRanking, FBitmaps, tcMain);
+    FParts.TopOffers = new TRankedOffersPage(hpTopOffers, FBitmaps, tcMain);
+    FPages = std::make_unique<TMainPages>(FHub, FParts);
+    for (TListPage* page : {static_cast<TListPage*>(FParts.Vehicles), static_cast<TListPage*>(FParts.Parking)})
         page->CountFormat = [this] {
             return FHub.TranslationHandling() ? FHub.TranslationHandling()->GetMSG(120) : QString();
         };
-    FVehiclesPage->DblClickSetting = [this] { return FHub.CurrentProperties().CarsDblClickAction; };
-    FParkingPage->DblClickSetting = [this] { return FHub.CurrentProperties().ParkingDblClickAction; };
-    FActionStates = new TMainActionStates({{FVehiclesPage, FAuctionsPage, FParkingPage, FMasksPage, FStockSearchPage,
-                                            FPriceRankingPage, FTopOffersPage},
-                                           FParkingPage,
+    FParts.Vehicles->DblClickSetting = [this] { return FHub.CurrentProperties().CarsDblClickAction; };
+    FParts.Parking->DblClickSetting = [this] { return FHub.CurrentProperties().ParkingDblClickAction; };
+    FActionStates = new TMainActionStates({{FParts.Vehicles, FParts.Auctions, FParts.Parking, FParts.Masks, FParts.StockSearch,
+                                            FParts.PriceRanking, FParts.TopOffers},
+                                           FParts.Parking,
                                            [this] { return LastParkingCheck; },
                                            &TMain::Tick,
                                            [this] {
@@ -153,16 +149,19 @@ void TMain::BuildPages()
                                            },
                                            [this] { FBrowser->ShowBlank(); }},
                                           this);
-    connect(FMasksPage, &TMasksPage::NewMask, this, [this](TSearchEntryType AType) {
+    connect(FParts.Masks, &TMasksPage::NewMask, this, [this](TSearchEntryType AType) {
         if (OnNewMask)
             OnNewMask(AType);
     });
     static constexpr std::array<const char*, tpCount> names = {"tiOverview",    "tiVehicles",      "tAuctions",
                                                                "tParkingPlace", "tSearchMasks",    "tParallelSearch",
                                                                "tPriceRanking", "tiTopOffers"};
+    const std::array<QWidget*, tpCount> pages = {FParts.Overview, FParts.Vehicles,    FParts.Auctions,
+                                                 FParts.Parking,  FParts.Masks,       FParts.StockSearch,
+                                                 FParts.PriceRanking, FParts.TopOffers};
     for (int i = 0; i < tpCount; ++i) {
-        Pages[i]->setObjectName(QString::fromLatin1(names[i]));
-        tcMain->addWidget(Pages[i]);
+        pages[i]->setObjectName(QString::fromLatin1(names[i]));
+        tcMain->addWidget(pages[i]);
     }
     connect(tcMain, &QStackedWidget::currentChanged, this, [this] { tcMainChange(); });
 }

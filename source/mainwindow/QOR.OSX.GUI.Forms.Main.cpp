@@ -59,13 +59,13 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     addToolBar(Qt::TopToolBarArea, FToolBar);
     BuildMenuBar();
     BuildBase();
-    FStands = new TMainStands(*lBase, *pMain, *FOverviewPage->Browser(), *FSideMenu, *FVehiclesPage->BrowserPanel(),
+    FStands = new TMainStands(*lBase, *pMain, *FParts.Overview->Browser(), *FSideMenu, *FParts.Vehicles->BrowserPanel(),
                               {[this] { return CurrentPage(); }, [this] { OverviewClick(); },
                                [this] { FBrowser->ShowBlank(); }, [this] { return FHub.IsDarkMode(); }},
                               this);
     FStartView = std::make_unique<TMainStartView>(
-        *this, TMainStartFrame{*lBase, *lLogin, *FOverviewPage->Browser(), *FSideMenu}, AHub, AHub, AHub);
-    FBrowser = std::make_unique<TMainBrowser>(*this, FHub, *FOverviewPage->Browser(), FPages->BrowserPanels());
+        *this, TMainStartFrame{*lBase, *lLogin, *FParts.Overview->Browser(), *FSideMenu}, AHub, AHub, AHub);
+    FBrowser = std::make_unique<TMainBrowser>(*this, FHub, *FParts.Overview->Browser(), FPages->BrowserPanels());
     FBrowser->BuildBars();
     Commands = new TMainCommands(*this, FHub);
     ParkingWatch = new TMainParkingWatch(*this, FHub, UseWebEngine);
@@ -101,7 +101,7 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
                                          }},
                                         this);
     FActionStates->Update();
-    OnAfterResize = [this] { FHub.UMAFTER_RESIZE(width(), FVehiclesPage->BrowserPanelShown()); };
+    OnAfterResize = [this] { FHub.UMAFTER_RESIZE(width(), FParts.Vehicles->BrowserPanelShown()); };
     FStands->OnMessageCenterClear = [this] { FHub.ClearMessageCenter(); };
     OnPriceRankingAutoDelete = [this](bool AOn) {
         if (TQORPriceRanking* ranking = FHub.PriceRanking())
@@ -239,7 +239,7 @@ void TMain::UpdateTheme(bool AFromRunning)
     FSideMenu->setPalette(palettes.Menu);
     FBrowser->View().setPalette(palettes.Page);
     lLogin->setPalette(palettes.Page);
-    FOverviewPage->SetLinkColour(palettes.Window.color(QPalette::Link));
+    FParts.Overview->SetLinkColour(palettes.Window.color(QPalette::Link));
     FStands->ApplyTheme(dark, palettes.Window);
     const TQORDataListTheme theme = dark ? pdtDark : pdtLight;
     for (TTranslatedDataList* list : FPages->DataLists())

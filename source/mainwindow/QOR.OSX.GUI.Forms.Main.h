@@ -12,7 +12,6 @@
 #include "QOR.GUI.Translation.h"
 #include "QOR.Hub.View.h"
 #include "QOR.GUI.MainStartView.h"
-#include "QOR.OSX.GUI.Forms.Main.HubList.h"
 #include "QOR.GUI.Pages.Lists.h"
 #include "QOR.GUI.Pages.Masks.h"
 #include "QOR.GUI.Pages.MessageCentre.h"
@@ -68,12 +67,12 @@ public:
     std::function<void(int ADistance, TOfferors AOfferors, int APriceType)> OnTopOffersFilters;
 
     // The pages.
-    TVehiclesPage& VehiclesPage() const { return *FVehiclesPage; }
-    TParkingPage& ParkingPage() const { return *FParkingPage; }
-    TMasksPage& MasksPage() const { return *FMasksPage; }
-    TStockSearchPage& StockSearchPage() const { return *FStockSearchPage; }
-    TRankedOffersPage& PriceRankingPage() const { return *FPriceRankingPage; }
-    TRankedOffersPage& TopOffersPage() const { return *FTopOffersPage; }
+    TVehiclesPage& VehiclesPage() const { return *FParts.Vehicles; }
+    TParkingPage& ParkingPage() const { return *FParts.Parking; }
+    TMasksPage& MasksPage() const { return *FParts.Masks; }
+    TStockSearchPage& StockSearchPage() const { return *FParts.StockSearch; }
+    TRankedOffersPage& PriceRankingPage() const { return *FParts.PriceRanking; }
+    TRankedOffersPage& TopOffersPage() const { return *FParts.TopOffers; }
 
     // The commands of the lists, owned by the window.
     TMainCommands* Commands = nullptr;
@@ -195,8 +194,6 @@ private:
     QLabel* lblVehicleCounter = nullptr;
     QWidget* lLogin = nullptr;
 
-    std::array<QWidget*, tpCount> Pages{};
-
     TMainStands* FStands = nullptr;
 
     TDMMain& FHub;
@@ -206,16 +203,11 @@ private:
     TQORBitmapContainer FBitmaps;
     std::unique_ptr<TMainPages> FPages;
     std::unique_ptr<TMainHubView> FHubView;
-    std::unique_ptr<TTrayNotifier> FTrayNotifier;
+    std::unique_ptr<TTrayNotifier> FTrayNotifier;  // shows notifications where the desktop has no service
     std::unique_ptr<TMainMaskWindows> FMaskWindows;  // the mask list's new and edit windows
-    std::unique_ptr<TMainSideWindows> FSideWindows;  // the offers' tool windows  // shows notifications where the desktop has no service
-    TVehiclesPage* FVehiclesPage = nullptr;
-    TAuctionsPage* FAuctionsPage = nullptr;
-    TParkingPage* FParkingPage = nullptr;
-    TMasksPage* FMasksPage = nullptr;
-    TStockSearchPage* FStockSearchPage = nullptr;
-    TRankedOffersPage *FPriceRankingPage = nullptr, *FTopOffersPage = nullptr;
-    TOverviewPage* FOverviewPage = nullptr;
+    std::unique_ptr<TMainSideWindows> FSideWindows;  // the offers' tool windows
+    // The pages, made by BuildPages; the registry gets the same list.
+    TMainPages::TParts FParts;
 
     bool FFirstCheck = true;
     bool FResizePending = false;
