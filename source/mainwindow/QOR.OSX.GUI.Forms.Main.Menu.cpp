@@ -39,23 +39,23 @@ THubView& TMain::HubView() const
 
 THubPage TMain::CurrentPage() const
 {
-    return TMainPages::HubPage(tcMain->currentIndex());
+    return TMainPages::HubPage(FFrame->PageStack().currentIndex());
 }
 
 void TMain::CloseExpanders(int AIgnoreID)
 {
-    FSideMenu->CloseExpanders(AIgnoreID);
+    FFrame->SideMenu().CloseExpanders(AIgnoreID);
 }
 
 int TMain::CurrentPageIndex() const
 {
-    return tcMain->currentIndex();
+    return FFrame->PageStack().currentIndex();
 }
 
 void TMain::SetPage(int APage)
 {
-    if (tcMain->currentIndex() != APage)
-        tcMain->setCurrentIndex(APage);
+    if (FFrame->PageStack().currentIndex() != APage)
+        FFrame->PageStack().setCurrentIndex(APage);
 }
 
 void TMain::SwitchPage(TMenuTag ATag)
@@ -91,8 +91,8 @@ void TMain::exParallelSearchClick()
 {
     SwitchPage(mtParallelSearch);
     // Without results the group waits for the search mask, which opens.
-    const bool results = FParts.StockSearch->List()->RowCount() > 0;
-    FParts.StockSearch->SetResultsShown(results);
+    const bool results = FFrame->Parts().StockSearch->List()->RowCount() > 0;
+    FFrame->Parts().StockSearch->SetResultsShown(results);
     if (!results && Commands)
         Commands->ShowParallelSearchMask(nullptr);
 }
@@ -101,24 +101,24 @@ void TMain::exPriceRankingClick()
 {
     if (RankingPages)
         RankingPages->MenuClick(RankingPages->Page(hpPriceRanking));
-    FSideMenu->ShowDrawer(false);
+    FFrame->SideMenu().ShowDrawer(false);
 }
 
 void TMain::exTopOffersClick()
 {
     if (RankingPages)
         RankingPages->MenuClick(RankingPages->Page(hpTopOffers));
-    FSideMenu->ShowDrawer(false);
+    FFrame->SideMenu().ShowDrawer(false);
 }
 
 void TMain::OverviewClick()
 {
     FBrowser->ShowBlank();
     SwitchPage(mtOverview);
-    if (!FBrowser->View().isVisible() && !FSideMenu->DrawerShown())
+    if (!FBrowser->View().isVisible() && !FFrame->SideMenu().DrawerShown())
         FBrowser->View().show();
     FBrowser->ShowStartPage(TStartupSequence::StartPageURL());
-    FSideMenu->ShowDrawer(false);
+    FFrame->SideMenu().ShowDrawer(false);
 }
 
 void TMain::ShowOffer(TSearchEntryType AType, const QString& AIntID)
@@ -144,16 +144,16 @@ void TMain::ShowOffer(TSearchEntryType AType, const QString& AIntID)
 
 void TMain::tcMainChange()
 {
-    const int page = tcMain->currentIndex();
+    const int page = FFrame->PageStack().currentIndex();
     if (const auto area = TMainPages::BrowserArea(page))
         FBrowser->Place(*area);
-    FParts.PriceRanking->Table()->setVisible(page == tpPriceRanking);
-    FParts.TopOffers->Table()->setVisible(page == tpTopOffers);
-    FParts.Vehicles->ShowActive(page == tpVehicles);
-    if (TQORDataList* active = FParts.Vehicles->ActiveList(); active && page == tpVehicles)
+    FFrame->Parts().PriceRanking->Table()->setVisible(page == tpPriceRanking);
+    FFrame->Parts().TopOffers->Table()->setVisible(page == tpTopOffers);
+    FFrame->Parts().Vehicles->ShowActive(page == tpVehicles);
+    if (TQORDataList* active = FFrame->Parts().Vehicles->ActiveList(); active && page == tpVehicles)
         FBrowser->ShowListHistory(*active);
-    FParts.Parking->ShowActive(page == tpParkingPlace);
-    FParts.StockSearch->List()->setVisible(page == tpParallelSearch);
+    FFrame->Parts().Parking->ShowActive(page == tpParkingPlace);
+    FFrame->Parts().StockSearch->List()->setVisible(page == tpParallelSearch);
     UpdateActionStates();
 }
 
@@ -170,13 +170,13 @@ void TMain::ClassButtonClick(TMenuArea AArea, TSearchEntryType AType)
     page.ReleaseClass();
     SetPage(pages[AArea]);
     page.ChooseClass(AType);
-    FSideMenu->MarkClass(AArea, AType);
+    FFrame->SideMenu().MarkClass(AArea, AType);
     if (AArea != maSearchMasks)
         FBrowser->ShowListHistory(*page.ActiveList());
     if (AArea == maVehicles) {
         FPages->ClassSeen(AType);
-        FSideMenu->SetBadge(AType, false);
+        FFrame->SideMenu().SetBadge(AType, false);
     }
-    FSideMenu->ShowBadges(FHub.VehicleCounterMenu());
+    FFrame->SideMenu().ShowBadges(FHub.VehicleCounterMenu());
     UpdateActionStates();
 }

@@ -51,21 +51,45 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     SaveFormStates(this, QStringLiteral("TMain"));
     FFirstCheck = true;
     FToolBar = new TMainToolBar(*this, FHub, FHub,
-                                {[this] { return tcMain->currentWidget(); }, [this] { FBrowser->ShowBlank(); },
+                                {[this] { return FFrame->PageStack().currentWidget(); }, [this] { FBrowser->ShowBlank(); },
                                  [this] { FormResize(); }, [this] { return FStands->SheetFrame(); },
                                  [this] { FStands->PrepareSheet(); },
                                  [this](QWidget* AFrame) { FStands->ShowSheet(AFrame); },
                                  [this] { FStands->SheetClosed(); }});
     addToolBar(Qt::TopToolBarArea, FToolBar);
-    BuildMenuBar();
-    BuildBase();
-    FStands = new TMainStands(*lBase, *pMain, *FParts.Overview->Browser(), *FSideMenu, *FParts.Vehicles->BrowserPanel(),
+    FFrame = std::make_unique<TMainFrame>(*this, *FToolBar, FBitmaps, FHub, FHub,
+                                          TMainFrame::TJoins{[this] { LastUserActivity = qor::Now(); }, &TMain::ProductURL,
+                                                             [this](TSearchEntryType AType) {
+                                                                 if (OnNewMask)
+                                                                     OnNewMask(AType);
+                                                             }},
+                                          UseWebEngine);
+    const TMainPages::TParts& parts = FFrame->Parts();
+    FPages = std::make_unique<TMainPages>(FHub, parts);
+    FActionStates = new TMainActionStates({{parts.Vehicles, parts.Auctions, parts.Parking, parts.Masks, parts.StockSearch,
+                                            parts.PriceRanking, parts.TopOffers},
+                                           parts.Parking,
+                                           [this] { return LastParkingCheck; },
+                                           &TMain::Tick,
+                                           [this] {
+                                               if (ParkingWatch)
+                                                   ParkingWatch->UpdateActionStates();
+                                           },
+                                           [this] { FBrowser->ShowBlank(); }},
+                                          this);
+    connect(&FFrame->PageStack(), &QStackedWidget::currentChanged, this, [this] { tcMainChange(); });
+    BuildSideMenu();
+    FFrame->Base().installEventFilter(this);
+    FFrame->LoginCover().installEventFilter(this);
+    FStands = new TMainStands(FFrame->Base(), FFrame->MainPanel(), *parts.Overview->Browser(), FFrame->SideMenu(),
+                              *parts.Vehicles->BrowserPanel(),
                               {[this] { return CurrentPage(); }, [this] { OverviewClick(); },
                                [this] { FBrowser->ShowBlank(); }, [this] { return FHub.IsDarkMode(); }},
                               this);
     FStartView = std::make_unique<TMainStartView>(
-        *this, TMainStartFrame{*lBase, *lLogin, *FParts.Overview->Browser(), *FSideMenu}, AHub, AHub, AHub);
-    FBrowser = std::make_unique<TMainBrowser>(*this, FHub, *FParts.Overview->Browser(), FPages->BrowserPanels());
+        *this, TMainStartFrame{FFrame->Base(), FFrame->LoginCover(), *parts.Overview->Browser(), FFrame->SideMenu()}, AHub,
+        AHub, AHub);
+    FBrowser = std::make_unique<TMainBrowser>(*this, FHub, *parts.Overview->Browser(), FPages->BrowserPanels());
     FBrowser->BuildBars();
     Commands = new TMainCommands(*this, FHub);
     ParkingWatch = new TMainParkingWatch(*this, FHub, UseWebEngine);
@@ -78,17 +102,11 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
 
     // The desktop's caption and the side menu's logo in place of the
     // toolbar's.
-    FSideMenu->ShowLogo();
-    FAppearance = new TAppearance(this);
-    FHub.SetDarkMode(TAppearance::IsDark());
-    FAppearance->OnChanged = [this](bool ADark) {
-        FHub.SetDarkMode(ADark);
-        UpdateTheme(true);
-    };
-    UpdateTheme(false);
-    FSideMenu->SetSmall(FHub.CurrentProperties().MainMenuMode == 1);
+    FFrame->SideMenu().ShowLogo();
+    FFrame->Join({FBrowser->View(), *FStands, *FPages});
+    FFrame->SideMenu().SetSmall(FHub.CurrentProperties().MainMenuMode == 1);
     FBrowser->Place(baOverview);
-    tcMain->setCurrentIndex(tpOverview);
+    FFrame->PageStack().setCurrentIndex(tpOverview);
 
     FStartView->CheckDatabase();
     FIsDeleting.fill(false);
@@ -101,7 +119,7 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
                                          }},
                                         this);
     FActionStates->Update();
-    OnAfterResize = [this] { FHub.UMAFTER_RESIZE(width(), FParts.Vehicles->BrowserPanelShown()); };
+    OnAfterResize = [this] { FHub.UMAFTER_RESIZE(width(), FFrame->Parts().Vehicles->BrowserPanelShown()); };
     FStands->OnMessageCenterClear = [this] { FHub.ClearMessageCenter(); };
     OnPriceRankingAutoDelete = [this](bool AOn) {
         if (TQORPriceRanking* ranking = FHub.PriceRanking())
@@ -123,8 +141,8 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     };
     SetFallbackNotifier(FTrayNotifier.get());
     FHubView = std::make_unique<TMainHubView>(
-        TMainHubView::TParts{*this, *FPages, *FSideMenu, *FBrowser, *FStands, *FStartView, *tcMain,
-                             *lblVehicleCounter}, FHub);
+        TMainHubView::TParts{*this, *FPages, FFrame->SideMenu(), *FBrowser, *FStands, *FStartView, FFrame->PageStack(),
+                             FFrame->VehicleCounter()}, FHub);
     FHub.SetView(FHubView.get());
 }
 
@@ -216,7 +234,7 @@ void TMain::resizeEvent(QResizeEvent* AEvent)
 
 void TMain::FormResize()
 {
-    FSideMenu->ShowDrawer(false);
+    FFrame->SideMenu().ShowDrawer(false);
     // One refresh for a burst of resizes: none starts while one waits.
     if (FResizePending)
         return;
@@ -226,26 +244,6 @@ void TMain::FormResize()
         if (OnAfterResize)
             OnAfterResize();
     });
-}
-
-void TMain::UpdateTheme(bool AFromRunning)
-{
-    const bool dark = FHub.IsDarkMode();
-    const TAppearance::TThemePalettes palettes = TAppearance::ThemePalettes(dark);
-    setPalette(palettes.Window);
-    // Every other window and sheet (settings, report, side windows) takes
-    // the theme too, also when the desktop's choice changes while it is open.
-    QApplication::setPalette(palettes.Window);
-    FSideMenu->setPalette(palettes.Menu);
-    FBrowser->View().setPalette(palettes.Page);
-    lLogin->setPalette(palettes.Page);
-    FParts.Overview->SetLinkColour(palettes.Window.color(QPalette::Link));
-    FStands->ApplyTheme(dark, palettes.Window);
-    const TQORDataListTheme theme = dark ? pdtDark : pdtLight;
-    for (TTranslatedDataList* list : FPages->DataLists())
-        static_cast<TQORDataList*>(list)->SetTheme(theme);
-    if (AFromRunning)
-        FHub.ClearCaches(false, false, false);
 }
 
 void TMain::mousePressEvent(QMouseEvent* AEvent)
@@ -271,19 +269,7 @@ void TMain::keyPressEvent(QKeyEvent* AEvent)
 
 bool TMain::eventFilter(QObject* AObject, QEvent* AEvent)
 {
-    if (AObject == lBase && AEvent->type() == QEvent::Resize) {
-        lLogin->setGeometry(lBase->rect());
-        if (FStands)
-            FStands->PlaceMessageCenter();
-    }
-    // While the login covers the pages, Tab stays in the login: the side
-    // menu and the pages under the cover take no focus, the toolbar only
-    // the mouse's clicks.
-    if (AObject == lLogin && (AEvent->type() == QEvent::ShowToParent || AEvent->type() == QEvent::HideToParent)) {
-        const bool covered = AEvent->type() == QEvent::ShowToParent;
-        pMain->setEnabled(!covered);
-        FToolBar->SetTabReachable(!covered);
-    }
+    // The frame's base and login cover: a click there is the user's.
     if (AEvent->type() == QEvent::MouseButtonRelease)
         LastUserActivity = qor::Now();
     return QMainWindow::eventFilter(AObject, AEvent);

@@ -5,6 +5,7 @@
 // below it and reaches it only as THubView (TMainHubView).
 
 #include "QOR.Data.Handling.h"
+#include "QOR.GUI.MainFrame.h"
 #include "QOR.GUI.MainPages.h"
 #include "QOR.GUI.SideMenu.h"
 #include "QOR.GUI.Stands.h"
@@ -31,13 +32,10 @@
 #include <optional>
 
 class QAction;
-class QLabel;
-class QStackedWidget;
 class QToolBar;
 class QToolButton;
 class TAccountTimers;
 class TDMMain;
-class TAppearance;
 class TMainBrowser;
 class TMainActionStates;
 class TMainHubView;
@@ -67,12 +65,12 @@ public:
     std::function<void(int ADistance, TOfferors AOfferors, int APriceType)> OnTopOffersFilters;
 
     // The pages.
-    TVehiclesPage& VehiclesPage() const { return *FParts.Vehicles; }
-    TParkingPage& ParkingPage() const { return *FParts.Parking; }
-    TMasksPage& MasksPage() const { return *FParts.Masks; }
-    TStockSearchPage& StockSearchPage() const { return *FParts.StockSearch; }
-    TRankedOffersPage& PriceRankingPage() const { return *FParts.PriceRanking; }
-    TRankedOffersPage& TopOffersPage() const { return *FParts.TopOffers; }
+    TVehiclesPage& VehiclesPage() const { return *FFrame->Parts().Vehicles; }
+    TParkingPage& ParkingPage() const { return *FFrame->Parts().Parking; }
+    TMasksPage& MasksPage() const { return *FFrame->Parts().Masks; }
+    TStockSearchPage& StockSearchPage() const { return *FFrame->Parts().StockSearch; }
+    TRankedOffersPage& PriceRankingPage() const { return *FFrame->Parts().PriceRanking; }
+    TRankedOffersPage& TopOffersPage() const { return *FFrame->Parts().TopOffers; }
 
     // The commands of the lists, owned by the window.
     TMainCommands* Commands = nullptr;
@@ -133,7 +131,8 @@ public:
     void acQORNotifyExecute();
     void acEMailNotifyExecute();
     void UpdateActionStates();
-    void UpdateTheme(bool AFromRunning);
+    // The menu, base, pages, status bar, login cover and their look.
+    TMainFrame& Frame() const { return *FFrame; }
 
     // The sheet, pop-up, notice and toast over the pages, the message centre.
     TMainStands& Stands() const { return *FStands; }
@@ -165,11 +164,7 @@ protected:
     bool eventFilter(QObject* AObject, QEvent* AEvent) override;
 
 private:
-    // Composition, one part each.
-    void BuildMenuBar();
-    void BuildBase();
     void BuildSideMenu();
-    void BuildPages();
 
     // Navigation helpers.
     void tcMainChange();
@@ -186,28 +181,19 @@ private:
     TMainActionStates* FActionStates = nullptr;
     TAccountTimers* FAccountTimers = nullptr;
 
-    QWidget* lBase = nullptr;
-    QWidget* pMain = nullptr;
-    TSideMenu* FSideMenu = nullptr;
-    QStackedWidget* tcMain = nullptr;
-    QLabel* lblStatusText = nullptr;
-    QLabel* lblVehicleCounter = nullptr;
-    QWidget* lLogin = nullptr;
+    std::unique_ptr<TMainFrame> FFrame;
 
     TMainStands* FStands = nullptr;
 
     TDMMain& FHub;
     std::unique_ptr<TMainStartView> FStartView;
     std::unique_ptr<TMainBrowser> FBrowser;
-    TAppearance* FAppearance = nullptr;
     TQORBitmapContainer FBitmaps;
     std::unique_ptr<TMainPages> FPages;
     std::unique_ptr<TMainHubView> FHubView;
     std::unique_ptr<TTrayNotifier> FTrayNotifier;  // shows notifications where the desktop has no service
     std::unique_ptr<TMainMaskWindows> FMaskWindows;  // the mask list's new and edit windows
     std::unique_ptr<TMainSideWindows> FSideWindows;  // the offers' tool windows
-    // The pages, made by BuildPages; the registry gets the same list.
-    TMainPages::TParts FParts;
 
     bool FFirstCheck = true;
     bool FResizePending = false;

@@ -21,6 +21,7 @@
 #include "QOR.Hub.Commands.h"
 #include "QOR.Hub.ControlServer.h"
 #include "QOR.Hub.FeedWatch.h"
+#include "QOR.Hub.Frame.h"
 #include "QOR.Hub.Lifetime.h"
 #include "QOR.Hub.Navigation.h"
 #include "QOR.Hub.NotifyTimers.h"
@@ -79,6 +80,7 @@ class TDMMain : public QObject,
                 public THubFirstShow,
                 public THubMasksPage,
                 public THubNavigation,
+                public THubFrame,
                 public THubToolBar,
                 public THubAccountTimers {
 public:
@@ -167,7 +169,7 @@ public:
     TProperties& CurrentProperties() override { return FCurProperties; }
     QString GetURL(const TDataEntry& AEntry, const QString& AURL, bool AExtern) const override;
     bool IsDarkMode() const override { return FIsDarkMode; }
-    void SetDarkMode(bool AValue);
+    void SetDarkMode(bool AValue) override;
     bool HasIPv6() override;
 
     // --- TParserHub: the hits of the search ---------------------------------

@@ -273,7 +273,7 @@ protected:
 TEST_P(MainWindowPictures, PagesWithHitsParkedOfferMasksAndBadges)
 {
     Hub->SetDarkMode(GetParam());
-    Main->UpdateTheme(true);
+    Main->Frame().UpdateTheme(true);
     LoggedIn();
     // Wide enough for the big side menu, which windows under 1450 lose.
     Main->resize(1460, 650);

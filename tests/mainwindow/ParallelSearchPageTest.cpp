@@ -183,7 +183,7 @@ class ParallelSearchPicture : public ParallelSearchPage, public ::testing::WithP
 TEST_P(ParallelSearchPicture, ResultsOfAStockSearch)
 {
     Hub->SetDarkMode(GetParam());
-    Main->UpdateTheme(true);
+    Main->Frame().UpdateTheme(true);
     Main->resize(1460, 650);
     ASSERT_TRUE(qortest::WaitFor([this] { return Main->width() == 1460; }, 2000));
     Results(4);

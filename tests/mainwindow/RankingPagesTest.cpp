@@ -420,7 +420,7 @@ class RankingPagesPictures : public RankingPages, public ::testing::WithParamInt
 TEST_P(RankingPagesPictures, RowsColouredByTheirMargin)
 {
     Hub->SetDarkMode(GetParam());
-    Main->UpdateTheme(true);
+    Main->Frame().UpdateTheme(true);
     Main->resize(1460, 650);
     ASSERT_TRUE(qortest::WaitFor([this] { return Main->width() == 1460; }, 2000));
     const QString look = GetParam() ? QStringLiteral("_dark") : QStringLiteral("_light");

@@ -153,7 +153,7 @@ protected:
         // the test hands the application.
         if (GetParam().Dark) {
             Hub->SetDarkMode(true);
-            Main->UpdateTheme(true);
+            Main->Frame().UpdateTheme(true);
         }
         // The dealer's window fills the screen.
         Main->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());

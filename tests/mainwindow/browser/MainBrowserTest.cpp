@@ -127,7 +127,7 @@ TEST_F(MainBrowserLinks, OnAWideDisplayAClickedRowShowsItsDetailPageWhoseLinksWo
 
     // The dark appearance shows the dark page beside the list.
     Hub->SetDarkMode(true);
-    Main->UpdateTheme(true);
+    Main->Frame().UpdateTheme(true);
     ClickCar(QStringLiteral("car1"));
     ASSERT_TRUE(WaitUntil([this] { return Web->PageOwner().IntID == QLatin1String("car1")
                                           && PageText().contains(QLatin1String("Opel Astra")); }));
