@@ -60,13 +60,31 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     BuildMenuBar();
     BuildBase();
     FStands = new TMainStands(*lBase, *pMain, *FParts.Overview->Browser(), *FSideMenu, *FParts.Vehicles->BrowserPanel(),
-                              {[this] { return CurrentPage(); }, [this] { OverviewClick(); },
+                              {[this] { return Navigation().CurrentPage(); }, [this] { Navigation().OverviewClick(); },
                                [this] { FBrowser->ShowBlank(); }, [this] { return FHub.IsDarkMode(); }},
                               this);
     FStartView = std::make_unique<TMainStartView>(
         *this, TMainStartFrame{*lBase, *lLogin, *FParts.Overview->Browser(), *FSideMenu}, AHub, AHub, AHub);
     FBrowser = std::make_unique<TMainBrowser>(*this, FHub, *FParts.Overview->Browser(), FPages->BrowserPanels());
     FBrowser->BuildBars();
+    FNavigation = std::make_unique<TMainNavigation>(
+        TMainNavigation::TParts{*tcMain, *FSideMenu, *FPages, *FBrowser, *FStands}, FHub,
+        TMainNavigation::TJoins{[this] {
+                                    if (isMinimized())
+                                        showNormal();
+                                    show();
+                                    raise();
+                                    activateWindow();
+                                },
+                                [this] {
+                                    if (Commands)
+                                        Commands->ShowParallelSearchMask(nullptr);
+                                },
+                                [this](THubPage APage) {
+                                    if (RankingPages)
+                                        RankingPages->MenuClick(RankingPages->Page(APage));
+                                },
+                                [this] { UpdateActionStates(); }, [this] { LastUserActivity = qor::Now(); }});
     Commands = new TMainCommands(*this, FHub);
     ParkingWatch = new TMainParkingWatch(*this, FHub, UseWebEngine);
     FMaskWindows = std::make_unique<TMainMaskWindows>(*this, FHub);
@@ -119,13 +137,18 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
         TSearchEntryType type = sePKW;
         QString id;
         if (THubAlerts::OfferOfNotification(AName, type, id))
-            ShowOffer(type, id);
+            Navigation().ShowOffer(type, id);
     };
     SetFallbackNotifier(FTrayNotifier.get());
     FHubView = std::make_unique<TMainHubView>(
         TMainHubView::TParts{*this, *FPages, *FSideMenu, *FBrowser, *FStands, *FStartView, *tcMain,
                              *lblVehicleCounter}, FHub);
     FHub.SetView(FHubView.get());
+}
+
+THubView& TMain::HubView() const
+{
+    return *FHubView;
 }
 
 TMain::~TMain()

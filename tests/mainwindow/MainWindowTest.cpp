@@ -56,7 +56,7 @@ TEST_F(MainWindow, SideMenuReachesEveryPage)
         auto* expander = Main->findChild<TQORExpander*>(QString::fromLatin1(c.Expander));
         ClickHeader(expander);
         EXPECT_EQ(Main->findChild<QStackedWidget*>(QStringLiteral("tcMain"))->currentIndex(), c.Page) << expander->objectName().toStdString();
-        EXPECT_EQ(Main->CurrentPage(), c.HubPage);
+        EXPECT_EQ(Main->Navigation().CurrentPage(), c.HubPage);
         // The clicked expander is the only one open.
         for (TQORExpander* other : Main->findChildren<TQORExpander*>())
             EXPECT_EQ(other->IsExpanded(), other == expander) << other->objectName().toStdString();
@@ -74,7 +74,7 @@ TEST_F(MainWindow, SideMenuReachesEveryPage)
     ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exMessageCenter")));
     EXPECT_TRUE(Main->findChild<QWidget*>(QStringLiteral("popMessageCenter"))->isVisible());
     EXPECT_EQ(Main->findChild<QStackedWidget*>(QStringLiteral("tcMain"))->currentIndex(), tpVehicles);
-    Main->CloseExpanders(-1);
+    Main->Navigation().CloseExpanders(-1);
     for (TQORExpander* expander : Main->findChildren<TQORExpander*>())
         EXPECT_FALSE(expander->IsExpanded());
 }
