@@ -67,6 +67,13 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
         *this, TMainStartFrame{*lBase, *lLogin, *FParts.Overview->Browser(), *FSideMenu}, AHub, AHub, AHub);
     FBrowser = std::make_unique<TMainBrowser>(*this, FHub, *FParts.Overview->Browser(), FPages->BrowserPanels());
     FBrowser->BuildBars();
+    Commands = new TMainCommands(*this, FHub);
+    ParkingWatch = new TMainParkingWatch(*this, FHub, UseWebEngine);
+    FMaskWindows = std::make_unique<TMainMaskWindows>(*this, FHub);
+    Commands->SetMaskWindows(FMaskWindows.get());
+    FSideWindows = std::make_unique<TMainSideWindows>(*this, FHub, FBitmaps);
+    Commands->SetSideWindows(FSideWindows.get());
+    RankingPages = new TMainRankingPages(*this, FHub);
     FNavigation = std::make_unique<TMainNavigation>(
         TMainNavigation::TParts{*tcMain, *FSideMenu, *FPages, *FBrowser, *FStands}, FHub,
         TMainNavigation::TJoins{[this] {
@@ -76,22 +83,9 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
                                     raise();
                                     activateWindow();
                                 },
-                                [this] {
-                                    if (Commands)
-                                        Commands->ShowParallelSearchMask(nullptr);
-                                },
-                                [this](THubPage APage) {
-                                    if (RankingPages)
-                                        RankingPages->MenuClick(RankingPages->Page(APage));
-                                },
+                                [this] { Commands->ShowParallelSearchMask(nullptr); },
+                                [this](THubPage APage) { RankingPages->MenuClick(RankingPages->Page(APage)); },
                                 [this] { UpdateActionStates(); }, [this] { LastUserActivity = qor::Now(); }});
-    Commands = new TMainCommands(*this, FHub);
-    ParkingWatch = new TMainParkingWatch(*this, FHub, UseWebEngine);
-    FMaskWindows = std::make_unique<TMainMaskWindows>(*this, FHub);
-    Commands->SetMaskWindows(FMaskWindows.get());
-    FSideWindows = std::make_unique<TMainSideWindows>(*this, FHub, FBitmaps);
-    Commands->SetSideWindows(FSideWindows.get());
-    RankingPages = new TMainRankingPages(*this, FHub);
     FBrowser->WireLists();
 
     // The desktop's caption and the side menu's logo in place of the
