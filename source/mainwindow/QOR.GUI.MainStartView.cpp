@@ -234,7 +234,7 @@ void TMainStartView::acSoundsExecute()
 
 void TMainStartView::OverviewButtonClick()
 {
-    FMain.OverviewClick();
+    FMain.Navigation().OverviewClick();
 }
 
 void TMainStartView::ShowStartupFailure(const QString& AText)

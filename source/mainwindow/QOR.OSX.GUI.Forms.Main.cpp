@@ -77,13 +77,11 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
                                            },
                                            [this] { FBrowser->ShowBlank(); }},
                                           this);
-    connect(&FFrame->PageStack(), &QStackedWidget::currentChanged, this, [this] { tcMainChange(); });
-    BuildSideMenu();
     FFrame->Base().installEventFilter(this);
     FFrame->LoginCover().installEventFilter(this);
     FStands = new TMainStands(FFrame->Base(), FFrame->MainPanel(), *parts.Overview->Browser(), FFrame->SideMenu(),
                               *parts.Vehicles->BrowserPanel(),
-                              {[this] { return CurrentPage(); }, [this] { OverviewClick(); },
+                              {[this] { return Navigation().CurrentPage(); }, [this] { Navigation().OverviewClick(); },
                                [this] { FBrowser->ShowBlank(); }, [this] { return FHub.IsDarkMode(); }},
                               this);
     FStartView = std::make_unique<TMainStartView>(
@@ -98,6 +96,18 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     FSideWindows = std::make_unique<TMainSideWindows>(*this, FHub, FBitmaps);
     Commands->SetSideWindows(FSideWindows.get());
     RankingPages = new TMainRankingPages(*this, FHub);
+    FNavigation = std::make_unique<TMainNavigation>(
+        TMainNavigation::TParts{FFrame->PageStack(), FFrame->SideMenu(), *FPages, *FBrowser, *FStands}, FHub,
+        TMainNavigation::TJoins{[this] {
+                                    if (isMinimized())
+                                        showNormal();
+                                    show();
+                                    raise();
+                                    activateWindow();
+                                },
+                                [this] { Commands->ShowParallelSearchMask(nullptr); },
+                                [this](THubPage APage) { RankingPages->MenuClick(RankingPages->Page(APage)); },
+                                [this] { UpdateActionStates(); }, [this] { LastUserActivity = qor::Now(); }});
     FBrowser->WireLists();
 
     // The desktop's caption and the side menu's logo in place of the
@@ -137,13 +147,18 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
         TSearchEntryType type = sePKW;
         QString id;
         if (THubAlerts::OfferOfNotification(AName, type, id))
-            ShowOffer(type, id);
+            Navigation().ShowOffer(type, id);
     };
     SetFallbackNotifier(FTrayNotifier.get());
     FHubView = std::make_unique<TMainHubView>(
         TMainHubView::TParts{*this, *FPages, FFrame->SideMenu(), *FBrowser, *FStands, *FStartView, FFrame->PageStack(),
                              FFrame->VehicleCounter()}, FHub);
     FHub.SetView(FHubView.get());
+}
+
+THubView& TMain::HubView() const
+{
+    return *FHubView;
 }
 
 TMain::~TMain()

@@ -6,6 +6,7 @@
 
 #include "QOR.Data.Handling.h"
 #include "QOR.GUI.MainFrame.h"
+#include "QOR.GUI.MainNavigation.h"
 #include "QOR.GUI.MainPages.h"
 #include "QOR.GUI.SideMenu.h"
 #include "QOR.GUI.Stands.h"
@@ -95,34 +96,14 @@ public:
     THubView& HubView() const;
     // The pages in their order and their lists.
     TMainPages& MainPages() const { return *FPages; }
-    THubPage CurrentPage() const;
-    // Brings the window up with the offer's row selected; nothing when no
-    // list shows it any more.
-    void ShowOffer(TSearchEntryType AType, const QString& AIntID);
+    // The switching between the pages.
+    TMainNavigation& Navigation() const { return *FNavigation; }
 
     // --- start-up, first showing and shut-down ---------------------------------
     TMainStartView& StartView() const { return *FStartView; }
 
     // --- keys --------------------------------------------------------------------
     void DoOnGlobalEsc() { FStands->CloseNotice(); }
-
-    // --- navigation --------------------------------------------------------------
-    void OverviewClick();
-    void VehiclesClick();
-    void ParkingPlaceClick();
-    void MasksClick();
-    void exAuctionsClick();
-    void exParallelSearchClick();
-    void exPriceRankingClick();
-    void exTopOffersClick();
-    void exMessageCenterClick()
-    {
-        CloseExpanders(mtMessageCenter);
-        FStands->OpenMessageCenter();
-    }
-    // The class row of an area, as if clicked.
-    void ClassButtonClick(TMenuArea AArea, TSearchEntryType AType);
-    void CloseExpanders(int AIgnoreID);
 
     // --- toolbar switches, action states ---------------------------------------
     // The start restores the switches through these.
@@ -144,10 +125,6 @@ public:
     // An address on the maker's product web site.
     static QString ProductURL(const QString& APath);
 
-    // The page tcMain shows (TMainPage) and the switch to another.
-    int CurrentPageIndex() const;
-    void SetPage(int APage);
-
     // The last click in the window (the hub's idle handler reads it).
     QDateTime LastUserActivity;
 
@@ -164,14 +141,6 @@ protected:
     bool eventFilter(QObject* AObject, QEvent* AEvent) override;
 
 private:
-    void BuildSideMenu();
-
-    // Navigation helpers.
-    void tcMainChange();
-    void AreaOnExpand(TMenuArea AArea);
-    // The page of an expander that only switches to its page.
-    void SwitchPage(TMenuTag ATag);
-
     void FormResize();
     void CloseQuery(QCloseEvent* AEvent);
     void FormDestroy();
@@ -186,6 +155,7 @@ private:
     TMainStands* FStands = nullptr;
 
     TDMMain& FHub;
+    std::unique_ptr<TMainNavigation> FNavigation;
     std::unique_ptr<TMainStartView> FStartView;
     std::unique_ptr<TMainBrowser> FBrowser;
     TQORBitmapContainer FBitmaps;
