@@ -1,4 +1,4 @@
-// The main window's frame: creation, first show, resizing, the close that
+// The main window: creation, first show, resizing, the close that
 // starts the shut-down, the global keys and the user-activity stamp.
 
 #include "QOR.GUI.MainHubView.h"
@@ -18,7 +18,6 @@
 #include "QOR.Data.Handling.h"
 #include "QOR.Data.PriceRanking.h"
 #include "QOR.Data.TOPOffers.h"
-#include "QOR.GUI.Appearance.h"
 #include "QOR.Database.Base.h"
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.Platform.Clock.h"
@@ -27,12 +26,10 @@
 #include "qorexpender.h"
 #include "uDMMain.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QToolButton>
