@@ -6,6 +6,7 @@
 #include "QOR.OSX.GUI.Forms.Main.RankingPages.h"
 #include "QOR.OSX.GUI.Forms.Main.RankingTable.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
+#include "QOR.GUI.ActionStates.h"
 
 #include "uDMMain.h"
 
@@ -154,7 +155,7 @@ void TMain::tcMainChange()
         FBrowser->ShowListHistory(*active);
     FParts.Parking->ShowActive(page == tpParkingPlace);
     FParts.StockSearch->List()->setVisible(page == tpParallelSearch);
-    UpdateActionStates();
+    ActionStates().Update();
 }
 
 void TMain::AreaOnExpand(TMenuArea AArea)
@@ -178,5 +179,5 @@ void TMain::ClassButtonClick(TMenuArea AArea, TSearchEntryType AType)
         FSideMenu->SetBadge(AType, false);
     }
     FSideMenu->ShowBadges(FHub.VehicleCounterMenu());
-    UpdateActionStates();
+    ActionStates().Update();
 }

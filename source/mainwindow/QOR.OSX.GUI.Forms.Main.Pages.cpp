@@ -7,6 +7,7 @@
 #include "QOR.OSX.GUI.Forms.Main.h"
 #include "QOR.GUI.Pages.Parts.h"
 #include "QOR.GUI.ActionStates.h"
+#include "QOR.GUI.ProductURL.h"
 #include "QOR.GUI.SteadyLabel.h"
 #include "QOR.GUI.ToolBar.h"
 #include "QOR.OSX.GUI.Forms.Main.ParkingWatch.h"
@@ -141,8 +142,11 @@ void TMain::BuildPages()
     FActionStates = new TMainActionStates({{FParts.Vehicles, FParts.Auctions, FParts.Parking, FParts.Masks, FParts.StockSearch,
                                             FParts.PriceRanking, FParts.TopOffers},
                                            FParts.Parking,
-                                           [this] { return LastParkingCheck; },
-                                           &TMain::Tick,
+                                           [this] {
+                                               return ParkingWatch ? ParkingWatch->LastParkingCheck
+                                                                   : TMainParkingWatch::NeverChecked;
+                                           },
+                                           &TMainParkingWatch::Tick,
                                            [this] {
                                                if (ParkingWatch)
                                                    ParkingWatch->UpdateActionStates();

@@ -16,13 +16,9 @@
 #include "QOR.GUI.ToolBar.h"
 
 #include "QOR.Data.Handling.h"
-#include "QOR.Data.PriceRanking.h"
-#include "QOR.Data.TOPOffers.h"
 #include "QOR.GUI.Appearance.h"
 #include "QOR.Database.Base.h"
-#include "QOR.GUI.MessageDialog.h"
 #include "QOR.Platform.Clock.h"
-#include "QOR.Services.Config.h"
 #include "QOR.Utils.Misc.h"
 #include "qorexpender.h"
 #include "uDMMain.h"
@@ -30,7 +26,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStackedWidget>
@@ -64,7 +59,7 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
                                [this] { FBrowser->ShowBlank(); }, [this] { return FHub.IsDarkMode(); }},
                               this);
     FStartView = std::make_unique<TMainStartView>(
-        *this, TMainStartFrame{*lBase, *lLogin, *FParts.Overview->Browser(), *FSideMenu}, AHub, AHub, AHub);
+        *this, TMainStartFrame{*lBase, *lLogin, *FParts.Overview->Browser(), *FSideMenu, *FToolBar}, AHub, AHub, AHub);
     FBrowser = std::make_unique<TMainBrowser>(*this, FHub, *FParts.Overview->Browser(), FPages->BrowserPanels());
     FBrowser->BuildBars();
     Commands = new TMainCommands(*this, FHub);
@@ -94,7 +89,7 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     FIsDeleting.fill(false);
 
     FAccountTimers = new TAccountTimers(FHub,
-                                        {[this] { return std::make_pair(FTmpUsername, FTmpPassword); },
+                                        {[this] { return FStartView->RunLogin(); },
                                          [this] {
                                              if (ParkingWatch)
                                                  ParkingWatch->CheckParkingEntries(false, false);
@@ -103,17 +98,6 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     FActionStates->Update();
     OnAfterResize = [this] { FHub.UMAFTER_RESIZE(width(), FParts.Vehicles->BrowserPanelShown()); };
     FStands->OnMessageCenterClear = [this] { FHub.ClearMessageCenter(); };
-    OnPriceRankingAutoDelete = [this](bool AOn) {
-        if (TQORPriceRanking* ranking = FHub.PriceRanking())
-            ranking->AutoDelete = AOn;
-    };
-    OnTopOffersFilters = [this](int ADistance, TOfferors AOfferors, int APriceType) {
-        if (TQORTOPOffers* offers = FHub.TOPOffers()) {
-            offers->SetDistance(ADistance);
-            offers->SetOfferorType(AOfferors);
-            offers->SetPriceRangeType(APriceType);
-        }
-    };
     FTrayNotifier = std::make_unique<TTrayNotifier>(windowIcon());
     FTrayNotifier->OnActivated = [this](const QString& AName) {
         TSearchEntryType type = sePKW;
@@ -138,51 +122,6 @@ TMain::~TMain()
         SetFallbackNotifier(nullptr);
     if (FHub.View() == FHubView.get())
         FHub.SetView(nullptr);
-}
-
-qint64 TMain::Tick()
-{
-    static const QElapsedTimer started = [] {
-        QElapsedTimer timer;
-        timer.start();
-        return timer;
-    }();
-    return started.elapsed();
-}
-
-QString TMain::ProductURL(const QString& APath)
-{
-    const auto config = TQORServiceConfig::Current();
-    const QString home = config ? config->Value(QStringLiteral("product"), QStringLiteral("home"),
-                                                QStringLiteral("https://qorplus.example"))
-                                : QStringLiteral("https://qorplus.example");
-    return home + APath;
-}
-
-// The start restores the switches through the window.
-void TMain::acDirectCallExecute()
-{
-    FToolBar->acDirectCallExecute();
-}
-
-void TMain::acSoundsExecute()
-{
-    FToolBar->acSoundsExecute();
-}
-
-void TMain::acQORNotifyExecute()
-{
-    FToolBar->acQORNotifyExecute();
-}
-
-void TMain::acEMailNotifyExecute()
-{
-    FToolBar->acEMailNotifyExecute();
-}
-
-void TMain::UpdateActionStates()
-{
-    FActionStates->Update();
 }
 
 // --- window events ------------------------------------------------------------------
@@ -258,7 +197,7 @@ void TMain::keyPressEvent(QKeyEvent* AEvent)
 {
     switch (AEvent->key()) {
     case Qt::Key_Escape:
-        DoOnGlobalEsc();
+        FStands->CloseNotice();
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -293,30 +232,11 @@ bool TMain::eventFilter(QObject* AObject, QEvent* AEvent)
 
 void TMain::closeEvent(QCloseEvent* AEvent)
 {
-    CloseQuery(AEvent);
+    AEvent->setAccepted(FStartView->QueryClose());
     if (AEvent->isAccepted()) {
         FormDestroy();
         FHub.UnloadData();
     }
-}
-
-void TMain::CloseQuery(QCloseEvent* AEvent)
-{
-    AEvent->ignore();
-    if (FStartView->Shutdown().InProgress()) {
-        // A second request waits for the first to finish.
-        if (FStartView->Shutdown().ReadyToClose())
-            AEvent->accept();
-        return;
-    }
-    if (!FHub.ForcedClose()) {
-        const QString text = FHub.TranslationHandling() ? FHub.TranslationHandling()->GetMSG(33) : QString();
-        if (TDialogService::MessageDlg(this, TMsgDlgType::mtConfirmation, text, QMessageBox::Yes | QMessageBox::No,
-                                       QMessageBox::Yes) != QMessageBox::Yes)
-            return;
-    }
-    FStartView->Shutdown().Run();
-    AEvent->accept();
 }
 
 void TMain::FormDestroy()
