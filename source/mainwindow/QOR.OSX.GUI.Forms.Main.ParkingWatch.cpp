@@ -193,10 +193,9 @@ QString TMainParkingWatch::SrcID(const TDataEntry& AOffer)
 void TMainParkingWatch::CheckParkingEntries(bool ADoReCheckDeleted, bool AMobileManualOverride)
 {
     const qint64 now = Ticks();
-    if (!AMobileManualOverride && FHasChecked && now < FLastCheck + ThrottleMs)
+    if (!AMobileManualOverride && FHasChecked && now < LastParkingCheck + ThrottleMs)
         return;
     FHasChecked = true;
-    FLastCheck = now;
     LastParkingCheck = now;
     FMain.ActionStates().Changed();
     StartBulkCheck(CollectVehicles(ADoReCheckDeleted), ADoReCheckDeleted);

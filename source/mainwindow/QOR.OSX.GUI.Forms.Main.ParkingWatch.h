@@ -130,7 +130,6 @@ private:
     std::shared_ptr<TParkedRows> FRows;
     std::unique_ptr<TQORParkingBrowserCheck> FBrowserCheck;
     bool FHasChecked = false;
-    qint64 FLastCheck = 0;
 
     mutable std::mutex FMobileParkingBrowserUpdateLock;
     std::vector<TQORParkingBrowserUpdate> FMobileParkingBrowserUpdateQueue;
