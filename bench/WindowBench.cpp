@@ -24,6 +24,7 @@
 // layout and paint events by receiver and prints the busiest to stderr (the
 // counting costs CPU of its own: the figures of such a run do not count).
 
+#include "QOR.GUI.WebCompositing.h"
 #include "QOR.OSX.GUI.WebBrowser.h"
 #include "WindowBenchMain.h"
 #include "EngineMasks.h"
@@ -347,6 +348,8 @@ void BM_Window(benchmark::State& state)
                         });
                         runnerClock.start();
                         phase.start();
+                        // On the monotonic clock, to find the phase in a profile (perf -k mono).
+                        fprintf(stderr, "phase starts at %.3f s\n", double(phase.msecsSinceReference()) / 1000.0);
                         // The helpers' scan of /proc first: it is the benchmark's, not the window's.
                         webStart = HelperCPUSeconds();
                         cpuStart = benchfigures::CPUSeconds();
@@ -478,7 +481,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     TWebBrowser::PrepareWebEngine();
-    const int result = RunWindowBenchmarks(argc, argv);
+    // The web views drawn as the program draws them on this display.
+    const int result = RunWindowBenchmarks(argc, argv, {}, &ChooseWebCompositing);
     if (xvfb > 0) {
         kill(xvfb, SIGTERM);
         waitpid(xvfb, nullptr, 0);

@@ -2,8 +2,8 @@
 // The main of the benchmarks that draw windows: offscreen, with the Fusion
 // style and one font, so that figures of two runs compare; the resources
 // beside the program unless QOR_RESOURCES names others; passwords kept in
-// memory only. AAtEnd runs while the application still stands (windows that
-// must go before it).
+// memory only. AWithApp runs once the application object stands, before the
+// benchmarks; AAtEnd while it still stands (windows that must go before it).
 
 #include <benchmark/benchmark.h>
 
@@ -14,7 +14,8 @@
 
 #include <functional>
 
-inline int RunWindowBenchmarks(int argc, char** argv, const std::function<void()>& AAtEnd = {})
+inline int RunWindowBenchmarks(int argc, char** argv, const std::function<void()>& AAtEnd = {},
+                               const std::function<void()>& AWithApp = {})
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -25,6 +26,8 @@ inline int RunWindowBenchmarks(int argc, char** argv, const std::function<void()
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans")));
+    if (AWithApp)
+        AWithApp();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-private-dev qt6-svg-dev qt6-webengine-dev
-  qt6-multimedia-dev qt6-positioning-dev qtkeychain-qt6-dev libgl-dev
+  qt6-multimedia-dev qt6-positioning-dev qtkeychain-qt6-dev libgl-dev libxcb1-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio libmp3lame-dev
   libsqlite3-dev sqlite3 libcurl4-openssl-dev libssl-dev
   libsimdjson-dev nlohmann-json3-dev zlib1g-dev libqrencode-dev

@@ -2,6 +2,7 @@
 
 #include "CodeSiteLogging.h"
 #include "QOR.App.CommandLine.h"
+#include "QOR.GUI.WebCompositing.h"
 #include "QOR.Database.Prompts.h"
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.OSX.GUI.Forms.Main.Run.h"
@@ -85,7 +86,10 @@ bool LoadGermanTexts(QCoreApplication& AApp)
 
 // --- application object ------------------------------------------------------------
 
-TQORApplication::TQORApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TQORApplication::TQORApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    ChooseWebCompositing();
+}
 
 bool TQORApplication::notify(QObject* AReceiver, QEvent* AEvent)
 {

@@ -6,6 +6,7 @@
 #include "QOR.Services.Config.h"
 
 #include <QApplication>
+#include <QQuickWindow>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -311,8 +312,10 @@ TWebBrowserHost::~TWebBrowserHost()
 
 bool TWebBrowserHost::PlatformComposes()
 {
+    // Pages drawn in software reach the window as pictures, as a list does.
     const QPlatformIntegration* platform = QGuiApplicationPrivate::platformIntegration();
-    return platform && platform->hasCapability(QPlatformIntegration::RhiBasedRendering);
+    return platform && platform->hasCapability(QPlatformIntegration::RhiBasedRendering)
+           && QQuickWindow::graphicsApi() != QSGRendererInterface::Software;
 }
 
 bool TWebBrowserHost::Embedded() const

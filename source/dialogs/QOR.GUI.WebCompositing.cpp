@@ -1,0 +1,50 @@
+#include "QOR.GUI.WebCompositing.h"
+
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// Whether the X server offers direct rendering, so that OpenGL can use the
+// graphics card.
+bool XServerRendersDirectly()
+{
+#if QT_CONFIG(xcb)
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return true;
+    for (const char* name : {"DRI3", "DRI2"}) {
+        const xcb_query_extension_cookie_t cookie = xcb_query_extension(connection, uint16_t(std::strlen(name)), name);
+        const std::unique_ptr<xcb_query_extension_reply_t, decltype(&std::free)> reply(
+            xcb_query_extension_reply(connection, cookie, nullptr), &std::free);
+        if (reply && reply->present)
+            return true;
+    }
+    return false;
+#else
+    return true;
+#endif
+}
+
+}  // namespace
+
+bool WebViewsDrawInSoftware(const QString& APlatform, bool ADirectRendering, const QString& AUserBackend)
+{
+    return AUserBackend.isEmpty() && APlatform == QLatin1String("xcb") && !ADirectRendering;
+}
+
+void ChooseWebCompositing()
+{
+    const QString platform = QGuiApplication::platformName();
+    const QString backend = qEnvironmentVariable("QT_QUICK_BACKEND");
+    if (WebViewsDrawInSoftware(platform, platform != QLatin1String("xcb") || XServerRendersDirectly(), backend))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+}

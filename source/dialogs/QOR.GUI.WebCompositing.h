@@ -1,0 +1,19 @@
+#pragma once
+// How the web views reach the screen. Where the display draws OpenGL only
+// in software (an X server without direct rendering: Xvfb, VNC and most
+// remote desktops), composing every page through software OpenGL costs the
+// program's main thread a frame's worth of waiting per page change, and
+// the GL driver tens of MB; the engine's own software compositing draws the
+// same pages for less. Elsewhere the pages keep the graphics card.
+
+#include <QString>
+
+// The rule: the user's own choice of Qt Quick back end (AUserBackend, from
+// QT_QUICK_BACKEND, empty when unset) stands; on
+// X (APlatform "xcb") without the DRI3 and DRI2 extensions the web views draw
+// in software; everything else keeps the default.
+bool WebViewsDrawInSoftware(const QString& APlatform, bool ADirectRendering, const QString& AUserBackend);
+
+// Applies the rule to this process's display. Called once the application
+// object exists and before the first web view.
+void ChooseWebCompositing();
