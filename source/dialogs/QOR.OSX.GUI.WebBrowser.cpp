@@ -315,7 +315,7 @@ bool TWebBrowserHost::PlatformComposes()
     // Pages drawn in software reach the window as pictures, as a list does.
     const QPlatformIntegration* platform = QGuiApplicationPrivate::platformIntegration();
     return platform && platform->hasCapability(QPlatformIntegration::RhiBasedRendering)
-           && QQuickWindow::graphicsApi() != QSGRendererInterface::Software;
+           && QQuickWindow::sceneGraphBackend() != QLatin1String("software");
 }
 
 bool TWebBrowserHost::Embedded() const

@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <unordered_set>
+
 namespace {
 
 int GCacheRows = 30;
@@ -455,14 +457,19 @@ void TQORDataListView::RefreshPictures()
         return;
     }
     auto* source = static_cast<TQORDataListModel*>(FModel.sourceModel());
-    // Every row of an id: a listing seen again (a new price) has a row of its own.
-    QList<int> rows;
     const TQORDataListItems& items = source->Items();
-    for (int i = 0; i < items.Count(); ++i)
-        if (const TQORDataEntry* row = items.Row(i);
-            row && row->fCarsData && FPendingPictureRefreshIDs.contains(row->fCarsData->IntID))
-            rows.append(i);
+    // Every row of an id: a listing seen again (a new price) has a row of its own.
+    std::unordered_set<const TQORDataEntry*> wanted;
+    for (const QString& id : std::as_const(FPendingPictureRefreshIDs))
+        for (const TQORDataEntry* row : items.RowsOfID(id))
+            wanted.insert(row);
     FPendingPictureRefreshIDs.clear();
+    // Pictures come mostly for the newest rows, at the top: the search ends
+    // once every row is found.
+    QList<int> rows;
+    for (int i = 0; i < items.Count() && size_t(rows.size()) < wanted.size(); ++i)
+        if (wanted.count(items.Row(i)))
+            rows.append(i);
     TouchRows(rows);
 }
 
