@@ -40,6 +40,7 @@
 #include "qorexpender.h"
 #include "uDMMain.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -122,15 +123,37 @@ double HelperCPUSeconds()
     return total;
 }
 
-// Timer, layout-request and paint events by receiver during a phase.
+// Timer, layout-request and paint events by receiver during a phase, and
+// every event that kept the main thread over 0.3 ms before the next one
+// (the time from its delivery to the next delivery, the loop's sleeps left
+// out): what the lateness timer waits for.
 class TEventCounter : public QObject {
 public:
+    void Start()
+    {
+        auto* dispatcher = QAbstractEventDispatcher::instance();
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { FLast.clear(); });
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] {
+            FLast = QStringLiteral("(waking)");
+            FLastAt.start();
+        });
+        qApp->installEventFilter(this);
+    }
     bool eventFilter(QObject* AObject, QEvent* AEvent) override
     {
         const QEvent::Type type = AEvent->type();
         if (type == QEvent::Timer || type == QEvent::LayoutRequest || type == QEvent::Paint
             || type == QEvent::UpdateRequest || type == QEvent::MetaCall)
             ++FCounts[Key(AObject, type)];
+        if (!FLast.isEmpty()) {
+            const double ms = double(FLastAt.nsecsElapsed()) / 1e6;
+            if (ms >= 0.3) {
+                ++FSlow[FLast].first;
+                FSlow[FLast].second += ms;
+            }
+        }
+        FLast = Key(AObject, type);
+        FLastAt.start();
         return false;
     }
     void Print(double ASeconds) const
@@ -143,6 +166,14 @@ public:
         for (size_t i = 0; i < sorted.size() && i < 40; ++i)
             fprintf(stderr, "%8d %6.1f/s  %s\n", sorted[i].first, sorted[i].first / ASeconds,
                     qPrintable(sorted[i].second));
+        std::vector<std::pair<int, QString>> slow;
+        for (const auto& [key, entry] : FSlow)
+            slow.emplace_back(entry.first, key);
+        std::sort(slow.rbegin(), slow.rend());
+        fprintf(stderr, "events over 0.3 ms before the next:\n");
+        for (size_t i = 0; i < slow.size() && i < 30; ++i)
+            fprintf(stderr, "%8d %6.2f/s %6.2f ms  %s\n", slow[i].first, slow[i].first / ASeconds,
+                    FSlow.at(slow[i].second).second / slow[i].first, qPrintable(slow[i].second));
     }
 
 private:
@@ -152,7 +183,8 @@ private:
                       : AType == QEvent::LayoutRequest ? QStringLiteral("LayoutRequest ")
                       : AType == QEvent::MetaCall      ? QStringLiteral("MetaCall ")
                       : AType == QEvent::Paint         ? QStringLiteral("Paint ")
-                                                       : QStringLiteral("UpdateRequest ");
+                      : AType == QEvent::UpdateRequest ? QStringLiteral("UpdateRequest ")
+                                                       : QStringLiteral("Event %1 ").arg(int(AType));
         key += QString::fromLatin1(AObject->metaObject()->className());
         // The nearest names up the parents tell whose it is.
         int named = 0;
@@ -164,6 +196,9 @@ private:
         return key;
     }
     std::map<QString, int> FCounts;
+    std::map<QString, std::pair<int, double>> FSlow;
+    QString FLast;
+    QElapsedTimer FLastAt;
 };
 
 struct TLateness {
@@ -360,7 +395,7 @@ void BM_Window(benchmark::State& state)
                         if (probed)
                             tick.start();
                         if (countEvents)
-                            qApp->installEventFilter(&events);
+                            events.Start();
                         return;
                     }
                     // The dealer's window on top once the limits' windows are up.

@@ -6,7 +6,6 @@
 #include "QOR.Services.Config.h"
 
 #include <QApplication>
-#include <QQuickWindow>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -312,10 +311,8 @@ TWebBrowserHost::~TWebBrowserHost()
 
 bool TWebBrowserHost::PlatformComposes()
 {
-    // Pages drawn in software reach the window as pictures, as a list does.
     const QPlatformIntegration* platform = QGuiApplicationPrivate::platformIntegration();
-    return platform && platform->hasCapability(QPlatformIntegration::RhiBasedRendering)
-           && QQuickWindow::sceneGraphBackend() != QLatin1String("software");
+    return platform && platform->hasCapability(QPlatformIntegration::RhiBasedRendering);
 }
 
 bool TWebBrowserHost::Embedded() const

@@ -96,7 +96,9 @@ private:
 // set into its place by a window container, so that only the page is
 // composed and the window around it keeps its raster path. Where the
 // platform composes nothing (the offscreen one of the tests), the browser is
-// a plain child. The host may move between panels of its window; the
+// a plain child. Pages drawn in software (ChooseWebCompositing) keep the
+// window of their own too: each of their frames then reaches the screen
+// without a flush of the window around them. The host may move between panels of its window; the
 // browser's window stays a child of that window.
 class TWebBrowserHost : public QWidget {
     Q_OBJECT
