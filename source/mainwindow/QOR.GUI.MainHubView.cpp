@@ -85,21 +85,21 @@ void TMainHubView::BlankBrowsers(bool APause)
     FBrowser.Blank(APause);
 }
 
-// --- the window: its frame and its page switching --------------------------------------
+// --- the page switching and the window's frame --------------------------------------
 
 THubPage TMainHubView::CurrentPage() const
 {
-    return FWindow.CurrentPage();
+    return FWindow.Navigation().CurrentPage();
 }
 
 void TMainHubView::ShowOverview()
 {
-    FWindow.OverviewClick();
+    FWindow.Navigation().OverviewClick();
 }
 
 void TMainHubView::ShowOffer(TSearchEntryType AType, const QString& AIntID)
 {
-    FWindow.ShowOffer(AType, AIntID);
+    FWindow.Navigation().ShowOffer(AType, AIntID);
 }
 
 void TMainHubView::CloseMainWindow()

@@ -1,8 +1,8 @@
 #pragma once
 // The main window as the hub sees it: each call goes to the part of the
 // window that owns it (the pages and their lists, the side menu, the
-// browser, the stands, the start) or to the window for its page switching
-// and its frame.
+// browser, the stands, the start, the page switching) or to the window
+// for its frame.
 
 #include "QOR.Hub.View.h"
 

@@ -234,7 +234,7 @@ void TMainStartView::FlipSwitch(TToolSwitch ASwitch)
 
 void TMainStartView::OverviewButtonClick()
 {
-    FMain.OverviewClick();
+    FMain.Navigation().OverviewClick();
 }
 
 void TMainStartView::ShowStartupFailure(const QString& AText)

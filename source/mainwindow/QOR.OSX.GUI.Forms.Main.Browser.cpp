@@ -273,7 +273,7 @@ void TMainBrowser::SetMobileBaseUrlChooser(THubPage APage, bool ADealerView)
 
 void TMainBrowser::DidStartLoad()
 {
-    if (TBar* bar = Bar(FMain.CurrentPage()); bar && bar->Activity)
+    if (TBar* bar = Bar(FMain.Navigation().CurrentPage()); bar && bar->Activity)
         bar->Activity->show();
     UpdateBars();
 }
@@ -284,7 +284,7 @@ void TMainBrowser::DidFinishLoad()
     if (FWeb && settings.EnableAdvancedPhoneNumberRecognition
         && FWeb->url().toString().contains(QLatin1String("kleinanzeigen.de")))
         FWeb->RunPhoneNumberScript(settings.BrowserForceDesktopView);
-    if (TBar* bar = Bar(FMain.CurrentPage()); bar && bar->Activity)
+    if (TBar* bar = Bar(FMain.Navigation().CurrentPage()); bar && bar->Activity)
         bar->Activity->hide();
     UpdateBars();
 }

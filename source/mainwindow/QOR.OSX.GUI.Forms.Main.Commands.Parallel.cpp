@@ -171,8 +171,8 @@ void TMainCommands::StartAssetSearchFromMask(const TKFZSearchEntry& AMask)
     TKFZSearchEntry& last = FHub.LastParallelSearch();
     if (&last != &AMask)
         last.Assign(&AMask);
-    FMain.SetPage(tpParallelSearch);
-    FMain.CloseExpanders(mtParallelSearch);
+    FMain.Navigation().SetPage(tpParallelSearch);
+    FMain.Navigation().CloseExpanders(mtParallelSearch);
     FMain.StockSearchPage().List()->ClearAll();
     ClearedResults();
     if (FHub.CurrentProperties().MaxCachedVehicles < 31)

@@ -96,18 +96,6 @@ void TMain::BuildBase()
 void TMain::BuildSideMenu()
 {
     FSideMenu = new TSideMenu(pMain);
-    const std::array<void (TMain::*)(), 9> clicks = {
-        &TMain::OverviewClick,       &TMain::VehiclesClick,       &TMain::exAuctionsClick,
-        &TMain::ParkingPlaceClick,   &TMain::MasksClick,          &TMain::exParallelSearchClick,
-        &TMain::exPriceRankingClick, &TMain::exTopOffersClick,    &TMain::exMessageCenterClick};
-    connect(FSideMenu, &TSideMenu::ExpanderClicked, this, [this, clicks](int ATag) { (this->*clicks[ATag])(); });
-    connect(FSideMenu, &TSideMenu::AreaExpanded, this, [this](TMenuArea AArea) { AreaOnExpand(AArea); });
-    connect(FSideMenu, &TSideMenu::SizeChanged, this, [this] { FPages->ResetListMargins(); });
-    connect(FSideMenu, &TSideMenu::ClassChosen, this, [this](TMenuArea AArea, TSearchEntryType AType, bool AByMouse) {
-        if (AByMouse)
-            LastUserActivity = qor::Now();
-        ClassButtonClick(AArea, AType);
-    });
 }
 
 void TMain::BuildPages()
@@ -167,5 +155,4 @@ void TMain::BuildPages()
         pages[i]->setObjectName(QString::fromLatin1(names[i]));
         tcMain->addWidget(pages[i]);
     }
-    connect(tcMain, &QStackedWidget::currentChanged, this, [this] { tcMainChange(); });
 }

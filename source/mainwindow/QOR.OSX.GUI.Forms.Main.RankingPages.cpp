@@ -122,7 +122,7 @@ void TMainRankingPages::SelectionDidChange(TRankingPage& APage)
     TQORDataEntry* row = APage.Strip->AddDataEntry(std::move(copy), dmCars, true);
     if (row)
         FetchStripPicture(APage, *row->fCarsData);
-    if (row && FMain.CurrentPageIndex() == APage.MainPage)
+    if (row && FMain.Navigation().CurrentPageIndex() == APage.MainPage)
         FMain.Browser().ShowOffer(APage.Strip, {row, 0}, APage.Page);
 }
 
@@ -249,8 +249,8 @@ void TMainRankingPages::DeleteAll(TRankingPage& APage)
 
 void TMainRankingPages::MenuClick(TRankingPage& APage)
 {
-    FMain.SetPage(APage.MainPage);
-    FMain.CloseExpanders(APage.Page == hpTopOffers ? mtTopOffers : mtPriceRanking);
+    FMain.Navigation().SetPage(APage.MainPage);
+    FMain.Navigation().CloseExpanders(APage.Page == hpTopOffers ? mtTopOffers : mtPriceRanking);
     if (FHub.CurrentProperties().MaxCachedVehicles <= 30)
         FHub.ClearCaches(false, true, false);
     const QString key = QStringLiteral("V:") + APage.Strip->objectName();

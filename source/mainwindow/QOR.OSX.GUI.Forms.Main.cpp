@@ -55,7 +55,7 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     BuildMenuBar();
     BuildBase();
     FStands = new TMainStands(*lBase, *pMain, *FParts.Overview->Browser(), *FSideMenu, *FParts.Vehicles->BrowserPanel(),
-                              {[this] { return CurrentPage(); }, [this] { OverviewClick(); },
+                              {[this] { return Navigation().CurrentPage(); }, [this] { Navigation().OverviewClick(); },
                                [this] { FBrowser->ShowBlank(); }, [this] { return FHub.IsDarkMode(); }},
                               this);
     FStartView = std::make_unique<TMainStartView>(
@@ -69,6 +69,18 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     FSideWindows = std::make_unique<TMainSideWindows>(*this, FHub, FBitmaps);
     Commands->SetSideWindows(FSideWindows.get());
     RankingPages = new TMainRankingPages(*this, FHub);
+    FNavigation = std::make_unique<TMainNavigation>(
+        TMainNavigation::TParts{*tcMain, *FSideMenu, *FPages, *FBrowser, *FStands}, FHub,
+        TMainNavigation::TJoins{[this] {
+                                    if (isMinimized())
+                                        showNormal();
+                                    show();
+                                    raise();
+                                    activateWindow();
+                                },
+                                [this] { Commands->ShowParallelSearchMask(nullptr); },
+                                [this](THubPage APage) { RankingPages->MenuClick(RankingPages->Page(APage)); },
+                                [this] { FActionStates->Update(); }, [this] { LastUserActivity = qor::Now(); }});
     FBrowser->WireLists();
 
     // The desktop's caption and the side menu's logo in place of the
@@ -103,13 +115,18 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
         TSearchEntryType type = sePKW;
         QString id;
         if (THubAlerts::OfferOfNotification(AName, type, id))
-            ShowOffer(type, id);
+            Navigation().ShowOffer(type, id);
     };
     SetFallbackNotifier(FTrayNotifier.get());
     FHubView = std::make_unique<TMainHubView>(
         TMainHubView::TParts{*this, *FPages, *FSideMenu, *FBrowser, *FStands, *FStartView, *tcMain,
                              *lblVehicleCounter}, FHub);
     FHub.SetView(FHubView.get());
+}
+
+THubView& TMain::HubView() const
+{
+    return *FHubView;
 }
 
 TMain::~TMain()

@@ -5,6 +5,7 @@
 // below it and reaches it only as THubView (TMainHubView).
 
 #include "QOR.Data.Handling.h"
+#include "QOR.GUI.MainNavigation.h"
 #include "QOR.GUI.MainPages.h"
 #include "QOR.GUI.SideMenu.h"
 #include "QOR.GUI.Stands.h"
@@ -92,40 +93,16 @@ public:
     THubView& HubView() const;
     // The pages in their order and their lists.
     TMainPages& MainPages() const { return *FPages; }
-    THubPage CurrentPage() const;
-    // Brings the window up with the offer's row selected; nothing when no
-    // list shows it any more.
-    void ShowOffer(TSearchEntryType AType, const QString& AIntID);
+    // The switching between the pages.
+    TMainNavigation& Navigation() const { return *FNavigation; }
 
     // --- start-up, first showing and shut-down ---------------------------------
     TMainStartView& StartView() const { return *FStartView; }
-
-    // --- navigation --------------------------------------------------------------
-    void OverviewClick();
-    void VehiclesClick();
-    void ParkingPlaceClick();
-    void MasksClick();
-    void exAuctionsClick();
-    void exParallelSearchClick();
-    void exPriceRankingClick();
-    void exTopOffersClick();
-    void exMessageCenterClick()
-    {
-        CloseExpanders(mtMessageCenter);
-        FStands->OpenMessageCenter();
-    }
-    // The class row of an area, as if clicked.
-    void ClassButtonClick(TMenuArea AArea, TSearchEntryType AType);
-    void CloseExpanders(int AIgnoreID);
 
     void UpdateTheme(bool AFromRunning);
 
     // The sheet, pop-up, notice and toast over the pages, the message centre.
     TMainStands& Stands() const { return *FStands; }
-
-    // The page tcMain shows (TMainPage) and the switch to another.
-    int CurrentPageIndex() const;
-    void SetPage(int APage);
 
     // The last click in the window (the hub's idle handler reads it).
     QDateTime LastUserActivity;
@@ -147,12 +124,6 @@ private:
     void BuildSideMenu();
     void BuildPages();
 
-    // Navigation helpers.
-    void tcMainChange();
-    void AreaOnExpand(TMenuArea AArea);
-    // The page of an expander that only switches to its page.
-    void SwitchPage(TMenuTag ATag);
-
     void FormResize();
     void FormDestroy();
 
@@ -172,6 +143,7 @@ private:
     TMainStands* FStands = nullptr;
 
     TDMMain& FHub;
+    std::unique_ptr<TMainNavigation> FNavigation;
     std::unique_ptr<TMainStartView> FStartView;
     std::unique_ptr<TMainBrowser> FBrowser;
     TAppearance* FAppearance = nullptr;

@@ -53,7 +53,7 @@ protected:
 
     TQORDataList* ShowCar(const QString& ANumber, const QString& AListing)
     {
-        Main->ClassButtonClick(maVehicles, sePKW);
+        Main->Navigation().ClassButtonClick(maVehicles, sePKW);
         TQORDataList* list = Main->VehiclesPage().Lists()[sePKW];
         auto car = MakeCar(0);
         car->fMarketplace = 12;
@@ -113,7 +113,7 @@ TEST_F(DesktopLinks, TheDesktopsHandlerGetsTheTelAddress)
 
 TEST_F(DesktopLinks, AClickedNotificationBringsUpItsOffer)
 {
-    Main->ClassButtonClick(maVehicles, seBike);
+    Main->Navigation().ClassButtonClick(maVehicles, seBike);
     TQORDataList* bikes = Main->VehiclesPage().Lists()[seBike];
     for (int i = 0; i < 3; ++i) {
         auto bike = NewOfferOfClass(seBike);
@@ -123,15 +123,15 @@ TEST_F(DesktopLinks, AClickedNotificationBringsUpItsOffer)
     }
     Main->HubView().ShowOverview();
     Main->showMinimized();
-    Main->ShowOffer(seBike, QStringLiteral("bike-1"));
-    EXPECT_EQ(Main->CurrentPage(), hpVehicles);
+    Main->Navigation().ShowOffer(seBike, QStringLiteral("bike-1"));
+    EXPECT_EQ(Main->Navigation().CurrentPage(), hpVehicles);
     EXPECT_FALSE(Main->isMinimized());
     ASSERT_NE(bikes->SelectedItem(), nullptr);
     EXPECT_EQ(bikes->SelectedItem()->fCarsData->IntID, QStringLiteral("bike-1"));
     // An offer no list shows any more changes nothing.
     Main->HubView().ShowOverview();
-    Main->ShowOffer(seBike, QStringLiteral("gone"));
-    EXPECT_EQ(Main->CurrentPage(), hpOverview);
+    Main->Navigation().ShowOffer(seBike, QStringLiteral("gone"));
+    EXPECT_EQ(Main->Navigation().CurrentPage(), hpOverview);
 }
 
 }  // namespace

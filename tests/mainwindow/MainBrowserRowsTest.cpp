@@ -26,7 +26,7 @@ protected:
         ScreenWidth();
         LoggedIn();
         Main->resize(1650, 900);
-        Main->ClassButtonClick(maVehicles, sePKW);
+        Main->Navigation().ClassButtonClick(maVehicles, sePKW);
     }
 
     // Car AIndex of marketplace AMarket in the car list, with its own address.

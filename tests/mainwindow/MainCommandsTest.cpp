@@ -70,7 +70,7 @@ protected:
 
     TQORDataList* ShowCars(TSearchEntryType AType, int ACount)
     {
-        Main->ClassButtonClick(maVehicles, AType);
+        Main->Navigation().ClassButtonClick(maVehicles, AType);
         TQORDataList* list = Main->VehiclesPage().Lists()[AType];
         for (int i = ACount - 1; i >= 0; --i)
             list->AddDataEntry(Offer(AType, i), dmCars, true);
@@ -241,7 +241,7 @@ TEST_F(MainCommands, TheRemoveKeyOfTheParkingPlaceUnparksAndCounts)
     TQORDataList* cars = ShowCars(sePKW, 5);
     const auto answers = Answer(QMessageBox::Yes);
     Pick(cars, "acVehiclesParkAll");
-    Main->ClassButtonClick(maParkingPlace, sePKW);
+    Main->Navigation().ClassButtonClick(maParkingPlace, sePKW);
     TQORDataList* parking = Main->ParkingPage().Lists()[sePKW];
     ASSERT_EQ(parking->RowCount(), 5);
     Hub->FileCache()->AddToCache(QStringLiteral("car2.dat"), QByteArray("JPEG-Bild"), 0);
@@ -363,7 +363,7 @@ TEST_F(MainCommands, CallsWithoutANumberReloadThePageOfTheMarketplace)
     cars->Items().Row(2)->fCarsData->fMarketplace = 12;
     const auto answers = Answer(QMessageBox::Yes);
     Pick(cars, "acVehiclesParkAll");
-    Main->ClassButtonClick(maParkingPlace, seBike);
+    Main->Navigation().ClassButtonClick(maParkingPlace, seBike);
     TQORDataList* parking = Main->ParkingPage().Lists()[seBike];
 
     // Row 1 comes from Mobile, row 0 from AutoScout24, row 2 from Kleinanzeigen.
@@ -459,7 +459,7 @@ TEST_F(MainCommands, MaskCommandsChangeTheDatabaseAndTheSearch)
     };
     load(sePKW);
     load(seTumbril);
-    Main->ClassButtonClick(maSearchMasks, sePKW);
+    Main->Navigation().ClassButtonClick(maSearchMasks, sePKW);
     TQORDataList* masks = Main->MasksPage().Lists()[sePKW];
     ASSERT_GE(masks->RowCount(), 2);
     const int activeBefore = db.GetSearchEntriesActiveCount();
@@ -522,7 +522,7 @@ TEST_F(MainCommands, MaskCommandsChangeTheDatabaseAndTheSearch)
     gone.ID = id;
     EXPECT_FALSE(db.RemoveSearchEntry(gone));
 
-    Main->ClassButtonClick(maSearchMasks, seTumbril);
+    Main->Navigation().ClassButtonClick(maSearchMasks, seTumbril);
     Pick(Main->MasksPage().Lists()[seTumbril], "acMasksDeleteAll");
     EXPECT_EQ(Main->MasksPage().Lists()[seTumbril]->RowCount(), 0);
     TObjectList<TTumbrilSearchEntry> left;
@@ -547,7 +547,7 @@ TEST_F(MainCommands, NewAndEditReachTheMaskWindows)
     } windows;
     Main->Commands->SetMaskWindows(&windows);
     Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->actions().at(seBike)->trigger();
-    Main->ClassButtonClick(maSearchMasks, sePKW);
+    Main->Navigation().ClassButtonClick(maSearchMasks, sePKW);
     Main->MasksPage().Lists()[sePKW]->AddSearchEntry(MakeMask(42, QStringLiteral("Golf"), true));
     Main->MasksPage().Lists()[sePKW]->SetItemIndex(Main->MasksPage().Lists()[sePKW]->RowCount() - 1);
     Pick(Main->MasksPage().Lists()[sePKW], "acMasksEdit");
@@ -565,7 +565,7 @@ TEST_F(MainCommands, TheCarMaskWindowsOpenOverTheWindow)
     EXPECT_TRUE(Asked.empty());
     Main->Stands().CloseStandSheets();
 
-    Main->ClassButtonClick(maSearchMasks, sePKW);
+    Main->Navigation().ClassButtonClick(maSearchMasks, sePKW);
     Main->MasksPage().Lists()[sePKW]->AddSearchEntry(MakeMask(42, QStringLiteral("Golf"), true));
     Main->MasksPage().Lists()[sePKW]->SetItemIndex(Main->MasksPage().Lists()[sePKW]->RowCount() - 1);
     Pick(Main->MasksPage().Lists()[sePKW], "acMasksEdit");
@@ -583,7 +583,7 @@ TEST_F(MainCommands, TheCarMaskWindowsOpenOverTheWindow)
     auto caravan = std::make_unique<TCamperSearchEntry>();
     caravan->ID = 43;
     caravan->SetName(QStringLiteral("Alkoven"));
-    Main->ClassButtonClick(maSearchMasks, seCamper);
+    Main->Navigation().ClassButtonClick(maSearchMasks, seCamper);
     Main->MasksPage().Lists()[seCamper]->AddSearchEntry(std::move(caravan));
     Main->MasksPage().Lists()[seCamper]->SetItemIndex(Main->MasksPage().Lists()[seCamper]->RowCount() - 1);
     Pick(Main->MasksPage().Lists()[seCamper], "acMasksEdit");

@@ -33,7 +33,7 @@ protected:
     // Opens the edit window for the one row of AType's mask list.
     void EditTheRow(TSearchEntryType AType, std::unique_ptr<TSearchEntry> AMask)
     {
-        Main->ClassButtonClick(maSearchMasks, AType);
+        Main->Navigation().ClassButtonClick(maSearchMasks, AType);
         TQORDataList* list = Main->MasksPage().Lists()[AType];
         list->AddSearchEntry(std::move(AMask));
         list->SetItemIndex(list->RowCount() - 1);
@@ -79,7 +79,7 @@ TEST_F(MainHeavyMasks, NewAndEditOpenTheClassWindows)
 TEST_F(MainHeavyMasks, ANewMaskJoinsItsClassListWhileAnotherIsShown)
 {
     TMaskFrame::Timing = {0, 0, 0, 0, 0};
-    Main->ClassButtonClick(maSearchMasks, sePKW);
+    Main->Navigation().ClassButtonClick(maSearchMasks, sePKW);
     Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->actions().at(seTractor)->trigger();
     TMaskFrame* window = Shown();
     ASSERT_TRUE(window);

@@ -47,13 +47,13 @@ TEST_F(MainPictures, TheStockSearchsResultsGetTheirPictures)
         entries.push_back(results.back().get());
     }
     Hub->ShowAssetSearch(entries);
-    Main->exParallelSearchClick();
+    Main->Navigation().exParallelSearchClick();
     EXPECT_TRUE(qortest::WaitFor([this] { return AllShowPictures(*Main->StockSearchPage().List()); }, 10000));
 }
 
 TEST_F(MainPictures, TheStripUnderThePriceRankingGetsThePictureOfTheChosenOffer)
 {
-    Main->exPriceRankingClick();
+    Main->Navigation().exPriceRankingClick();
     TRankingTable& table = *Main->PriceRankingPage().Table();
     table.AddEntry(CarWithPicture(4));
     table.AddEntry(CarWithPicture(5));
@@ -68,7 +68,7 @@ TEST_F(MainPictures, TheStripUnderThePriceRankingGetsThePictureOfTheChosenOffer)
 
 TEST_F(MainPictures, AListingSeenAgainShowsItsPictureInBothRows)
 {
-    Main->ClassButtonClick(maVehicles, sePKW);
+    Main->Navigation().ClassButtonClick(maVehicles, sePKW);
     TQORDataList& cars = *Main->VehiclesPage().Lists()[sePKW];
     std::vector<std::unique_ptr<TDataEntry>> first;
     first.push_back(CarWithPicture(7));

@@ -13,6 +13,9 @@
 #include "QOR.Platform.Desktop.h"
 #include "Screenshot.h"
 #include "TopLevel.h"
+#include "qordatalist_fmx.h"
+#include "qordatalist_items.h"
+#include "qordatalist_view.h"
 #include "qorexpender.h"
 
 #include <QAction>
@@ -21,6 +24,8 @@
 #include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmapCache>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -56,7 +61,7 @@ TEST_F(MainWindow, SideMenuReachesEveryPage)
         auto* expander = Main->findChild<TQORExpander*>(QString::fromLatin1(c.Expander));
         ClickHeader(expander);
         EXPECT_EQ(Main->findChild<QStackedWidget*>(QStringLiteral("tcMain"))->currentIndex(), c.Page) << expander->objectName().toStdString();
-        EXPECT_EQ(Main->CurrentPage(), c.HubPage);
+        EXPECT_EQ(Main->Navigation().CurrentPage(), c.HubPage);
         // The clicked expander is the only one open.
         for (TQORExpander* other : Main->findChildren<TQORExpander*>())
             EXPECT_EQ(other->IsExpanded(), other == expander) << other->objectName().toStdString();
@@ -74,7 +79,7 @@ TEST_F(MainWindow, SideMenuReachesEveryPage)
     ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exMessageCenter")));
     EXPECT_TRUE(Main->findChild<QWidget*>(QStringLiteral("popMessageCenter"))->isVisible());
     EXPECT_EQ(Main->findChild<QStackedWidget*>(QStringLiteral("tcMain"))->currentIndex(), tpVehicles);
-    Main->CloseExpanders(-1);
+    Main->Navigation().CloseExpanders(-1);
     for (TQORExpander* expander : Main->findChildren<TQORExpander*>())
         EXPECT_FALSE(expander->IsExpanded());
 }
@@ -162,6 +167,77 @@ TEST_F(MainWindow, CountLabelFollowsOnlyTheActiveOffersList)
     Main->PriceRankingPage().Strip()->AddDataEntries(std::move(ranked), dmCars);
     Main->VehiclesPage().ListChanged(Main->PriceRankingPage().Strip());
     EXPECT_EQ(Main->findChild<QLabel*>(QStringLiteral("lblCarsCount"))->text(), QStringLiteral("3 Fahrzeuge"));
+}
+
+// A small row cache loses the row pictures as the user switches pages:
+// each menu entry drops all of them, those out of sight or none.
+TEST_F(MainWindow, MenuSwitchesDropTheRowPicturesOfASmallCache)
+{
+    LoggedIn();
+    const TDialogService::TScopedAnswers answers([](TMsgDlgType, const QString&, QMessageBox::StandardButtons) {
+        return QMessageBox::Ok;
+    });
+    std::vector<std::unique_ptr<TDataEntry>> cars;
+    for (int i = 0; i < 12; ++i)
+        cars.push_back(MakeCar(i));
+    Main->HubView().CarsList(sePKW)->AddOffers(std::move(cars));
+    TQORDataList& list = *Main->VehiclesPage().Lists()[sePKW];
+    TQORDataListView& view = *list.View();
+    const auto cached = [&list](int ARow) {
+        QPixmap picture;
+        return ARow >= 0 && QPixmapCache::find(list.Items().Row(ARow)->PixmapKey, &picture);
+    };
+    const auto cachedRows = [&] {
+        int rows = 0;
+        for (int i = 0; i < list.RowCount(); ++i)
+            rows += cached(i) ? 1 : 0;
+        return rows;
+    };
+    const auto rowAt = [&view](int AY) { return view.SourceRow(view.indexAt(QPoint(1, AY))); };
+    // The last rows drawn, then the first ones in sight again.
+    const auto paintLastRows = [&] {
+        Main->Navigation().ClassButtonClick(maVehicles, sePKW);
+        ASSERT_TRUE(qortest::WaitFor([&] { return view.isVisible() && cached(rowAt(1)); }, 5000));
+        view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+        const int last = rowAt(view.viewport()->height() - 2);
+        ASSERT_NE(last, rowAt(1));
+        ASSERT_TRUE(qortest::WaitFor([&] { return cached(last); }, 5000));
+        view.verticalScrollBar()->setValue(0);
+    };
+    enum TDrop { dropNone, dropOutOfSight, dropAll };
+    struct TCase {
+        const char* Expander;
+        int CacheRows;
+        TDrop Drop;
+    };
+    const TCase cases[] = {
+        {"exOverview", 20, dropAll},
+        {"exAuctions", 20, dropAll},
+        {"exParkingPlace", 20, dropAll},
+        {"exVehicles", 20, dropOutOfSight},
+        {"exParallelSearch", 20, dropOutOfSight},
+        {"exPriceRanking", 20, dropOutOfSight},
+        {"exTopOffers", 20, dropOutOfSight},
+        {"exSearchMasks", 20, dropNone},
+        {"exMessageCenter", 20, dropNone},
+        {"exOverview", 75, dropNone},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Expander) + ", cache of " + std::to_string(c.CacheRows));
+        Hub->CurrentProperties().MaxCachedVehicles = c.CacheRows;
+        paintLastRows();
+        if (HasFatalFailure())
+            return;
+        if (c.Expander == std::string_view("exVehicles"))
+            Main->Navigation().SetPage(tpOverview);
+        const quint32 generation = view.Generation();
+        const int before = cachedRows();
+        ClickHeader(Main->findChild<TQORExpander*>(QString::fromLatin1(c.Expander)));
+        EXPECT_EQ(view.Generation() != generation, c.Drop == dropAll);
+        EXPECT_EQ(cachedRows() < before, c.Drop == dropOutOfSight);
+        // The rows in sight keep theirs.
+        EXPECT_TRUE(cached(rowAt(1)));
+    }
 }
 
 TEST_F(MainWindow, SettingsWindowKnowsTheAccountAndTheNotificationCentre)

@@ -122,7 +122,7 @@ TEST_F(ParallelSearchPage, AStoredCarMaskStartsANewStockSearch)
     masks.AddSearchEntry(MakeMask(1, QStringLiteral("Golf bis 15.000 €"), true));
     masks.AddSearchEntry(MakeMask(2, QStringLiteral("Kombi Diesel"), false));
     // Another class's mask list is shown; the car masks' selection counts.
-    Main->ClassButtonClick(maSearchMasks, seBike);
+    Main->Navigation().ClassButtonClick(maSearchMasks, seBike);
     Main->MasksPage().acMasksSearchInAssetSearch->trigger();
     EXPECT_TRUE(Window.Opened.empty());
     masks.SetItemIndex(1);
@@ -187,7 +187,7 @@ TEST_P(ParallelSearchPicture, ResultsOfAStockSearch)
     Main->resize(1460, 650);
     ASSERT_TRUE(qortest::WaitFor([this] { return Main->width() == 1460; }, 2000));
     Results(4);
-    Main->exParallelSearchClick();
+    Main->Navigation().exParallelSearchClick();
     List().SetItemIndex(0);
     // The cards are drawn with the list's batched refresh.
     const QRect cards(List().mapTo(Main.get(), QPoint(0, 0)), QSize(List().width(), 200));

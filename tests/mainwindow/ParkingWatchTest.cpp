@@ -287,7 +287,7 @@ TEST_F(ParkingWatch, DeleteUnavailableAlsoRemovesFilteredRows)
         [](TMsgDlgType, const QString&, QMessageBox::StandardButtons) { return QMessageBox::Yes; });
     for (int i = 0; i < 45; ++i)
         Park(i + 1, 2, QString::number(40000000 + i), 10000)->IsDeleted = i % 2 == 0;
-    Main->ClassButtonClick(maParkingPlace, sePKW);
+    Main->Navigation().ClassButtonClick(maParkingPlace, sePKW);
     Main->ParkingPage().Lists()[sePKW]->SetSearchText(QStringLiteral("nichts passt"));
     Watch->acParkingPlaceDeleteOldExecute();
     EXPECT_TRUE(qortest::WaitFor([this] { return Main->ParkingPage().Lists()[sePKW]->RowCount() <= 22; }));

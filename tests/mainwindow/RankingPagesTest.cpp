@@ -172,7 +172,7 @@ TEST(RankingTable, MarketplacePicturesByNameWithoutRegardToCase)
 
 TEST_F(RankingPages, ANewRowKeepsTheSelectedOfferSelected)
 {
-    Main->exPriceRankingClick();
+    Main->Navigation().exPriceRankingClick();
     TRankingTable& table = *Main->PriceRankingPage().Table();
     Fill(table, 5);
     table.SelectRow(2);
@@ -259,7 +259,7 @@ TEST_F(RankingPages, TheHubsServicesFillAndEmptyThePages)
 
 TEST_F(RankingPages, ParkingARowMovesAParkedCopyIntoTheParkingPlace)
 {
-    Main->exPriceRankingClick();
+    Main->Navigation().exPriceRankingClick();
     TRankingTable& table = *Main->PriceRankingPage().Table();
     Fill(table, 3);
     table.SelectRow(1);
@@ -402,7 +402,7 @@ TEST_F(RankingPages, ASelectionShowsTheOfferBesideTheTable)
     Hub->CurrentProperties().UseCachedBrowserView = false;
     Main->resize(1650, 900);
     ASSERT_TRUE(qortest::WaitFor([this] { return Main->width() == 1650; }, 2000));
-    Main->exPriceRankingClick();
+    Main->Navigation().exPriceRankingClick();
     TRankingTable& table = *Main->PriceRankingPage().Table();
     const TDateTime second = 1.0 / 86400.0;
     // Two Kleinanzeigen offers under one address, two young AutoScout24 ones.
@@ -460,7 +460,7 @@ TEST_P(RankingPagesPictures, RowsColouredByTheirMargin)
     for (THubPage hubPage : {hpPriceRanking, hpTopOffers}) {
         TRankingPage& page = Page(hubPage);
         Fill(*page.Table, 9);
-        hubPage == hpPriceRanking ? Main->exPriceRankingClick() : Main->exTopOffersClick();
+        hubPage == hpPriceRanking ? Main->Navigation().exPriceRankingClick() : Main->Navigation().exTopOffersClick();
         page.Table->SelectRow(4);
         // The margin column of a green and of an orange row.
         const auto marginCell = [&](int ARow) {

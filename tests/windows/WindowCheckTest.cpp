@@ -303,7 +303,7 @@ TEST_P(WindowCheck, MainWindowPages)
 {
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("overview")));
 
-    Main->ClassButtonClick(maVehicles, sePKW);
+    Main->Navigation().ClassButtonClick(maVehicles, sePKW);
     TQORDataList& cars = *Main->VehiclesPage().Lists()[sePKW];
     FillCars(cars);
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("cars-cards")));
@@ -311,21 +311,21 @@ TEST_P(WindowCheck, MainWindowPages)
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("cars-table")));
     Main->VehiclesPage().SetListType(vmQOR);
 
-    Main->ClassButtonClick(maParkingPlace, sePKW);
+    Main->Navigation().ClassButtonClick(maParkingPlace, sePKW);
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("parking")));
-    Main->ClassButtonClick(maSearchMasks, sePKW);
+    Main->Navigation().ClassButtonClick(maSearchMasks, sePKW);
     Main->MasksPage().Lists()[sePKW]->AddSearchEntry(MaskOf(sePKW, 1));
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("masks")));
-    Main->exAuctionsClick();
+    Main->Navigation().exAuctionsClick();
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("auctions")));
     // Without results the stock search opens its window at once.
-    Main->exParallelSearchClick();
+    Main->Navigation().exParallelSearchClick();
     ASSERT_NO_FATAL_FAILURE(WaitFilled());
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("stock-search")));
     Main->Stands().CloseStandSheets();
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("stock-search-page")));
 
-    Main->exPriceRankingClick();
+    Main->Navigation().exPriceRankingClick();
     for (int i = 3; i >= 0; --i) {
         auto car = MakeCar(i);
         car->Costs = 41487.35 + i * 1000;
@@ -336,10 +336,10 @@ TEST_P(WindowCheck, MainWindowPages)
     }
     Main->PriceRankingPage().Table()->SelectRow(0);
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("price-ranking")));
-    Main->exTopOffersClick();
+    Main->Navigation().exTopOffersClick();
     ASSERT_TRUE(Main->TopOffersPage().Table()->AddEntry(MakeCar(5)));
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("top-offers")));
-    Main->exMessageCenterClick();
+    Main->Navigation().exMessageCenterClick();
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("message-centre")));
 }
 
@@ -348,7 +348,7 @@ TEST_P(WindowCheck, MaskWindows)
     static const char* names[] = {"car", "tumbril", "truck-small", "truck-big", "trailer", "tractor", "camper", "bike"};
     for (TSearchEntryType type : {sePKW, seTumbril, seTruckSmall, seTruckBig, seTrailer, seTractor, seCamper, seBike}) {
         const QString name = QString::fromLatin1(names[type]);
-        Main->ClassButtonClick(maSearchMasks, type);
+        Main->Navigation().ClassButtonClick(maSearchMasks, type);
         Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->actions().at(type)->trigger();
         ASSERT_NO_FATAL_FAILURE(WaitFilled());
         QImage picture;
@@ -402,7 +402,7 @@ TEST_P(WindowCheck, SheetsAndSideWindows)
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("system-report")));
     Main->Stands().CloseStandSheets();
 
-    Main->ClassButtonClick(maVehicles, sePKW);
+    Main->Navigation().ClassButtonClick(maVehicles, sePKW);
     TQORDataList& cars = *Main->VehiclesPage().Lists()[sePKW];
     FillCars(cars);
     ASSERT_NO_FATAL_FAILURE(ClickFirstHit(cars));

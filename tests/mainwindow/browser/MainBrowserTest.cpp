@@ -161,7 +161,7 @@ TEST_F(MainBrowserTest, WithOnlyThePicturePressedTheViewerShowsTheLargePicture)
 TEST_F(MainBrowserTest, ACarRowShowsItsDetailPageBesideTheList)
 {
     Wide();
-    Main->VehiclesClick();
+    Main->Navigation().VehiclesClick();
     std::vector<std::unique_ptr<TDataEntry>> cars;
     for (int i = 0; i < 3; ++i) {
         cars.push_back(MakeCar(i));
@@ -191,7 +191,7 @@ TEST_F(MainBrowserTest, ACarRowShowsItsDetailPageBesideTheList)
 TEST_F(MainBrowserTest, TheRestoreLinkOfThePausePageReachesTheWindow)
 {
     Wide();
-    Main->VehiclesClick();
+    Main->Navigation().VehiclesClick();
     Main->Browser().ShowPausePage();
     ASSERT_TRUE(WaitUntil([this] {
         return Web->IsOwnPage()

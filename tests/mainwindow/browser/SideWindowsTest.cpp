@@ -48,7 +48,7 @@ TEST_F(SideWindows, TheListCommandsOpenTheWebWindowsAsSheets)
         asked << AText;
         return QMessageBox::Ok;
     });
-    Main->ClassButtonClick(maVehicles, sePKW);
+    Main->Navigation().ClassButtonClick(maVehicles, sePKW);
     TQORDataList* cars = Main->VehiclesPage().Lists()[sePKW];
     auto car = MakeCar(0);
     car->Lat = 50.9413;
