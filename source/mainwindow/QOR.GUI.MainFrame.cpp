@@ -3,6 +3,7 @@
 #include "QOR.Data.Properties.h"
 #include "QOR.GUI.Appearance.h"
 #include "QOR.GUI.Pages.Parts.h"
+#include "QOR.GUI.ProductURL.h"
 #include "QOR.GUI.Stands.h"
 #include "QOR.GUI.SteadyLabel.h"
 #include "QOR.GUI.ToolBar.h"
@@ -97,7 +98,7 @@ std::function<void()> TMainFrame::ProductLink(const QString& APath)
 {
     return [this, APath] {
         FJoins.UserActive();
-        TMiscUtils::OpenURL(FJoins.ProductURL(APath));
+        TMiscUtils::OpenURL(ProductURL(APath));
     };
 }
 

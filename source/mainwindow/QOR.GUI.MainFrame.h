@@ -26,8 +26,6 @@ public:
     struct TJoins {
         // A click on the overview's links, which the window's stamp misses.
         std::function<void()> UserActive;
-        // An address on the maker's product web site.
-        std::function<QString(const QString& APath)> ProductURL;
         // The masks page asked for a new mask of that class.
         std::function<void(TSearchEntryType AType)> NewMask;
     };

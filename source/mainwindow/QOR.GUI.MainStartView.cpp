@@ -10,8 +10,10 @@
 #include "QOR.GUI.AccountTimers.h"
 #include "QOR.GUI.ActionStates.h"
 #include "QOR.GUI.MessageDialog.h"
+#include "QOR.GUI.ProductURL.h"
 #include "QOR.GUI.Stands.h"
 #include "QOR.GUI.SideMenu.h"
+#include "QOR.GUI.ToolBar.h"
 #include "QOR.Hub.Pictures.h"
 #include "QOR.OSX.GUI.Forms.InitStatus.h"
 #include "QOR.OSX.GUI.Forms.Login.h"
@@ -56,13 +58,14 @@ TMainStartView::TMainStartView(TMain& AMain, const TMainStartFrame& AFrame, THub
     : FMain(AMain),
       FFrame(AFrame),
       FHub(AStartup),
+      FShutdownHub(AShutdown),
       FFirstShowHub(AFirstShow),
       FStartup(AStartup, *this),
       FShutdown(AShutdown, *this),
       FFirstShow(AFirstShow, *this),
       FLoginBridge(AFirstShow)
 {
-    OnStartup = [this] { FStartup.Run(FMain.FTmpUsername, FMain.FTmpPassword); };
+    OnStartup = [this] { FStartup.Run(FTmpUsername, FTmpPassword); };
     OnFirstShow = [this] { FFirstShow.Start(&FMain); };
 }
 
@@ -82,7 +85,7 @@ void TMainStartView::AnswerDamagedDatabase()
     if (answer == QMessageBox::Ignore)
         return;
     if (answer == QMessageBox::Help)
-        TMiscUtils::OpenURL(TMain::ProductURL(QStringLiteral("/hilfe/")));
+        TMiscUtils::OpenURL(ProductURL(QStringLiteral("/hilfe/")));
     else if (answer != QMessageBox::Abort)
         TMiscUtils::StartRemoteTool();
     // Ends before the window is shown: no event loop, no close query and
@@ -102,8 +105,8 @@ void TMainStartView::DoInitCreate(const QString& AUsername, const QString& APass
     FFrame.Browser.setVisible(true);
     if (FAlreadyShowed)
         return;
-    FMain.FTmpUsername = AUsername;
-    FMain.FTmpPassword = APassword;
+    FTmpUsername = AUsername;
+    FTmpPassword = APassword;
     if (TTranslationHandling* texts = FHub.TranslationHandling())
         texts->TranslateForm(FMain.MainPages());
     const QString title = FHub.TranslationHandling() ? FHub.TranslationHandling()->GetMSG(13) : QString();
@@ -121,9 +124,7 @@ void TMainStartView::DoInitCreate(const QString& AUsername, const QString& APass
     FMain.TopOffersPage().ShowFilters(settings.TOPOffersDistance, settings.TOPOffersType,
                                       settings.TOPOffersPriceType);
     // The top offers search with the choices the page shows.
-    if (FMain.OnTopOffersFilters)
-        FMain.OnTopOffersFilters(settings.TOPOffersDistance, TMainRankingPages::OfferorsOfItem(settings.TOPOffersType),
-                                 settings.TOPOffersPriceType);
+    FMain.RankingPages->PassTopOffersFilters();
     QTimer::singleShot(StartDelayMs, &FMain, [this] { DoInit(); });
     FAlreadyShowed = true;
 }
@@ -150,6 +151,20 @@ void TMainStartView::DoOnGlobalReturn()
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
         QApplication::sendEvent(login, &press);
     }
+}
+
+bool TMainStartView::QueryClose()
+{
+    if (FShutdown.InProgress())
+        return FShutdown.ReadyToClose();
+    if (!FShutdownHub.ForcedClose()) {
+        const QString text = FHub.TranslationHandling() ? FHub.TranslationHandling()->GetMSG(33) : QString();
+        if (TDialogService::MessageDlg(&FMain, TMsgDlgType::mtConfirmation, text, QMessageBox::Yes | QMessageBox::No,
+                                       QMessageBox::Yes) != QMessageBox::Yes)
+            return false;
+    }
+    FShutdown.Run();
+    return true;
 }
 
 // --- start-up ------------------------------------------------------------------
@@ -212,24 +227,9 @@ void TMainStartView::HideAndCloseInitStatus(int ADelayMs, std::function<void()> 
     });
 }
 
-void TMainStartView::acDirectCallExecute()
+void TMainStartView::FlipSwitch(TToolSwitch ASwitch)
 {
-    FMain.acDirectCallExecute();
-}
-
-void TMainStartView::acEMailNotifyExecute()
-{
-    FMain.acEMailNotifyExecute();
-}
-
-void TMainStartView::acQORNotifyExecute()
-{
-    FMain.acQORNotifyExecute();
-}
-
-void TMainStartView::acSoundsExecute()
-{
-    FMain.acSoundsExecute();
+    FFrame.ToolBar.Flip(ASwitch);
 }
 
 void TMainStartView::OverviewButtonClick()

@@ -14,9 +14,11 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 class QWidget;
 class TMain;
+class TMainToolBar;
 class TSideMenu;
 
 // The parts of the window's frame the start switches.
@@ -25,6 +27,7 @@ struct TMainStartFrame {
     QWidget& LoginCover;  // lies over them while the login runs
     QWidget& Browser;     // the one browser
     TSideMenu& SideMenu;
+    TMainToolBar& ToolBar;  // its switches are restored after the login
 };
 
 class TMainStartView : public TStartupView, public TShutdownView, public TFirstShowView {
@@ -60,11 +63,17 @@ public:
     // The login is done: its cover goes and the pages open. The first login
     // also takes the texts, the stored views and filters, and plans DoInit.
     void DoInitCreate(const QString& AUsername, const QString& APassword);
+    // The first login's name and password, for the account timer.
+    std::pair<QString, QString> RunLogin() const { return {FTmpUsername, FTmpPassword}; }
     void DoInit();
     // -1: the class of the active mask list; 0 .. 7: that class; else none.
     void DoReloadMasks(int AReloadType);
     // Return goes to the login window while it shows.
     void DoOnGlobalReturn();
+    // The window's close: true when it may close. The first request asks
+    // (unless the hub forces the close) and starts the shut-down; a later
+    // one waits for that to finish.
+    bool QueryClose();
 
     // TStartupView
     void CloseSubWindows() override;
@@ -75,10 +84,7 @@ public:
     void ReloadParkingImages(TSearchEntryType AType) override;
     TInitStatus* ShowInitStatus() override;
     void HideAndCloseInitStatus(int ADelayMs, std::function<void()> AClosed) override;
-    void acDirectCallExecute() override;
-    void acEMailNotifyExecute() override;
-    void acQORNotifyExecute() override;
-    void acSoundsExecute() override;
+    void FlipSwitch(TToolSwitch ASwitch) override;
     void OverviewButtonClick() override;
     void ShowStartupFailure(const QString& AText) override;
     // TShutdownView
@@ -93,12 +99,15 @@ private:
     TMain& FMain;
     TMainStartFrame FFrame;
     THubStartup& FHub;
+    THubShutdown& FShutdownHub;
     THubFirstShow& FFirstShowHub;
     TStartupSequence FStartup;
     TShutdownTasks FShutdown;
     TFirstShow FFirstShow;
     THubLoginBridge FLoginBridge;
     QPointer<TInitStatus> FInitStatus;
+    // The login of the current run.
+    QString FTmpUsername, FTmpPassword;
     bool FAlreadyShowed = false;
     bool FEndRequested = false;
 };

@@ -13,7 +13,7 @@
 #include "QOR.OSX.GUI.Forms.About.h"
 #include "QOR.OSX.GUI.Forms.GetLocation.h"
 #include "QOR.OSX.GUI.Forms.Main.FirstShow.h"
-#include "QOR.OSX.GUI.Forms.Main.h"
+#include "QOR.GUI.ProductURL.h"
 #include "QOR.OSX.GUI.Forms.Properties.h"
 #include "QOR.OSX.GUI.Forms.RemoteSupport.h"
 #include "QOR.OSX.GUI.Forms.SystemInfo.h"
@@ -80,7 +80,7 @@ TMainToolBar::TMainToolBar(QMainWindow& AWindow, THubToolBar& AHub, THubFirstSho
     connect(acShowSystemStatus, &QAction::triggered, this, [this] { acShowSystemStatusExecute(); });
     connect(acShowRemoteTool, &QAction::triggered, this, [this] { acShowRemoteToolExecute(); });
     connect(acShowHelp, &QAction::triggered, this,
-            [] { TMiscUtils::OpenURL(TMain::ProductURL(QStringLiteral("/hilfe/"))); });
+            [] { TMiscUtils::OpenURL(ProductURL(QStringLiteral("/hilfe/"))); });
 
     acShowProperties->setIcon(MakeToolIcon(QStringLiteral("\u2699"), true));
     acShowSystemStatus->setIcon(MakeToolIcon(QStringLiteral("\u2139"), true));

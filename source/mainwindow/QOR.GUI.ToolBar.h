@@ -47,10 +47,6 @@ public:
     // refused with a warning; app notification without a mask that uses it
     // is kept on and explained.
     void Flip(TToolSwitch ASwitch);
-    void acDirectCallExecute() { Flip(tsDirectCall); }
-    void acSoundsExecute() { Flip(tsSounds); }
-    void acQORNotifyExecute() { Flip(tsQORNotify); }
-    void acEMailNotifyExecute() { Flip(tsEMailNotify); }
 
     void acShowAboutExecute();
     void acShowPropertiesExecute();

@@ -92,7 +92,7 @@ TQORDataList* TMainParkingWatch::ActiveParking(TSearchEntryType* AClass) const
 void TMainParkingWatch::RefreshClick(bool AReCheckDeleted)
 {
     popPPRefresh->close();
-    if (Ticks() < FMain.LastParkingCheck + RefreshGapMs) {
+    if (Ticks() < LastParkingCheck + RefreshGapMs) {
         TDialogService::MessageDlg(&FMain, TMsgDlgType::mtInformation,
                                    Text(131, QStringLiteral("Der Parkplatz wurde eben erst aktualisiert.")));
         return;

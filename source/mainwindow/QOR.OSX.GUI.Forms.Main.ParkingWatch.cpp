@@ -137,7 +137,7 @@ private:
 TMainParkingWatch::TMainParkingWatch(TMain& AMain, THubParkingWatch& AHub, bool AWithBrowser)
     : QObject(&AMain), FMain(AMain), FHub(AHub), FRows(std::make_shared<TRows>(AMain, AHub))
 {
-    Ticks = &TMain::Tick;
+    Ticks = &Tick;
     FMobileParkingBrowserUpdateTimer.setInterval(UpdateQueueWaitMs);
     connect(&FMobileParkingBrowserUpdateTimer, &QTimer::timeout, this, [this] {
         FMobileParkingBrowserUpdateTimer.stop();
@@ -157,6 +157,16 @@ TMainParkingWatch::~TMainParkingWatch()
 {
     if (FBrowserCheck)
         FBrowserCheck->Checker().OnResult = nullptr;
+}
+
+qint64 TMainParkingWatch::Tick()
+{
+    static const QElapsedTimer started = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return started.elapsed();
 }
 
 TQORMobileParkingBrowserChecker* TMainParkingWatch::Checker() const
@@ -183,11 +193,10 @@ QString TMainParkingWatch::SrcID(const TDataEntry& AOffer)
 void TMainParkingWatch::CheckParkingEntries(bool ADoReCheckDeleted, bool AMobileManualOverride)
 {
     const qint64 now = Ticks();
-    if (!AMobileManualOverride && FHasChecked && now < FLastCheck + ThrottleMs)
+    if (!AMobileManualOverride && FHasChecked && now < LastParkingCheck + ThrottleMs)
         return;
     FHasChecked = true;
-    FLastCheck = now;
-    FMain.LastParkingCheck = now;
+    LastParkingCheck = now;
     FMain.ActionStates().Changed();
     StartBulkCheck(CollectVehicles(ADoReCheckDeleted), ADoReCheckDeleted);
     CheckOtherClasses(ADoReCheckDeleted);

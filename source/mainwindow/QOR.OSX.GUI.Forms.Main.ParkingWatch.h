@@ -46,6 +46,13 @@ public:
 
     // The monotonic clock in ms of the hourly throttle; tests replace it.
     std::function<qint64()> Ticks;
+    // The process's monotonic clock in ms, the default of Ticks.
+    static qint64 Tick();
+    // Before the first check the refresh is open at once.
+    static constexpr qint64 NeverChecked = -60000;
+    // The last check's start (ms of Ticks); the refresh command waits a
+    // minute after it.
+    qint64 LastParkingCheck = NeverChecked;
 
     // ADoReCheckDeleted also checks offers marked removed and ignores the
     // two-hour rest; AMobileManualOverride ignores the hourly throttle.
@@ -123,7 +130,6 @@ private:
     std::shared_ptr<TParkedRows> FRows;
     std::unique_ptr<TQORParkingBrowserCheck> FBrowserCheck;
     bool FHasChecked = false;
-    qint64 FLastCheck = 0;
 
     mutable std::mutex FMobileParkingBrowserUpdateLock;
     std::vector<TQORParkingBrowserUpdate> FMobileParkingBrowserUpdateQueue;

@@ -4,7 +4,9 @@
 
 #include "QOR.OSX.GUI.Forms.Main.RankingPages.h"
 
+#include "QOR.Data.PriceRanking.h"
 #include "QOR.Data.Properties.h"
+#include "QOR.Data.TOPOffers.h"
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.Hub.Pictures.h"
 #include "QOR.OSX.GUI.Forms.Main.Browser.h"
@@ -56,9 +58,20 @@ TMainRankingPages::TMainRankingPages(TMain& AMain, THubRankingPages& AHub) : QOb
         Wire(page);
     for (size_t i = 0; i < FPages.size(); ++i)
         FStrips[i] = std::make_unique<TMainHubList>(*FPages[i].Strip, pdltUnknown, nullptr);
+    OnPriceRankingAutoDelete = [this](bool AOn) {
+        if (TQORPriceRanking* ranking = FHub.PriceRanking())
+            ranking->AutoDelete = AOn;
+    };
+    OnTopOffersFilters = [this](int ADistance, TOfferors AOfferors, int APriceType) {
+        if (TQORTOPOffers* offers = FHub.TOPOffers()) {
+            offers->SetDistance(ADistance);
+            offers->SetOfferorType(AOfferors);
+            offers->SetPriceRangeType(APriceType);
+        }
+    };
     connect(&m.PriceRankingPage(), &TRankedOffersPage::AutoDeleteChanged, this, [this](bool AOn) {
-        if (FMain.OnPriceRankingAutoDelete)
-            FMain.OnPriceRankingAutoDelete(AOn);
+        if (OnPriceRankingAutoDelete)
+            OnPriceRankingAutoDelete(AOn);
     });
     connect(&m.TopOffersPage(), &TRankedOffersPage::FilterChosen, this, [this](QComboBox* AChoice) {
         FilterChosen(AChoice);
@@ -262,7 +275,6 @@ TOfferors TMainRankingPages::OfferorsOfItem(int AIndex)
 
 void TMainRankingPages::FilterChosen(QComboBox* AChoice)
 {
-    TMain& m = FMain;
     TProperties& settings = FHub.CurrentProperties();
     const int index = AChoice->currentIndex();
     if (AChoice->objectName() == QLatin1String("cboTPDistance"))
@@ -274,7 +286,13 @@ void TMainRankingPages::FilterChosen(QComboBox* AChoice)
     if (TPropertiesHandling* handling = FHub.PropertiesHandling())
         handling->SetProperties(&settings);
     // The top offers take the values at their next request.
-    if (m.OnTopOffersFilters)
-        m.OnTopOffersFilters(settings.TOPOffersDistance, OfferorsOfItem(settings.TOPOffersType),
-                             settings.TOPOffersPriceType);
+    PassTopOffersFilters();
+}
+
+void TMainRankingPages::PassTopOffersFilters()
+{
+    const TProperties& settings = FHub.CurrentProperties();
+    if (OnTopOffersFilters)
+        OnTopOffersFilters(settings.TOPOffersDistance, OfferorsOfItem(settings.TOPOffersType),
+                           settings.TOPOffersPriceType);
 }

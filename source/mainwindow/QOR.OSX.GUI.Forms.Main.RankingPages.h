@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -36,6 +37,13 @@ public:
     TMainRankingPages(TMain& AMain, THubRankingPages& AHub);
     ~TMainRankingPages() override;
 
+    // The auto-delete switch changed; the price ranking takes it unless
+    // replaced.
+    std::function<void(bool AOn)> OnPriceRankingAutoDelete;
+    // The top offers' filters: distance in km (9000 beyond 500), the
+    // sellers, the price class; the top offers take them unless replaced.
+    std::function<void(int ADistance, TOfferors AOfferors, int APriceType)> OnTopOffersFilters;
+
     // APage: hpPriceRanking or hpTopOffers.
     TRankingPage& Page(THubPage APage) { return FPages[APage == hpTopOffers ? 1 : 0]; }
 
@@ -51,6 +59,8 @@ public:
     void MenuClick(TRankingPage& APage);
     // A filter choice closed.
     void FilterChosen(QComboBox* AChoice);
+    // The stored filters to the top offers.
+    void PassTopOffersFilters();
     // The distance in km of an item of cboTPDistance (9000 for the last).
     static int DistanceOfItem(int AIndex, const QString& AText);
     static TOfferors OfferorsOfItem(int AIndex);

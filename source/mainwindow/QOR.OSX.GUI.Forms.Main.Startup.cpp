@@ -7,6 +7,7 @@
 #include "QOR.Defines.Classes.h"
 #include "QOR.Defines.Data.Helper.h"
 #include "QOR.Defines.Searches.Helper.h"
+#include "QOR.GUI.ToolBar.h"
 #include "QOR.GUI.Translation.h"
 #include "QOR.Hub.Guard.h"
 #include "QOR.Hub.NotifyTimers.h"
@@ -239,17 +240,17 @@ void TStartupSequence::RestoreSwitches()
     const bool hasRecipient = !stored.MailNotifyReciever.isEmpty();
     THubNotifyTimers* notify = FHub.NotifyTimers();
     FHub.SetDirectCallStatus(!directCall);
-    FView.acDirectCallExecute();
+    FView.FlipSwitch(tsDirectCall);
     if (hasRecipient) {
         notify->SetMailStatus(!mail);
-        FView.acEMailNotifyExecute();
+        FView.FlipSwitch(tsEMailNotify);
     } else {
         notify->SetMailStatus(false);
     }
     notify->SetAppNotifyStatus(!app);
-    FView.acQORNotifyExecute();
+    FView.FlipSwitch(tsQORNotify);
     FHub.SetSoundsStatus(!sounds);
-    FView.acSoundsExecute();
+    FView.FlipSwitch(tsSounds);
 }
 
 void TStartupSequence::StartSearch()

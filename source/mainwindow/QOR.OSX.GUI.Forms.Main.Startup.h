@@ -15,6 +15,7 @@
 
 #include <functional>
 
+enum TToolSwitch : int;
 class TInitStatus;
 class TQORDataList;
 
@@ -38,12 +39,9 @@ public:
     // Hides the progress sheet and frees it ADelayMs later; then AClosed runs.
     virtual void HideAndCloseInitStatus(int ADelayMs, std::function<void()> AClosed) = 0;
 
-    // The tool-bar commands: each flips its switch, updates its button and
-    // writes the settings.
-    virtual void acDirectCallExecute() = 0;
-    virtual void acEMailNotifyExecute() = 0;
-    virtual void acQORNotifyExecute() = 0;
-    virtual void acSoundsExecute() = 0;
+    // A tool-bar switch: flips it, updates its button and writes the
+    // settings.
+    virtual void FlipSwitch(TToolSwitch ASwitch) = 0;
     virtual void OverviewButtonClick() = 0;
 
     // An in-window notice about a step that failed.

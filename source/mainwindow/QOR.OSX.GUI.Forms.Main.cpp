@@ -16,19 +16,14 @@
 #include "QOR.GUI.ToolBar.h"
 
 #include "QOR.Data.Handling.h"
-#include "QOR.Data.PriceRanking.h"
-#include "QOR.Data.TOPOffers.h"
 #include "QOR.Database.Base.h"
-#include "QOR.GUI.MessageDialog.h"
 #include "QOR.Platform.Clock.h"
-#include "QOR.Services.Config.h"
 #include "QOR.Utils.Misc.h"
 #include "qorexpender.h"
 #include "uDMMain.h"
 
 #include <QCloseEvent>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QStackedWidget>
 #include <QToolBar>
@@ -55,7 +50,7 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
                                  [this] { FStands->SheetClosed(); }});
     addToolBar(Qt::TopToolBarArea, FToolBar);
     FFrame = std::make_unique<TMainFrame>(*this, *FToolBar, FBitmaps, FHub, FHub,
-                                          TMainFrame::TJoins{[this] { LastUserActivity = qor::Now(); }, &TMain::ProductURL,
+                                          TMainFrame::TJoins{[this] { LastUserActivity = qor::Now(); },
                                                              [this](TSearchEntryType AType) {
                                                                  if (OnNewMask)
                                                                      OnNewMask(AType);
@@ -66,8 +61,11 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     FActionStates = new TMainActionStates({{parts.Vehicles, parts.Auctions, parts.Parking, parts.Masks, parts.StockSearch,
                                             parts.PriceRanking, parts.TopOffers},
                                            parts.Parking,
-                                           [this] { return LastParkingCheck; },
-                                           &TMain::Tick,
+                                           [this] {
+                                               return ParkingWatch ? ParkingWatch->LastParkingCheck
+                                                                   : TMainParkingWatch::NeverChecked;
+                                           },
+                                           &TMainParkingWatch::Tick,
                                            [this] {
                                                if (ParkingWatch)
                                                    ParkingWatch->UpdateActionStates();
@@ -82,8 +80,9 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
                                [this] { FBrowser->ShowBlank(); }, [this] { return FHub.IsDarkMode(); }},
                               this);
     FStartView = std::make_unique<TMainStartView>(
-        *this, TMainStartFrame{FFrame->Base(), FFrame->LoginCover(), *parts.Overview->Browser(), FFrame->SideMenu()}, AHub,
-        AHub, AHub);
+        *this,
+        TMainStartFrame{FFrame->Base(), FFrame->LoginCover(), *parts.Overview->Browser(), FFrame->SideMenu(), *FToolBar},
+        AHub, AHub, AHub);
     FBrowser = std::make_unique<TMainBrowser>(*this, FHub, *parts.Overview->Browser(), FPages->BrowserPanels());
     FBrowser->BuildBars();
     Commands = new TMainCommands(*this, FHub);
@@ -104,7 +103,7 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
                                 },
                                 [this] { Commands->ShowParallelSearchMask(nullptr); },
                                 [this](THubPage APage) { RankingPages->MenuClick(RankingPages->Page(APage)); },
-                                [this] { UpdateActionStates(); }, [this] { LastUserActivity = qor::Now(); }});
+                                [this] { FActionStates->Update(); }, [this] { LastUserActivity = qor::Now(); }});
     FBrowser->WireLists();
 
     // The desktop's caption and the side menu's logo in place of the
@@ -119,7 +118,7 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     FIsDeleting.fill(false);
 
     FAccountTimers = new TAccountTimers(FHub,
-                                        {[this] { return std::make_pair(FTmpUsername, FTmpPassword); },
+                                        {[this] { return FStartView->RunLogin(); },
                                          [this] {
                                              if (ParkingWatch)
                                                  ParkingWatch->CheckParkingEntries(false, false);
@@ -128,17 +127,6 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     FActionStates->Update();
     OnAfterResize = [this] { FHub.UMAFTER_RESIZE(width(), FFrame->Parts().Vehicles->BrowserPanelShown()); };
     FStands->OnMessageCenterClear = [this] { FHub.ClearMessageCenter(); };
-    OnPriceRankingAutoDelete = [this](bool AOn) {
-        if (TQORPriceRanking* ranking = FHub.PriceRanking())
-            ranking->AutoDelete = AOn;
-    };
-    OnTopOffersFilters = [this](int ADistance, TOfferors AOfferors, int APriceType) {
-        if (TQORTOPOffers* offers = FHub.TOPOffers()) {
-            offers->SetDistance(ADistance);
-            offers->SetOfferorType(AOfferors);
-            offers->SetPriceRangeType(APriceType);
-        }
-    };
     FTrayNotifier = std::make_unique<TTrayNotifier>(windowIcon());
     FTrayNotifier->OnActivated = [this](const QString& AName) {
         TSearchEntryType type = sePKW;
@@ -168,51 +156,6 @@ TMain::~TMain()
         SetFallbackNotifier(nullptr);
     if (FHub.View() == FHubView.get())
         FHub.SetView(nullptr);
-}
-
-qint64 TMain::Tick()
-{
-    static const QElapsedTimer started = [] {
-        QElapsedTimer timer;
-        timer.start();
-        return timer;
-    }();
-    return started.elapsed();
-}
-
-QString TMain::ProductURL(const QString& APath)
-{
-    const auto config = TQORServiceConfig::Current();
-    const QString home = config ? config->Value(QStringLiteral("product"), QStringLiteral("home"),
-                                                QStringLiteral("https://qorplus.example"))
-                                : QStringLiteral("https://qorplus.example");
-    return home + APath;
-}
-
-// The start restores the switches through the window.
-void TMain::acDirectCallExecute()
-{
-    FToolBar->acDirectCallExecute();
-}
-
-void TMain::acSoundsExecute()
-{
-    FToolBar->acSoundsExecute();
-}
-
-void TMain::acQORNotifyExecute()
-{
-    FToolBar->acQORNotifyExecute();
-}
-
-void TMain::acEMailNotifyExecute()
-{
-    FToolBar->acEMailNotifyExecute();
-}
-
-void TMain::UpdateActionStates()
-{
-    FActionStates->Update();
 }
 
 // --- window events ------------------------------------------------------------------
@@ -268,7 +211,7 @@ void TMain::keyPressEvent(QKeyEvent* AEvent)
 {
     switch (AEvent->key()) {
     case Qt::Key_Escape:
-        DoOnGlobalEsc();
+        FStands->CloseNotice();
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -291,30 +234,11 @@ bool TMain::eventFilter(QObject* AObject, QEvent* AEvent)
 
 void TMain::closeEvent(QCloseEvent* AEvent)
 {
-    CloseQuery(AEvent);
+    AEvent->setAccepted(FStartView->QueryClose());
     if (AEvent->isAccepted()) {
         FormDestroy();
         FHub.UnloadData();
     }
-}
-
-void TMain::CloseQuery(QCloseEvent* AEvent)
-{
-    AEvent->ignore();
-    if (FStartView->Shutdown().InProgress()) {
-        // A second request waits for the first to finish.
-        if (FStartView->Shutdown().ReadyToClose())
-            AEvent->accept();
-        return;
-    }
-    if (!FHub.ForcedClose()) {
-        const QString text = FHub.TranslationHandling() ? FHub.TranslationHandling()->GetMSG(33) : QString();
-        if (TDialogService::MessageDlg(this, TMsgDlgType::mtConfirmation, text, QMessageBox::Yes | QMessageBox::No,
-                                       QMessageBox::Yes) != QMessageBox::Yes)
-            return;
-    }
-    FStartView->Shutdown().Run();
-    AEvent->accept();
 }
 
 void TMain::FormDestroy()

@@ -59,11 +59,6 @@ public:
     std::function<void()> OnAfterResize;
     // An entry of the new-mask pop-up: the mask window of that class.
     std::function<void(TSearchEntryType AType)> OnNewMask;
-    // The ranking page's auto-delete switch changed (for the price ranking).
-    std::function<void(bool AOn)> OnPriceRankingAutoDelete;
-    // A top-offers filter was chosen: distance in km (9000 beyond 500), the
-    // sellers, the price class (for the top offers).
-    std::function<void(int ADistance, TOfferors AOfferors, int APriceType)> OnTopOffersFilters;
 
     // The pages.
     TVehiclesPage& VehiclesPage() const { return *FFrame->Parts().Vehicles; }
@@ -102,34 +97,15 @@ public:
     // --- start-up, first showing and shut-down ---------------------------------
     TMainStartView& StartView() const { return *FStartView; }
 
-    // --- keys --------------------------------------------------------------------
-    void DoOnGlobalEsc() { FStands->CloseNotice(); }
-
-    // --- toolbar switches, action states ---------------------------------------
-    // The start restores the switches through these.
-    void acDirectCallExecute();
-    void acSoundsExecute();
-    void acQORNotifyExecute();
-    void acEMailNotifyExecute();
-    void UpdateActionStates();
     // The menu, base, pages, status bar, login cover and their look.
     TMainFrame& Frame() const { return *FFrame; }
 
     // The sheet, pop-up, notice and toast over the pages, the message centre.
     TMainStands& Stands() const { return *FStands; }
 
-    // The parked-offer check's last run (ms of the monotonic clock); the
-    // refresh command waits a minute after it.
-    qint64 LastParkingCheck = -60000;
-    static qint64 Tick();
-    // An address on the maker's product web site.
-    static QString ProductURL(const QString& APath);
-
     // The last click in the window (the hub's idle handler reads it).
     QDateTime LastUserActivity;
 
-    // The login of the current run, for the account timer.
-    QString FTmpUsername, FTmpPassword;
     void setVisible(bool AVisible) override;
 
 protected:
@@ -142,7 +118,6 @@ protected:
 
 private:
     void FormResize();
-    void CloseQuery(QCloseEvent* AEvent);
     void FormDestroy();
 
     // --- controls (named as the window's parts) ---------------------------------

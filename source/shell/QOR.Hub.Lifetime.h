@@ -50,6 +50,7 @@ public:
     virtual void BeginShutdown() = 0;
     // The main window then closes without asking.
     virtual void SetForcedClose(bool AValue) = 0;
+    virtual bool ForcedClose() const = 0;
     virtual TDataHandlingAll* DataHandling() const = 0;
     virtual THubNotifyTimers* NotifyTimers() const = 0;
     virtual const TUserData& UserData() const = 0;

@@ -6,6 +6,8 @@ class TDataEntry;
 class THubPictures;
 class TProperties;
 class TPropertiesHandling;
+class TQORPriceRanking;
+class TQORTOPOffers;
 
 class THubRankingPages {
 public:
@@ -16,6 +18,10 @@ public:
     virtual TPropertiesHandling* PropertiesHandling() const = 0;
     // Nullptr once the hub was released.
     virtual THubPictures* Pictures() const = 0;
+    // The searches behind the pages, which take their switch and filters;
+    // nullptr once the hub was released.
+    virtual TQORPriceRanking* PriceRanking() const = 0;
+    virtual TQORTOPOffers* TOPOffers() const = 0;
 
     virtual void ShowCarDetails(const TDataEntry& AEntry) = 0;
     virtual void MakeCarCall(TDataEntry& AEntry, bool AOpenHP) = 0;

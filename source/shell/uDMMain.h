@@ -102,7 +102,7 @@ public:
     // new started by the hub. There is no way back.
     void BeginShutdown() override;
     bool IsShuttingDown() const { return FIsShuttingDown; }
-    bool ForcedClose() const { return bForcedClose; }
+    bool ForcedClose() const override { return bForcedClose; }
     void SetForcedClose(bool AValue) override { bForcedClose = AValue; }
     // See THubBackup; on success the settings' lastbackup is now.
     bool TryMakeDBBackupForShutdown(int TimeoutMS, const std::function<void()>& AOnWait) override;
@@ -199,8 +199,8 @@ public:
 
     // --- price ranking and top offers -----------------------------------------
     // Both nullptr once the hub was released.
-    TQORPriceRanking* PriceRanking() const { return FPriceRanking.get(); }
-    TQORTOPOffers* TOPOffers() const { return FTOPOffers.get(); }
+    TQORPriceRanking* PriceRanking() const override { return FPriceRanking.get(); }
+    TQORTOPOffers* TOPOffers() const override { return FTOPOffers.get(); }
     // Copies of the car offers the car list took while the ranking is on,
     // by the data service's listing id.
     TTempVehicles& TempVehicles() override { return FTempVehicles; }

@@ -107,7 +107,7 @@ TEST_F(MainPresenter, NoticeHangsFromTheTopAndEscapeClosesIt)
 {
     LoggedIn();
     EXPECT_FALSE(Main->HubView().NoticeShown());
-    Main->DoOnGlobalEsc();  // nothing shown: nothing happens
+    QTest::keyClick(Main.get(), Qt::Key_Escape);  // nothing shown: nothing happens
     Main->HubView().ShowNotice(QStringLiteral("Ihr Parkplatz ist voll."), 0xFFFF0000, 0);
     auto* notice = dynamic_cast<TInternNotificationFrame*>(Main->Stands().NoticeFrame());
     ASSERT_NE(notice, nullptr);

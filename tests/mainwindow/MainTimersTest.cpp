@@ -8,6 +8,7 @@
 #include "QOR.Defines.Searches.TruckBig.h"
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.OSX.GUI.Forms.About.h"
+#include "QOR.OSX.GUI.Forms.Main.ParkingWatch.h"
 #include "QOR.Utils.Misc.h"
 #include "Screenshot.h"
 #include "qordatalist_view.h"
@@ -164,16 +165,16 @@ TEST_F(MainTimers, CommandStatesFollowTheActiveLists)
     EXPECT_FALSE(Main->VehiclesPage().acVehiclesDAT->isEnabled());
 
     // The parked-offer refresh waits a minute after a check.
-    Main->LastParkingCheck = TMain::Tick();
+    Main->ParkingWatch->LastParkingCheck = TMainParkingWatch::Tick();
     Main->ActionStates().Update();
     EXPECT_FALSE(Main->ParkingPage().acParkingPlaceRefresh->isEnabled());
-    Main->LastParkingCheck = TMain::Tick() - 60000;
+    Main->ParkingWatch->LastParkingCheck = TMainParkingWatch::Tick() - 60000;
     Main->ActionStates().Update();
     EXPECT_TRUE(Main->ParkingPage().acParkingPlaceRefresh->isEnabled());
 
     // Nothing else changes when the minute is over: the refresh comes back
     // by itself.
-    Main->LastParkingCheck = TMain::Tick() - 60000 + 300;
+    Main->ParkingWatch->LastParkingCheck = TMainParkingWatch::Tick() - 60000 + 300;
     Main->ActionStates().Update();
     EXPECT_FALSE(Main->ParkingPage().acParkingPlaceRefresh->isEnabled());
     EXPECT_TRUE(qortest::WaitFor([this] { return Main->ParkingPage().acParkingPlaceRefresh->isEnabled(); }, 5000));
@@ -320,7 +321,7 @@ TEST_F(MainTimers, StartRunsOnceAfterTheFirstLogin)
     // A start the second call would have planned has had its time.
     ASSERT_TRUE(qortest::PassTimersOf(Main->StartView().StartDelayMs));
     EXPECT_EQ(starts, 1);
-    EXPECT_EQ(Main->FTmpUsername, QStringLiteral("demo"));
+    EXPECT_EQ(Main->StartView().RunLogin().first, QStringLiteral("demo"));
 }
 
 TEST_F(MainTimers, MaskReloadFillsTheClassReversedAndFlagsThatClass)

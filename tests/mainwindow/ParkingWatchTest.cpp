@@ -233,16 +233,16 @@ TEST_F(ParkingWatch, AFlushWithTheServiceDownKeepsItsRecords)
 TEST_F(ParkingWatch, TheHourlyThrottle)
 {
     Watch->CheckParkingEntries(false, false);
-    EXPECT_EQ(Main->LastParkingCheck, Tick);
+    EXPECT_EQ(Watch->LastParkingCheck, Tick);
     const qint64 first = Tick;
     Tick += 1000;
     Watch->CheckParkingEntries(false, false);
-    EXPECT_EQ(Main->LastParkingCheck, first);
+    EXPECT_EQ(Watch->LastParkingCheck, first);
     Watch->CheckParkingEntries(false, true);
-    EXPECT_EQ(Main->LastParkingCheck, Tick);
+    EXPECT_EQ(Watch->LastParkingCheck, Tick);
     Tick += 3600000;
     Watch->CheckParkingEntries(false, false);
-    EXPECT_EQ(Main->LastParkingCheck, Tick);
+    EXPECT_EQ(Watch->LastParkingCheck, Tick);
 }
 
 TEST_F(ParkingWatch, WhichCarsAreAskedAbout)
@@ -271,14 +271,14 @@ TEST_F(ParkingWatch, RefreshRightAfterACheckStartsNothing)
         asked.push_back(AText);
         return QMessageBox::Ok;
     });
-    Main->LastParkingCheck = Tick - 30000;
+    Watch->LastParkingCheck = Tick - 30000;
     Watch->RefreshClick(false);
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(Main->LastParkingCheck, Tick - 30000);
+    EXPECT_EQ(Watch->LastParkingCheck, Tick - 30000);
     Tick += 30000;
     Watch->RefreshClick(true);
     EXPECT_EQ(asked.size(), 1u);
-    EXPECT_EQ(Main->LastParkingCheck, Tick);
+    EXPECT_EQ(Watch->LastParkingCheck, Tick);
 }
 
 TEST_F(ParkingWatch, DeleteUnavailableAlsoRemovesFilteredRows)

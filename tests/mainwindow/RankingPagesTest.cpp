@@ -4,6 +4,8 @@
 
 #include "MainWindowFixture.h"
 
+#include "QOR.Data.PriceRanking.h"
+#include "QOR.Data.TOPOffers.h"
 #include "QOR.Database.Base.h"
 #include "QOR.Database.Schema.h"
 #include "QOR.Defines.Data.Bike.h"
@@ -340,7 +342,7 @@ TEST_F(RankingPages, FiltersAreStoredAndHandedOn)
     EXPECT_EQ(TMainRankingPages::OfferorsOfItem(0), ofAll);
 
     std::vector<std::tuple<int, TOfferors, int>> handed;
-    Main->OnTopOffersFilters = [&](int ADistance, TOfferors AOfferors, int APrice) {
+    Main->RankingPages->OnTopOffersFilters = [&](int ADistance, TOfferors AOfferors, int APrice) {
         handed.emplace_back(ADistance, AOfferors, APrice);
     };
     Main->findChild<QComboBox*>(QStringLiteral("cboTPDistance"))->setCurrentIndex(8);
@@ -358,9 +360,40 @@ TEST_F(RankingPages, FiltersAreStoredAndHandedOn)
     EXPECT_EQ(TRankedOffersPage::DistanceToIndex(settings.TOPOffersDistance), 8);
 
     bool autoDelete = true;
-    Main->OnPriceRankingAutoDelete = [&](bool AOn) { autoDelete = AOn; };
+    Main->RankingPages->OnPriceRankingAutoDelete = [&](bool AOn) { autoDelete = AOn; };
     Main->findChild<QCheckBox*>(QStringLiteral("swPRAutoDelete"))->setChecked(false);
     EXPECT_FALSE(autoDelete);
+}
+
+// Without hooks of its own the window hands the filters to the top offers
+// (the stored ones at the login, a new choice at once) and the switch to
+// the price ranking.
+class RankingSearches : public TMainWindowTest {};
+
+TEST_F(RankingSearches, TheFiltersAndTheSwitchReachTheSearches)
+{
+    TProperties& settings = Hub->CurrentProperties();
+    settings.TOPOffersDistance = 250;
+    settings.TOPOffersType = 1;
+    settings.TOPOffersPriceType = 4;
+    ASSERT_TRUE(Hub->TOPOffers() && Hub->PriceRanking());
+    const auto filters = [this] {
+        const TTopOfferFilters f = Hub->TOPOffers()->Filters();
+        return std::make_tuple(f.Distance, f.OfferorType, f.PriceRangeType);
+    };
+    LoggedIn();
+    EXPECT_EQ(filters(), std::make_tuple(250, ofPrivate, 4));
+
+    auto* distance = Main->findChild<QComboBox*>(QStringLiteral("cboTPDistance"));
+    distance->setCurrentIndex(8);
+    Main->RankingPages->FilterChosen(distance);
+    EXPECT_EQ(filters(), std::make_tuple(9000, ofPrivate, 4));
+
+    auto* autoDelete = Main->findChild<QCheckBox*>(QStringLiteral("swPRAutoDelete"));
+    for (bool on : {!autoDelete->isChecked(), autoDelete->isChecked()}) {
+        autoDelete->setChecked(on);
+        EXPECT_EQ(Hub->PriceRanking()->AutoDelete, on);
+    }
 }
 
 TEST_F(RankingPages, ASelectionShowsTheOfferBesideTheTable)

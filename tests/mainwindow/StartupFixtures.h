@@ -6,6 +6,7 @@
 #include "QOR.Database.Base.h"
 #include "QOR.Defines.Data.Helper.h"
 #include "QOR.Defines.Searches.Helper.h"
+#include "QOR.GUI.ToolBar.h"
 #include "QOR.OSX.GUI.Forms.InitStatus.h"
 #include "QOR.OSX.GUI.Forms.Main.Shutdown.h"
 #include "QOR.OSX.GUI.Forms.Main.Startup.h"
@@ -87,25 +88,28 @@ public:
             AClosed();
         });
     }
-    void acDirectCallExecute() override
+    void FlipSwitch(TToolSwitch ASwitch) override
     {
-        FHub.CanDirectCall = !FHub.CanDirectCall;
-        Calls << QStringLiteral("DirectCall");
-    }
-    void acEMailNotifyExecute() override
-    {
-        FHub.NotifyTimers()->SetMailStatus(!FHub.NotifyTimers()->EnableMails());
-        Calls << QStringLiteral("EMailNotify");
-    }
-    void acQORNotifyExecute() override
-    {
-        FHub.NotifyTimers()->SetAppNotifyStatus(!FHub.NotifyTimers()->EnableAppNotify());
-        Calls << QStringLiteral("QORNotify");
-    }
-    void acSoundsExecute() override
-    {
-        FHub.EnableSounds = !FHub.EnableSounds;
-        Calls << QStringLiteral("Sounds");
+        switch (ASwitch) {
+        case tsDirectCall:
+            FHub.CanDirectCall = !FHub.CanDirectCall;
+            Calls << QStringLiteral("DirectCall");
+            break;
+        case tsEMailNotify:
+            FHub.NotifyTimers()->SetMailStatus(!FHub.NotifyTimers()->EnableMails());
+            Calls << QStringLiteral("EMailNotify");
+            break;
+        case tsQORNotify:
+            FHub.NotifyTimers()->SetAppNotifyStatus(!FHub.NotifyTimers()->EnableAppNotify());
+            Calls << QStringLiteral("QORNotify");
+            break;
+        case tsSounds:
+            FHub.EnableSounds = !FHub.EnableSounds;
+            Calls << QStringLiteral("Sounds");
+            break;
+        case tsCount:
+            break;
+        }
     }
     void OverviewButtonClick() override { Calls << QStringLiteral("Overview"); }
     void ShowStartupFailure(const QString& AText) override { Notices << AText; }
