@@ -23,13 +23,13 @@
 using namespace mainwindow;
 
 TMainFrame::TMainFrame(QMainWindow& AWindow, TMainToolBar& AToolBar, TQORBitmapContainer& ABitmaps, THubFrame& AHub,
-                       THubMasksPage& AMasksHub, TJoins AJoins, bool AWebEngine)
+                       THubMasksPage& AMasksHub, std::function<void()> AUserActive, bool AWebEngine)
     : FWindow(AWindow),
       FToolBar(AToolBar),
       FBitmaps(ABitmaps),
       FHub(AHub),
       FMasksHub(AMasksHub),
-      FJoins(std::move(AJoins))
+      FUserActive(std::move(AUserActive))
 {
     BuildMenuBar();
     BuildBase();
@@ -97,7 +97,7 @@ void TMainFrame::BuildBase()
 std::function<void()> TMainFrame::ProductLink(const QString& APath)
 {
     return [this, APath] {
-        FJoins.UserActive();
+        FUserActive();
         TMiscUtils::OpenURL(ProductURL(APath));
     };
 }
@@ -108,7 +108,7 @@ void TMainFrame::BuildPages(bool AWebEngine)
     connect(FParts.Overview, &TOverviewPage::HelpClicked, this, ProductLink(QStringLiteral("/hilfe/")));
     connect(FParts.Overview, &TOverviewPage::ChatClicked, this, ProductLink(QStringLiteral("/kontakt/")));
     connect(FParts.Overview, &TOverviewPage::RemoteSupportClicked, this, [this] {
-        FJoins.UserActive();
+        FUserActive();
         FToolBar.acShowRemoteToolExecute();
     });
     FParts.Vehicles = new TVehiclesPage(FBitmaps, tcMain);
@@ -124,7 +124,10 @@ void TMainFrame::BuildPages(bool AWebEngine)
         };
     FParts.Vehicles->DblClickSetting = [this] { return FHub.CurrentProperties().CarsDblClickAction; };
     FParts.Parking->DblClickSetting = [this] { return FHub.CurrentProperties().ParkingDblClickAction; };
-    connect(FParts.Masks, &TMasksPage::NewMask, this, [this](TSearchEntryType AType) { FJoins.NewMask(AType); });
+    connect(FParts.Masks, &TMasksPage::NewMask, this, [this](TSearchEntryType AType) {
+        if (OnNewMask)
+            OnNewMask(AType);
+    });
     static constexpr std::array<const char*, tpCount> names = {"tiOverview",    "tiVehicles",      "tAuctions",
                                                                "tParkingPlace", "tSearchMasks",    "tParallelSearch",
                                                                "tPriceRanking", "tiTopOffers"};

@@ -22,18 +22,16 @@ class TMainToolBar;
 
 class TMainFrame : public QObject {
 public:
-    // What the frame asks of the window.
-    struct TJoins {
-        // A click on the overview's links, which the window's stamp misses.
-        std::function<void()> UserActive;
-        // The masks page asked for a new mask of that class.
-        std::function<void(TSearchEntryType AType)> NewMask;
-    };
     // Builds the menu, the base, the pages and the status bar into AWindow.
-    // AWebEngine: the overview gets a web view (else a placeholder).
+    // AUserActive: a click on the overview's links, which the window's
+    // stamp misses. AWebEngine: the overview gets a web view (else a
+    // placeholder).
     TMainFrame(QMainWindow& AWindow, TMainToolBar& AToolBar, TQORBitmapContainer& ABitmaps, THubFrame& AHub,
-               THubMasksPage& AMasksHub, TJoins AJoins, bool AWebEngine);
+               THubMasksPage& AMasksHub, std::function<void()> AUserActive, bool AWebEngine);
     ~TMainFrame() override;
+
+    // An entry of the new-mask pop-up: the mask window of that class.
+    std::function<void(TSearchEntryType AType)> OnNewMask;
 
     // The parts made after the frame that it themes and places.
     struct TJoined {
@@ -70,7 +68,7 @@ private:
     TQORBitmapContainer& FBitmaps;
     THubFrame& FHub;
     THubMasksPage& FMasksHub;
-    TJoins FJoins;
+    std::function<void()> FUserActive;
 
     QWidget* lBase = nullptr;
     QWidget* pMain = nullptr;

@@ -42,8 +42,8 @@ void TMainCommands::WireMasks()
     TMain& m = FMain;
     // The new-mask pop-up's entries reach the mask windows here unless the
     // program connects its own.
-    if (!m.OnNewMask)
-        m.OnNewMask = [this](TSearchEntryType AType) { MasksNewOnButtonClick(AType); };
+    if (!m.Frame().OnNewMask)
+        m.Frame().OnNewMask = [this](TSearchEntryType AType) { MasksNewOnButtonClick(AType); };
     connect(m.MasksPage().acMasksEdit, &QAction::triggered, this, [this] { acMasksEditExecute(); });
     connect(m.MasksPage().acMasksDelete, &QAction::triggered, this, [this] { acMasksDeleteExecute(); });
     connect(m.MasksPage().acMasksDeleteAll, &QAction::triggered, this, [this] { acMasksDeleteAllExecute(); });

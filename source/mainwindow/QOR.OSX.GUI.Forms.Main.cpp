@@ -50,12 +50,7 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
                                  [this] { FStands->SheetClosed(); }});
     addToolBar(Qt::TopToolBarArea, FToolBar);
     FFrame = std::make_unique<TMainFrame>(*this, *FToolBar, FBitmaps, FHub, FHub,
-                                          TMainFrame::TJoins{[this] { LastUserActivity = qor::Now(); },
-                                                             [this](TSearchEntryType AType) {
-                                                                 if (OnNewMask)
-                                                                     OnNewMask(AType);
-                                                             }},
-                                          UseWebEngine);
+                                          [this] { LastUserActivity = qor::Now(); }, UseWebEngine);
     const TMainPages::TParts& parts = FFrame->Parts();
     FPages = std::make_unique<TMainPages>(FHub, parts);
     FActionStates = new TMainActionStates({{parts.Vehicles, parts.Auctions, parts.Parking, parts.Masks, parts.StockSearch,

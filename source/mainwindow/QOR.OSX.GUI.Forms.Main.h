@@ -57,8 +57,6 @@ public:
     // --- hooks the hub joins ------------------------------------------------
     // The hub's layout refresh after a resize, at most one pending.
     std::function<void()> OnAfterResize;
-    // An entry of the new-mask pop-up: the mask window of that class.
-    std::function<void(TSearchEntryType AType)> OnNewMask;
 
     // The pages.
     TVehiclesPage& VehiclesPage() const { return *FFrame->Parts().Vehicles; }
@@ -126,7 +124,6 @@ private:
     TAccountTimers* FAccountTimers = nullptr;
 
     std::unique_ptr<TMainFrame> FFrame;
-
     TMainStands* FStands = nullptr;
 
     TDMMain& FHub;

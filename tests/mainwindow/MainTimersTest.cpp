@@ -418,7 +418,7 @@ TEST_F(MainTimers, PopupsOfferTheirEntriesWithoutBlockingTheWindow)
 {
     LoggedIn();
     std::vector<TSearchEntryType> asked;
-    Main->OnNewMask = [&asked](TSearchEntryType AType) { asked.push_back(AType); };
+    Main->Frame().OnNewMask = [&asked](TSearchEntryType AType) { asked.push_back(AType); };
     ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exSearchMasks")));
     Main->MasksPage().acMasksNew->trigger();
     ASSERT_TRUE(Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->isVisible());
