@@ -143,6 +143,9 @@ void TMainFrame::BuildPages(bool AWebEngine)
 void TMainFrame::Join(const TJoined& AParts)
 {
     FJoined.emplace(AParts);
+    // The desktop's caption and the side menu's logo in place of the
+    // toolbar's.
+    FSideMenu->ShowLogo();
     FAppearance = new TAppearance(this);
     FHub.SetDarkMode(TAppearance::IsDark());
     FAppearance->OnChanged = [this](bool ADark) {
@@ -150,6 +153,7 @@ void TMainFrame::Join(const TJoined& AParts)
         UpdateTheme(true);
     };
     UpdateTheme(false);
+    FSideMenu->SetSmall(FHub.CurrentProperties().MainMenuMode == 1);
 }
 
 void TMainFrame::UpdateTheme(bool AFromRunning)

@@ -39,7 +39,8 @@ public:
         TMainStands& Stands;
         TMainPages& Pages;
     };
-    // Takes the look of the desktop now and follows it from then on.
+    // Takes the look of the desktop now and follows it from then on; the
+    // side menu shows the logo and the size the settings choose.
     void Join(const TJoined& AParts);
     // Applies the hub's look; AFromRunning: the look changed while the
     // program runs, so the rows drawn in the old one go.

@@ -101,11 +101,7 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
                                 [this] { FActionStates->Update(); }, [this] { LastUserActivity = qor::Now(); }});
     FBrowser->WireLists();
 
-    // The desktop's caption and the side menu's logo in place of the
-    // toolbar's.
-    FFrame->SideMenu().ShowLogo();
     FFrame->Join({FBrowser->View(), *FStands, *FPages});
-    FFrame->SideMenu().SetSmall(FHub.CurrentProperties().MainMenuMode == 1);
     FBrowser->Place(baOverview);
     FFrame->PageStack().setCurrentIndex(tpOverview);
 
