@@ -8,7 +8,6 @@
 #include "QOR.GUI.MainFrame.h"
 #include "QOR.GUI.MainNavigation.h"
 #include "QOR.GUI.MainPages.h"
-#include "QOR.GUI.SideMenu.h"
 #include "QOR.GUI.Stands.h"
 #include "QOR.GUI.TrayNotifier.h"
 #include "QOR.GUI.Translation.h"
