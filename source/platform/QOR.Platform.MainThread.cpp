@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 
 namespace {
 
@@ -22,12 +23,6 @@ std::mutex& QuitLock()
     return lock;
 }
 
-std::condition_variable& QuitChanged()
-{
-    static std::condition_variable changed;
-    return changed;
-}
-
 bool GQuitting = false;
 int GNextHandler = 0;
 
@@ -38,11 +33,22 @@ std::map<int, std::function<void()>>& QuitHandlers()
 }
 
 // The state of one synchronised call, shared by the waiting worker and the
-// posted call: whoever comes first decides whether the work runs.
+// posted call: whoever comes first decides whether the work runs. Each call
+// wakes only its own worker: one signal for all would wake every waiting
+// worker at each call's end, and they would crowd the lock the main thread
+// takes next.
 struct TSyncCall {
     enum TState { scPending, scRunning, scDone, scAbandoned };
     TState State = scPending;
+    std::condition_variable Changed;
 };
+
+// The calls whose workers wait, under the quit lock: the quit wakes them.
+std::set<TSyncCall*>& WaitingCalls()
+{
+    static std::set<TSyncCall*> calls;
+    return calls;
+}
 
 #ifdef QOR_THREAD_SANITIZER
 // Stands for the lock of the main thread's event queue, which the sanitizer
@@ -154,10 +160,11 @@ bool SynchronizeMainThread(const std::function<void()>& AWork)
     auto token = std::shared_ptr<void>(nullptr, [call](void*) {
         {
             std::lock_guard guard(QuitLock());
-            if (call->State == TSyncCall::scPending)
-                call->State = TSyncCall::scAbandoned;
+            if (call->State != TSyncCall::scPending)
+                return;
+            call->State = TSyncCall::scAbandoned;
         }
-        QuitChanged().notify_all();
+        call->Changed.notify_all();
     });
     std::function<void()> posted = [call, token, &AWork] {
         {
@@ -174,7 +181,7 @@ bool SynchronizeMainThread(const std::function<void()>& AWork)
                     std::lock_guard guard(QuitLock());
                     Call->State = TSyncCall::scDone;
                 }
-                QuitChanged().notify_all();
+                Call->Changed.notify_all();
             }
         } done{call};
         AWork();
@@ -186,10 +193,12 @@ bool SynchronizeMainThread(const std::function<void()>& AWork)
     QMetaObject::invokeMethod(QCoreApplication::instance(), posted, Qt::QueuedConnection);
     // Work already running on the main thread is waited for to its end: it
     // may use what the worker's frame holds.
-    QuitChanged().wait(lock, [&] {
+    WaitingCalls().insert(call.get());
+    call->Changed.wait(lock, [&] {
         return call->State == TSyncCall::scDone || call->State == TSyncCall::scAbandoned
             || (GQuitting && call->State == TSyncCall::scPending);
     });
+    WaitingCalls().erase(call.get());
     if (call->State == TSyncCall::scDone)
         return true;
     call->State = TSyncCall::scAbandoned;
@@ -205,8 +214,10 @@ void BeginQuit()
             return;
         GQuitting = true;
         handlers = QuitHandlers();
+        // Under the lock: a woken worker erases its call before it goes.
+        for (TSyncCall* call : WaitingCalls())
+            call->Changed.notify_all();
     }
-    QuitChanged().notify_all();
     for (const auto& [id, handler] : handlers)
         if (handler)
             handler();

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 #include <thread>
+#include <vector>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -43,6 +44,37 @@ TEST(MainThread, QueuedAndSynchronisedCallsRunOnTheMainThreadInOrder)
     worker.join();
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
     EXPECT_TRUE(syncOnMain);
+}
+
+// Many workers at once, as the searches of all classes hand over their hits:
+// each returns once its own call ran, none misses its end, and each
+// worker's calls run in its order.
+TEST(MainThread, ManyWorkersEachReturnOnceTheirOwnCallRan)
+{
+    constexpr int workers = 8, calls = 50;
+    std::vector<std::vector<int>> seen(workers);
+    std::atomic<int> finished{0};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < workers; ++w)
+        threads.emplace_back([&, w] {
+            for (int i = 0; i < calls; ++i) {
+                int ran = -1;
+                EXPECT_TRUE(SynchronizeMainThread([&] {
+                    seen[size_t(w)].push_back(i);
+                    ran = i;
+                }));
+                EXPECT_EQ(ran, i);  // returned after its own call, not another's
+            }
+            ++finished;
+        });
+    EXPECT_TRUE(qortest::WaitFor([&] { return finished.load() == workers; }, 20000));
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int w = 0; w < workers; ++w) {
+        ASSERT_EQ(seen[size_t(w)].size(), size_t(calls)) << "worker " << w;
+        for (int i = 0; i < calls; ++i)
+            EXPECT_EQ(seen[size_t(w)][size_t(i)], i);
+    }
 }
 
 TEST(MainThread, CallQueuedWithAContextIsDroppedWhenTheContextIsGone)
