@@ -106,7 +106,6 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     FFrame->PageStack().setCurrentIndex(tpOverview);
 
     FStartView->CheckDatabase();
-    FIsDeleting.fill(false);
 
     FAccountTimers = new TAccountTimers(FHub,
                                         {[this] { return FStartView->RunLogin(); },

@@ -1,8 +1,8 @@
 #pragma once
-// The main window: toolbar, side menu and the switching between the pages
-// (source/mainwindow/pages, one class each), the stands that show notices,
-// toasts and pop-ups inside it, its timers and switches. The hub lives
-// below it and reaches it only as THubView (TMainHubView).
+// The main window: it composes its parts (the frame with the pages, the
+// tool bar, the page switching, the stands over the pages, the start view)
+// and owns the window's events. The hub lives below it and reaches it only
+// as THubView (TMainHubView).
 
 #include "QOR.Data.Handling.h"
 #include "QOR.GUI.MainFrame.h"
@@ -21,19 +21,11 @@
 #include "QOR.GUI.Pages.StockSearch.h"
 #include "qordatalist_fmx.h"
 
-#include <QElapsedTimer>
 #include <QMainWindow>
-#include <QPointer>
-#include <QTimer>
 
-#include <array>
 #include <functional>
 #include <memory>
-#include <optional>
 
-class QAction;
-class QToolBar;
-class QToolButton;
 class TAccountTimers;
 class TDMMain;
 class TMainBrowser;
@@ -45,8 +37,6 @@ class TMainMaskWindows;
 class TMainRankingPages;
 class TMainSideWindows;
 class TMainToolBar;
-class TQORExpander;
-class TRankingTable;
 
 class TMain : public QMainWindow {
 public:
@@ -139,5 +129,4 @@ private:
     bool FFirstCheck = true;
     bool FResizePending = false;
     bool FDestroyed = false;
-    std::array<bool, 16> FIsDeleting{};
 };
