@@ -13,7 +13,7 @@
 namespace {
 
 // Whether the X server offers direct rendering, so that OpenGL can use the
-// graphics card.
+// graphics card: the open drivers' DRI3 or DRI2, or NVIDIA's own GLX.
 bool XServerRendersDirectly()
 {
 #if QT_CONFIG(xcb)
@@ -21,7 +21,7 @@ bool XServerRendersDirectly()
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
     if (!connection)
         return true;
-    for (const char* name : {"DRI3", "DRI2"}) {
+    for (const char* name : {"DRI3", "DRI2", "NV-GLX"}) {
         const xcb_query_extension_cookie_t cookie = xcb_query_extension(connection, uint16_t(std::strlen(name)), name);
         const std::unique_ptr<xcb_query_extension_reply_t, decltype(&std::free)> reply(
             xcb_query_extension_reply(connection, cookie, nullptr), &std::free);

@@ -10,8 +10,9 @@
 
 // The rule: the user's own choice of Qt Quick back end (AUserBackend, from
 // QT_QUICK_BACKEND, empty when unset) stands; on
-// X (APlatform "xcb") without the DRI3 and DRI2 extensions the web views draw
-// in software; everything else keeps the default.
+// X (APlatform "xcb") without direct rendering (neither DRI3, DRI2 nor
+// NVIDIA's GLX) the web views draw in software; everything else keeps the
+// default.
 bool WebViewsDrawInSoftware(const QString& APlatform, bool ADirectRendering, const QString& AUserBackend);
 
 // Applies the rule to this process's display. Called once the application
