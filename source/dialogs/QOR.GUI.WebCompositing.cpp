@@ -36,15 +36,10 @@ bool XServerRendersDirectly()
 
 }  // namespace
 
-bool WebViewsDrawInSoftware(const QString& APlatform, bool ADirectRendering, const QString& AUserBackend)
-{
-    return AUserBackend.isEmpty() && APlatform == QLatin1String("xcb") && !ADirectRendering;
-}
-
 void ChooseWebCompositing()
 {
-    const QString platform = QGuiApplication::platformName();
-    const QString backend = qEnvironmentVariable("QT_QUICK_BACKEND");
-    if (WebViewsDrawInSoftware(platform, platform != QLatin1String("xcb") || XServerRendersDirectly(), backend))
+    if (!qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    if (!XServerRendersDirectly())
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }

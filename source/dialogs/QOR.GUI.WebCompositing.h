@@ -6,15 +6,8 @@
 // the GL driver tens of MB; the engine's own software compositing draws the
 // same pages for less. Elsewhere the pages keep the graphics card.
 
-#include <QString>
-
-// The rule: the user's own choice of Qt Quick back end (AUserBackend, from
-// QT_QUICK_BACKEND, empty when unset) stands; on
-// X (APlatform "xcb") without direct rendering (neither DRI3, DRI2 nor
-// NVIDIA's GLX) the web views draw in software; everything else keeps the
-// default.
-bool WebViewsDrawInSoftware(const QString& APlatform, bool ADirectRendering, const QString& AUserBackend);
-
-// Applies the rule to this process's display. Called once the application
-// object exists and before the first web view.
+// The rule: a Qt Quick back end the user chose (QT_QUICK_BACKEND) stands; on
+// X without direct rendering (neither DRI3, DRI2 nor NVIDIA's GLX) the web
+// views draw in software; everything else keeps the default. Called once
+// the application object exists and before the first web view.
 void ChooseWebCompositing();
