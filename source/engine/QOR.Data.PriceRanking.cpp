@@ -8,11 +8,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 constexpr int PurgeGapSecs = 60;
 constexpr int KeptCopyMinutes = 3;
 constexpr int AutoDeleteMinutes = 11;
+constexpr size_t RankBatch = 32;
 
 // A member as text: a string as it stands, a number in decimal.
 QString MemberText(const nlohmann::json& AObject, const char* AKey)
@@ -81,14 +85,33 @@ void TQORPriceRanking::RankAll(const TSharedPtr& AShared, const QByteArray& ABod
     if (answer.is_discarded() || !answer.is_array())
         return;
     AOutcome = poAnswered;
+    // The answer names up to a few thousand offers: they reach the main
+    // thread in batches, one wake-up of it for many steps, each step short
+    // enough that the batch keeps the window responsive.
+    std::vector<std::pair<int, QString>> batch;
+    const auto handOver = [&] {
+        const bool ran = OnMain<TQORPriceRanking>(AShared, [&](TQORPriceRanking& ARanking) {
+            for (const auto& [id, price] : batch) {
+                try {
+                    ARanking.RankOne(id, price);
+                } catch (...) {
+                    // One offer's error costs only that offer.
+                }
+            }
+        });
+        batch.clear();
+        return ran;
+    };
     for (const nlohmann::json& element : answer) {
         const int id = element.is_object() ? ListingID(element) : 0;
         if (id == 0)
             continue;
-        const QString price = MemberText(element, "avg_price");
-        if (!OnMain<TQORPriceRanking>(AShared, [&](TQORPriceRanking& ARanking) { ARanking.RankOne(id, price); }))
+        batch.emplace_back(id, MemberText(element, "avg_price"));
+        if (batch.size() >= RankBatch && !handOver())
             return;
     }
+    if (!batch.empty())
+        handOver();
 }
 
 void TQORPriceRanking::RankOne(int AID, const QString& APrice)

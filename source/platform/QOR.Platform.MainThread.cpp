@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -23,7 +24,7 @@ std::mutex& QuitLock()
     return lock;
 }
 
-bool GQuitting = false;
+std::atomic<bool> GQuitting{false};
 int GNextHandler = 0;
 
 std::map<int, std::function<void()>>& QuitHandlers()
@@ -33,14 +34,32 @@ std::map<int, std::function<void()>>& QuitHandlers()
 }
 
 // The state of one synchronised call, shared by the waiting worker and the
-// posted call: whoever comes first decides whether the work runs. Each call
-// wakes only its own worker: one signal for all would wake every waiting
-// worker at each call's end, and they would crowd the lock the main thread
-// takes next.
+// posted call: whoever moves it out of pending first decides whether the
+// work runs. The state is atomic so that the main thread, woken by the post
+// while the poster still holds the quit lock, never waits for that lock.
+// Each call has its own lock and signal: it wakes only its own worker.
 struct TSyncCall {
     enum TState { scPending, scRunning, scDone, scAbandoned };
-    TState State = scPending;
+    std::atomic<TState> State{scPending};
+    std::mutex Lock;
     std::condition_variable Changed;
+
+    bool Claim(TState ATo)
+    {
+        TState pending = scPending;
+        return State.compare_exchange_strong(pending, ATo);
+    }
+    // After a change of the state, or of the quit mark, that the worker waits for.
+    void Wake()
+    {
+        { std::lock_guard pass(Lock); }
+        Changed.notify_all();
+    }
+    void Finish()
+    {
+        State = scDone;
+        Wake();
+    }
 };
 
 // The calls whose workers wait, under the quit lock: the quit wakes them.
@@ -158,51 +177,45 @@ bool SynchronizeMainThread(const std::function<void()>& AWork)
     // The last copy of the posted call takes the token with it: a call that
     // is dropped unrun (its event deleted) releases the worker too.
     auto token = std::shared_ptr<void>(nullptr, [call](void*) {
-        {
-            std::lock_guard guard(QuitLock());
-            if (call->State != TSyncCall::scPending)
-                return;
-            call->State = TSyncCall::scAbandoned;
-        }
-        call->Changed.notify_all();
+        if (call->Claim(TSyncCall::scAbandoned))
+            call->Wake();
     });
     std::function<void()> posted = [call, token, &AWork] {
-        {
-            std::lock_guard guard(QuitLock());
-            if (call->State != TSyncCall::scPending)
-                return;  // the worker gave up; AWork may be gone with it
-            call->State = TSyncCall::scRunning;
-        }
+        if (!call->Claim(TSyncCall::scRunning))
+            return;  // the worker gave up; AWork may be gone with it
         struct TDone {
             std::shared_ptr<TSyncCall> Call;
-            ~TDone()
-            {
-                {
-                    std::lock_guard guard(QuitLock());
-                    Call->State = TSyncCall::scDone;
-                }
-                Call->Changed.notify_all();
-            }
+            ~TDone() { Call->Finish(); }
         } done{call};
         AWork();
     };
     token.reset();
-    std::unique_lock lock(QuitLock());
-    if (GQuitting)
-        return false;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), posted, Qt::QueuedConnection);
+    {
+        std::lock_guard lock(QuitLock());
+        if (GQuitting)
+            return false;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), posted, Qt::QueuedConnection);
+        WaitingCalls().insert(call.get());
+    }
     // Work already running on the main thread is waited for to its end: it
     // may use what the worker's frame holds.
-    WaitingCalls().insert(call.get());
-    call->Changed.wait(lock, [&] {
-        return call->State == TSyncCall::scDone || call->State == TSyncCall::scAbandoned
-            || (GQuitting && call->State == TSyncCall::scPending);
-    });
+    bool done = false;
+    {
+        std::unique_lock lock(call->Lock);
+        for (;;) {
+            const TSyncCall::TState state = call->State;
+            if (state == TSyncCall::scDone || state == TSyncCall::scAbandoned)
+                break;
+            // Once quitting, a call the main thread has not taken yet is given up.
+            if (state == TSyncCall::scPending && GQuitting && call->Claim(TSyncCall::scAbandoned))
+                break;
+            call->Changed.wait(lock);
+        }
+        done = call->State == TSyncCall::scDone;
+    }
+    std::lock_guard lock(QuitLock());
     WaitingCalls().erase(call.get());
-    if (call->State == TSyncCall::scDone)
-        return true;
-    call->State = TSyncCall::scAbandoned;
-    return false;
+    return done;
 }
 
 void BeginQuit()
@@ -216,7 +229,7 @@ void BeginQuit()
         handlers = QuitHandlers();
         // Under the lock: a woken worker erases its call before it goes.
         for (TSyncCall* call : WaitingCalls())
-            call->Changed.notify_all();
+            call->Wake();
     }
     for (const auto& [id, handler] : handlers)
         if (handler)

@@ -14,6 +14,8 @@
 
 #include <QFile>
 
+#include <stdexcept>
+
 namespace {
 
 const QDateTime Start(QDate(2026, 3, 2), QTime(9, 0));
@@ -29,7 +31,13 @@ public:
     {
         Rated << QString::number(ARankedID) + " " + APrice;
     }
-    void AddRankingEntry(std::unique_ptr<TDataEntry> AEntry) override { Table.push_back(std::move(AEntry)); }
+    void AddRankingEntry(std::unique_ptr<TDataEntry> AEntry) override
+    {
+        if (AEntry->RankedID == FailingID)
+            throw std::runtime_error("table refused the offer");
+        Table.push_back(std::move(AEntry));
+    }
+    int FailingID = 0;
 
     void Keep(int AID, const QDateTime& ADate, TMarketPlaces AMarketplace = 2)
     {
@@ -186,6 +194,27 @@ TEST_F(PriceRanking, EachElementRatesTheRowAndTablesItsKeptCopyOnce)
     // The same listing in the next answer: the table has it already.
     Advance(TQORPriceRanking::PassIntervalMs);
     EXPECT_EQ(Hub.TableIDs(), QStringList{"car11"});
+}
+
+// A long answer reaches the main thread in parts; an offer the table
+// refuses costs only that offer, wherever it stands in its part.
+TEST_F(PriceRanking, EveryElementOfALongAnswerIsRankedAndOneFailureCostsOnlyItsOwn)
+{
+    const int count = 150;
+    QByteArray answer = "[";
+    for (int id = 1; id <= count; ++id) {
+        Hub.Keep(id, Start);
+        answer += (id > 1 ? "," : "") + QStringLiteral(R"({"did":"%1","avg_price":"%2"})").arg(id).arg(1000 + id).toUtf8();
+    }
+    Hub.FailingID = 40;
+    Answer(answer + "]");
+    Ranking->SetEnabled(true);
+    Advance(10000);
+    ASSERT_EQ(Hub.Rated.size(), count);
+    EXPECT_EQ(Hub.Rated.back(), QStringLiteral("150 1150"));
+    EXPECT_EQ(Hub.Table.size(), size_t(count - 1));
+    EXPECT_FALSE(Hub.TableIDs().contains(QStringLiteral("car40")));
+    EXPECT_TRUE(Hub.TableIDs().contains(QStringLiteral("car41")));
 }
 
 TEST_F(PriceRanking, APriceThatIsNoGermanDecimalSkipsOnlyItsOwnElement)
