@@ -196,6 +196,7 @@ void TBaseResultThreadAll::DoParserAbort(TDataParserBase*, bool& DoAbort)
 
 void TBaseResultThreadAll::Execute()
 {
+    qor::MarkBackgroundThread();
     while (!Terminated()) {
         bool ok = false;
         try {

@@ -1,6 +1,7 @@
 #include "datapainter_pictures.h"
 
 #include "QOR.Platform.Format.h"
+#include "QOR.Platform.Handover.h"
 #include "QOR.Platform.MainThread.h"
 
 #include <QBuffer>
@@ -109,7 +110,7 @@ TVehiclePictures::TRequest TVehiclePictures::Request(const QString& AID, const Q
     FPending.insert(AKey);
     const QSize size = PixelSize(AScale);
     const QPointer<QObject> context(FContext.get());
-    QThreadPool::globalInstance()->start([this, context, AID, AKey, ABytes, size] {
+    qor::StartInPool(*QThreadPool::globalInstance(), [this, context, AID, AKey, ABytes, size] {
         const QImage image = Decode(ABytes, size);
         qor::QueueMainThread(context, [this, AID, AKey, image] { Arrived(AID, AKey, image); });
     });

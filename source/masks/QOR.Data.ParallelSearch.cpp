@@ -264,6 +264,7 @@ void TQORAssetSearchHandling::Start()
 {
     // The thread holds the search until its body ends.
     std::thread([self = shared_from_this()] {
+        qor::MarkBackgroundThread();
         self->Execute();
         self->Ended();
     }).detach();

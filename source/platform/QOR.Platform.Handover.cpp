@@ -1,5 +1,7 @@
 #include "QOR.Platform.Handover.h"
 
+#include "QOR.Platform.MainThread.h"
+
 namespace {
 
 // The task marks its own address: the pool keeps the one heap copy that the
@@ -17,6 +19,7 @@ struct TPoolTask {
     void operator()()
     {
         QOR_HANDOVER_RECEIVE(this);
+        qor::MarkBackgroundThread();
         Work();
     }
 };

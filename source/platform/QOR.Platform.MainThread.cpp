@@ -13,6 +13,10 @@
 #include <mutex>
 #include <set>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 namespace {
 
 // One lock for the quit mark and every synchronised call in flight: a call
@@ -142,6 +146,18 @@ bool IsMainThread()
 {
     auto* app = QCoreApplication::instance();
     return app == nullptr || QThread::currentThread() == app->thread();
+}
+
+void MarkBackgroundThread()
+{
+#ifdef __linux__
+    thread_local bool marked = false;
+    if (marked)
+        return;
+    marked = true;
+    const sched_param normal{};
+    sched_setscheduler(0, SCHED_BATCH, &normal);
+#endif
 }
 
 void QueueMainThread(std::function<void()> AWork)

@@ -28,6 +28,13 @@ bool SynchronizeMainThread(const std::function<void()>& AWork);
 
 bool IsMainThread();
 
+// Marks the calling thread as one of background work (the pools' threads
+// and the feed's workers): it keeps its full share of the CPU, but when it
+// wakes it does not preempt the thread running on its CPU, most often the
+// main thread, whose timers and paints would otherwise wait for a download
+// or a decode. Once per thread is enough; later calls cost nothing.
+void MarkBackgroundThread();
+
 // Marks the application as quitting: every synchronised call still waiting
 // gives up, later ones give up at once, and the quit handlers run (once).
 // Happens by itself when the application object is destroyed, before it

@@ -1,3 +1,4 @@
+#include "QOR.Platform.Handover.h"
 #include "QOR.Platform.MainThread.h"
 #include "QOR.Platform.Paths.h"
 #include "TestSupport.h"
@@ -15,6 +16,9 @@
 #include <thread>
 #include <vector>
 #include <sys/stat.h>
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -101,6 +105,20 @@ TEST(MainThread, SynchronisedCallOnTheMainThreadRunsAtOnce)
     SynchronizeMainThread([&] { ran = true; });
     EXPECT_TRUE(ran);
 }
+
+#ifdef __linux__
+// Work started in a pool runs as background work; the main thread stays as it was.
+TEST(MainThread, PoolWorkRunsAsBackgroundWorkAndTheMainThreadKeepsItsPolicy)
+{
+    const int mainPolicy = sched_getscheduler(0);
+    std::atomic<int> poolPolicy{-1};
+    QThreadPool pool;
+    StartInPool(pool, [&] { poolPolicy = sched_getscheduler(0); });
+    pool.waitForDone();
+    EXPECT_EQ(poolPolicy.load(), SCHED_BATCH);
+    EXPECT_EQ(sched_getscheduler(0), mainPolicy);
+}
+#endif
 
 // The quit cannot be taken back within one application object, so its
 // cases run each in a process of its own: the program runs itself with
