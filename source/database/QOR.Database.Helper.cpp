@@ -1,18 +1,24 @@
 #include "QOR.Database.Helper.h"
 
 #include "QOR.Defines.h"
+#include "QOR.Platform.Handover.h"
+#include "QOR.Platform.MainThread.h"
 
 #include <QDate>
 #include <QRegularExpression>
+#include <QThreadPool>
 #include <QTime>
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cmath>
 
 namespace {
 
 constexpr int BusyTimeoutMs = 8000;
+// SQLite's own threshold for a checkpoint, in pages of the log.
+constexpr int CheckpointPages = 1000;
 // Statements kept prepared per connection: the seen test and marker of all
 // eight classes fit, with room for the readers around them.
 constexpr size_t KeptStatements = 32;
@@ -244,7 +250,63 @@ std::unique_ptr<TLiteDB> TLiteDB::Create(const QString& AFileName, const QString
     for (const QString& statement : setup)
         if (!db->Run(statement, {}, nullptr, nullptr))
             return fail(db->LastError());
+    if (mode != QLatin1String("readonly") && qor::IsMainThread())
+        db->CheckpointInBackground(AFileName);
     return db;
+}
+
+// A checkpoint copies the log into the file and syncs both to disk, which
+// can take tens of milliseconds; on the main thread the window would stand
+// still that long. The commits stay as durable as before: with WAL and
+// synchronous=NORMAL only the checkpoints wait for the disk. The log starts
+// over at the first commit that finds it all copied; should commits come
+// faster than the pool copies, the connection copies in place once the log
+// has grown to four times the usual size.
+struct TLiteDB::TCheckpointer : std::enable_shared_from_this<TLiteDB::TCheckpointer> {
+    QString FileName;
+    std::atomic<bool> Running{false};
+
+    // Replaces the connection's own checkpoints after commits.
+    static int OnCommit(void* AContext, sqlite3* AHandle, const char* ADatabase, int APages)
+    {
+        auto* self = static_cast<TCheckpointer*>(AContext);
+        if (APages >= 4 * CheckpointPages)
+            sqlite3_wal_checkpoint_v2(AHandle, ADatabase, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        else if (APages >= CheckpointPages && !self->Running.exchange(true))
+            self->Start();
+        return SQLITE_OK;
+    }
+    void Start()
+    {
+        qor::StartInPool(*QThreadPool::globalInstance(), [file = FileName.toUtf8(), self = shared_from_this()] {
+            sqlite3* handle = nullptr;
+            // A first read opens the log; before it the connection knows of none.
+            if (sqlite3_open_v2(file.constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_PRIVATECACHE, nullptr)
+                    == SQLITE_OK
+                && sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr) == SQLITE_OK)
+                CopyLog(handle);
+            sqlite3_close_v2(handle);
+            self->Running = false;
+        });
+    }
+    // Until the log is copied as far as it reached when the copy ended, a
+    // few rounds at most: commits go on meanwhile.
+    static void CopyLog(sqlite3* AHandle)
+    {
+        for (int round = 0; round < 4; ++round) {
+            int logged = 0, copied = 0;
+            if (sqlite3_wal_checkpoint_v2(AHandle, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) != SQLITE_OK
+                || copied >= logged)
+                return;
+        }
+    }
+};
+
+void TLiteDB::CheckpointInBackground(const QString& AFileName)
+{
+    FCheckpointer = std::make_shared<TCheckpointer>();
+    FCheckpointer->FileName = AFileName;
+    sqlite3_wal_hook(FHandle, &TCheckpointer::OnCommit, FCheckpointer.get());
 }
 
 std::unique_ptr<TLiteDB> TLiteDB::Unopened(const QString& AReason)

@@ -11,7 +11,9 @@
 //
 // Connection options: no shared cache, normal locking, journal mode WAL with
 // synchronous=NORMAL, busy time-out 8000 ms (a statement that meets a lock
-// held by another connection waits that long before it fails).
+// held by another connection waits that long before it fails). A connection
+// opened on the main thread leaves its checkpoints, the only moments that
+// wait for the disk, to a pool thread with a connection of its own.
 
 #include "QOR.Platform.Format.h"
 
@@ -145,8 +147,10 @@ private:
         sqlite3_stmt* Statement = nullptr;
     };
     class TLease;
+    struct TCheckpointer;
 
     explicit TLiteDB(sqlite3* AHandle) : FHandle(AHandle) {}
+    void CheckpointInBackground(const QString& AFileName);
     // Prepares, binds and steps one statement; rows go to AResult when given.
     bool Run(const QString& AQuery, const TSQLParams& AParams, TResultSet* AResult,
              qint64* AChanged);
@@ -165,6 +169,7 @@ private:
     QString FLastError;
     QString FUnopenedReason;
     std::vector<TPrepared> FPrepared;  // least recently used first
+    std::shared_ptr<TCheckpointer> FCheckpointer;
 };
 
 // Groups the statements run on a connection while it lives into one

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 namespace {
 
@@ -178,6 +180,40 @@ TEST_F(LiteDBTest, NewFileIsUtf16InWalModeAndSound)
     EXPECT_TRUE(DB->CheckIntegrety());
     DB->Vacuum();
     EXPECT_TRUE(DB->LastError().isEmpty()) << DB->LastError().toStdString();
+}
+
+// The main thread's connection leaves its checkpoints to a pool thread.
+// Once that has copied the whole log, the next commit starts it over; commits
+// that come faster than the copies still keep it bounded.
+TEST_F(LiteDBTest, TheLogOfAMainThreadConnectionIsCheckpointedAndStaysBounded)
+{
+    TResultSet rows;
+    ASSERT_TRUE(DB->GetResult(QStringLiteral("PRAGMA page_size;"), rows));
+    const qint64 frame = rows.FieldAsInteger(0) + 24;
+    const auto fileFrames = [&] { return QFileInfo(Path() + QStringLiteral("-wal")).size() / frame; };
+    const QByteArray blob(4000, 'x');
+    int inserted = 0;
+    while (fileFrames() < 1100 && inserted < 5000) {
+        ASSERT_TRUE(Insert(QStringLiteral("b"), blob));
+        ++inserted;
+    }
+    // A copy may have started before the last commits; the commit after it
+    // starts one that takes them all.
+    for (int i = 0; i < 2; ++i) {
+        QThreadPool::globalInstance()->waitForDone();
+        ASSERT_TRUE(Insert(QStringLiteral("b"), blob));
+        ++inserted;
+    }
+    // Column 1: the frames the log holds now.
+    ASSERT_TRUE(DB->GetResult(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE);"), rows));
+    EXPECT_LT(rows.FieldAsInteger(1), 50) << "the log started over after the copy";
+
+    for (int i = 0; i < 4000; ++i)
+        ASSERT_TRUE(Insert(QStringLiteral("b"), blob));
+    inserted += 4000;
+    EXPECT_LT(fileFrames(), 5000) << "over 15,000 frames were written without a pause";
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(Select(QStringLiteral(R"(SELECT "id" FROM "t";)")).RowCount(), inserted);
 }
 
 TEST_F(LiteDBTest, SecondConnectionSeesCommittedRowsAndReadOnlyRefusesWrites)
