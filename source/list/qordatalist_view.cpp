@@ -224,6 +224,15 @@ void TQORDataListView::rowsInserted(const QModelIndex& AParent, int AStart, int 
     FApplyingTopInsertScroll = false;
 }
 
+// The base looks for the row under the mouse after every scroll, asking the
+// display server where the cursor is. The rows show no hover, and the shift
+// that keeps the user's place is no move of the user's: it asks nothing.
+void TQORDataListView::verticalScrollbarValueChanged(int AValue)
+{
+    if (!FApplyingTopInsertScroll)
+        QListView::verticalScrollbarValueChanged(AValue);
+}
+
 // --- clicks and keys --------------------------------------------------------------------
 
 void TQORDataListView::ToggleSwitch(TQORDataEntry& ARow, const QString& AID)

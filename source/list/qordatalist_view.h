@@ -83,6 +83,7 @@ Q_SIGNALS:
 
 protected:
     void rowsInserted(const QModelIndex& AParent, int AStart, int AEnd) override;
+    void verticalScrollbarValueChanged(int AValue) override;
     void keyPressEvent(QKeyEvent* AEvent) override;
     void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
     void contextMenuEvent(QContextMenuEvent* AEvent) override;
