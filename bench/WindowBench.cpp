@@ -22,7 +22,8 @@
 //    measured from 5 s after its start (its log-in) to the phase's end.
 // With QOR_BENCH_EVENTS set, the phase also counts the main thread's timer,
 // layout and paint events by receiver and prints the busiest to stderr (the
-// counting costs CPU of its own: the figures of such a run do not count).
+// counting costs CPU of its own: the figures of such a run do not count),
+// and sorts the ticks late over 0.5 ms by why they were late.
 
 #include "QOR.GUI.WebCompositing.h"
 #include "QOR.OSX.GUI.WebBrowser.h"
@@ -61,6 +62,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -201,6 +203,53 @@ private:
     QElapsedTimer FLastAt;
 };
 
+// Why ticks came late, from the main thread's scheduler figures between two
+// ticks (/proc/thread-self/schedstat: time on a CPU, time waiting for one):
+// it ran (its own work), it waited for a CPU (other threads or processes on
+// it), or neither (it was woken late, or slept on a lock or the disk).
+class TLateCauses {
+public:
+    TLateCauses() : FFile(::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC)) { Read(FRan, FWaited); }
+    ~TLateCauses()
+    {
+        if (FFile >= 0)
+            ::close(FFile);
+    }
+    void Add(double ALateMs)
+    {
+        double ran = 0, waited = 0;
+        Read(ran, waited);
+        if (ALateMs > 0.5) {
+            const int cause = waited - FWaited > 0.2 ? 1 : ran - FRan > 0.3 ? 0 : 2;
+            ++FCounts[cause][ALateMs > 1.0 ? 1 : 0];
+        }
+        FRan = ran;
+        FWaited = waited;
+    }
+    void Print() const
+    {
+        fprintf(stderr, "ticks late over 0.5 / 1 ms: ran over 0.3 ms %d / %d, waited for a CPU over 0.2 ms %d / %d, "
+                        "neither %d / %d\n",
+                FCounts[0][0] + FCounts[0][1], FCounts[0][1], FCounts[1][0] + FCounts[1][1], FCounts[1][1],
+                FCounts[2][0] + FCounts[2][1], FCounts[2][1]);
+    }
+
+private:
+    void Read(double& ARanMs, double& AWaitedMs) const
+    {
+        char text[128] = {};
+        unsigned long long ran = 0, waited = 0;
+        if (FFile >= 0 && ::pread(FFile, text, sizeof text - 1, 0) > 0
+            && sscanf(text, "%llu %llu", &ran, &waited) == 2) {
+            ARanMs = double(ran) / 1e6;
+            AWaitedMs = double(waited) / 1e6;
+        }
+    }
+    int FFile;
+    double FRan = 0, FWaited = 0;
+    int FCounts[3][2] = {};
+};
+
 struct TLateness {
     std::vector<double> Values;
     double Max = 0, MaxAt = 0;  // the longest and when in the phase (s)
@@ -308,6 +357,7 @@ void BM_Window(benchmark::State& state)
             QTimer probe, tick;
             QElapsedTimer phase, sinceTick, runnerClock;
             TEventCounter events;
+            std::unique_ptr<TLateCauses> causesHeld;
             const bool countEvents = !qEnvironmentVariableIsEmpty("QOR_BENCH_EVENTS");
             bool clicked = false, started = false, runnerSampled = false, raised = false;
             int step = 0;
@@ -324,6 +374,8 @@ void BM_Window(benchmark::State& state)
                     if (at >= 1.0)
                         lateness.MaxSettled = std::max(lateness.MaxSettled, late);
                     lateness.Values.push_back(late);
+                    if (causesHeld)
+                        causesHeld->Add(late);
                     sinceTick.restart();
                 });
                 probe.setInterval(20);
@@ -394,8 +446,10 @@ void BM_Window(benchmark::State& state)
                         sinceTick.start();
                         if (probed)
                             tick.start();
-                        if (countEvents)
+                        if (countEvents) {
                             events.Start();
+                            causesHeld = std::make_unique<TLateCauses>();
+                        }
                         return;
                     }
                     // The dealer's window on top once the limits' windows are up.
@@ -428,6 +482,7 @@ void BM_Window(benchmark::State& state)
                     if (countEvents) {
                         qApp->removeEventFilter(&events);
                         events.Print(elapsed);
+                        causesHeld->Print();
                     }
                     tick.stop();
                     probe.stop();
