@@ -233,6 +233,15 @@ void TQORDataListView::verticalScrollbarValueChanged(int AValue)
         QListView::verticalScrollbarValueChanged(AValue);
 }
 
+// A row's height never changes with its data (it is fixed by its kind), so
+// a change needs no new layout. QListView's own handler lays out every row
+// anew and repaints the whole view at each change, also of a row out of
+// sight; the item view's repaints just the changed rows.
+void TQORDataListView::dataChanged(const QModelIndex& ATopLeft, const QModelIndex& ABottomRight, const QList<int>& ARoles)
+{
+    QAbstractItemView::dataChanged(ATopLeft, ABottomRight, ARoles);
+}
+
 // --- clicks and keys --------------------------------------------------------------------
 
 void TQORDataListView::ToggleSwitch(TQORDataEntry& ARow, const QString& AID)
@@ -413,15 +422,16 @@ void TQORDataListView::TouchRows(const QList<int>& ASourceRows)
     if (ASourceRows.isEmpty())
         return;
     auto* source = static_cast<TQORDataListModel*>(FModel.sourceModel());
-    int low = ASourceRows.first(), high = low;
+    // A notice per row: the view repaints only that row, and nothing for a
+    // row out of sight. A notice for a range of rows repaints the whole
+    // view, and most pictures come for new rows that the rows arriving
+    // after them pushed out of sight.
     for (int row : ASourceRows) {
-        if (TQORDataEntry* entry = source->Items().Row(row))
+        if (TQORDataEntry* entry = source->Items().Row(row)) {
             entry->Touch();
-        low = std::min(low, row);
-        high = std::max(high, row);
+            source->Items().NotifyChanged(row, row);
+        }
     }
-    // One notice for the whole batch.
-    source->Items().NotifyChanged(low, high);
 }
 
 void TQORDataListView::ScrollIdle()

@@ -84,6 +84,7 @@ Q_SIGNALS:
 protected:
     void rowsInserted(const QModelIndex& AParent, int AStart, int AEnd) override;
     void verticalScrollbarValueChanged(int AValue) override;
+    void dataChanged(const QModelIndex& ATopLeft, const QModelIndex& ABottomRight, const QList<int>& ARoles = {}) override;
     void keyPressEvent(QKeyEvent* AEvent) override;
     void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
     void contextMenuEvent(QContextMenuEvent* AEvent) override;

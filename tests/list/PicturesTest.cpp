@@ -197,6 +197,42 @@ TEST(Pictures, APictureReachesEveryRowOfItsListing)
     EXPECT_EQ(list->Items().Row(0)->Revision(), before[0]);  // car2, whose picture did not change
 }
 
+class TPaintCounter : public QObject {
+public:
+    int Count = 0;
+    bool eventFilter(QObject*, QEvent* AEvent) override
+    {
+        Count += AEvent->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// Pictures that come for rows out of sight repaint nothing in sight.
+TEST(Pictures, PicturesForRowsOutOfSightRepaintNothing)
+{
+    auto list = MakeCarList(1000, 400);
+    for (int i = 0; i < 30; ++i) {
+        auto car = MakeCar(i);
+        car->PicURL = QStringLiteral("https://pictures.example/%1.jpg").arg(i);
+        list->AddDataEntry(std::move(car), dmCars, true);
+    }
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+    QWidget* viewport = list->View()->viewport();
+    QTest::qWait(1000);  // the first paints settle
+    TPaintCounter paints;
+    viewport->installEventFilter(&paints);
+    std::vector<TQORDataEntry*> hidden{list->Items().Row(20), list->Items().Row(25)};
+    std::vector<quint32> before;
+    for (TQORDataEntry* row : hidden) {
+        before.push_back(row->Revision());
+        row->fCarsData->Picture() = JpegPicture(Qt::green);
+        row->UpdatePicture();
+    }
+    ASSERT_TRUE(qortest::WaitFor([&] { return hidden[0]->Revision() != before[0] && hidden[1]->Revision() != before[1]; }));
+    QTest::qWait(100);
+    EXPECT_EQ(paints.Count, 0);
+}
+
 // New picture bytes of a row in view are decoded at once and the row is
 // drawn again once, with the outcome: the picture, or the no-picture
 // placeholder for bytes that do not decode; never once more with the
