@@ -211,7 +211,9 @@ TEST_F(LiteDBTest, TheLogOfAMainThreadConnectionIsCheckpointedAndStaysBounded)
     for (int i = 0; i < 4000; ++i)
         ASSERT_TRUE(Insert(QStringLiteral("b"), blob));
     inserted += 4000;
-    EXPECT_LT(fileFrames(), 5000) << "over 15,000 frames were written without a pause";
+    // Without the copy in place it would hold them all; with it, about 4,000
+    // and what came while a copy in the pool was still running.
+    EXPECT_LT(fileFrames(), 8000) << "over 15,000 frames were written without a pause";
     QThreadPool::globalInstance()->waitForDone();
     EXPECT_EQ(Select(QStringLiteral(R"(SELECT "id" FROM "t";)")).RowCount(), inserted);
 }
