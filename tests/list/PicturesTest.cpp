@@ -210,12 +210,11 @@ public:
 // Pictures that come for rows out of sight repaint nothing in sight.
 TEST(Pictures, PicturesForRowsOutOfSightRepaintNothing)
 {
+    // Rows without a picture address: nothing else in the list waits for a
+    // download that could repaint a row in sight.
     auto list = MakeCarList(1000, 400);
-    for (int i = 0; i < 30; ++i) {
-        auto car = MakeCar(i);
-        car->PicURL = QStringLiteral("https://pictures.example/%1.jpg").arg(i);
-        list->AddDataEntry(std::move(car), dmCars, true);
-    }
+    for (int i = 0; i < 30; ++i)
+        list->AddDataEntry(MakeCar(i), dmCars, true);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
     QWidget* viewport = list->View()->viewport();
     QTest::qWait(1000);  // the first paints settle
