@@ -5,10 +5,12 @@
 // started up and shows its first hit, the vehicles page with the car list
 // and the detail page of its first row is shown and measured for 30 s (at
 // 3 a second) or until the list holds 5,000 rows (at 40):
-//  - lat_p50/p99/max_ms: lateness of a 5 ms timer on the main thread;
+//  - lat_p50/p99/max_ms: lateness of a 5 ms timer on the main thread (a
+//    timerfd read through the event loop: see TLatenessProbe);
 //    lat_max_at_s when in the phase the longest came; lat_max_settled_ms
 //    the longest from one second into the phase, after the detail page
-//    that the phase's first click opened has come up;
+//    that the phase's first click opened has come up, lat_p99_settled_ms
+//    the p99 from then on;
 //    BM_Window/3/0 runs the 3 a second phase without that timer and without
 //    the limits, for the CPU alone: the timer's 200 wake-ups a second are the
 //    benchmark's, not the window's;
@@ -254,6 +256,7 @@ struct TLateness {
     std::vector<double> Values;
     double Max = 0, MaxAt = 0;  // the longest and when in the phase (s)
     double MaxSettled = 0;      // the longest from 1 s after the click on the detail page
+    std::vector<double> Settled;  // the delays from then on
     double Percentile(double AShare) const { return benchfigures::Percentile(Values, AShare); }
 };
 
@@ -354,29 +357,28 @@ void BM_Window(benchmark::State& state)
         const auto readRunner = [&] { children.Run([&] { runnerOutput += runner.readAllStandardOutput(); }); };
         {
             TDMMain hub;
-            QTimer probe, tick;
-            QElapsedTimer phase, sinceTick, runnerClock;
+            QTimer probe;
+            QElapsedTimer phase, runnerClock;
             TEventCounter events;
             std::unique_ptr<TLateCauses> causesHeld;
+            std::unique_ptr<benchfigures::TLatenessProbe> tick;
             const bool countEvents = !qEnvironmentVariableIsEmpty("QOR_BENCH_EVENTS");
-            bool clicked = false, started = false, runnerSampled = false, raised = false;
+            bool clicked = false, started = false, runnerSampled = false;
             int step = 0;
             RunMainWindow(*qApp, hub, [&](TMain& AWindow) {
-                tick.setTimerType(Qt::PreciseTimer);
-                tick.setInterval(5);
-                QObject::connect(&tick, &QTimer::timeout, &AWindow, [&] {
-                    const double late = std::max(0.0, double(sinceTick.nsecsElapsed()) / 1e6 - 5.0);
+                tick = std::make_unique<benchfigures::TLatenessProbe>([&](double ALate) {
                     const double at = double(phase.elapsed()) / 1000.0;
-                    if (lateness.Values.empty() || late > lateness.Max) {
-                        lateness.Max = late;
+                    if (lateness.Values.empty() || ALate > lateness.Max) {
+                        lateness.Max = ALate;
                         lateness.MaxAt = at;
                     }
-                    if (at >= 1.0)
-                        lateness.MaxSettled = std::max(lateness.MaxSettled, late);
-                    lateness.Values.push_back(late);
+                    if (at >= 1.0) {
+                        lateness.MaxSettled = std::max(lateness.MaxSettled, ALate);
+                        lateness.Settled.push_back(ALate);
+                    }
+                    lateness.Values.push_back(ALate);
                     if (causesHeld)
-                        causesHeld->Add(late);
-                    sinceTick.restart();
+                        causesHeld->Add(ALate);
                 });
                 probe.setInterval(20);
                 QObject::connect(&probe, &QTimer::timeout, &AWindow, [&] {
@@ -389,10 +391,40 @@ void BM_Window(benchmark::State& state)
                         if (!hub.DataHandling() || !hub.DataHandling()->IsRunning()
                             || !EveryClassPolled(*hub.DataHandling()) || !cars || cars->RowCount() == 0)
                             return;
-                        // The dealer's view, clicked as the dealer does: the car list of
-                        // the vehicles section in a wide window, its newest hit's detail
-                        // page beside it.
+                        // The limits and the runner first, so that their start-up (the
+                        // web engine's above all) is over when the phase begins: the
+                        // minimal programs measure themselves only from a second after
+                        // their windows show. They run a few seconds longer than the
+                        // phase, so that they cover it.
                         if (step == 0) {
+                            const int ahead = 6;
+                            const QString count = QString::number(fill ? targetRows + ahead * rate : 1000000);
+                            const QString limit = QString::number(seconds + ahead);
+                            const QStringList args{QStringLiteral("--rate"), QString::number(rate),
+                                                   QStringLiteral("--seconds"), limit, QStringLiteral("--rows"), count};
+                            children.Run([&] {
+                                if (probed) {
+                                    minimal.start(GBinDir + QStringLiteral("/qor_minimal_list"), args);
+                                    minimalWeb.start(GBinDir + QStringLiteral("/qor_minimal_list"),
+                                                     args + QStringList{QStringLiteral("--web")});
+                                }
+                                QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                                env.insert(QStringLiteral("QOR_DATA_HOME"), runnerHome.path());
+                                runner.setProcessEnvironment(env);
+                                runner.start(GBinDir + QStringLiteral("/qor_feedrunner"),
+                                             {QStringLiteral("--seconds"), QString::number(int(seconds) + 10 + ahead)});
+                            });
+                            runnerClock.start();
+                            ++step;
+                            return;
+                        }
+                        // Then the dealer's window on top, and the dealer's view, clicked
+                        // as the dealer does: the car list of the vehicles section in a
+                        // wide window, its newest hit's detail page beside it.
+                        if (step == 1) {
+                            if (runnerClock.elapsed() < 4000)
+                                return;
+                            AWindow.raise();
                             AWindow.resize(1400, 900);
                             auto* section = AWindow.findChild<TQORExpander*>(QStringLiteral("exVehicles"));
                             auto* header = section ? section->findChild<QToolButton*>() : nullptr;
@@ -403,7 +435,7 @@ void BM_Window(benchmark::State& state)
                             ++step;
                             return;
                         }
-                        if (step == 1) {
+                        if (step == 2) {
                             if (!cars->isVisible())
                                 return;
                             TQORDataListView* view = cars->View();
@@ -417,23 +449,6 @@ void BM_Window(benchmark::State& state)
                         started = true;
                         rssStart = benchfigures::RSSMegabytes();
                         rowsStart = cars->RowCount();
-                        const QString count = QString::number(fill ? targetRows : 1000000);
-                        const QString limit = QString::number(seconds);
-                        const QStringList args{QStringLiteral("--rate"), QString::number(rate),
-                                               QStringLiteral("--seconds"), limit, QStringLiteral("--rows"), count};
-                        children.Run([&] {
-                            if (probed) {
-                                minimal.start(GBinDir + QStringLiteral("/qor_minimal_list"), args);
-                                minimalWeb.start(GBinDir + QStringLiteral("/qor_minimal_list"),
-                                                 args + QStringList{QStringLiteral("--web")});
-                            }
-                            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-                            env.insert(QStringLiteral("QOR_DATA_HOME"), runnerHome.path());
-                            runner.setProcessEnvironment(env);
-                            runner.start(GBinDir + QStringLiteral("/qor_feedrunner"),
-                                         {QStringLiteral("--seconds"), QString::number(int(seconds) + 10)});
-                        });
-                        runnerClock.start();
                         phase.start();
                         // On the monotonic clock, to find the phase in a profile (perf -k mono).
                         fprintf(stderr, "phase starts at %.3f s\n", double(phase.msecsSinceReference()) / 1000.0);
@@ -443,19 +458,13 @@ void BM_Window(benchmark::State& state)
                         // From here the probe only looks for the phase's end; at 20 ms
                         // its wake-ups would be charged to the window.
                         probe.setInterval(100);
-                        sinceTick.start();
                         if (probed)
-                            tick.start();
+                            tick->Start();
                         if (countEvents) {
                             events.Start();
                             causesHeld = std::make_unique<TLateCauses>();
                         }
                         return;
-                    }
-                    // The dealer's window on top once the limits' windows are up.
-                    if (!raised && phase.elapsed() >= 3000) {
-                        raised = true;
-                        AWindow.raise();
                     }
                     if (!runnerSampled && runnerClock.elapsed() >= 5000) {
                         runnerSampled = true;
@@ -484,7 +493,7 @@ void BM_Window(benchmark::State& state)
                         events.Print(elapsed);
                         causesHeld->Print();
                     }
-                    tick.stop();
+                    tick->Stop();
                     probe.stop();
                     QCoreApplication::exit(0);
                 });
@@ -521,6 +530,7 @@ void BM_Window(benchmark::State& state)
             state.counters["lat_max_ms"] = lateness.Max;
             state.counters["lat_max_at_s"] = lateness.MaxAt;
             state.counters["lat_max_settled_ms"] = lateness.MaxSettled;
+            state.counters["lat_p99_settled_ms"] = benchfigures::Percentile(lateness.Settled, 0.99);
         }
         state.counters["cpu_pct"] = 100.0 * cpu / elapsed;
         state.counters["web_cpu_pct"] = 100.0 * web / elapsed;

@@ -6,9 +6,10 @@
 // detail pages. The rows come once a second, as the program's feed answers
 // bring them. It measures what WindowBench measures of the program and
 // prints one line of key=value pairs when it ends: the lateness of a 5 ms
-// timer on the main thread (p50, p99, max in ms), CPU time over wall time
-// while rows arrive (% of one core), the resident set after start and at the
-// end (MB). Ends after --seconds or --rows rows, whichever comes first.
+// timer on the main thread (p50, p99, max in ms; see TLatenessProbe), CPU
+// time over wall time while rows arrive (% of one core), the resident set
+// after start and at the end (MB). Ends after --seconds or --rows rows,
+// whichever comes first.
 
 #include "../ProcessFigures.h"
 
@@ -60,18 +61,14 @@ int main(int argc, char** argv)
     window.show();
 
     std::vector<double> lateness;
-    QElapsedTimer wall, tick;
+    QElapsedTimer wall;
     double cpuStart = 0, rssStart = 0;
     int rows = 0;
     bool started = false;
 
-    QTimer probe;
-    probe.setTimerType(Qt::PreciseTimer);
-    probe.setInterval(5);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
+    TLatenessProbe probe([&](double ALate) {
         if (started)
-            lateness.push_back(std::max(0.0, double(tick.nsecsElapsed()) / 1e6 - 5.0));
-        tick.restart();
+            lateness.push_back(ALate);
     });
 
     QTimer feed;
@@ -97,8 +94,7 @@ int main(int argc, char** argv)
 
     // A second to settle after the first showing, as the program starts up.
     QTimer::singleShot(1000, [&] {
-        tick.start();
-        probe.start();
+        probe.Start();
         feed.start();
     });
     app.exec();
