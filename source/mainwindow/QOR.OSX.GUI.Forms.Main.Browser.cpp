@@ -144,7 +144,8 @@ void TMainBrowser::Place(int AArea)
     QWidget* panel = FPanels[AArea];
     if (panel && FView.parentWidget() != panel) {
         FView.setParent(panel);
-        panel->layout()->addWidget(&FView);
+        // The page takes all the height below the bar.
+        static_cast<QBoxLayout*>(panel->layout())->addWidget(&FView, 1);
         FView.show();
     }
 }
@@ -415,7 +416,8 @@ void TMainBrowser::BuildBar(THubPage APage, QWidget* APanel, const char* APrefix
     bar.Activity->setFixedSize(48, 6);
     bar.Activity->hide();
     row->addWidget(bar.Activity);
-    static_cast<QVBoxLayout*>(APanel->layout())->insertWidget(0, strip);
+    // At the top also while the page is elsewhere and the bar is alone in its panel.
+    static_cast<QVBoxLayout*>(APanel->layout())->insertWidget(0, strip, 0, Qt::AlignTop);
 }
 
 void TMainBrowser::UpdateBars()

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QStackedWidget>
 
 #include <functional>
@@ -86,6 +87,21 @@ TEST_F(MainParallelSearch, FoundOffersFillTheOneOffSearchList)
     EXPECT_EQ(Hub->LastParallelSearch().CarLabel, QStringLiteral("Opel"));
     EXPECT_EQ(Hub->LastParallelSearch().Model, QStringLiteral("Astra"));
     EXPECT_EQ(Main->Stands().PopupFrame(), nullptr);
+}
+
+// The stock search's browser bar stands at the top of its panel, also while
+// the page is shown elsewhere and the bar is alone there.
+TEST_F(MainParallelSearch, TheBrowserBarStandsAtTheTopOfItsPanel)
+{
+    LoggedIn();
+    QWidget* panel = Main->StockSearchPage().BrowserPanel();
+    auto* bar = panel->findChild<QWidget*>(QStringLiteral("layPSBrowser"));
+    ASSERT_TRUE(bar);
+    ASSERT_EQ(panel->layout()->count(), 1) << "the page is in the panel";
+    panel->setFixedSize(400, 600);
+    panel->layout()->activate();
+    EXPECT_LT(bar->y(), 10);
+    EXPECT_EQ(bar->width(), 400 - panel->layout()->contentsMargins().left() - panel->layout()->contentsMargins().right());
 }
 
 // The stored models stay checked whenever the make's list is read again:
