@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -477,12 +478,33 @@ void TDataPainter::DrawItemData(QPainter& ACanvas, TQORDataListViewItem& AItem, 
             text->Color = colour;
 }
 
+TDataPainter::TFitted TDataPainter::Fit(bool ABold, const QString& AText, int ARoom)
+{
+    // Prices, places and phone numbers do not repeat: the widths start over
+    // once this many texts are known.
+    constexpr qsizetype MaxTexts = 4096;
+    const QFont& font = ABold ? FFontBold : FFontNormal;
+    QHash<QString, qreal>& widths = FTextWidths[ABold ? 1 : 0];
+    auto known = widths.constFind(AText);
+    if (known == widths.cend()) {
+        if (widths.size() >= MaxTexts)
+            widths.clear();
+        known = widths.insert(AText, QFontMetricsF(font).horizontalAdvance(AText));
+    }
+    // As QFontMetrics::elidedText decides, on the exact width.
+    if (*known <= ARoom)
+        return {AText, qRound(*known)};
+    const QFontMetrics metrics(font);
+    const QString shown = metrics.elidedText(AText, Qt::ElideRight, ARoom);
+    return {shown, metrics.horizontalAdvance(shown)};
+}
+
 void TDataPainter::DrawMainData(QPainter& ACanvas, TQORDataListViewItem& AItem, const TQORPainterView& RDL,
                                 TQORDataEntry& DL, const QRectF& ARect, TQORDataListTheme AMode)
 {
     // Drawn by the offer's own class: the lists never mix classes.
     const TLines lines = VisitOffer(*DL.fCarsData, [](const auto& O) { return MainLines(O); });
-    const QFontMetrics bold(FFontBold), normal(FFontNormal);
+    const QFontMetrics normal(FFontNormal);
     const int h = normal.height() + 2;
     const int ellipsis = normal.horizontalAdvance(QChar(0x2026));
     int y = int(ARect.top());
@@ -494,12 +516,11 @@ void TDataPainter::DrawMainData(QPainter& ACanvas, TQORDataListViewItem& AItem, 
         const int end = TextEnd(AItem, RDL.Width, x, y, y + h + 1, ARect.right());
         for (const auto& [label, value] : line) {
             const QString text = QString::fromUtf8(label);
-            const int labelWidth = bold.horizontalAdvance(text);
+            const int labelWidth = Fit(true, text, std::numeric_limits<int>::max()).Width;
             const int room = end - x - labelWidth;
             if (room < ellipsis)
                 break;
-            const QString shown = normal.elidedText(value, Qt::ElideRight, room);
-            const int valueWidth = normal.horizontalAdvance(shown);
+            const auto [shown, valueWidth] = Fit(false, value, room);
             ACanvas.setFont(FFontBold);
             ACanvas.drawText(QRect(x, y, labelWidth, h), Qt::AlignLeft | Qt::AlignTop, text);
             ACanvas.setFont(FFontNormal);
@@ -537,8 +558,7 @@ void TDataPainter::DrawCheckData(QPainter& ACanvas, TQORDataListViewItem& AItem,
                     ACanvas.drawPixmap(QRect(x, y, 16, 16), icon);
             }
             x += 20;
-            const QString shown = normal.elidedText(entry.Text, Qt::ElideRight, room);
-            const int width = normal.horizontalAdvance(shown);
+            const auto [shown, width] = Fit(false, entry.Text, room);
             ACanvas.drawText(QRect(x, y, width, h), Qt::AlignLeft | Qt::AlignTop, shown);
             x += width + 5;
             full = shown != entry.Text;

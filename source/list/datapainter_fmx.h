@@ -105,8 +105,18 @@ private:
     QPixmap MarketplaceLogo(TMarketPlaces ACode);
     QPixmap NoPicturePlaceholder(const TQORDataEntry& DL);
     static QString ResourcePath(const QString& AName);
+    // A text as it fits into ARoom pixels in the bold or the normal font:
+    // whole, or cut with "…" at its end, and its width. The labels, the
+    // features and most values come again in every row: each text's width
+    // is measured once, and only a text too wide is laid out to be cut.
+    struct TFitted {
+        QString Text;
+        int Width;
+    };
+    TFitted Fit(bool ABold, const QString& AText, int ARoom);
 
     QHash<QString, QPixmap> FImagePreloader;
+    QHash<QString, qreal> FTextWidths[2];  // normal, bold
     TVehiclePictures FPictures;
     QFont FFontNormal, FFontBold;
     double FScale = 1;

@@ -266,6 +266,46 @@ TEST(Painter, TextsStayOffTheBadgeAndInsideTheRow)
     EXPECT_TRUE(cutSeen);
 }
 
+// A painter that drew rows before cuts and places a row's texts as a new
+// one does: the widths it keeps from row to row change nothing.
+TEST(Painter, TextsOfARowDoNotDependOnTheRowsBefore)
+{
+    static TQORDataListLanguage texts = [] {
+        TQORDataListLanguage t;
+        SetFormTexts(t);
+        t.Lang = QStringLiteral("Deutsch");
+        return t;
+    }();
+    auto car = MakeCar(1);
+    car->Color = QStringLiteral("Schwarz Metallic");
+    car->Build = QStringLiteral("Sportwagen/Coupé");
+    TQORDataEntry row;
+    row.Translation = &texts;
+    row.fCarsData = std::move(car);
+    row.InitCheckEntries(dmCars);
+    const auto paint = [&](TDataPainter& APainter, int AWidth) {
+        TQORRowRender render;
+        render.View.Width = AWidth;
+        render.View.BitmapContainer = &CheckBitmaps();
+        render.Size = QSize(AWidth, 100);
+        APainter.DoPaint(row.MakeDrawn(), dmCars, vmQOR, render.View, row, false, false);
+        TRecordingDevice device(render.Size);
+        {
+            QPainter canvas(&device);
+            RenderRow(canvas, row, APainter, render);
+        }
+        QStringList painted;
+        for (const TRecordingEngine::TText& text : device.Engine.Texts)
+            painted << QStringLiteral("%1 @%2,%3 w%4").arg(text.Text).arg(text.Rect.left()).arg(text.Rect.top()).arg(text.Rect.width());
+        return painted;
+    };
+    TDataPainter kept;
+    for (const int width : {1150, 520, 760, 1150, 520}) {
+        TDataPainter fresh;
+        EXPECT_EQ(paint(kept, width), paint(fresh, width)) << width << " px";
+    }
+}
+
 TEST(Painter, HeadTitleDateAndBadge)
 {
     auto car = MakeCar(3);
