@@ -190,6 +190,42 @@ private:
     QImage FLike;
 };
 
+// The German row texts, as the program sets them.
+TQORDataListLanguage* GermanTexts()
+{
+    static TQORDataListLanguage texts = [] {
+        TQORDataListLanguage t;
+        SetFormTexts(t);
+        t.Lang = QStringLiteral("Deutsch");
+        return t;
+    }();
+    return &texts;
+}
+
+// A car row of its own objects, drawn AWidth wide: the texts and pictures painted.
+struct TPainted {
+    std::vector<TRecordingEngine::TText> Texts;
+    std::vector<QRectF> Pictures;
+};
+TPainted PaintRow(TDataPainter& APainter, TQORDataEntry& ARow, int AWidth, bool AEveryButton)
+{
+    TQORRowRender render;
+    render.View.Width = AWidth;
+    if (AEveryButton) {
+        render.View.ShowDelete = render.View.ShowParking = render.View.ShowTelephone = true;
+        render.View.ShowComment = render.View.ShowPrint = true;
+    }
+    render.View.BitmapContainer = &CheckBitmaps();
+    render.Size = QSize(AWidth, 100);
+    APainter.DoPaint(ARow.MakeDrawn(), dmCars, vmQOR, render.View, ARow, false, false);
+    TRecordingDevice device(render.Size);
+    {
+        QPainter canvas(&device);
+        RenderRow(canvas, ARow, APainter, render);
+    }
+    return {device.Engine.Texts, device.Engine.Pictures};
+}
+
 // A car row with long feature values, at the walk's and smaller list widths,
 // with every row button shown: each painted text stays inside the row and
 // off every picture on it (the marketplace's badge, the buttons), and a
@@ -208,35 +244,17 @@ TEST(Painter, TextsStayOffTheBadgeAndInsideTheRow)
         QStringList whole = labels;
         whole << car->ConstructionYear << car->Kilometer << car->Color << car->Power << car->Build << car->Fuel
               << car->Gear;
-        static TQORDataListLanguage texts = [] {
-            TQORDataListLanguage t;
-            SetFormTexts(t);
-            t.Lang = QStringLiteral("Deutsch");
-            return t;
-        }();
         TQORDataEntry row;
-        row.Translation = &texts;
+        row.Translation = GermanTexts();
         row.fCarsData = std::move(car);
         row.InitCheckEntries(dmCars);
         for (const TCheckEntry& entry : row.CheckEntries)
             whole << entry.Text;
         TDataPainter painter;
-        TQORRowRender render;
-        render.View.Width = width;
-        render.View.ShowDelete = render.View.ShowParking = render.View.ShowTelephone = true;
-        render.View.ShowComment = render.View.ShowPrint = true;
-        render.View.BitmapContainer = &CheckBitmaps();
-        render.Size = QSize(width, 100);
-        painter.DoPaint(row.MakeDrawn(), dmCars, vmQOR, render.View, row, false, false);
-        TRecordingDevice device(render.Size);
-        {
-            QPainter canvas(&device);
-            RenderRow(canvas, row, painter, render);
-        }
+        const TPainted painted = PaintRow(painter, row, width, true);
         for (const TRowObject& object : row.Drawn()->Objects)
             if (object.Kind == TRowObjectKind::Text)
                 whole << object.Text;
-        const TRecordingEngine& painted = device.Engine;
         ASSERT_FALSE(painted.Texts.empty());
         const TRowObject* badge = row.Drawn()->Find(QStringLiteral("MPPic"));
         ASSERT_TRUE(badge && !badge->Bitmap.isNull());
@@ -270,32 +288,16 @@ TEST(Painter, TextsStayOffTheBadgeAndInsideTheRow)
 // one does: the widths it keeps from row to row change nothing.
 TEST(Painter, TextsOfARowDoNotDependOnTheRowsBefore)
 {
-    static TQORDataListLanguage texts = [] {
-        TQORDataListLanguage t;
-        SetFormTexts(t);
-        t.Lang = QStringLiteral("Deutsch");
-        return t;
-    }();
     auto car = MakeCar(1);
     car->Color = QStringLiteral("Schwarz Metallic");
     car->Build = QStringLiteral("Sportwagen/Coupé");
     TQORDataEntry row;
-    row.Translation = &texts;
+    row.Translation = GermanTexts();
     row.fCarsData = std::move(car);
     row.InitCheckEntries(dmCars);
     const auto paint = [&](TDataPainter& APainter, int AWidth) {
-        TQORRowRender render;
-        render.View.Width = AWidth;
-        render.View.BitmapContainer = &CheckBitmaps();
-        render.Size = QSize(AWidth, 100);
-        APainter.DoPaint(row.MakeDrawn(), dmCars, vmQOR, render.View, row, false, false);
-        TRecordingDevice device(render.Size);
-        {
-            QPainter canvas(&device);
-            RenderRow(canvas, row, APainter, render);
-        }
         QStringList painted;
-        for (const TRecordingEngine::TText& text : device.Engine.Texts)
+        for (const TRecordingEngine::TText& text : PaintRow(APainter, row, AWidth, false).Texts)
             painted << QStringLiteral("%1 @%2,%3 w%4").arg(text.Text).arg(text.Rect.left()).arg(text.Rect.top()).arg(text.Rect.width());
         return painted;
     };
