@@ -255,8 +255,7 @@ private:
 struct TLateness {
     std::vector<double> Values;
     double Max = 0, MaxAt = 0;  // the longest and when in the phase (s)
-    double MaxSettled = 0;      // the longest from 1 s after the click on the detail page
-    std::vector<double> Settled;  // the delays from then on
+    std::vector<double> Settled;  // the delays from 1 s after the click on the detail page
     double Percentile(double AShare) const { return benchfigures::Percentile(Values, AShare); }
 };
 
@@ -372,10 +371,8 @@ void BM_Window(benchmark::State& state)
                         lateness.Max = ALate;
                         lateness.MaxAt = at;
                     }
-                    if (at >= 1.0) {
-                        lateness.MaxSettled = std::max(lateness.MaxSettled, ALate);
+                    if (at >= 1.0)
                         lateness.Settled.push_back(ALate);
-                    }
                     lateness.Values.push_back(ALate);
                     if (causesHeld)
                         causesHeld->Add(ALate);
@@ -529,7 +526,7 @@ void BM_Window(benchmark::State& state)
             state.counters["lat_p99_ms"] = lateness.Percentile(0.99);
             state.counters["lat_max_ms"] = lateness.Max;
             state.counters["lat_max_at_s"] = lateness.MaxAt;
-            state.counters["lat_max_settled_ms"] = lateness.MaxSettled;
+            state.counters["lat_max_settled_ms"] = benchfigures::Percentile(lateness.Settled, 1.0);
             state.counters["lat_p99_settled_ms"] = benchfigures::Percentile(lateness.Settled, 0.99);
         }
         state.counters["cpu_pct"] = 100.0 * cpu / elapsed;

@@ -145,7 +145,7 @@ void TMainBrowser::Place(int AArea)
     if (panel && FView.parentWidget() != panel) {
         FView.setParent(panel);
         // The page takes all the height below the bar.
-        static_cast<QBoxLayout*>(panel->layout())->addWidget(&FView, 1);
+        static_cast<QVBoxLayout*>(panel->layout())->addWidget(&FView, 1);
         FView.show();
     }
 }
