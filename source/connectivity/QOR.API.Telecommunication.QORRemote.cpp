@@ -1,7 +1,7 @@
 #include "QOR.API.Telecommunication.QORRemote.h"
 
 #include "CodeSiteLogging.h"
-#include "QOR.Net.HTTP.h"
+#include "QOR.Net.HTTP.Limits.h"
 #include "QOR.Platform.MainThread.h"
 #include "QOR.Services.Config.h"
 #include "QOR.Threads.Misc.h"
@@ -111,6 +111,7 @@ bool TQORRemoteDialThread::SendRelay() const
     if (body.isEmpty())
         return false;
     TQORHTTP http;
+    LimitAnswer(http, AnswerLimits::Relay);
     http.SetUserAgent(QStringLiteral("QOR Plus"));
     SetRequestBody(http, body);
     http.Headers().Add(QStringLiteral("Content-Type: application/json"));
@@ -137,6 +138,7 @@ QString TQORRemoteDialThread::QueryAddress() const
     if (!url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
         return {};
     TQORHTTP http;
+    LimitAnswer(http, AnswerLimits::Relay);
     http.SetUserAgent(QStringLiteral("QOR Plus"));
     if (!http.HTTPMethod(QStringLiteral("GET"), url, true) || http.ResultCode() != 200)
         return {};

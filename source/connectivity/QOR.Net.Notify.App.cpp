@@ -1,6 +1,7 @@
 #include "QOR.Net.Notify.App.h"
 
 #include "QOR.Defines.Data.Base.h"
+#include "QOR.Net.HTTP.Limits.h"
 #include "QOR.Platform.Handover.h"
 #include "QOR.Platform.MainThread.h"
 #include "QOR.Services.Config.h"
@@ -44,6 +45,7 @@ std::optional<QString> Post(TQORHTTPSecureBridge& AHTTP, const std::string& ABod
 std::unique_ptr<TQORHTTPSecureBridge> RequestClient(bool AJsonHeader)
 {
     auto http = std::make_unique<TQORHTTPSecureBridge>();
+    LimitAnswer(*http, AnswerLimits::Notification);
     http->SetDoRedirect(true);
     http->SetMaxRedirects(2);
     if (AJsonHeader)
@@ -160,6 +162,7 @@ void MessageRequest(const char* APath, std::string ABody, TQORNotifyServerResult
 
 TQORNotifyClient::TQORNotifyClient()
 {
+    LimitAnswer(FHTTP, AnswerLimits::Notification);
     FHTTP.SetDoRedirect(true);
     FHTTP.SetMaxRedirects(2);
 }

@@ -2,7 +2,7 @@
 
 #include "CodeSiteLogging.h"
 #include "QOR.Hub.Services.h"
-#include "QOR.Net.HTTP.h"
+#include "QOR.Net.HTTP.Limits.h"
 #include "QOR.Platform.Format.h"
 #include "QOR.Platform.MainThread.h"
 #include "QOR.Services.Config.h"
@@ -224,6 +224,7 @@ void TServerDownload::Fetch()
 {
     std::unique_ptr<TQORHTTP> kept = KeptHTTP ? KeptHTTP->Take() : std::make_unique<TQORHTTP>();
     TQORHTTP& http = *kept;
+    LimitAnswer(http, AnswerLimits::Account);
     // The proxy follows this client's settings, which the owner may reload.
     ApplyProxySettings(http, fProperties);
     http.SetTimeout(fDownloadData.Command == psSETLOGGEDOUT ? FTiming.LoggedOutTimeout : FTiming.Timeout);

@@ -1,5 +1,6 @@
 #include "QOR.Net.HTTP.h"
 
+#include "CodeSiteLogging.h"
 #include "QOR.Data.Properties.h"
 #include "QOR.Defines.h"
 #include "QOR.Hub.Services.h"
@@ -52,6 +53,23 @@ QString PrepareURL(const QString& AURL)
     return AURL.left(query + 1) + tail;
 }
 
+QString SizeText(qint64 ABytes)
+{
+    constexpr qint64 KiB = 1024;
+    if (ABytes % (KiB * KiB) == 0)
+        return QStringLiteral("%1 MiB").arg(ABytes / (KiB * KiB));
+    if (ABytes % KiB == 0)
+        return QStringLiteral("%1 KiB").arg(ABytes / KiB);
+    return QStringLiteral("%1 bytes").arg(ABytes);
+}
+
+void LogRefusedAnswer(const TQORHTTPRequest& ARequest)
+{
+    const QString client = QString::fromLatin1(ARequest.MaxBodyClient ? ARequest.MaxBodyClient : "HTTP");
+    qCWarning(lcQor).noquote() << QStringLiteral("Answer refused by the %1 client: larger than its limit of %2")
+                                      .arg(client, SizeText(ARequest.MaxBody));
+}
+
 struct TBodySink {
     QByteArray* Body;
     const TQORHTTPRequest* Request;
@@ -62,8 +80,10 @@ size_t AppendBody(char* AData, size_t ASize, size_t ACount, void* ATarget)
 {
     const auto* sink = static_cast<TBodySink*>(ATarget);
     const qint64 cap = sink->Request->MaxBody;
-    if (cap > 0 && sink->Body->size() + qint64(ASize * ACount) > cap)
+    if (cap > 0 && sink->Body->size() + qint64(ASize * ACount) > cap) {
+        LogRefusedAnswer(*sink->Request);
         return 0;  // stops the request
+    }
     sink->Body->append(AData, qsizetype(ASize * ACount));
     return ASize * ACount;
 }
@@ -344,6 +364,7 @@ void TQORHTTPSecureBridge::ReInitClient()
     fresh.MaxRedirects = FClient.MaxRedirects;
     fresh.Timeout = FClient.Timeout;
     fresh.MaxBody = FClient.MaxBody;
+    fresh.MaxBodyClient = FClient.MaxBodyClient;
     FClient = std::move(fresh);
     if (FEngine->Handle)
         curl_easy_setopt(FEngine->Handle, CURLOPT_COOKIELIST, "ALL");

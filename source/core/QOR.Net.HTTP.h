@@ -47,8 +47,10 @@ struct TQORHTTPRequest {
     // Called now and then with the body bytes received so far; false stops
     // the request, which then has no answer.
     std::function<bool(qint64 AReceived)> OnReceive;
-    // Longest body taken (0: any); a longer one stops the request.
+    // Longest body taken (0: any); a longer one stops the request, which
+    // then has no answer, and is logged naming MaxBodyClient.
     qint64 MaxBody = 0;
+    const char* MaxBodyClient = nullptr;
 };
 
 // The answer of the last request.

@@ -1,6 +1,6 @@
 #include "QOR.Net.JSON.h"
 
-#include "QOR.Net.HTTP.h"
+#include "QOR.Net.HTTP.Limits.h"
 
 bool JsonDepthWithin(std::string_view AText, int AMaxDepth)
 {
@@ -34,5 +34,5 @@ bool JsonDepthWithin(std::string_view AText, int AMaxDepth)
 
 void LimitServiceAnswer(TQORHTTPSecureBridge& AHTTP)
 {
-    AHTTP.FClient.MaxBody = ServiceAnswerMaxBytes;
+    LimitAnswer(AHTTP, AnswerLimits::ServiceJSON);
 }

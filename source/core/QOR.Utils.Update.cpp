@@ -3,7 +3,7 @@
 #include "CodeSiteLogging.h"
 #include "QOR.Data.Properties.h"
 #include "QOR.Hub.Services.h"
-#include "QOR.Net.HTTP.h"
+#include "QOR.Net.HTTP.Limits.h"
 #include "QOR.Platform.Desktop.h"
 #include "QOR.Platform.IniFile.h"
 #include "QOR.Platform.MainThread.h"
@@ -55,6 +55,7 @@ void FillUpdateInfo(const qor::TMemIniFile& AIni, const QString& ALocal, TUpdate
 TUpdateCheckThread::TUpdateCheckThread() : FHTTP(std::make_unique<TQORHTTP>())
 {
     FHTTP->SetDoRedirect(true);
+    LimitAnswer(*FHTTP, AnswerLimits::UpdateCheck);
     THubServices* hub = HubServices();
     FHTTP->UseIPv6 = hub && hub->CurrentProperties().EnableIPv6 && hub->HasIPv6();
     QObject::connect(this, &QThread::finished, this, &QObject::deleteLater);

@@ -3,7 +3,7 @@
 #include "CodeSiteLogging.h"
 #include "QOR.Defines.Data.Helper.h"
 #include "QOR.Hub.Services.h"
-#include "QOR.Net.HTTP.h"
+#include "QOR.Net.HTTP.Limits.h"
 #include "QOR.Platform.Handover.h"
 #include "QOR.Platform.MainThread.h"
 
@@ -18,9 +18,6 @@ namespace {
 
 const QString ListingAgent = QStringLiteral(
     "Mozilla/4.0 (compatible; MSIE 7.0; Windows NT 6.0; WOW64; SLCC1; .NET CLR 2.0.50727; .NET CLR 3.0.04506)");
-
-// A listing page is a few hundred kB; anything far beyond is no page.
-constexpr qint64 MaxListingBytes = 16 * 1024 * 1024;
 
 // Moved on by every cancel; a job made before that is cancelled.
 std::atomic<quint64> GGeneration{0};
@@ -182,7 +179,7 @@ void PrepareListingClient(TQORHTTP& AHTTP, int AMaxRedirects)
     AHTTP.SetUserAgent(ListingAgent);
     AHTTP.SetDoRedirect(true);
     AHTTP.SetMaxRedirects(AMaxRedirects);
-    AHTTP.FClient.MaxBody = MaxListingBytes;
+    LimitAnswer(AHTTP, AnswerLimits::ListingPage);
 }
 
 QString FetchListingOnce(TQORHTTP& AHTTP, const QString& AURL)

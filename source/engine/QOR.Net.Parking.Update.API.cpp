@@ -1,6 +1,6 @@
 #include "QOR.Net.Parking.Update.API.h"
 
-#include "QOR.Net.HTTP.h"
+#include "QOR.Net.HTTP.Limits.h"
 #include "QOR.Services.Config.h"
 
 #include <QCryptographicHash>
@@ -172,6 +172,7 @@ TQORParkingAPIResult TQORParkingUpdateAPI::ExecuteRequest(const QString& APath, 
                                                           const QString& AUsername) const
 {
     TQORHTTPSecureBridge http;
+    LimitAnswer(http, AnswerLimits::ParkedOffers);
     http.Headers().Add(QStringLiteral("x-api-key: ") + BuildApiKey(AUsername));
     http.SetMimeType(QStringLiteral("application/json"));
     SetRequestBody(http, AJsonData.toUtf8());

@@ -12,7 +12,7 @@
 #include "QOR.Data.Properties.h"
 #include "QOR.Database.Base.h"
 #include "QOR.Defines.Classes.h"
-#include "QOR.Net.HTTP.h"
+#include "QOR.Net.HTTP.Limits.h"
 #include "QOR.Platform.MainThread.h"
 #include "QOR.Utils.Misc.h"
 
@@ -152,6 +152,7 @@ std::unique_ptr<TQORHTTP> TBaseResultThreadAll::MakeHTTP(const QString& AUserAge
     auto http = std::make_unique<TQORHTTP>();
     http->SetKeepAlive(true);
     http->SetAllowCookies(false);
+    LimitAnswer(*http, AnswerLimits::Feed);
     http->UseIPv6 = fUseIPv6;
     http->SetUserAgent(AUserAgentStart + TMiscUtils::GetVersion() + QStringLiteral(" - ") + CurrentRequestKey());
     ApplyProxySettings(*http, fProxySettings);

@@ -1,6 +1,7 @@
 #include "QOR.Threads.Misc.h"
 
 #include "QOR.Defines.Data.Base.h"
+#include "QOR.Net.HTTP.Limits.h"
 #include "QOR.Net.HTTP.Pool.h"
 #include "QOR.Net.HTTP.h"
 #include "QOR.Services.Config.h"
@@ -32,6 +33,7 @@ bool PostToMailService(const TOrderedJson& ABody, const QString& APath)
     if (body.isEmpty())
         return false;
     TQORHTTP http;
+    LimitAnswer(http, AnswerLimits::Mail);
     http.SetDoRedirect(false);
     http.SetMaxRedirects(2);
     http.SetUserAgent(QStringLiteral("QOR Plus"));

@@ -2,7 +2,7 @@
 
 #include "CodeSiteLogging.h"
 #include "QOR.Defines.h"
-#include "QOR.Net.HTTP.h"
+#include "QOR.Net.HTTP.Limits.h"
 #include "QOR.Platform.Handover.h"
 #include "QOR.Platform.MainThread.h"
 
@@ -48,6 +48,7 @@ TGeoAnswer Request(const QString& AURL, bool ARedirects)
     TGeoAnswer answer;
     try {
         TQORHTTP http;
+        LimitAnswer(http, AnswerLimits::Geocoding);
         http.SetDoRedirect(ARedirects);
         if (ARedirects)
             http.SetMaxRedirects(5);

@@ -3,7 +3,7 @@
 #include "QOR.Data.Parser.Pages.h"
 #include "QOR.Data.Utils.Reload.Job.h"
 #include "QOR.Defines.Data.KFZ.h"
-#include "QOR.Net.HTTP.h"
+#include "QOR.Net.HTTP.Limits.h"
 #include "QOR.Platform.Clock.h"
 #include "QOR.Platform.Format.h"
 #include "QOR.Platform.MainThread.h"
@@ -121,6 +121,7 @@ void TDataUpdateThread::Run()
         return;
     const QString address = DesktopAddress(fMarketplace, fURL);
     TQORHTTP http;
+    LimitAnswer(http, AnswerLimits::ListingPage);
     http.SetAllowCookies(false);
     http.SetDoRedirect(FollowsRedirects(fMarketplace));
     if (Pauses(fMarketplace))

@@ -2,7 +2,9 @@
 // bad answers: "status:<code>" answers with that status ("status:<code>:<n>"
 // only the first n requests of the path, then the real answer), "slow:<ms>"
 // waits before the real answer, "garbage" answers 200 with random bytes,
-// "empty" answers 200 with no body. Each request a "slow" switch holds is
+// "empty" answers 200 with no body, "pad:<bytes>" sends the real answer
+// followed by blanks up to <bytes> bytes, uncompressed (a blank after JSON or
+// an ini file changes nothing but the size). Each request a "slow" switch holds is
 // noted, before the wait, as a line "<path>" in slowed.log of the data folder.
 // A switch comes from the query parameter "standin-fault" or from the file
 // faults.ini of the data folder (section = path, key "fault"), read anew
@@ -16,6 +18,7 @@
 #include <QFile>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <random>
@@ -98,16 +101,39 @@ bool ApplyFault(const TStandInContext& AContext, const std::string& AFault, cons
         AResponse.set_content(std::string(), "text/html");
         return true;
     }
+    if (mode == "pad") {
+        // The padding goes on after routing, which would otherwise compress
+        // the answer first.
+        const_cast<httplib::Request&>(ARequest).headers.erase("Accept-Encoding");
+        return false;
+    }
     return false;
 }
 
 }  // namespace
 
+bool AnswerFault(const TStandInContext& AContext, const httplib::Request& ARequest, httplib::Response& AResponse)
+{
+    const std::string fault = FaultFor(AContext, ARequest);
+    return !fault.empty() && ApplyFault(AContext, fault, ARequest, AResponse);
+}
+
+void PadAnswer(const TStandInContext& AContext, const httplib::Request& ARequest, httplib::Response& AResponse)
+{
+    const std::string fault = FaultFor(AContext, ARequest);
+    if (fault.rfind("pad:", 0) != 0 || AResponse.content_provider_)
+        return;
+    const std::size_t size = std::strtoull(fault.c_str() + 4, nullptr, 10);
+    if (AResponse.body.size() < size)
+        AResponse.body.append(size - AResponse.body.size(), ' ');
+    AResponse.headers.erase("Content-Length");
+    AResponse.set_header("Content-Length", std::to_string(AResponse.body.size()));
+}
+
 void RegisterFaults(TStandInContext& AContext)
 {
     const auto faults = [&AContext](const httplib::Request& ARequest, httplib::Response& AResponse) {
-        const std::string fault = FaultFor(AContext, ARequest);
-        return !fault.empty() && ApplyFault(AContext, fault, ARequest, AResponse);
+        return AnswerFault(AContext, ARequest, AResponse);
     };
     AContext.PreRouting.push_back(faults);
     AContext.PlainPreRouting.push_back(faults);

@@ -152,6 +152,13 @@ void RegisterRemoteDial(TStandInContext& AContext)
     httplib::Server* relay = cert.empty() ? new httplib::Server()
                                           : new httplib::SSLServer(cert.c_str(), OptionOf(AContext, "--key", "").c_str());
     RegisterRelay(AContext, *relay);
+    relay->set_pre_routing_handler([&AContext](const httplib::Request& ARequest, httplib::Response& AResponse) {
+        return AnswerFault(AContext, ARequest, AResponse) ? httplib::Server::HandlerResponse::Handled
+                                                          : httplib::Server::HandlerResponse::Unhandled;
+    });
+    relay->set_post_routing_handler([&AContext](const httplib::Request& ARequest, httplib::Response& AResponse) {
+        PadAnswer(AContext, ARequest, AResponse);
+    });
     const int wanted = std::stoi(OptionOf(AContext, "--relay-port", "0"));
     const int relayPort = wanted == 0 ? relay->bind_to_any_port(host) : (relay->bind_to_port(host, wanted) ? wanted : -1);
     if (relayPort > 0)

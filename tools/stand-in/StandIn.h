@@ -46,6 +46,10 @@ const std::vector<TServiceRegistration>& StandInServices();
 
 // The fault switches shared by every endpoint (Faults.cpp).
 void RegisterFaults(TStandInContext& AContext);
+// Before routing: true when a fault switch answered the request.
+bool AnswerFault(const TStandInContext& AContext, const httplib::Request& ARequest, httplib::Response& AResponse);
+// After routing: the padding of a "pad" switch.
+void PadAnswer(const TStandInContext& AContext, const httplib::Request& ARequest, httplib::Response& AResponse);
 // The fault switch in force for a request (empty: none); endpoints may
 // know switches of their own.
 std::string FaultFor(const TStandInContext& AContext, const httplib::Request& ARequest);

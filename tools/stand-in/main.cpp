@@ -257,7 +257,8 @@ int main(int argc, char* argv[])
     };
     server->set_pre_routing_handler(preRouting(context.PreRouting));
 
-    const auto dated = [](const httplib::Request&, httplib::Response& AResponse) {
+    const auto dated = [&context](const httplib::Request& ARequest, httplib::Response& AResponse) {
+        PadAnswer(context, ARequest, AResponse);
         if (!AResponse.has_header("Date"))
             AResponse.set_header("Date", HTTPDate());
     };
