@@ -1,5 +1,6 @@
 #include "QOR.Net.RemoteDial.Discovery.Network.h"
 
+#include "QOR.Net.JSON.h"
 #include "QOR.Services.Config.h"
 
 #include <nlohmann/json.hpp>
@@ -13,12 +14,19 @@
 #include <QUdpSocket>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace {
 
 using json = nlohmann::json;
 
 // Longer lines come from no phone of ours; the connection is dropped.
 constexpr qint64 MaxLineLength = 64 * 1024;
+
+// A phone runs one manager per dial app, and a network holds a few phones:
+// a flood of answers, from one sender or many, must not bury the real one.
+constexpr qsizetype MaxManagersPerScan = 64;
+constexpr qsizetype MaxManagersPerSender = 4;
 
 const QString Section = QStringLiteral("dialpairing");
 
@@ -40,10 +48,14 @@ bool Bool(const json& AObject, const char* AKey)
     return found != AObject.end() && found->is_boolean() && found->get<bool>();
 }
 
+// Nested no deeper than a service answer: the readers below copy values,
+// which recurses. Moved out, never copied.
 json Parse(const QByteArray& AText)
 {
-    json value = json::parse(AText.constData(), AText.constData() + AText.size(), nullptr, false);
-    return value.is_object() ? value : json::object();
+    json value = ParseServiceAnswer<json>(AText);
+    if (!value.is_object())
+        return json::object();
+    return value;
 }
 
 std::string Utf8(const QString& AText)
@@ -145,7 +157,10 @@ void TQORDialNetworkDiscovery::ReadDatagrams()
             return AKnown.ManagerIdentifier == manager.ManagerIdentifier && AKnown.Address == manager.Address
                    && AKnown.Port == manager.Port;
         });
-        if (!known)
+        const auto fromSender = std::count_if(FManagers.begin(), FManagers.end(), [&](const TQORDialManagerInfo& AKnown) {
+            return AKnown.Address == manager.Address;
+        });
+        if (!known && FManagers.size() < MaxManagersPerScan && fromSender < MaxManagersPerSender)
             FManagers.append(manager);
     }
 }

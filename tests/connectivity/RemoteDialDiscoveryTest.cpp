@@ -1,6 +1,7 @@
 // Finding and pairing the companion dial app against the stand-in's peer,
 // and which phone addresses are taken.
 
+#include "QOR.Net.JSON.h"
 #include "QOR.Net.RemoteDial.Discovery.Network.h"
 #include "QOR.Platform.IniFile.h"
 #include "QOR.Services.Config.h"
@@ -19,6 +20,8 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -266,6 +269,97 @@ TEST_F(RemoteDialDiscovery, HostilePeerGetsNothing)
     ASSERT_TRUE(found.wait(5000));
     EXPECT_FALSE(hostile.hasPendingConnections());
     discovery.UnPairAll();
+}
+
+// A flood of answers buries nobody: a sender gets a few entries and a scan
+// a bounded number, and the real phone is listed beside one sender's flood.
+TEST_F(RemoteDialDiscovery, AFloodOfAnswersIsCapped)
+{
+    const struct {
+        const char* Name;
+        int Senders, Each;
+        qsizetype Listed;
+    } cases[] = {
+        {"one sender", 1, 50, 2 + 4},  // the stand-in's two and four of the flood
+        {"many senders", 30, 4, 64},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TQORDialNetworkDiscovery discovery(Config());
+        const QList<TQORDialManagerInfo> managers = Discover(discovery, [&] {
+            for (int s = 1; s <= c.Senders; ++s) {
+                QUdpSocket sender;
+                ASSERT_TRUE(sender.bind(QHostAddress(QStringLiteral("127.0.1.%1").arg(s)), 0));
+                for (int i = 0; i < c.Each; ++i) {
+                    const QByteArray answer = QByteArray::fromStdString(nlohmann::json{
+                        {"type", "manager"}, {"id", "fake-" + std::to_string(i)}, {"text", "QOR Dial - Pixel"}, {"port", 40400}}
+                                                                            .dump());
+                    sender.writeDatagram(answer, QHostAddress::LocalHost, discovery.DiscoveryPort());
+                }
+            }
+        });
+        EXPECT_EQ(managers.size(), c.Listed);
+        for (const TQORDialManagerInfo& manager : managers) {
+            EXPECT_LE(std::count_if(managers.begin(), managers.end(),
+                                    [&](const TQORDialManagerInfo& A) { return A.Address == manager.Address; }),
+                      4)
+                << manager.Address.toStdString();
+        }
+        if (c.Senders == 1) {
+            EXPECT_TRUE(std::any_of(managers.begin(), managers.end(), [](const TQORDialManagerInfo& A) {
+                return A.Address == QLatin1String("127.0.0.1") && A.ManagerText == QLatin1String("QOR Dial - Pixel");
+            }));
+        }
+    }
+}
+
+// A phone's line nested deeper than a service answer is refused like any
+// broken line, up to the longest line taken: the pairing fails, nothing
+// crashes.
+TEST_F(RemoteDialDiscovery, DeeplyNestedLinesAreRefused)
+{
+    QTcpServer phone;
+    ASSERT_TRUE(phone.listen(QHostAddress::LocalHost));
+    TQORDialNetworkDiscovery discovery(Config());
+    const TQORDialManagerInfo manager{QStringLiteral("m"), QStringLiteral("QOR Dial - Pixel"), QStringLiteral("127.0.0.1"),
+                                      phone.serverPort()};
+    const std::string profiles =
+        R"({"type":"profiles","profiles":[{"id":"p","text":"Device Connection Info","resources":{"AppCode":"X"}}],"x":)";
+    const struct {
+        const char* Name;
+        int Arrays;  // nested in the line's object
+        bool Taken;
+    } cases[] = {
+        {"at the limit", ServiceAnswerMaxDepth - 1, true},
+        {"one level deeper", ServiceAnswerMaxDepth, false},
+        {"as deep as the longest line", (60000 - int(profiles.size())) / 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QSignalSpy failed(&discovery, &TQORDialDiscovery::PairingFailed);
+        QSignalSpy found(&discovery, &TQORDialDiscovery::EndProfilesDiscovery);
+        ASSERT_TRUE(discovery.PairManager(manager));
+        ASSERT_TRUE(WaitFor([&] { return phone.hasPendingConnections(); }));
+        std::unique_ptr<QTcpSocket> connection(phone.nextPendingConnection());
+        ASSERT_TRUE(WaitFor([&] { return connection->canReadLine(); }));
+        const nlohmann::json pair = nlohmann::json::parse(connection->readLine().trimmed().toStdString());
+        const QByteArray proof = TQORDialNetworkDiscovery::Proof(
+            discovery.CheckCode(), QByteArray::fromStdString(pair.value("nonce", "")), QByteArrayLiteral("phone-nonce"));
+        connection->write(QByteArray::fromStdString(
+            nlohmann::json{{"type", "confirmed"}, {"nonce", "phone-nonce"}, {"proof", proof.toStdString()}}.dump() + "\n"));
+        ASSERT_TRUE(WaitFor([&] { return connection->canReadLine(); }));
+        EXPECT_EQ(Type(connection->readLine().trimmed()), "password");
+        const std::string line = profiles + std::string(size_t(c.Arrays), '[') + std::string(size_t(c.Arrays), ']') + "}\n";
+        connection->write(line.data(), qint64(line.size()));
+        if (c.Taken) {
+            EXPECT_TRUE(found.wait(5000));
+            EXPECT_EQ(failed.size(), 0);
+            discovery.UnPairAll();
+        } else {
+            EXPECT_TRUE(failed.wait(5000));
+            EXPECT_EQ(found.size(), 0);
+        }
+    }
 }
 
 }  // namespace
