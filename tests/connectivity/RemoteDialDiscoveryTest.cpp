@@ -77,13 +77,13 @@ protected:
         return TQORServiceConfig(ini.FileName());
     }
     static QList<TQORDialManagerInfo> Discover(TQORDialNetworkDiscovery& ADiscovery,
-                                               const std::function<void()>& AWhileOpen = nullptr)
+                                               const std::function<void()>& AWhileOpen = nullptr, int ATimeoutMs = 300)
     {
         QSignalSpy ended(&ADiscovery, &TQORDialDiscovery::EndManagersDiscovery);
-        ADiscovery.DiscoverManagers(300);
+        ADiscovery.DiscoverManagers(ATimeoutMs);
         if (AWhileOpen)
             AWhileOpen();
-        EXPECT_TRUE(ended.wait(3000));
+        EXPECT_TRUE(ended.wait(ATimeoutMs + 3000));
         return ADiscovery.RemoteManagers();
     }
     // The lines the stand-in's phone got since the last call.
@@ -297,7 +297,7 @@ TEST_F(RemoteDialDiscovery, AFloodOfAnswersIsCapped)
                     sender.writeDatagram(answer, QHostAddress::LocalHost, discovery.DiscoveryPort());
                 }
             }
-        });
+        }, 1500);  // time for the stand-in's phone to answer beside the flood
         EXPECT_EQ(managers.size(), c.Listed);
         for (const TQORDialManagerInfo& manager : managers) {
             EXPECT_LE(std::count_if(managers.begin(), managers.end(),
