@@ -185,4 +185,49 @@ TEST_F(MainRoad, ASecondStartBringsTheRunningWindowToTheFrontAndEnds)
     EXPECT_TRUE(sensorOn);
 }
 
+// A second start brings the window back as the dealer left it: a
+// minimised one in its state before, a maximised one stays maximised.
+TEST_F(MainRoad, BroughtToTheFrontTheWindowKeepsItsState)
+{
+    using TStates = Qt::WindowStates;
+    const struct {
+        const char* Name;
+        std::vector<TStates> Before;  // the states it went through, in order
+        TStates After;
+    } cases[] = {
+        {"normal", {Qt::WindowNoState}, Qt::WindowNoState},
+        {"maximised", {Qt::WindowMaximized}, Qt::WindowMaximized},
+        {"full screen", {Qt::WindowFullScreen}, Qt::WindowFullScreen},
+        {"minimised from maximised", {Qt::WindowMaximized, Qt::WindowMaximized | Qt::WindowMinimized},
+         Qt::WindowMaximized},
+        // Some window managers report a minimised window as minimised only.
+        {"minimised from maximised, reported as minimised", {Qt::WindowMaximized, Qt::WindowMinimized},
+         Qt::WindowMaximized},
+        {"minimised from normal", {Qt::WindowNoState, Qt::WindowMinimized}, Qt::WindowNoState},
+    };
+    TDMMain hub;
+    std::vector<std::string> wrong;
+    const int status = RunMainWindow(*qApp, hub, [&](TMain& AWindow) {
+        TameWatchdog(AWindow);
+        AWindow.StartView().OnFirstShow = nullptr;
+        QTimer::singleShot(0, &AWindow, [&] {
+            for (const auto& c : cases) {
+                for (const TStates state : c.Before) {
+                    AWindow.setWindowState(state);
+                    QCoreApplication::processEvents();
+                }
+                Q_EMIT TQORRunning::Instance().ActivationRequested();
+                if (!qortest::WaitFor([&] { return AWindow.windowState() == c.After && AWindow.isVisible(); }, 3000))
+                    wrong.push_back(std::string(c.Name) + ": state " + std::to_string(int(AWindow.windowState())));
+            }
+            hub.SetForcedClose(true);
+            AWindow.close();
+        });
+        QTimer::singleShot(30000, &AWindow, [] { QCoreApplication::exit(2); });
+    });
+    hub.UnloadData();
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(wrong.empty()) << ::testing::PrintToString(wrong);
+}
+
 }  // namespace
