@@ -187,9 +187,17 @@ TEST_P(LoginCountdown, ACloseEndsTheProgramWithoutALogin)
     EXPECT_FALSE(LoggedInByItself());
 }
 
+std::string CloseName(const ::testing::TestParamInfo<LoginCountdown::ParamType>& AInfo)
+{
+    static const char* const moments[] = {"BeforeItShows", "JustShown", "LateInTheCountdown", "AsTheCountdownLogsIn"};
+    static const char* const ways[] = {"Button", "CloseBox", "Escape", "Signal"};
+    return std::string(ways[std::get<1>(AInfo.param)]) + "_" + moments[std::get<0>(AInfo.param)];
+}
+
 INSTANTIATE_TEST_SUITE_P(LoginSheet, LoginCountdown,
                          ::testing::Combine(::testing::Values(cmBeforeItShows, cmJustShown, cmLateInTheCountdown,
                                                               cmAsTheCountdownLogsIn),
-                                            ::testing::Values(cwButton, cwCloseBox, cwEscape, cwSignal)));
+                                            ::testing::Values(cwButton, cwCloseBox, cwEscape, cwSignal)),
+                         CloseName);
 
 }  // namespace
