@@ -17,6 +17,7 @@
 #include "StandIn.h"
 #include "StartupFixtures.h"
 #include "TestSupport.h"
+#include "WindowStateCases.h"
 #include "qordatalist_fmx.h"
 
 #include <QApplication>
@@ -189,33 +190,14 @@ TEST_F(MainRoad, ASecondStartBringsTheRunningWindowToTheFrontAndEnds)
 // minimised one in its state before, a maximised one stays maximised.
 TEST_F(MainRoad, BroughtToTheFrontTheWindowKeepsItsState)
 {
-    using TStates = Qt::WindowStates;
-    const struct {
-        const char* Name;
-        std::vector<TStates> Before;  // the states it went through, in order
-        TStates After;
-    } cases[] = {
-        {"normal", {Qt::WindowNoState}, Qt::WindowNoState},
-        {"maximised", {Qt::WindowMaximized}, Qt::WindowMaximized},
-        {"full screen", {Qt::WindowFullScreen}, Qt::WindowFullScreen},
-        {"minimised from maximised", {Qt::WindowMaximized, Qt::WindowMaximized | Qt::WindowMinimized},
-         Qt::WindowMaximized},
-        // Some window managers report a minimised window as minimised only.
-        {"minimised from maximised, reported as minimised", {Qt::WindowMaximized, Qt::WindowMinimized},
-         Qt::WindowMaximized},
-        {"minimised from normal", {Qt::WindowNoState, Qt::WindowMinimized}, Qt::WindowNoState},
-    };
     TDMMain hub;
     std::vector<std::string> wrong;
     const int status = RunMainWindow(*qApp, hub, [&](TMain& AWindow) {
         TameWatchdog(AWindow);
         AWindow.StartView().OnFirstShow = nullptr;
         QTimer::singleShot(0, &AWindow, [&] {
-            for (const auto& c : cases) {
-                for (const TStates state : c.Before) {
-                    AWindow.setWindowState(state);
-                    QCoreApplication::processEvents();
-                }
+            for (const mainwindowtest::TWindowStateCase& c : mainwindowtest::WindowStateCases()) {
+                mainwindowtest::GoThrough(AWindow, c);
                 Q_EMIT TQORRunning::Instance().ActivationRequested();
                 if (!qortest::WaitFor([&] { return AWindow.windowState() == c.After && AWindow.isVisible(); }, 3000))
                     wrong.push_back(std::string(c.Name) + ": state " + std::to_string(int(AWindow.windowState())));

@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 #include "QOR.OSX.GUI.Forms.Main.Browser.h"
 #include "TestSupport.h"
+#include "WindowStateCases.h"
 #include "qordatalist_fmx.h"
 #include "qordatalist_items.h"
 
@@ -40,26 +41,11 @@ protected:
 
 TEST_F(NotificationOffer, TheWindowKeepsItsStateAndShowsTheOffersPage)
 {
-    using TStates = Qt::WindowStates;
-    const struct {
-        const char* Name;
-        std::vector<TStates> Before;  // the states it went through, in order
-        TStates After;
-    } cases[] = {
-        {"normal", {Qt::WindowNoState}, Qt::WindowNoState},
-        {"maximised", {Qt::WindowMaximized}, Qt::WindowMaximized},
-        {"minimised from maximised", {Qt::WindowMaximized, Qt::WindowMaximized | Qt::WindowMinimized},
-         Qt::WindowMaximized},
-        {"minimised from normal", {Qt::WindowNoState, Qt::WindowMinimized}, Qt::WindowNoState},
-    };
     TQORDataList* cars = Main->VehiclesPage().Lists()[sePKW];
     int index = 0;
-    for (const auto& c : cases) {
+    for (const TWindowStateCase& c : WindowStateCases()) {
         SCOPED_TRACE(c.Name);
-        for (const TStates state : c.Before) {
-            Main->setWindowState(state);
-            QCoreApplication::processEvents();
-        }
+        GoThrough(*Main, c);
         // Two hits; the notification is the older one's.
         const QString id = AddCar(index++);
         AddCar(index++);
