@@ -7,8 +7,10 @@ Qt::WindowStates BroughtToFrontState(Qt::WindowStates ANow, Qt::WindowStates ABe
 {
     if (!ANow.testFlag(Qt::WindowMinimized))
         return ANow;
-    const Qt::WindowStates kept = ANow & ~Qt::WindowMinimized;
-    return kept != Qt::WindowNoState ? kept : ABeforeMinimised & ~Qt::WindowMinimized;
+    // Maximised or full screen, beside the minimised flag or before it.
+    constexpr Qt::WindowStates Shape = Qt::WindowMaximized | Qt::WindowFullScreen;
+    const Qt::WindowStates kept = ANow & Shape;
+    return (ANow & ~(Qt::WindowMinimized | Shape)) | (kept ? kept : ABeforeMinimised & Shape);
 }
 
 TWindowFront::TWindowFront(QWidget& AWindow) : QObject(&AWindow), FWindow(AWindow)
