@@ -124,9 +124,11 @@ TFormLogin::TFormLogin(TLoginHub& AHub, TLoginWindows* AWindows, QWidget* AParen
     columns->addWidget(BuildHelpArea());
     content->addWidget(BuildStatusBar());
 
+    // "Schließen" stays usable while a login is under way: a close always
+    // ends the program, also one that comes just after the countdown.
     for (QWidget* kept : {static_cast<QWidget*>(Rectangle1), lMain, static_cast<QWidget*>(pMain),
                           static_cast<QWidget*>(StatusBar1), static_cast<QWidget*>(lblStatus),
-                          static_cast<QWidget*>(lblVersion)})
+                          static_cast<QWidget*>(lblVersion), static_cast<QWidget*>(pcmdClose)})
         TGUIUtils::SetTag(kept, KeepEnabledTag);
 
     tmrDoLogin.setObjectName(QStringLiteral("tmrDoLogin"));
@@ -289,6 +291,11 @@ void TFormLogin::FormCreate()
 
 void TFormLogin::DoInit()
 {
+    // The window that hosts this one closes with the login (see eventFilter).
+    if (QWidget* host = window(); host != this && FHost != host) {
+        FHost = host;
+        host->installEventFilter(this);
+    }
     // The kept data go in before the window shows: it takes input from then
     // on, and covering what was typed would save the wrong login.
     if (!FAlreadyShown && !FClosed)
@@ -358,6 +365,16 @@ void TFormLogin::FormShow()
     }
 }
 
+bool TFormLogin::eventFilter(QObject* AObject, QEvent* AEvent)
+{
+    // The hosting window's close (its close box, the end of the program on
+    // a signal) is this window's close: the program ends without a login,
+    // and the countdown cannot log in while the shut-down runs.
+    if (AObject == FHost && AEvent->type() == QEvent::Close && !FClosed)
+        pcmdCloseClick();
+    return QWidget::eventFilter(AObject, AEvent);
+}
+
 void TFormLogin::closeEvent(QCloseEvent* AEvent)
 {
     FormClose();
@@ -416,6 +433,11 @@ void TFormLogin::DataChanged()
 
 void TFormLogin::keyPressEvent(QKeyEvent* AEvent)
 {
+    if (AEvent->key() == Qt::Key_Escape) {
+        AEvent->accept();
+        pcmdCloseClick();
+        return;
+    }
     if (AEvent->key() != Qt::Key_Return && AEvent->key() != Qt::Key_Enter) {
         QWidget::keyPressEvent(AEvent);
         return;

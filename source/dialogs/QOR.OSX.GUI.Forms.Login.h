@@ -9,6 +9,7 @@
 
 #include "QOR.Net.Server.Handling.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -110,6 +111,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* AEvent) override;
     void keyPressEvent(QKeyEvent* AEvent) override;
+    bool eventFilter(QObject* AObject, QEvent* AEvent) override;
 
 private:
     QWidget* BuildLoginArea();
@@ -147,6 +149,8 @@ private:
     std::unique_ptr<TServerHandling> serverhandling;
     QGraphicsOpacityEffect* FOpacity;
     QPropertyAnimation* FFade;
+    // The main window this one is shown in; nullptr while it is a window of its own.
+    QPointer<QWidget> FHost;
     bool FAlreadyShown = false;
     TLoginData FKeptLogin;
     bool FClosed = false;

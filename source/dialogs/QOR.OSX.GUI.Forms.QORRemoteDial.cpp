@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -26,6 +27,9 @@ namespace {
 const QString QORPrefix = QStringLiteral("QOR Dial");
 const QString WendrikPrefix = QStringLiteral("Wendrik Dial");
 const QString PairingError = QStringLiteral("Es konnte keine Verbindung zum Gerät aufgebaut werden.");
+const QString PhoneSilent = QStringLiteral(
+    "Ihr Smartphone hat nicht auf die Anfrage geantwortet.\nBitte öffnen Sie QOR Dial auf dem Smartphone und "
+    "versuchen Sie es erneut.");
 
 bool IsDialApp(const QString& AText)
 {
@@ -101,6 +105,8 @@ TQORRemoteDial::TQORRemoteDial(TTranslationHandling& ATranslationHandling, TProp
     tmrScan.setInterval(ScanIntervalMs);
     connect(&tmrScan, &QTimer::timeout, this, [this] { tmrScanTimer(); });
     tmrScan.start();
+    tmrPairing.setSingleShot(true);
+    connect(&tmrPairing, &QTimer::timeout, this, [this] { PairingTimedOut(); });
 }
 
 TQORRemoteDial::~TQORRemoteDial()
@@ -300,6 +306,7 @@ void TQORRemoteDial::lbAvailibleQORRemoteDialsDblClick()
                 // The user enters this code on the phone to confirm there.
                 OpenSheet(&profile, true)->SetCheckCode(FDiscovery->CheckCode());
                 FAwaitingPhone = true;
+                tmrPairing.start(PairingTimeoutMs);
             } else {
                 ShowPairingError();
             }
@@ -324,11 +331,46 @@ void TQORRemoteDial::PairingLost()
 
 void TQORRemoteDial::EndPairing()
 {
+    tmrPairing.stop();
     if (!FAwaitingPhone)
         return;
     FAwaitingPhone = false;
     if (Sheet())
         fsSheet->Hide();
+}
+
+void TQORRemoteDial::CancelPairing()
+{
+    if (!FAwaitingPhone)
+        return;
+    // Not waiting any more before the phone is let go: its disconnect is no loss.
+    EndPairing();
+    FDiscovery->UnPairAll();
+}
+
+void TQORRemoteDial::PairingTimedOut()
+{
+    if (!FAwaitingPhone)
+        return;
+    CancelPairing();
+    TDialogService::MessageDlg(this, TMsgDlgType::mtWarning, PhoneSilent);
+}
+
+// Abbrechen or Escape on a sheet: a pairing under way ends, the window stays.
+void TQORRemoteDial::CloseSheet()
+{
+    CancelPairing();
+    fsSheet->Hide();
+}
+
+void TQORRemoteDial::keyPressEvent(QKeyEvent* AEvent)
+{
+    if (AEvent->key() == Qt::Key_Escape && fsSheet->Frame()) {
+        CloseSheet();
+        AEvent->accept();
+        return;
+    }
+    QDialog::keyPressEvent(AEvent);
 }
 
 void TQORRemoteDial::TetheringManagerEndProfilesDiscovery(const QList<TQORDialProfileInfo>& AProfiles)
@@ -367,6 +409,7 @@ void TQORRemoteDial::apGeneralProfileResourceReceived(const QString& ADescriptio
     if (ADescription != QLatin1String("ConCode") || AIsStream || !Sheet())
         return;
     FAwaitingPhone = false;
+    tmrPairing.stop();
     Sheet()->OnGotConCode(AValue);
 }
 
@@ -387,7 +430,7 @@ TQORDialAddEditFrame* TQORRemoteDial::OpenSheet(const TQORRemoteDialProfile* APr
     FAwaitingPhone = false;
     auto* frame = new TQORDialAddEditFrame(fTranslationHandling, SingleShot);
     LFrameQORDialAddEdit = frame;
-    frame->OnCancel = [this] { fsSheet->Hide(); };
+    frame->OnCancel = [this] { CloseSheet(); };
     frame->OnOk = [this](bool) { AddProfile(); };
     frame->InitFrame(AProfile, AAutoMode);
     fsSheet->Show(frame);
@@ -496,6 +539,7 @@ void TQORRemoteDial::pCmdAbortClick()
 void TQORRemoteDial::done(int AResult)
 {
     tmrScan.stop();
+    tmrPairing.stop();
     FAwaitingPhone = false;
     FDiscovery->disconnect(this);
     FDiscovery->CancelDiscoverManagers();

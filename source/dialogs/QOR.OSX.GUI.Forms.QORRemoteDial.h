@@ -41,6 +41,8 @@ public:
 
     // The sheet's confirmation pause; tests replace it.
     TQORDialSingleShot SingleShot = DefaultDialSingleShot();
+    // How long the pairing sheet waits for the phone's answer; tests shorten it.
+    int PairingTimeoutMs = 60000;
 
     const TProperties& CurProperties() const { return fCurProperties; }
     TQORDialAddEditFrame* Sheet() const;
@@ -56,6 +58,7 @@ public:
     void pCmdAbortClick();
 
     QTimer tmrScan;
+    QTimer tmrPairing;
     QListWidget* lbAvailibleQORRemoteDials = nullptr;
     QProgressBar* aniSearch = nullptr;
     QTreeWidget* lvProfiles = nullptr;
@@ -70,6 +73,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* AEvent) override;
+    void keyPressEvent(QKeyEvent* AEvent) override;
     void done(int AResult) override;
 
 private:
@@ -86,6 +90,10 @@ private:
     void ShowPairingError();
     void PairingLost();
     void EndPairing();
+    // The user or the time limit ends the attempt: the phone is let go.
+    void CancelPairing();
+    void PairingTimedOut();
+    void CloseSheet();
     TQORDialAddEditFrame* OpenSheet(const TQORRemoteDialProfile* AProfile, bool AAutoMode);
     void AddProfile();
     void AddRow(const TQORRemoteDialProfile& AProfile);

@@ -172,6 +172,9 @@ QWidget* TQORDialAddEditFrame::MakeWaitPage()
     large.setPointSizeF(large.pointSizeF() * 1.6);
     lblCheckCode->setFont(large);
     lblCheckCode->hide();
+    // Ends only the pairing attempt; the window stays.
+    auto* abort = Button(page, "pCmdWaitAbort", QStringLiteral("Abbrechen"));
+    connect(abort, &QPushButton::clicked, this, [this] { pCmdAbortClick(); });
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->addStretch(1);
@@ -181,6 +184,7 @@ QWidget* TQORDialAddEditFrame::MakeWaitPage()
     layout->addSpacing(8);
     layout->addWidget(lblCheckCode);
     layout->addStretch(1);
+    layout->addWidget(abort, 0, Qt::AlignRight);
     return page;
 }
 

@@ -163,6 +163,8 @@ void TMainNavigation::ShowOffer(TSearchEntryType AType, const QString& AIntID)
             FJoins.BringUp();
         ClassButtonClick(area, AType);
         list->SetItemIndex(row);
+        // The pane beside the list shows the offer, as after a click on its row.
+        TQORDataListEvents::Raise(list->Events.OnClick, TQORRowRef{list->Items().Row(row), row});
         return;
     }
 }

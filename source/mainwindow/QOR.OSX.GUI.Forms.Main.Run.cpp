@@ -15,11 +15,7 @@ int RunMainWindow(QApplication& AApp, TDMMain& AHub, const std::function<void(TM
     if (window.StartView().EndRequested())
         return 0;
     const auto front = QObject::connect(&TQORRunning::Instance(), &qor::TSingleInstance::ActivationRequested,
-                                        &window, [&window] {
-                                            window.showNormal();
-                                            window.raise();
-                                            window.activateWindow();
-                                        });
+                                        &window, [&window] { window.BringToFront(); });
     if (APrepare)
         APrepare(window);
     window.show();

@@ -14,6 +14,7 @@
 #include "QOR.GUI.AccountTimers.h"
 #include "QOR.GUI.ActionStates.h"
 #include "QOR.GUI.ToolBar.h"
+#include "QOR.GUI.WindowFront.h"
 
 #include "QOR.Data.Handling.h"
 #include "QOR.Database.Base.h"
@@ -40,6 +41,8 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     setWindowTitle(QStringLiteral("QOR Plus"));
     resize(1000, 650);
     setMinimumSize(850, 600);
+    // Before the stored frame: a maximised start is the state to come back to.
+    FFront = new TWindowFront(*this);
     SaveFormStates(this, QStringLiteral("TMain"));
     FFirstCheck = true;
     FToolBar = new TMainToolBar(*this, FHub, FHub,
@@ -89,13 +92,7 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     RankingPages = new TMainRankingPages(*this, FHub);
     FNavigation = std::make_unique<TMainNavigation>(
         TMainNavigation::TParts{FFrame->PageStack(), FFrame->SideMenu(), *FPages, *FBrowser, *FStands}, FHub,
-        TMainNavigation::TJoins{[this] {
-                                    if (isMinimized())
-                                        showNormal();
-                                    show();
-                                    raise();
-                                    activateWindow();
-                                },
+        TMainNavigation::TJoins{[this] { BringToFront(); },
                                 [this] { Commands->ShowParallelSearchMask(nullptr); },
                                 [this](THubPage APage) { RankingPages->MenuClick(RankingPages->Page(APage)); },
                                 [this] { FActionStates->Update(); }, [this] { LastUserActivity = qor::Now(); }});
@@ -162,6 +159,11 @@ void TMain::setVisible(bool AVisible)
         return;
     }
     QMainWindow::setVisible(AVisible);
+}
+
+void TMain::BringToFront()
+{
+    FFront->BringToFront();
 }
 
 void TMain::showEvent(QShowEvent* AEvent)

@@ -37,6 +37,7 @@ class TMainMaskWindows;
 class TMainRankingPages;
 class TMainSideWindows;
 class TMainToolBar;
+class TWindowFront;
 
 class TMain : public QMainWindow {
 public:
@@ -94,6 +95,10 @@ public:
     QDateTime LastUserActivity;
 
     void setVisible(bool AVisible) override;
+    // A second start or a notification's offer: the window comes up as the
+    // dealer left it (a minimised one in its state before, a maximised one
+    // stays maximised), raised and active.
+    void BringToFront();
 
 protected:
     void showEvent(QShowEvent* AEvent) override;
@@ -126,6 +131,7 @@ private:
     std::unique_ptr<TMainMaskWindows> FMaskWindows;  // the mask list's new and edit windows
     std::unique_ptr<TMainSideWindows> FSideWindows;  // the offers' tool windows
 
+    TWindowFront* FFront = nullptr;
     bool FFirstCheck = true;
     bool FResizePending = false;
     bool FDestroyed = false;

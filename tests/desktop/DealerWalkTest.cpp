@@ -17,6 +17,7 @@
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.Database.Prompts.h"
 #include "QOR.OSX.GUI.Forms.Login.h"
+#include "QOR.OSX.GUI.Forms.Main.FormStates.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
 #include "QOR.OSX.GUI.Forms.Properties.h"
 #include "QOR.OSX.GUI.Forms.SelectPLZ.h"
@@ -83,6 +84,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -1446,6 +1448,54 @@ TEST_F(Day3, TheNextStartHasEverything)
     EXPECT_GT(parked, 0);
 }
 
+// A copy of the day's data folder in ATo, for a program in a process of its
+// own (so it is no second copy of the day's program).
+void CopyDayFolder(const QString& ATo)
+{
+    const QDir from(Env("QOR_DATA_HOME"));
+    QDirIterator files(from.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        if (file.endsWith(QLatin1String(".lock")))
+            continue;  // this process's copy of the program holds it
+        const QString to = QDir(ATo).filePath(from.relativeFilePath(file));
+        QDir().mkpath(to.left(to.lastIndexOf(QLatin1Char('/'))));
+        QFile::copy(file, to);
+    }
+}
+
+// Starts this program's steps ADay.* in a process of its own on the data
+// folder AHome, with AEnv added to the environment.
+void StartStepProcess(QProcess& AProgram, const QString& ADay, const QString& AHome,
+                      const QList<std::pair<QString, QString>>& AEnv = {})
+{
+    AProgram.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QOR_WALK_DAY"), ADay);
+    env.insert(QStringLiteral("QOR_DATA_HOME"), AHome);
+    for (const auto& [name, value] : AEnv)
+        env.insert(name, value);
+    AProgram.setProcessEnvironment(env);
+    AProgram.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=%1.*").arg(ADay)});
+}
+
+// The stand-in's fault switches, set for a step and given back after it.
+class TScopedFaults {
+public:
+    explicit TScopedFaults(const QByteArray& AFaults)
+    {
+        const QString services = Env("QOR_SERVICES_CONFIG");
+        FFile = services.left(services.lastIndexOf(QLatin1Char('/')) + 1) + QStringLiteral("faults.ini");
+        FBefore = QFile::exists(FFile) ? qortest::ReadFile(FFile) : QByteArray();
+        qortest::WriteFile(FFile, FBefore + "\n" + AFaults);
+    }
+    ~TScopedFaults() { qortest::WriteFile(FFile, FBefore); }
+
+private:
+    QString FFile;
+    QByteArray FBefore;
+};
+
 // --- Quitting right after opening the settings -------------------------------
 
 // The program of this step runs in a process of its own, on a copy of the
@@ -1501,30 +1551,13 @@ TEST_F(QuitSoon, TheSettingsThenTheCloseBox)
 TEST_F(Day3, QuittingRightAfterTheSettingsEndsTheProcessWithinTheWatchdogsLimit)
 {
     ASSERT_FALSE(Window) << "the day's program still runs";
-    const QString services = Env("QOR_SERVICES_CONFIG");
-    const QString faults = services.left(services.lastIndexOf(QLatin1Char('/')) + 1) + QStringLiteral("faults.ini");
-    const QByteArray before = QFile::exists(faults) ? qortest::ReadFile(faults) : QByteArray();
-    qortest::WriteFile(faults, before + "\n[/adduniqueid]\nfault=slow:10000\n");
+    std::optional<TScopedFaults> faults(std::in_place, "[/adduniqueid]\nfault=slow:10000\n");
     QTemporaryDir home;
-    const QDir from(Env("QOR_DATA_HOME"));
-    QDirIterator files(from.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString file = files.next();
-        if (file.endsWith(QLatin1String(".lock")))
-            continue;  // this process's copy of the program holds it
-        const QString to = QDir(home.path()).filePath(from.relativeFilePath(file));
-        QDir().mkpath(to.left(to.lastIndexOf(QLatin1Char('/'))));
-        QFile::copy(file, to);
-    }
+    CopyDayFolder(home.path());
     QProcess program;
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QOR_WALK_DAY"), QStringLiteral("QuitSoon"));
-    env.insert(QStringLiteral("QOR_DATA_HOME"), home.path());
-    program.setProcessEnvironment(env);
     QByteArray output;
     QObject::connect(&program, &QProcess::readyRead, [&] { output += program.readAll(); });
-    program.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=QuitSoon.*")});
+    StartStepProcess(program, QStringLiteral("QuitSoon"), home.path());
     const bool quitting = WaitFor([&] { return output.contains("walk-quit: the close box now") || program.state() == QProcess::NotRunning; }, 180000);
     // From the click on the close box the process has the watchdog's limit
     // (30 s, then 1.5 s) to end; it ends by itself long before, or the
@@ -1535,12 +1568,89 @@ TEST_F(Day3, QuittingRightAfterTheSettingsEndsTheProcessWithinTheWatchdogsLimit)
         program.waitForFinished();
     }
     output += program.readAll();
-    qortest::WriteFile(faults, before);
+    faults.reset();
     std::fprintf(stderr, "%s", output.constData());
     ASSERT_TRUE(output.contains("walk-quit: the close box now")) << "the program did not get to the quit";
     EXPECT_TRUE(ended) << "the process did not end within the watchdog's limit";
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << "the program's own step failed";
+}
+
+// --- A close while the automatic login counts down ---------------------------
+
+// The program of this step runs in a process of its own for each way and
+// moment of the close, on a copy of the day's folder with the window
+// maximised: the saved password logs in by itself after the countdown
+// unless the dealer closes first, and every close ends the program.
+using Countdown = DealerDay;
+
+TEST_F(Countdown, TheDealerClosesTheLoginWhileItCountsDown)
+{
+    const QString close = Env("QOR_WALK_CLOSE");
+    if (Env("QOR_WALK_DAY") != QLatin1String("Countdown"))
+        GTEST_SKIP() << "runs in the processes of the step below";
+    const QString way = close.section(QLatin1Char('@'), 0, 0), moment = close.section(QLatin1Char('@'), 1);
+    ASSERT_TRUE(WriteFormFrame(QStringLiteral("TMain"), {KeptGeometry, true}));
+    StartProgram();
+    ASSERT_TRUE(WaitFor([] { return LoginWindow() != nullptr; })) << "no login window";
+    TFormLogin* login = LoginWindow();
+    ASSERT_TRUE(WaitFor([&] { return login->tmrDoLogin.isActive(); })) << "no countdown";
+    EXPECT_TRUE(Window->isMaximized());
+    const auto* fade = login->findChild<QGraphicsOpacityEffect*>();
+    if (moment == QLatin1String("shown")) {
+        ASSERT_TRUE(WaitFor([&] { return (!fade || fade->opacity() >= 1) && ShowsContent(login); }));
+        // How much of the countdown the dealer sees.
+        std::fprintf(stderr, "walk: the login is painted with %d ms of the countdown left\n",
+                     login->tmrDoLogin.remainingTime());
+    }
+    else if (moment == QLatin1String("late"))
+        ASSERT_TRUE(WaitFor([&] { return login->tmrDoLogin.isActive() && login->tmrDoLogin.remainingTime() < 1500; }));
+    else
+        ASSERT_TRUE(WaitFor([&] { return !login->peUserName->isEnabled(); })) << "the countdown did not log in";
+    Shot(QStringLiteral("24-countdown-") + way + QLatin1Char('-') + moment);
+    const QPoint button = login->pcmdClose->mapToGlobal(login->pcmdClose->rect().center());
+    // Real input through the X server; the program sees it once the loop runs.
+    if (way == QLatin1String("button"))
+        ASSERT_TRUE(ClickScreen(button));
+    else if (way == QLatin1String("escape"))
+        ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")}), 0);
+    else if (way == QLatin1String("closebox"))
+        ClickCloseBox(Window.get());
+    else
+        ::kill(::getpid(), SIGTERM);
+    QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(2); });
+    EXPECT_EQ(QApplication::exec(), 0) << "the program did not end";
+    EXPECT_FALSE(Searching()) << "the program logged in by itself";
+    EXPECT_TRUE(Hub->UserData().Name.isEmpty()) << "the program logged in by itself";
+    EndProgram();
+}
+
+TEST_F(Day3, ACloseDuringTheCountdownEndsTheProgramEveryTime)
+{
+    ASSERT_FALSE(Window) << "the day's program still runs";
+    const char* closes[] = {"button@shown", "button@late", "button@login", "escape@late", "closebox@late", "signal@late"};
+    for (const char* close : closes) {
+        SCOPED_TRACE(close);
+        // While the countdown's login is under way, its answer takes its time.
+        std::optional<TScopedFaults> slowLogin;
+        if (QByteArray(close).endsWith("@login"))
+            slowLogin.emplace("[/?cmd=CHECKAUTH]\nfault=slow:6000\n");
+        QTemporaryDir home;
+        CopyDayFolder(home.path());
+        QProcess program;
+        StartStepProcess(program, QStringLiteral("Countdown"), home.path(),
+                         {{QStringLiteral("QOR_WALK_CLOSE"), QString::fromLatin1(close)}});
+        const bool ended = program.waitForFinished(180000);
+        if (!ended) {
+            program.kill();
+            program.waitForFinished();
+        }
+        const QByteArray output = program.readAll();
+        std::fprintf(stderr, "%s", output.constData());
+        EXPECT_TRUE(ended) << "the process did not end";
+        EXPECT_EQ(program.exitCode(), 0);
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << "the program's own step failed";
+    }
 }
 
 }  // namespace

@@ -482,10 +482,16 @@ TEST_P(LoginWindowPicture, BothAppearances)
         EXPECT_GT(Luminance(shown, status), 190);
     }
 
-    // The failed login with its information panel over the window.
+    // While the login runs, its fields are locked but "Schließen" is not;
+    // the answer then refuses it, with the information panel over the window.
+    StandIn->SetFault(QStringLiteral("/"), QStringLiteral("slow:1500"));
     Type(*window, QStringLiteral("autohaus.demo"), QStringLiteral("falsch"));
     QTest::mouseClick(window->pcmdLogin, Qt::LeftButton);
+    EXPECT_FALSE(window->peUserName->isEnabled());
+    EXPECT_TRUE(window->pcmdClose->isEnabled());
+    qortest::Screenshot(*window, name + QStringLiteral("_logging_in"));
     ASSERT_TRUE(WaitFor([&] { return Info(*window) != nullptr; }, 15000));
+    StandIn->SetFault(QStringLiteral("/"), QString());
     const QImage failed = qortest::Screenshot(*window, name + QStringLiteral("_refused"));
     const QRect card(Info(*window)->mapTo(window.get(), QPoint(0, 0)), Info(*window)->size());
     // The card takes the appearance, as the notice's texts do.

@@ -27,6 +27,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QStackedWidget>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QTest>
 #include <QUdpSocket>
@@ -366,6 +367,60 @@ TEST_F(RemoteDialPairing, SheetClosesWhenThePhoneGoesAway)
         EXPECT_EQ(window->Sheet(), nullptr);
         EXPECT_EQ(window->CurProperties().QORRemoteDialProfiles.Count(), 0);
         EXPECT_EQ(Asked.size(), 1u);
+    }
+}
+
+// The phone lists itself and never answers the pairing: "Abbrechen" and
+// Escape end only the attempt, and so does the time limit, with a word
+// that the phone did not answer; the window stays and pairs again.
+TEST_F(RemoteDialPairing, AnAttemptThePhoneNeverAnswersEnds)
+{
+    enum TWay { wButton, wEscape, wTimeLimit };
+    const struct {
+        const char* Name;
+        TWay Way;
+    } cases[] = {{"Abbrechen", wButton}, {"Escape", wEscape}, {"time limit", wTimeLimit}};
+    StandIn->WriteData(QStringLiteral("pairingpeer.ini"), "[peer]\nnames=QOR Dial - Pixel 7\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Asked.clear();
+        auto window = Open(false);
+        window->PairingTimeoutMs = c.Way == wTimeLimit ? 200 : 600000;
+        QListWidget* phones = window->lbAvailibleQORRemoteDials;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            ASSERT_TRUE(WaitFor([&] { return phones->count() == 1; }, 6000));
+            DoubleClick(*phones, phones->item(0));
+            ASSERT_TRUE(WaitFor([&] { return window->Sheet() != nullptr; }));
+            TQORDialAddEditFrame* sheet = window->Sheet();
+            EXPECT_TRUE(sheet->IsWaiting());
+            auto* abort = sheet->findChild<QPushButton*>(QStringLiteral("pCmdWaitAbort"));
+            ASSERT_NE(abort, nullptr);
+            EXPECT_TRUE(abort->isVisible());
+            EXPECT_EQ(abort->text(), QStringLiteral("Abbrechen"));
+            if (attempt == 1) {
+                // The second attempt is ended with the button in every case.
+                QTest::mouseClick(abort, Qt::LeftButton);
+            } else if (c.Way == wButton) {
+                QTest::mouseClick(abort, Qt::LeftButton);
+            } else if (c.Way == wEscape) {
+                QWidget* focus = QApplication::focusWidget();
+                QTest::keyClick(focus && window->isAncestorOf(focus) ? focus : window.get(), Qt::Key_Escape);
+            }
+            ASSERT_TRUE(WaitFor([&] { return window->Sheet() == nullptr; }, 10000)) << "the sheet waits on";
+            EXPECT_TRUE(window->isVisible()) << "the pairing window closed";
+            EXPECT_TRUE(Network->CheckCode().isEmpty()) << "the phone was not let go";
+            EXPECT_TRUE(window->tmrScan.isActive());
+            const bool timedOut = c.Way == wTimeLimit && attempt == 0;
+            ASSERT_EQ(Asked.size(), timedOut ? 1u : 0u);
+            if (timedOut) {
+                EXPECT_EQ(Asked[0].Type, TMsgDlgType::mtWarning);
+                EXPECT_TRUE(Asked[0].Text.startsWith(QStringLiteral("Ihr Smartphone hat nicht auf die Anfrage geantwortet.")))
+                    << Asked[0].Text.toStdString();
+            }
+            Asked.clear();
+            window->PairingTimeoutMs = 600000;
+        }
+        EXPECT_EQ(window->CurProperties().QORRemoteDialProfiles.Count(), 0);
     }
 }
 

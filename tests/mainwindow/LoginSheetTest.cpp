@@ -1,9 +1,12 @@
 // The login window as the main window shows it at start: its settings and
-// remote-support commands work before anyone is logged in.
+// remote-support commands work before anyone is logged in, and a close
+// during the automatic login's countdown ends the program every time.
 
 #include "MainWindowFixture.h"
 
+#include "QOR.Data.Properties.h"
 #include "QOR.GUI.LinkLabel.h"
+#include "QOR.GUI.MessageDialog.h"
 #include "QOR.GUI.Presenter.h"
 #include "QOR.OSX.GUI.Forms.Login.h"
 #include "QOR.OSX.GUI.Forms.Properties.h"
@@ -11,8 +14,12 @@
 #include "TopLevel.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QWindow>
 #include <QTest>
 #include <QTimer>
 
@@ -84,5 +91,113 @@ TEST_F(LoginSheet, RemoteSupportOpensTheDownloadWithTheSameSupportNumber)
     EXPECT_EQ(login->Label6->text(), QStringLiteral("Tel.: ") + phone->text() + QLatin1Char('*'));
     support->reject();
 }
+
+// --- a close during the countdown -------------------------------------------------
+
+// The moment of the close, and the way the user closes.
+enum TMoment { cmBeforeItShows, cmJustShown, cmLateInTheCountdown, cmAsTheCountdownLogsIn };
+enum TWay { cwButton, cwCloseBox, cwEscape, cwSignal };
+
+class LoginCountdown : public LoginSheet, public ::testing::WithParamInterface<std::tuple<TMoment, TWay>> {
+protected:
+    void SetUp() override
+    {
+        LoginSheet::SetUp();
+        // A dealer's start: the saved password, the automatic login after its countdown.
+        TPropertiesHandling handling;
+        TProperties settings;
+        handling.GetProperties(settings, true);
+        settings.AutoLogin = true;
+        settings.LoginTimer = true;
+        settings.LoginTimerTime = 1;
+        ASSERT_TRUE(handling.SetProperties(&settings));
+        TLoginData login;
+        handling.GetLoginData(login);
+        login.Username = login.Password = QStringLiteral("demo");
+        login.SavePassword = true;
+        ASSERT_TRUE(handling.SetLoginData(login));
+    }
+
+    bool LoggedInByItself() const { return !Main->StartView().RunLogin().first.isEmpty(); }
+
+    // Waits for the moment in the login's life; false when it never came.
+    static bool WaitForMoment(TFormLogin& ALogin, TMoment AMoment)
+    {
+        switch (AMoment) {
+        case cmBeforeItShows:
+            return ALogin.pcboLanguage->count() == 0;
+        case cmJustShown:
+            return qortest::WaitFor([&] { return ALogin.pcboLanguage->count() > 0; }, 5000)
+                   && ALogin.tmrDoLogin.isActive();
+        case cmLateInTheCountdown:
+            return qortest::WaitFor(
+                [&] { return ALogin.tmrDoLogin.isActive() && ALogin.tmrDoLogin.remainingTime() < 400; }, 5000);
+        case cmAsTheCountdownLogsIn:
+            // The countdown is over: the login runs and the fields are locked.
+            return qortest::WaitFor([&] { return !ALogin.peUserName->isEnabled(); }, 5000);
+        }
+        return false;
+    }
+
+    void Close(TFormLogin& ALogin, TWay AWay)
+    {
+        switch (AWay) {
+        case cwButton:
+            QTest::mouseClick(ALogin.pcmdClose, Qt::LeftButton);
+            break;
+        case cwCloseBox:
+            // What the window manager does for the close box.
+            Main->windowHandle()->close();
+            break;
+        case cwEscape: {
+            QWidget* focus = QApplication::focusWidget();
+            QWidget* target = focus && focus->isEnabled() && ALogin.isAncestorOf(focus) ? focus : ALogin.pcmdClose;
+            QTest::keyClick(target, Qt::Key_Escape);
+            break;
+        }
+        case cwSignal:
+            // What a termination signal does once no modal window is left.
+            Hub->DoHalt();
+            break;
+        }
+    }
+};
+
+TEST_P(LoginCountdown, ACloseEndsTheProgramWithoutALogin)
+{
+    const auto [moment, way] = GetParam();
+    std::vector<QString> asked;
+    TDialogService::TScopedAnswers answers([&](TMsgDlgType, const QString& AText, QMessageBox::StandardButtons) {
+        asked.push_back(AText);
+        return QMessageBox::Yes;
+    });
+    Main->resize(1000, 650);
+    Main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Main.get()));
+    Main->StartView().ShowLoginSheet();
+    QPointer<TFormLogin> login = dynamic_cast<TFormLogin*>(Main->Stands().PopupFrame());
+    ASSERT_TRUE(login);
+    ASSERT_TRUE(WaitForMoment(*login, moment)) << "the moment did not come";
+    Close(*login, way);
+
+    EXPECT_TRUE(qortest::WaitFor([&] { return !Main->isVisible(); }, 10000)) << "the program did not end";
+    EXPECT_TRUE(asked.empty()) << "asked: " << asked.front().toStdString();
+    // Nothing is left that could log in afterwards.
+    EXPECT_TRUE(!login || (!login->tmrDoLogin.isActive() && !login->LoginResult()));
+    EXPECT_FALSE(LoggedInByItself());
+}
+
+std::string CloseName(const ::testing::TestParamInfo<LoginCountdown::ParamType>& AInfo)
+{
+    static const char* const moments[] = {"BeforeItShows", "JustShown", "LateInTheCountdown", "AsTheCountdownLogsIn"};
+    static const char* const ways[] = {"Button", "CloseBox", "Escape", "Signal"};
+    return std::string(ways[std::get<1>(AInfo.param)]) + "_" + moments[std::get<0>(AInfo.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(LoginSheet, LoginCountdown,
+                         ::testing::Combine(::testing::Values(cmBeforeItShows, cmJustShown, cmLateInTheCountdown,
+                                                              cmAsTheCountdownLogsIn),
+                                            ::testing::Values(cwButton, cwCloseBox, cwEscape, cwSignal)),
+                         CloseName);
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "StandIn.h"
 #include "StartupFixtures.h"
 #include "TestSupport.h"
+#include "WindowStateCases.h"
 #include "qordatalist_fmx.h"
 
 #include <QApplication>
@@ -183,6 +184,32 @@ TEST_F(MainRoad, ASecondStartBringsTheRunningWindowToTheFrontAndEnds)
     EXPECT_EQ(secondExit, 0);
     EXPECT_TRUE(raised);
     EXPECT_TRUE(sensorOn);
+}
+
+// A second start brings the window back as the dealer left it: a
+// minimised one in its state before, a maximised one stays maximised.
+TEST_F(MainRoad, BroughtToTheFrontTheWindowKeepsItsState)
+{
+    TDMMain hub;
+    std::vector<std::string> wrong;
+    const int status = RunMainWindow(*qApp, hub, [&](TMain& AWindow) {
+        TameWatchdog(AWindow);
+        AWindow.StartView().OnFirstShow = nullptr;
+        QTimer::singleShot(0, &AWindow, [&] {
+            for (const mainwindowtest::TWindowStateCase& c : mainwindowtest::WindowStateCases()) {
+                mainwindowtest::GoThrough(AWindow, c);
+                Q_EMIT TQORRunning::Instance().ActivationRequested();
+                if (!qortest::WaitFor([&] { return AWindow.windowState() == c.After && AWindow.isVisible(); }, 3000))
+                    wrong.push_back(std::string(c.Name) + ": state " + std::to_string(int(AWindow.windowState())));
+            }
+            hub.SetForcedClose(true);
+            AWindow.close();
+        });
+        QTimer::singleShot(30000, &AWindow, [] { QCoreApplication::exit(2); });
+    });
+    hub.UnloadData();
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(wrong.empty()) << ::testing::PrintToString(wrong);
 }
 
 }  // namespace
