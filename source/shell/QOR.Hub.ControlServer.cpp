@@ -12,6 +12,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -59,6 +60,10 @@ public:
         connect(&FPause, &QTimer::timeout, this, [this] { TakeUnterminated(); });
     }
 
+    // Whether it still holds a place, and whether it has shown the key.
+    bool Open() const { return !FClosed; }
+    bool Keyed() const { return FKeyed; }
+
     // Sends what is still pending, then closes.
     void Close()
     {
@@ -70,19 +75,24 @@ public:
             deleteLater();
     }
 
-private:
     // Dropped at once: a peer that reads no replies must not hold its
     // place while they wait to be sent.
-    void DropIdle()
+    void Drop()
     {
-        if (FBusy) {
-            FIdle.start(FServer->IdleMs);
-            return;
-        }
         FClosed = true;
         FPause.stop();
+        FIdle.stop();
         FSocket->abort();
         deleteLater();
+    }
+
+private:
+    void DropIdle()
+    {
+        if (FBusy)
+            FIdle.start(FServer->IdleMs);
+        else
+            Drop();
     }
 
     void Process()
@@ -137,6 +147,7 @@ private:
             return;
         }
         Reply("10: ok");
+        FKeyed = true;
         FIdle.start(FServer->IdleMs);
         RunLater(CommandText(request));
     }
@@ -183,7 +194,18 @@ private:
     QByteArray FBuffer;
     bool FBusy = false;
     bool FClosed = false;
+    bool FKeyed = false;
 };
+
+// The connections that still hold a place, oldest first.
+QList<TControlConnection*> OpenConnections(const QObject& AParent)
+{
+    QList<TControlConnection*> open;
+    for (QObject* child : AParent.children())
+        if (auto* connection = static_cast<TControlConnection*>(child); connection->Open())
+            open << connection;
+    return open;
+}
 
 }  // namespace
 
@@ -275,10 +297,15 @@ void TQORControlServer::StopControlServer()
 void TQORControlServer::AcceptConnections()
 {
     while (QTcpSocket* socket = FServer->nextPendingConnection()) {
-        if (FConnections->children().size() >= MaxConnections) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
+        const QList<TControlConnection*> open = OpenConnections(*FConnections);
+        if (open.size() >= MaxConnections) {
+            const auto keyless = std::find_if(open.cbegin(), open.cend(), [](auto* AOpen) { return !AOpen->Keyed(); });
+            if (keyless == open.cend()) {
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
+            (*keyless)->Drop();
         }
         new TControlConnection(socket, this, FConnections);
     }

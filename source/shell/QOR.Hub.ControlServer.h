@@ -4,7 +4,10 @@
 // to remind the user later, or says it is done. It listens only from the
 // moment the updater is started, and only on 127.0.0.1; every command
 // carries the key the updater was handed in a file only it can read.
-// Connections that show no key for a few seconds are closed.
+// Connections that show no key for a few seconds are closed. When every
+// place is taken, a newcomer takes the place of the oldest connection that
+// has not shown the key, so that a process that reconnects at once cannot
+// keep the updater out; only when all have shown it is the newcomer refused.
 //
 // Requests are lines (up to LF, a CR before it dropped); text that comes
 // without a line end counts as one request once the peer pauses. Replies
