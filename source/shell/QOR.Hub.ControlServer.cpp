@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QPointer>
 #include <QRandomGenerator>
@@ -47,6 +48,7 @@ public:
     TControlConnection(QTcpSocket* ASocket, TQORControlServer* AServer, QObject* AParent)
         : QObject(AParent), FServer(AServer), FSocket(ASocket)
     {
+        FAge.start();
         FSocket->setParent(this);
         FPause.setSingleShot(true);
         FIdle.setSingleShot(true);
@@ -63,6 +65,7 @@ public:
     // Whether it still holds a place, and whether it has shown the key.
     bool Open() const { return !FClosed; }
     bool Keyed() const { return FKeyed; }
+    qint64 AgeMs() const { return FAge.elapsed(); }
 
     // Sends what is still pending, then closes.
     void Close()
@@ -191,6 +194,7 @@ private:
     QTcpSocket* FSocket;
     QTimer FPause;
     QTimer FIdle;
+    QElapsedTimer FAge;
     QByteArray FBuffer;
     bool FBusy = false;
     bool FClosed = false;
@@ -299,7 +303,9 @@ void TQORControlServer::AcceptConnections()
     while (QTcpSocket* socket = FServer->nextPendingConnection()) {
         const QList<TControlConnection*> open = OpenConnections(*FConnections);
         if (open.size() >= MaxConnections) {
-            const auto keyless = std::find_if(open.cbegin(), open.cend(), [](auto* AOpen) { return !AOpen->Keyed(); });
+            const auto keyless = std::find_if(open.cbegin(), open.cend(), [this](auto* AOpen) {
+                return !AOpen->Keyed() && AOpen->AgeMs() >= GraceMs;
+            });
             if (keyless == open.cend()) {
                 socket->abort();
                 socket->deleteLater();

@@ -266,6 +266,7 @@ TEST(ControlServerCommand, ANewcomerTakesThePlaceOfTheOldestWithoutTheKey)
     qortest::TScopedDataHome home;
     TQORControlServer server({FreePort()});
     server.IdleMs = 600000;  // only newcomers push anyone out here
+    server.GraceMs = 0;
     server.SetControlServerActive(true);
     const QByteArray keyed = "{\"authkey\":\"" + server.ControlServerAuthKey().toUtf8() + "\",\"command\":\"x\"}\n";
     // Each is answered, so the server has taken it before the next comes.
@@ -297,6 +298,25 @@ TEST(ControlServerCommand, ANewcomerTakesThePlaceOfTheOldestWithoutTheKey)
     EXPECT_TRUE(late.Closed());
     for (const int i : {0, 2, 3, 4})
         EXPECT_TRUE(peers[i]->Connected()) << i;
+}
+
+TEST(ControlServerCommand, AConnectionJustLetInKeepsItsPlace)
+{
+    qortest::TScopedDataHome home;
+    TQORControlServer server({FreePort()});
+    server.GraceMs = 600000;
+    server.SetControlServerActive(true);
+    std::vector<std::unique_ptr<TPeer>> peers;
+    for (int i = 0; i < TQORControlServer::MaxConnections + 1; ++i) {
+        peers.push_back(std::make_unique<TPeer>(server.GetControlServerPort()));
+        peers.back()->Send("hello controlserver\n");
+        if (i < TQORControlServer::MaxConnections) {
+            EXPECT_EQ(peers.back()->Reply(), "ok") << i;
+        }
+    }
+    EXPECT_TRUE(peers.back()->Closed());
+    for (int i = 0; i < TQORControlServer::MaxConnections; ++i)
+        EXPECT_TRUE(peers[size_t(i)]->Connected()) << i;
 }
 
 // Another local process: it holds every place of the server and opens a
@@ -347,23 +367,30 @@ private:
     std::thread FThread;
 };
 
-// One request over a connection of its own, as a blocking client sends it;
-// the reply line, or empty when the connection was dropped.
-QByteArray AskOnce(int APort, const QByteArray& ARequest)
+// The requests over a connection of their own, each sent once the reply to
+// the one before came, as the updater's blocking client does; the replies,
+// as far as they came before the connection was dropped.
+QByteArrayList Exchange(int APort, const QByteArrayList& ARequests)
 {
+    QByteArrayList replies;
     const int fd = ConnectTo(APort);
     if (fd < 0)
-        return {};
+        return replies;
     const timeval wait{5, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    QByteArray reply;
-    if (::send(fd, ARequest.constData(), size_t(ARequest.size()), MSG_NOSIGNAL) == ARequest.size()) {
+    for (const QByteArray& request : ARequests) {
+        if (::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) != request.size())
+            break;
+        QByteArray reply;
         char c = 0;
         while (!reply.endsWith("\r\n") && ::recv(fd, &c, 1, 0) == 1)
             reply += c;
+        if (!reply.endsWith("\r\n"))
+            break;
+        replies << reply.chopped(2);
     }
     ::close(fd);
-    return reply.endsWith("\r\n") ? reply.chopped(2) : QByteArray();
+    return replies;
 }
 
 TEST(ControlServerCommand, APeerThatReconnectsAtOnceDoesNotKeepTheUpdaterOut)
@@ -371,6 +398,7 @@ TEST(ControlServerCommand, APeerThatReconnectsAtOnceDoesNotKeepTheUpdaterOut)
     qortest::TScopedDataHome home;
     TQORControlServer server({FreePort()});
     server.IdleMs = 600000;  // the places are lost only to newcomers
+    server.GraceMs = 100;     // each request waits for the holder's places to age that long
     server.SetControlServerActive(true);
     const int port = server.GetControlServerPort();
     TReconnectingHolder holder(port, TQORControlServer::MaxConnections);
@@ -379,20 +407,22 @@ TEST(ControlServerCommand, APeerThatReconnectsAtOnceDoesNotKeepTheUpdaterOut)
     // The updater's requests, each on a connection of its own, from a
     // thread of their own while this one runs the server.
     constexpr int Requests = 20;
-    const QByteArray request = "{\"authkey\":\"" + server.ControlServerAuthKey().toUtf8() + "\",\"command\":\"status\"}\r\n";
+    const QByteArrayList requests{"hello controlserver\r\n", "{\"authkey\":\"" + server.ControlServerAuthKey().toUtf8()
+                                                               + "\",\"command\":\"status\"}\r\n"};
     std::atomic_int through{0}, attempts{0};
     std::atomic_bool done{false};
     std::thread updater([&] {
-        // A connection dropped before its key was read is tried again.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        // Greeting, then the key, as the updater does; a connection dropped
+        // before it showed the key is tried again.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (through < Requests && std::chrono::steady_clock::now() < deadline) {
             ++attempts;
-            if (AskOnce(port, request) == "10: ok")
+            if (Exchange(port, requests) == QByteArrayList{"ok", "10: ok"})
                 ++through;
         }
         done = true;
     });
-    EXPECT_TRUE(qortest::WaitFor([&] { return done.load(); }, 40000));
+    EXPECT_TRUE(qortest::WaitFor([&] { return done.load(); }, 60000));
     updater.join();
     EXPECT_EQ(through, Requests) << attempts << " attempts; the holder reconnected " << holder.Reconnects() << " times";
     EXPECT_TRUE(server.GetControlServerActive());
