@@ -658,12 +658,27 @@ bool TMiscUtils::Exec(const QString& AProgram, const QStringList& AArguments)
     return qor::RunProgram(AProgram, AArguments);
 }
 
+namespace {
+
+// A line break or other control character lets the opener read a second
+// address ("https://ok.example/\ntel:...") that no check has seen.
+bool HasControlCharacter(const QString& AText)
+{
+    return std::any_of(AText.cbegin(), AText.cend(), [](QChar AChar) {
+        const QChar::Category category = AChar.category();
+        return category == QChar::Other_Control || category == QChar::Separator_Line
+               || category == QChar::Separator_Paragraph;
+    });
+}
+
+}  // namespace
+
 bool TMiscUtils::OpenURL(const QString& AURL)
 {
     static const QStringList allowed = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto"),
                                         QStringLiteral("tel")};
     const QString scheme = AURL.section(QLatin1Char(':'), 0, 0).trimmed().toLower();
-    if (!AURL.contains(QLatin1Char(':')) || !allowed.contains(scheme))
+    if (!AURL.contains(QLatin1Char(':')) || !allowed.contains(scheme) || HasControlCharacter(AURL))
         return false;
     return qor::OpenWithSystem(AURL);
 }

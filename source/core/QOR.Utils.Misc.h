@@ -89,10 +89,11 @@ public:
     // Runs AProgram with its arguments (no shell) and waits for it to end.
     static bool Exec(const QString& AProgram, const QStringList& AArguments);
     // Opens an http, https, mailto or tel address that the program built
-    // with the desktop's handler; other addresses are refused (false).
+    // with the desktop's handler; other addresses, and any with a control
+    // character or line break in it, are refused (false).
     static bool OpenURL(const QString& AURL);
     // A listing's own address, which comes from outside: only http and
-    // https with a host are opened.
+    // https with a host are opened (and only under OpenURL's rules).
     static bool OpenListingURL(const QString& AURL);
     // Starts the updater program named in the service configuration with the
     // update's ten arguments; false when there is none (not available here).

@@ -255,6 +255,10 @@ TUnpackResult UnpackArchive(const QString& AArchiveFile, const QString& ATarget,
             AError = QStringLiteral("cannot create \"%1\"").arg(parts.join(QLatin1Char('/')));
             return NoSpace(errno) ? urNoSpace : urFailed;
         }
+        // A file never grows past the size its entry declares: an entry of
+        // one byte that inflates to gigabytes would fill the disk first.
+        const qint64 declaredSize = archive_entry_size_is_set(entry) ? qMax<qint64>(archive_entry_size(entry), 0) : 0;
+        qint64 fileBytes = 0;
         TUnpackResult result = urDone;
         for (;;) {
             if (canceled()) {
@@ -267,6 +271,14 @@ TUnpackResult UnpackArchive(const QString& AArchiveFile, const QString& ATarget,
             if (got < 0) {
                 AError = QString::fromUtf8(archive_error_string(reader.get()));
                 result = urFailed;
+                break;
+            }
+            fileBytes += got;
+            if (fileBytes > declaredSize) {
+                AError = QStringLiteral("\"%1\" unpacks to more than the %2 bytes it declares")
+                             .arg(parts.join(QLatin1Char('/')))
+                             .arg(declaredSize);
+                result = urOversized;
                 break;
             }
             written += got;

@@ -28,7 +28,9 @@ bool SafeZipEntries(const QList<TZipEntry>& AEntries);
 // The digest the archive must have ([remotesupport] sha256), lower case.
 QString ExpectedRemoteToolDigest();
 
-enum TUnpackResult { urDone, urFailed, urNoSpace, urCanceled };
+// urOversized: a file unpacked to more than its entry declared (stopped
+// at that point).
+enum TUnpackResult { urDone, urFailed, urNoSpace, urCanceled, urOversized };
 
 // Writes ASize bytes of AData to the open file AFile; false with errno set
 // on failure. Tests replace it to fail like a full disk.

@@ -284,6 +284,10 @@ void TRemoteSupportForm::InstallFinished(TUnpackResult AResult)
     case urFailed:
         ShowFinish(QStringLiteral("Es ist ein Fehler beim Download aufgetreten.\nBitte probieren Sie es später erneut."));
         return;
+    case urOversized:
+        ShowFinish(QStringLiteral("Das heruntergeladene Archiv ist fehlerhaft: Eine Datei darin ist größer als angegeben.\n"
+                                  "Es wurde nichts installiert. Bitte probieren Sie es später erneut."));
+        return;
     }
     cmdDownloadAbort->hide();
     cmdRemoteSupport->show();

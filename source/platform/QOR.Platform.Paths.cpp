@@ -49,8 +49,10 @@ void ClosePrivate(const QByteArray& APath)
     if (::lstat(APath.constData(), &info) != 0 || info.st_uid != ::getuid())
         return;
     if (S_ISREG(info.st_mode)) {
-        if ((info.st_mode & 0777) != 0600)
-            ::chmod(APath.constData(), 0600);
+        // A program (the remote-support tool) keeps its owner's execute bit.
+        const mode_t wanted = (info.st_mode & S_IXUSR) ? 0700 : 0600;
+        if ((info.st_mode & 0777) != wanted)
+            ::chmod(APath.constData(), wanted);
         return;
     }
     if (!S_ISDIR(info.st_mode))

@@ -35,8 +35,8 @@ QString ExecutableDir();
 bool ForceDirectories(const QString& AFolder);
 
 // Makes AFolder (with missing parents) for this user alone: the folder and
-// every folder below it 0700, every file in it 0600, links left as they
-// are. From the first call on, files and folders the program creates are
+// every folder below it 0700, every file in it 0600 (0700 where its owner
+// could run it), links left as they are. From the first call on, files and folders the program creates are
 // closed to others too (umask 077). True when the folder exists afterwards.
 bool ForcePrivateDirectories(const QString& AFolder);
 

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QPointer>
 #include <QRandomGenerator>
@@ -12,6 +13,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -46,6 +48,7 @@ public:
     TControlConnection(QTcpSocket* ASocket, TQORControlServer* AServer, QObject* AParent)
         : QObject(AParent), FServer(AServer), FSocket(ASocket)
     {
+        FAge.start();
         FSocket->setParent(this);
         FPause.setSingleShot(true);
         FIdle.setSingleShot(true);
@@ -59,6 +62,11 @@ public:
         connect(&FPause, &QTimer::timeout, this, [this] { TakeUnterminated(); });
     }
 
+    // Whether it still holds a place, and whether it has shown the key.
+    bool Open() const { return !FClosed; }
+    bool Keyed() const { return FKeyed; }
+    qint64 AgeMs() const { return FAge.elapsed(); }
+
     // Sends what is still pending, then closes.
     void Close()
     {
@@ -70,19 +78,24 @@ public:
             deleteLater();
     }
 
-private:
     // Dropped at once: a peer that reads no replies must not hold its
     // place while they wait to be sent.
-    void DropIdle()
+    void Drop()
     {
-        if (FBusy) {
-            FIdle.start(FServer->IdleMs);
-            return;
-        }
         FClosed = true;
         FPause.stop();
+        FIdle.stop();
         FSocket->abort();
         deleteLater();
+    }
+
+private:
+    void DropIdle()
+    {
+        if (FBusy)
+            FIdle.start(FServer->IdleMs);
+        else
+            Drop();
     }
 
     void Process()
@@ -137,6 +150,7 @@ private:
             return;
         }
         Reply("10: ok");
+        FKeyed = true;
         FIdle.start(FServer->IdleMs);
         RunLater(CommandText(request));
     }
@@ -180,10 +194,22 @@ private:
     QTcpSocket* FSocket;
     QTimer FPause;
     QTimer FIdle;
+    QElapsedTimer FAge;
     QByteArray FBuffer;
     bool FBusy = false;
     bool FClosed = false;
+    bool FKeyed = false;
 };
+
+// The connections that still hold a place, oldest first.
+QList<TControlConnection*> OpenConnections(const QObject& AParent)
+{
+    QList<TControlConnection*> open;
+    for (QObject* child : AParent.children())
+        if (auto* connection = static_cast<TControlConnection*>(child); connection->Open())
+            open << connection;
+    return open;
+}
 
 }  // namespace
 
@@ -275,10 +301,17 @@ void TQORControlServer::StopControlServer()
 void TQORControlServer::AcceptConnections()
 {
     while (QTcpSocket* socket = FServer->nextPendingConnection()) {
-        if (FConnections->children().size() >= MaxConnections) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
+        const QList<TControlConnection*> open = OpenConnections(*FConnections);
+        if (open.size() >= MaxConnections) {
+            const auto keyless = std::find_if(open.cbegin(), open.cend(), [this](auto* AOpen) {
+                return !AOpen->Keyed() && AOpen->AgeMs() >= GraceMs;
+            });
+            if (keyless == open.cend()) {
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
+            (*keyless)->Drop();
         }
         new TControlConnection(socket, this, FConnections);
     }

@@ -4,7 +4,12 @@
 // to remind the user later, or says it is done. It listens only from the
 // moment the updater is started, and only on 127.0.0.1; every command
 // carries the key the updater was handed in a file only it can read.
-// Connections that show no key for a few seconds are closed.
+// Connections that show no key for a few seconds are closed. When every
+// place is taken, a newcomer takes the place of the oldest connection that
+// has not shown the key, so that a process that reconnects at once cannot
+// keep the updater out; a connection younger than GraceMs keeps its place,
+// so that the one just let in has time to show the key. With no such place
+// to free, the newcomer is refused.
 //
 // Requests are lines (up to LF, a CR before it dropped); text that comes
 // without a line end counts as one request once the peer pauses. Replies
@@ -53,6 +58,9 @@ public:
     // A connection that has sent no request with the run's key for this long
     // is closed: peers that only hold connections would keep the updater out.
     int IdleMs = 5000;
+    // How long a new connection is safe from newcomers while it has not
+    // shown the key yet.
+    int GraceMs = 1000;
 
     // At the hub's creation: the first port is the one to use and goes to
     // the port file; nothing listens yet.

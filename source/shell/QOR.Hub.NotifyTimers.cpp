@@ -7,8 +7,10 @@
 #include "QOR.Platform.MainThread.h"
 #include "QOR.Threads.Misc.h"
 
+#include <QDebug>
 #include <QStringList>
 
+#include <cstddef>
 #include <iterator>
 #include <utility>
 
@@ -18,14 +20,37 @@ namespace {
 constexpr int MailIntervalAutomatic = 6;
 constexpr qint64 MailIntervalAutomaticSecs = 31;
 
+// A service that keeps refusing must not make the queue grow without end.
+template <class T>
+void DropOldest(TObjectList<T>& AQueue, const char* AKind)
+{
+    if (AQueue.size() <= THubNotifyTimers::MaxQueuedNotifications)
+        return;
+    const size_t dropped = AQueue.size() - THubNotifyTimers::MaxQueuedNotifications;
+    AQueue.erase(AQueue.begin(), AQueue.begin() + std::ptrdiff_t(dropped));
+    qWarning().nospace() << AKind << " notifications: queue full, the " << dropped
+                         << " oldest dropped, " << AQueue.size() << " wait";
+}
+
+template <class T>
+void Queue(TObjectList<T>& AQueue, std::unique_ptr<T> ARecord, const char* AKind)
+{
+    AQueue.push_back(std::move(ARecord));
+    DropOldest(AQueue, AKind);
+}
+
 // After a failed send the records go back in front of those queued meanwhile.
 template <class T>
-void EndSend(TObjectList<T>& AQueue, TObjectList<T>& ASending, bool ADelivered)
+void EndSend(TObjectList<T>& AQueue, TObjectList<T>& ASending, bool ADelivered, const char* AKind)
 {
     if (!ADelivered)
         AQueue.insert(AQueue.begin(), std::make_move_iterator(ASending.begin()), std::make_move_iterator(ASending.end()));
     ASending.clear();
+    DropOldest(AQueue, AKind);
 }
+
+const char* const MailKind = "e-mail";
+const char* const AppKind = "app";
 
 }  // namespace
 
@@ -69,13 +94,13 @@ void THubNotifyTimers::SetAppNotifyStatus(bool Enable)
 void THubNotifyTimers::UMEMAIL_NOTIFY_ADD(std::unique_ptr<TEMailNotifyDataset> Data)
 {
     if (bEnableMails && Data)
-        FMailNotifyList.push_back(std::move(Data));
+        Queue(FMailNotifyList, std::move(Data), MailKind);
 }
 
 void THubNotifyTimers::UMAPP_NOTIFY_ADD(std::unique_ptr<TQORAppNotifyDataset> Data)
 {
     if (bEnableAppNotify && Data)
-        FAppNotifyList.push_back(std::move(Data));
+        Queue(FAppNotifyList, std::move(Data), AppKind);
 }
 
 void THubNotifyTimers::StopTimers()
@@ -138,13 +163,13 @@ void THubNotifyTimers::RunSend(std::function<bool()> ASend, void (THubNotifyTime
 
 void THubNotifyTimers::MailSent(bool ADelivered)
 {
-    EndSend(FMailNotifyList, FMailSending, ADelivered);
+    EndSend(FMailNotifyList, FMailSending, ADelivered, MailKind);
     Restart(tmrMailNotify);
 }
 
 void THubNotifyTimers::AppSent(bool ADelivered)
 {
-    EndSend(FAppNotifyList, FAppSending, ADelivered);
+    EndSend(FAppNotifyList, FAppSending, ADelivered, AppKind);
     Restart(tmrAppNotify);
 }
 

@@ -7,6 +7,8 @@
 // thread never sees a list the main thread appends to. After a failed send
 // they go back in front of the records queued meanwhile and go out with
 // the next flush; records queued during a send always wait for the next.
+// While the service refuses them, each queue keeps at most
+// MaxQueuedNotifications records: the oldest go first, with a log line.
 
 #include "QOR.Defines.Notify.App.h"
 #include "QOR.Defines.Notify.EMail.h"
@@ -16,6 +18,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -41,6 +44,12 @@ public:
     // timers and every send they started.
     THubNotifyTimers(TEMailNotifyList& AMailNotifyList, TQORAppNotifyList& AAppNotifyList,
                      TQORNotifyClient& ANotifyClient, TServices AServices, QObject* AParent = nullptr);
+
+    // A flush carries what one interval (5 s, 30 s) brought: a handful of
+    // hits, a few dozen at a busy moment. A thousand is many minutes of the
+    // busiest hits, hours of an ordinary day's, and a full queue still goes
+    // out as one request of about a megabyte.
+    static constexpr size_t MaxQueuedNotifications = 1000;
 
     QTimer tmrMailNotify;  // 30000 ms
     QTimer tmrAppNotify;   // 5000 ms

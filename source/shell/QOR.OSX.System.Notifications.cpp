@@ -69,6 +69,14 @@ QString NotificationBodyText(const QString& ABody, bool AMarkup)
     return text;
 }
 
+bool NotificationBodyIsMarkup(const QStringList& ACapabilities)
+{
+    for (const char* capability : {"body-markup", "body-hyperlinks", "body-images"})
+        if (ACapabilities.contains(QLatin1String(capability)))
+            return true;
+    return false;
+}
+
 QString NotificationTitleText(const QString& ATitle)
 {
     QString text = ATitle;
@@ -131,7 +139,7 @@ void TDBusNotifier::AskCapabilities()
             FCapabilities = caUnknown;
         } else {
             FCapabilities = caKnown;
-            FBodyMarkup = reply.value().contains(QStringLiteral("body-markup"));
+            FBodyMarkup = NotificationBodyIsMarkup(reply.value());
         }
         std::vector<TPending> pending;
         pending.swap(FPending);

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -18,6 +19,10 @@
 // Notification texts go out as plain text. Where the service reads the
 // body as markup, "&", "<" and ">" are escaped; the title is one line.
 QString NotificationBodyText(const QString& ABody, bool AMarkup);
+// Whether a service with these capabilities reads the body as markup: some
+// announce only links or images and still parse it, so any of the three
+// counts.
+bool NotificationBodyIsMarkup(const QStringList& ACapabilities);
 QString NotificationTitleText(const QString& ATitle);
 
 // One way of showing a notification to the user.

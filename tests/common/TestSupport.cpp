@@ -91,7 +91,7 @@ QStringList NotPrivate(const QString& ARoot, int* AFiles)
         if (::lstat(QFile::encodeName(APath).constData(), &info) != 0 || S_ISLNK(info.st_mode))
             return;
         files += S_ISREG(info.st_mode) ? 1 : 0;
-        const unsigned wanted = S_ISDIR(info.st_mode) ? 0700 : 0600;
+        const unsigned wanted = S_ISDIR(info.st_mode) || (info.st_mode & S_IXUSR) ? 0700 : 0600;
         if ((info.st_mode & 0777) != wanted)
             open << QString::number(info.st_mode & 0777, 8) + QLatin1Char(' ') + APath;
     };

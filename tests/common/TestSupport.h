@@ -59,7 +59,8 @@ inline QByteArray DeeplyNestedJson(int ALevels = 200000)
 }
 
 // ARoot and every file and folder below it (links left out) that is not
-// this user's alone (0600 for a file, 0700 for a folder), each as
+// this user's alone (0600 for a file, 0700 for a folder or a file its
+// owner may run), each as
 // "<mode in octal> <path>"; AFiles gets the number of files seen.
 QStringList NotPrivate(const QString& ARoot, int* AFiles = nullptr);
 

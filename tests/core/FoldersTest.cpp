@@ -151,6 +151,40 @@ TEST(Folders, TheProgramFolderIsClosedToOthers)
     }
 }
 
+// The remote-support tool unpacked in an earlier run must still start after
+// the next start has closed the folder.
+TEST(Folders, ClosingKeepsTheOwnersExecuteBit)
+{
+    const struct {
+        const char* Name;
+        int Before;
+        int After;
+    } cases[] = {
+        {"TeamViewer QuickSupport.app/Contents/MacOS/tool", 0755, 0700},
+        {"TeamViewer QuickSupport.app/Contents/MacOS/helper", 0700, 0700},
+        {"TeamViewer QuickSupport.app/Contents/MacOS/readonly", 0500, 0700},
+        {"TeamViewer QuickSupport.app/Contents/Info.plist", 0644, 0600},
+        {"others may run it", 0611, 0600},
+        {"plain", 0600, 0600},
+    };
+    qortest::TScopedDataHome home;
+    // As an earlier run left it: the folder is not closed yet in this one.
+    const QString files = home.Path() + QStringLiteral("/com.brenholt.qorplus/qorplus/custom_files/");
+    for (const auto& c : cases) {
+        const QString path = files + QLatin1String(c.Name);
+        QDir().mkpath(QFileInfo(path).path());
+        WriteFile(path, "x");
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(c.Before)), 0) << c.Name;
+    }
+    TMiscUtils::GetQORDir();
+    for (const auto& c : cases) {
+        struct stat info {};
+        ASSERT_EQ(::lstat(QFile::encodeName(files + QLatin1String(c.Name)).constData(), &info), 0) << c.Name;
+        EXPECT_EQ(int(info.st_mode & 0777), c.After) << c.Name << ": " << std::oct << (info.st_mode & 0777);
+    }
+    EXPECT_EQ(qortest::NotPrivate(TMiscUtils::GetSpecialFolder()), QStringList());
+}
+
 TEST(Folders, NewInstallMarker)
 {
     qortest::TScopedDataHome home;

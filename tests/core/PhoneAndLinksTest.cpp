@@ -78,6 +78,16 @@ TEST_F(OpenedLinks, AListingsAddressOpensOnlyAsAWebPage)
         {"file:///etc/passwd", false, false},
         {"https:relative/path", false, true},
         {"", false, false},
+        // A control character or line break would hand the opener a second address.
+        {"https://ok.example/\ntel:+49900", false, false},
+        {"https://ok.example/\r\nmailto:x@evil.example", false, false},
+        {"https://ok.example/a\tb", false, false},
+        {"https://ok.example/\x01", false, false},
+        {"https://ok.example/\x7f", false, false},
+        {"https://ok.example/\u0085tel:+49900", false, false},
+        {"https://ok.example/\u2028tel:+49900", false, false},
+        {"tel:+49401234\ntel:+49900", false, false},
+        {"https://ok.example/gebrauchtwagen-m\u00fcnchen", true, true},  // not a control character
     };
     for (const TCase& c : cases) {
         const QString url = QString::fromUtf8(c.URL);

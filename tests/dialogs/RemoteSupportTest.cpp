@@ -155,6 +155,36 @@ QByteArray ManyEntries(int ACount)
     return WriteZip(entries);
 }
 
+// The archive library's archive of the tool and AName, whose entry declares
+// one byte in the directory and the local header but inflates to 200 MiB of
+// zeros.
+QByteArray LyingArchive(const QByteArray& AName)
+{
+    QByteArray zip = WriteZip({{ToolFile.toUtf8(), "<plist/>"}, {AName, {}, AE_IFREG, {}, 200LL << 20}});
+    const auto u16 = [&zip](qsizetype AAt) { return qFromLittleEndian<quint16>(zip.constData() + AAt); };
+    const auto u32 = [&zip](qsizetype AAt) { return qFromLittleEndian<quint32>(zip.constData() + AAt); };
+    const qsizetype end = zip.lastIndexOf("PK\x05\x06");
+    qsizetype at = u32(end + 16);
+    for (int i = 0; i < u16(end + 10); ++i) {
+        const qsizetype nameLength = u16(at + 28);
+        if (zip.mid(at + 46, nameLength) == AName) {
+            EXPECT_EQ(u32(at + 24), quint32(200) << 20) << "a size of 32 bits";
+            qToLittleEndian<quint32>(1, zip.data() + at + 24);
+            const qsizetype local = u32(at + 42);
+            if (u32(local + 22) != 0)
+                qToLittleEndian<quint32>(1, zip.data() + local + 22);
+        }
+        at += 46 + nameLength + u16(at + 30) + u16(at + 32);
+    }
+    return zip;
+}
+
+const QByteArray& LyingToolArchive()
+{
+    static const QByteArray archive = LyingArchive("TeamViewer QuickSupport.app/Contents/MacOS/tool");
+    return archive;
+}
+
 class RemoteSupportWindow : public ::testing::Test {
 protected:
     void SetUp() override
@@ -325,6 +355,37 @@ TEST(RemoteToolUnpack, AFileSystemThatFillsStopsWithAnErrorAndKeepsNothing)
     QString error;
     EXPECT_EQ(UnpackArchive(archive, target.path(), options, error), urNoSpace);
     EXPECT_TRUE(error.contains(QLatin1String("a/big"))) << error.toStdString();
+}
+
+// An entry that declares one byte and inflates to 200 MiB: the file stops
+// at its declared size, long before it could fill the disk.
+TEST(RemoteToolUnpack, AFileStopsAtTheSizeItsEntryDeclares)
+{
+    QTemporaryDir source, target;
+    const QString archive = source.filePath(QStringLiteral("a.zip"));
+    qortest::WriteFile(archive, LyingToolArchive());
+    qint64 bytes = 0;
+    TUnpackOptions options;
+    options.SpareBytes = 0;
+    options.Writer = [&bytes](int AFile, const char* AData, size_t ASize) {
+        bytes += qint64(ASize);
+        return ::write(AFile, AData, ASize) == ssize_t(ASize);
+    };
+    QString error;
+    EXPECT_EQ(UnpackArchive(archive, target.path(), options, error), urOversized) << error.toStdString();
+    EXPECT_LE(bytes, 8 + 1);  // the tool's "<plist/>" and the one byte declared
+    EXPECT_TRUE(error.contains(QLatin1String("MacOS/tool"))) << error.toStdString();
+}
+
+TEST_F(RemoteSupportWindow, AnEntryLargerThanDeclaredIsReportedAndNothingIsInstalled)
+{
+    Serve(LyingToolArchive(), LyingToolArchive());
+    Download();
+    EXPECT_EQ(Status(), QStringLiteral("Das heruntergeladene Archiv ist fehlerhaft: Eine Datei darin ist größer als angegeben.\n"
+                                       "Es wurde nichts installiert. Bitte probieren Sie es später erneut."));
+    EXPECT_FALSE(Window.cmdRemoteSupport->isVisible());
+    EXPECT_TRUE(TMiscUtils::RemoteToolPath().isEmpty());
+    EXPECT_EQ(QDir(FilesDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST_F(RemoteSupportWindow, AWriteErrorEndsTheUnpackingAndRemovesTheStagingFolder)

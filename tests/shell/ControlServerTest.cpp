@@ -23,6 +23,15 @@
 #include <QTcpSocket>
 #include <QRegularExpression>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -54,6 +63,21 @@ int FreePort()
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     return probe.serverPort();
+}
+
+// A blocking loopback connection to APort; -1 when it cannot be made.
+int ConnectTo(int APort)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(quint16(APort));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
 }
 
 QStringList UpdaterLog(const QString& AFile)
@@ -237,19 +261,171 @@ TEST(ControlServerCommand, ServerFreedInsideTheCommand)
     EXPECT_TRUE(peer.Closed());
 }
 
-TEST(ControlServerCommand, AtMostFourConnections)
+TEST(ControlServerCommand, ANewcomerTakesThePlaceOfTheOldestWithoutTheKey)
 {
     qortest::TScopedDataHome home;
     TQORControlServer server({FreePort()});
+    server.IdleMs = 600000;  // only newcomers push anyone out here
+    server.GraceMs = 0;
+    server.SetControlServerActive(true);
+    const QByteArray keyed = "{\"authkey\":\"" + server.ControlServerAuthKey().toUtf8() + "\",\"command\":\"x\"}\n";
+    // Each is answered, so the server has taken it before the next comes.
+    const auto connect = [&](const QByteArray& ASay, const QByteArray& AReply) {
+        auto peer = std::make_unique<TPeer>(server.GetControlServerPort());
+        peer->Send(ASay);
+        EXPECT_EQ(peer->Reply(), AReply);
+        return peer;
+    };
+    std::vector<std::unique_ptr<TPeer>> peers;
+    peers.push_back(connect(keyed, "10: ok"));
+    for (int i = 1; i < TQORControlServer::MaxConnections; ++i)
+        peers.push_back(connect("hello controlserver\n", "ok"));
+    // Full: the oldest that never showed the key goes, not the keyed one.
+    peers.push_back(connect("hello controlserver\n", "ok"));
+    EXPECT_TRUE(peers[1]->Closed());
+    for (const int i : {0, 2, 3, 4})
+        EXPECT_TRUE(peers[i]->Connected()) << i;
+    peers[0]->Send(keyed);
+    EXPECT_EQ(peers[0]->Reply(), "10: ok");
+
+    // When every place has shown the key, the newcomer is the one refused.
+    for (const int i : {2, 3, 4}) {
+        peers[i]->Send(keyed);
+        EXPECT_EQ(peers[i]->Reply(), "10: ok") << i;
+    }
+    TPeer late(server.GetControlServerPort());
+    late.Send("hello controlserver\n");
+    EXPECT_TRUE(late.Closed());
+    for (const int i : {0, 2, 3, 4})
+        EXPECT_TRUE(peers[i]->Connected()) << i;
+}
+
+TEST(ControlServerCommand, AConnectionJustLetInKeepsItsPlace)
+{
+    qortest::TScopedDataHome home;
+    TQORControlServer server({FreePort()});
+    server.GraceMs = 600000;
     server.SetControlServerActive(true);
     std::vector<std::unique_ptr<TPeer>> peers;
     for (int i = 0; i < TQORControlServer::MaxConnections + 1; ++i) {
         peers.push_back(std::make_unique<TPeer>(server.GetControlServerPort()));
         peers.back()->Send("hello controlserver\n");
+        if (i < TQORControlServer::MaxConnections) {
+            EXPECT_EQ(peers.back()->Reply(), "ok") << i;
+        }
     }
-    for (int i = 0; i < TQORControlServer::MaxConnections; ++i)
-        EXPECT_EQ(peers[i]->Reply(), "ok") << i;
     EXPECT_TRUE(peers.back()->Closed());
+    for (int i = 0; i < TQORControlServer::MaxConnections; ++i)
+        EXPECT_TRUE(peers[size_t(i)]->Connected()) << i;
+}
+
+// Another local process: it holds every place of the server and opens a
+// new connection the moment one of them is dropped.
+class TReconnectingHolder {
+public:
+    TReconnectingHolder(int APort, int AConnections) : FPort(APort)
+    {
+        FThread = std::thread([this, AConnections] { Run(AConnections); });
+    }
+    ~TReconnectingHolder()
+    {
+        FStop = true;
+        FThread.join();
+    }
+    int Reconnects() const { return FReconnects; }
+
+private:
+    void Run(int AConnections)
+    {
+        std::vector<pollfd> held(size_t(AConnections), pollfd{-1, POLLIN, 0});
+        while (!FStop) {
+            for (pollfd& connection : held) {
+                if (connection.fd >= 0 && connection.revents == 0)
+                    continue;
+                if (connection.fd >= 0) {
+                    char buffer[256];
+                    const ssize_t got = ::recv(connection.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+                    if (got > 0 || (got < 0 && errno == EAGAIN))
+                        continue;  // an answer, not the end
+                    ::close(connection.fd);
+                    ++FReconnects;
+                }
+                connection.fd = ConnectTo(FPort);
+                if (connection.fd >= 0)
+                    ::send(connection.fd, "hello controlserver\n", 20, MSG_NOSIGNAL);
+            }
+            ::poll(held.data(), held.size(), 20);
+        }
+        for (const pollfd& connection : held)
+            if (connection.fd >= 0)
+                ::close(connection.fd);
+    }
+
+    int FPort;
+    std::atomic_bool FStop{false};
+    std::atomic_int FReconnects{0};
+    std::thread FThread;
+};
+
+// The requests over a connection of their own, each sent once the reply to
+// the one before came, as the updater's blocking client does; the replies,
+// as far as they came before the connection was dropped.
+QByteArrayList Exchange(int APort, const QByteArrayList& ARequests)
+{
+    QByteArrayList replies;
+    const int fd = ConnectTo(APort);
+    if (fd < 0)
+        return replies;
+    const timeval wait{5, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    for (const QByteArray& request : ARequests) {
+        if (::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) != request.size())
+            break;
+        QByteArray reply;
+        char c = 0;
+        while (!reply.endsWith("\r\n") && ::recv(fd, &c, 1, 0) == 1)
+            reply += c;
+        if (!reply.endsWith("\r\n"))
+            break;
+        replies << reply.chopped(2);
+    }
+    ::close(fd);
+    return replies;
+}
+
+TEST(ControlServerCommand, APeerThatReconnectsAtOnceDoesNotKeepTheUpdaterOut)
+{
+    qortest::TScopedDataHome home;
+    TQORControlServer server({FreePort()});
+    server.IdleMs = 600000;  // the places are lost only to newcomers
+    server.GraceMs = 100;     // each request waits for the holder's places to age that long
+    server.SetControlServerActive(true);
+    const int port = server.GetControlServerPort();
+    TReconnectingHolder holder(port, TQORControlServer::MaxConnections);
+    ASSERT_TRUE(qortest::WaitFor([&] { return server.findChildren<QTcpSocket*>().size() >= TQORControlServer::MaxConnections; }));
+
+    // The updater's requests, each on a connection of its own, from a
+    // thread of their own while this one runs the server.
+    constexpr int Requests = 20;
+    const QByteArrayList requests{"hello controlserver\r\n", "{\"authkey\":\"" + server.ControlServerAuthKey().toUtf8()
+                                                               + "\",\"command\":\"status\"}\r\n"};
+    std::atomic_int through{0}, attempts{0};
+    std::atomic_bool done{false};
+    std::thread updater([&] {
+        // Greeting, then the key, as the updater does; a connection dropped
+        // before it showed the key is tried again.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (through < Requests && std::chrono::steady_clock::now() < deadline) {
+            ++attempts;
+            if (Exchange(port, requests) == QByteArrayList{"ok", "10: ok"})
+                ++through;
+        }
+        done = true;
+    });
+    EXPECT_TRUE(qortest::WaitFor([&] { return done.load(); }, 60000));
+    updater.join();
+    EXPECT_EQ(through, Requests) << attempts << " attempts; the holder reconnected " << holder.Reconnects() << " times";
+    EXPECT_TRUE(server.GetControlServerActive());
 }
 
 TEST(ControlServerPorts, BusyPortPassesOnToTheNext)

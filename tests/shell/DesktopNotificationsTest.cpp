@@ -92,6 +92,24 @@ TEST(NotificationTexts, PlainTextForTheService)
     }
 }
 
+TEST(NotificationTexts, TheBodyIsMarkupWhereTheServiceParsesIt)
+{
+    const struct {
+        QStringList Capabilities;
+        bool Markup;
+    } cases[] = {
+        {{}, false},
+        {{"actions", "body", "icon-static", "persistence", "sound"}, false},
+        {{"body", "body-markup"}, true},
+        {{"actions", "body", "body-hyperlinks", "icon-static", "x-dunst-stack-tag"}, true},  // dunst's defaults
+        {{"body", "body-images"}, true},
+        {{"body", "body-markup", "body-hyperlinks", "body-images"}, true},
+        {{"Body-Markup", "body-markup-x"}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NotificationBodyIsMarkup(c.Capabilities), c.Markup) << c.Capabilities.join(QLatin1Char(',')).toStdString();
+}
+
 TEST(DesktopNotifications, MarkupOfAListingArrivesAsText)
 {
     TServedBus served;
@@ -142,9 +160,10 @@ TEST(DesktopNotifications, TheProgramsIconEntryAndDefaultAction)
 
 using hubtest::TPrivateBus;
 
-// In the desktop session: its notification daemon gets the listing's title
-// as one line, the body escaped where it announces body markup and as it
-// stands where it does not, with the program's entry.
+// In the desktop session: its notification daemon (dunst with the
+// session's own configuration, which announces links but not markup and
+// parses the body all the same) gets the listing's title as one line and
+// the body escaped, with the program's entry.
 TEST(DesktopNotifications, TheSessionsDaemonGetsPlainText)
 {
     const QString log = qEnvironmentVariable("QOR_DESKTOP_NOTIFY_LOG");
@@ -154,14 +173,16 @@ TEST(DesktopNotifications, TheSessionsDaemonGetsPlainText)
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("GetCapabilities")));
     ASSERT_TRUE(capabilities.isValid());
-    const bool markup = capabilities.value().contains(QStringLiteral("body-markup"));
+    const std::string announced = capabilities.value().join(QLatin1Char(',')).toStdString();
     TDBusNotifier notifier;
     int failed = 0;
     notifier.Present(QStringLiteral("0=session"), QStringLiteral("Golf\n<a href=\"https://evil.example\">Link</a>"),
-                     QStringLiteral("<b>2019</b>, 10.000 km"), [&] { ++failed; });
-    const QByteArray body = markup ? "string \"&lt;b&gt;2019&lt;/b&gt;, 10.000 km\"" : "string \"<b>2019</b>, 10.000 km\"";
+                     QStringLiteral("<b>2019</b>, 10.000 km\n<a href=\"file:///etc/passwd\">Details</a> & mehr"),
+                     [&] { ++failed; });
+    const QByteArray body =
+        "string \"&lt;b&gt;2019&lt;/b&gt;, 10.000 km\n&lt;a href=\"file:///etc/passwd\"&gt;Details&lt;/a&gt; &amp; mehr\"";
     EXPECT_TRUE(qortest::WaitFor([&] { return qortest::ReadFile(log).contains(body); }, 10000))
-        << "markup " << markup << ": " << qortest::ReadFile(log).toStdString();
+        << "announced " << announced << ": " << qortest::ReadFile(log).toStdString();
     const QByteArray record = qortest::ReadFile(log);
     EXPECT_TRUE(record.contains("string \"Golf <a href=\"https://evil.example\">Link</a>\"")) << record.toStdString();
     EXPECT_TRUE(record.contains("string \"com.brenholt.qorplus\"")) << record.toStdString();

@@ -199,6 +199,84 @@ TEST_F(NotifyTimers, FailedAppBatchIsKept)
     EXPECT_TRUE(AppQueue.empty());
 }
 
+// The warnings written while it lives.
+class TWarnings {
+public:
+    TWarnings() { FPrevious = qInstallMessageHandler(Record); }
+    ~TWarnings() { qInstallMessageHandler(FPrevious); }
+    static QStringList& Lines()
+    {
+        static QStringList lines;
+        return lines;
+    }
+
+private:
+    static void Record(QtMsgType AType, const QMessageLogContext&, const QString& AText)
+    {
+        if (AType == QtWarningMsg)
+            Lines() << AText;
+    }
+    QtMessageHandler FPrevious;
+};
+
+// A service that refuses every batch: each queue keeps the newest records
+// up to its bound and says how many of the oldest it dropped.
+TEST_F(NotifyTimers, WhileTheServiceRefusesTheOldestBeyondTheBoundAreDropped)
+{
+    const size_t bound = THubNotifyTimers::MaxQueuedNotifications;
+    const auto appData = [](const QString& ALabel) { return Offer(ALabel)->AsQORNotifyJSON(); };
+    TWarnings warnings;
+    TWarnings::Lines().clear();
+    ASSERT_TRUE(Timers->SetMailStatus(true));
+    Timers->SetAppNotifyStatus(true);
+    for (size_t i = 0; i < bound; ++i) {
+        AddMail(QString::number(i));
+        AddApp(QString::number(i));
+    }
+    EXPECT_EQ(MailQueue.size(), bound);
+    EXPECT_TRUE(TWarnings::Lines().isEmpty()) << TWarnings::Lines().join(QLatin1Char('|')).toStdString();
+
+    // A refused flush of each queue, and three hits while it runs.
+    const QStringList during{QStringLiteral("n1"), QStringLiteral("n2"), QStringLiteral("n3")};
+    StandIn.SetFault(QStringLiteral("/send"), QStringLiteral("status:500"));
+    Timers->tmrMailNotifyTimer();
+    ASSERT_TRUE(Timers->MailSending());
+    for (const QString& label : during)
+        AddMail(label);
+    ASSERT_TRUE(WaitFor([this] { return !Timers->MailSending(); }, 20000));
+    StandIn.SetFault(QStringLiteral("/postdata"), QStringLiteral("status:503"));
+    Timers->tmrAppNotifyTimer();
+    ASSERT_TRUE(Timers->AppSending());
+    for (const QString& label : during)
+        AddApp(label);
+    ASSERT_TRUE(WaitFor([this] { return !Timers->AppSending(); }, 20000));
+    ASSERT_EQ(MailQueue.size(), bound);
+    ASSERT_EQ(AppQueue.size(), bound);
+    EXPECT_EQ(MailQueue.front()->Text(), MailText(QStringLiteral("3")));
+    EXPECT_EQ(MailQueue.back()->Text(), MailText(QStringLiteral("n3")));
+    EXPECT_EQ(AppQueue.front()->Data, appData(QStringLiteral("3")));
+    EXPECT_EQ(AppQueue.back()->Data, appData(QStringLiteral("n3")));
+    const QString dropped = QStringLiteral(" notifications: queue full, the 3 oldest dropped, %1 wait").arg(bound);
+    EXPECT_TRUE(TWarnings::Lines().contains(QStringLiteral("e-mail") + dropped))
+        << TWarnings::Lines().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(TWarnings::Lines().contains(QStringLiteral("app") + dropped))
+        << TWarnings::Lines().join(QLatin1Char('|')).toStdString();
+
+    // A hit on a full queue pushes the oldest out at once.
+    AddApp(QStringLiteral("n4"));
+    ASSERT_EQ(AppQueue.size(), bound);
+    EXPECT_EQ(AppQueue.front()->Data, appData(QStringLiteral("4")));
+
+    // Once the service takes them again, everything kept goes out.
+    StandIn.SetFault(QStringLiteral("/postdata"), QString());
+    FlushApp();
+    const json batch = Received("postdata");
+    ASSERT_TRUE(batch.is_object());
+    ASSERT_EQ(batch["data"].size(), bound);
+    EXPECT_EQ(batch["data"][0], json::parse(appData(QStringLiteral("n4")).toStdString()));
+    EXPECT_TRUE(AppQueue.empty());
+}
+
 TEST_F(NotifyTimers, AutomaticIntervalWaitsThirtyOneSeconds)
 {
     const struct {
