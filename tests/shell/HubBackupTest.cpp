@@ -16,6 +16,7 @@
 #include <QFile>
 
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -48,6 +49,15 @@ class HubBackup : public ::testing::Test {
 protected:
     QString Older() const { return TMiscUtils::GetQORBackupDir() + QStringLiteral("backup.pdb"); }
     QString Newer() const { return TMiscUtils::GetQORBackupDir() + QStringLiteral("backup2.pdb"); }
+    // Two generations, of 10 and 20 rows; their bytes.
+    std::pair<QByteArray, QByteArray> TwoGenerations()
+    {
+        for (int rows : {10, 20}) {
+            MakeDatabase(rows);
+            EXPECT_TRUE(Backup.TryMakeDBBackupForShutdown(20000, nullptr, Properties));
+        }
+        return {qortest::ReadFile(Older()), qortest::ReadFile(Newer())};
+    }
 
     qortest::TScopedDataHome Home;
     THubBackup Backup;
@@ -70,12 +80,7 @@ TEST_F(HubBackup, TwoGenerationsRotate)
 
 TEST_F(HubBackup, AnInterruptionAtAnyStepLeavesTheGenerationsAsTheyWere)
 {
-    MakeDatabase(10);
-    ASSERT_TRUE(Backup.TryMakeDBBackupForShutdown(20000, nullptr, Properties));
-    MakeDatabase(20);
-    ASSERT_TRUE(Backup.TryMakeDBBackupForShutdown(20000, nullptr, Properties));
-    const QByteArray older = qortest::ReadFile(Older());
-    const QByteArray newer = qortest::ReadFile(Newer());
+    const auto [older, newer] = TwoGenerations();
     MakeDatabase(60);
 
     Backup.Backup.PagesPerStep = 2;
@@ -146,12 +151,7 @@ void DamagePage(const QString& AFile, int APage)
 
 TEST_F(HubBackup, ACopyOfADamagedDatabaseNeverPushesOutAGeneration)
 {
-    MakeDatabase(10);
-    ASSERT_TRUE(Backup.TryMakeDBBackupForShutdown(20000, nullptr, Properties));
-    MakeDatabase(20);
-    ASSERT_TRUE(Backup.TryMakeDBBackupForShutdown(20000, nullptr, Properties));
-    const QByteArray older = qortest::ReadFile(Older());
-    const QByteArray newer = qortest::ReadFile(Newer());
+    const auto [older, newer] = TwoGenerations();
     MakeDatabase(30);
     DamagePage(TMiscUtils::GetQORDBFile(), 1);
 
