@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr int ParkedOffers = 2000;
+constexpr int ParkedOffers = 1304;
 constexpr int PictureBytes = 25000;
-constexpr int SeenMarkers = 200000;
+constexpr int SeenMarkers = 140000;
 
 // Made once; the checks only read it.
 const QString& Database()
