@@ -1,8 +1,8 @@
 #include "QOR.Database.Base.h"
 
 #include "QOR.Data.Properties.h"
-#include "QOR.Database.Masks.h"
 #include "QOR.Database.Files.h"
+#include "QOR.Database.Masks.h"
 #include "QOR.Database.Prompts.h"
 #include "QOR.Database.Schema.h"
 #include "QOR.Defines.Searches.KFZ.h"
@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 
 #include <algorithm>
 #include <optional>
