@@ -12,21 +12,29 @@ namespace qorbench {
 
 constexpr int StoredMarkers = 200000;
 
+// The qor.pdb of a program folder in AHome, filled by AFill through the
+// gateway in one transaction; its path.
+template <class TFill>
+QString FilledDatabase(const QTemporaryDir& AHome, TFill AFill)
+{
+    qputenv("QOR_DATA_HOME", AHome.path().toUtf8());
+    qputenv("QOR_CREDENTIAL_STORE", "memory");
+    TDBHandling gateway(true);
+    TLiteTransaction transaction(*gateway.DB);
+    AFill(gateway);
+    return gateway.DBPath();
+}
+
 // A qor.pdb whose car table holds the markers "stored-0" ... made once;
 // every benchmark works on a copy of its own.
 inline const QString& TemplateDatabase()
 {
     static QTemporaryDir home;
-    static const QString file = [] {
-        qputenv("QOR_DATA_HOME", home.path().toUtf8());
-        qputenv("QOR_CREDENTIAL_STORE", "memory");
-        TDBHandling gateway(true);
-        TLiteTransaction transaction(*gateway.DB);
+    static const QString file = FilledDatabase(home, [](TDBHandling& AGateway) {
         int id = 0;
         for (int i = 0; i < StoredMarkers; ++i)
-            gateway.AddIntID(QStringLiteral("stored-%1").arg(i), id, sePKW);
-        return gateway.DBPath();
-    }();
+            AGateway.AddIntID(QStringLiteral("stored-%1").arg(i), id, sePKW);
+    });
     return file;
 }
 

@@ -178,6 +178,46 @@ void TSignalShutdown::Step()
     FHub.DoHalt();
 }
 
+// --- the database's questions ------------------------------------------------------
+
+bool TDBOpenFailureDialogs::AskYesNo(const QString& AText)
+{
+    EndIfInterrupted();
+    qCInfo(lcQor) << "Frage zur Datenbank offen";
+    const bool yes = TDialogService::MessageDlg(nullptr, TMsgDlgType::mtError, AText,
+                                                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+                     == QMessageBox::Yes;
+    EndIfInterrupted();
+    return yes;
+}
+
+void TDBOpenFailureDialogs::ShowError(const QString& AText)
+{
+    TDialogService::MessageDlg(nullptr, TMsgDlgType::mtError, AText, QMessageBox::Close, QMessageBox::Close);
+}
+
+void TDBOpenFailureDialogs::ShowInformation(const QString& AText)
+{
+    TDialogService::MessageDlg(nullptr, TMsgDlgType::mtInformation, AText, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void TDBOpenFailureDialogs::Interrupt(int ASignal)
+{
+    qCInfo(lcQor) << "Signal" << ASignal << "empfangen: das Programm wird beendet";
+    FSignal = ASignal;
+    if (QWidget* modal = QApplication::activeModalWidget())
+        modal->close();
+}
+
+void TDBOpenFailureDialogs::EndIfInterrupted() const
+{
+    if (!FSignal)
+        return;
+    // Nothing is open yet that a shut-down would have to close.
+    qCInfo(lcQor) << "QOR Plus beendet, die Frage zur Datenbank bleibt offen";
+    std::exit(0);
+}
+
 // --- the whole road -------------------------------------------------------------------
 
 void PrepareProcess()
@@ -228,9 +268,16 @@ int RunProgram(int argc, char** argv)
         return 0;
     }
 
+    // The window's shut-down takes the signals once the hub is made; a
+    // question of the database's opening waits for an answer before that.
     TDBOpenFailureDialogs dialogs;
+    const auto early = QObject::connect(&signals, &TTerminationSignals::Received, &signals,
+                                        [&dialogs](int ASignal) { dialogs.Interrupt(ASignal); });
     TDMMain hub(nullptr, &dialogs);
+    QObject::disconnect(early);
     TSignalShutdown onSignal(signals, hub);
+    if (dialogs.Interrupted())
+        Q_EMIT signals.Received(dialogs.Interrupted());
     const int status = RunMainWindow(app, hub, [&onSignal](TMain& AWindow) {
         onSignal.SetWindow(&AWindow);
         QTimer::singleShot(0, &AWindow, [] { qCInfo(lcQor) << "Hauptfenster gezeigt"; });

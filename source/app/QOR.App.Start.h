@@ -33,21 +33,24 @@ class TDMMain;
 // The database's questions at its opening, as message dialogs.
 class TDBOpenFailureDialogs : public TDBOpenFailurePrompt {
 public:
-    bool AskYesNo(const QString& AText) override
-    {
-        return TDialogService::MessageDlg(nullptr, TMsgDlgType::mtError, AText, QMessageBox::Yes | QMessageBox::No,
-                                          QMessageBox::Yes)
-               == QMessageBox::Yes;
-    }
-    void ShowError(const QString& AText) override
-    {
-        TDialogService::MessageDlg(nullptr, TMsgDlgType::mtError, AText, QMessageBox::Close, QMessageBox::Close);
-    }
-    void ShowInformation(const QString& AText) override
-    {
-        TDialogService::MessageDlg(nullptr, TMsgDlgType::mtInformation, AText, QMessageBox::Ok, QMessageBox::Ok);
-    }
+    bool AskYesNo(const QString& AText) override;
+    void ShowError(const QString& AText) override;
+    void ShowInformation(const QString& AText) override;
     void EndProgram() override { std::exit(1); }
+
+    // A termination signal while the hub is being made, before the
+    // window's shut-down can take it: an open question is closed, and a
+    // question, open or still to come, ends the program without an answer.
+    // The files stay as they lie (the damaged file kept aside, the
+    // backups), so the next start asks again.
+    void Interrupt(int ASignal);
+    // The signal taken by Interrupt; 0 when none came.
+    int Interrupted() const { return FSignal; }
+
+private:
+    void EndIfInterrupted() const;
+
+    int FSignal = 0;
 };
 
 // Runs the whole program; answers the exit code.

@@ -193,7 +193,11 @@ QString TQORSystemInfo::GenerateSystemReport() const
     THubServices* hub = HubServices();
     const bool ipv6 = hub && hub->CurrentProperties().EnableIPv6;
     const QString brand = ProcValue(QStringLiteral("/proc/cpuinfo"), QStringLiteral("model name"));
-    const qint64 dbSize = QFileInfo::exists(TMiscUtils::GetQORDBFile()) ? QFileInfo(TMiscUtils::GetQORDBFile()).size() : -1;
+    // The write-ahead log holds what was written since the last checkpoint.
+    const QString dbFile = TMiscUtils::GetQORDBFile();
+    const qint64 dbSize = QFileInfo::exists(dbFile)
+                              ? QFileInfo(dbFile).size() + QFileInfo(dbFile + QStringLiteral("-wal")).size()
+                              : -1;
     const auto [volumeSize, volumeFree] = MainVolume();
     const QSize screen = qor::ScreenSize();
 

@@ -160,6 +160,26 @@ bool TMiscUtils::StoreBackup(const QString& ATempFile)
     return true;
 }
 
+QStringList TMiscUtils::KeepBackupsAside()
+{
+    const QString folder = GetQORBackupDir();
+    QStringList kept;
+    for (const QString& name : {QStringLiteral("backup.pdb"), QStringLiteral("backup2.pdb")}) {
+        const QFileInfo backup(folder + name);
+        if (!backup.isFile() || backup.isSymLink())
+            continue;
+        const QString date = backup.lastModified().toString(QStringLiteral("yyyy-MM-dd"));
+        const QString target = qor::MoveToFreeName(backup.filePath(), [&](int ANumber) {
+            return folder + QStringLiteral("kept-") + date + (ANumber ? QStringLiteral(".%1").arg(ANumber) : QString())
+                   + QStringLiteral(".pdb");
+        });
+        if (!target.isEmpty())
+            kept << target;
+    }
+    qor::SyncFolder(folder);
+    return kept;
+}
+
 QString TMiscUtils::GetQORFilesDir()
 {
     return Created(GetQORDir() + QStringLiteral("custom_files"));

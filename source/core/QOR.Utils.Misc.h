@@ -40,6 +40,12 @@ public:
     // Called between the steps of StoreBackup (1: copy synced, 2: generations
     // rotated, 3: copy moved in); tests end the program there.
     static inline std::function<void(int AStep)> OnStoreBackupStep;
+    // Moves backup.pdb and backup2.pdb out of the rotation, to
+    // "kept-<the backup's date>.pdb" in the backup folder (".1", ".2" ...
+    // before ".pdb" when that is taken: an earlier kept file is never
+    // replaced), so that backups of a new database cannot push them out.
+    // The new names.
+    static QStringList KeepBackupsAside();
     static QString GetQORFilesDir();
     static QString GetQORPortFile();
     static QString GetResourcesDir(const QString& ASubFolder = QString());

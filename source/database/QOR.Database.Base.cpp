@@ -1,6 +1,7 @@
 #include "QOR.Database.Base.h"
 
 #include "QOR.Data.Properties.h"
+#include "QOR.Database.Files.h"
 #include "QOR.Database.Masks.h"
 #include "QOR.Database.Prompts.h"
 #include "QOR.Database.Schema.h"
@@ -14,8 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
@@ -23,19 +22,41 @@
 namespace {
 
 // A file that is there but holds no database: empty (SQLite would take it
-// for a new one), without the header, or refused by the engine as damaged.
-bool IsDamagedFile(const QString& AFileName, const QString& AOpenError)
+// for a new one), without the header, or with pages or records that the
+// engine's quick check finds damaged. A file that cannot be read for
+// another reason (a lock, a newer format) is no damage.
+bool IsDamagedFile(const QString& AFileName)
 {
     const QFileInfo info(AFileName);
     if (!info.exists() || !info.isFile() || info.isSymLink())
         return false;
-    if (!AOpenError.isEmpty())
-        return AOpenError == QString::fromUtf8(sqlite3_errstr(SQLITE_NOTADB))
-               || AOpenError == QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT));
     QFile file(AFileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    return file.read(16) != QByteArray("SQLite format 3", 16);
+    if (file.read(16) != QByteArray("SQLite format 3", 16))
+        return true;
+    return QuickCheckFile(AFileName) == TFileState::fsDamaged;
+}
+
+// The damaged files kept aside beside ADBFile, newest first.
+QFileInfoList DamagedFilesKept(const QString& ADBFile)
+{
+    const QFileInfo db(ADBFile);
+    QFileInfoList kept;
+    for (const QFileInfo& file : QDir(db.path()).entryInfoList({db.fileName() + QStringLiteral(".damaged*")},
+                                                              QDir::Files | QDir::NoSymLinks, QDir::Time))
+        if (!file.fileName().endsWith(QLatin1String("-wal")) && !file.fileName().endsWith(QLatin1String("-shm")))
+            kept << file;
+    return kept;
+}
+
+// A start that kept the damaged file aside and was ended before the
+// question was answered leaves no file; the next start asks again rather
+// than begin with an empty one.
+bool RecoveryUnanswered(const QString& ADBFile)
+{
+    return !QFileInfo::exists(ADBFile) && !QFileInfo::exists(ADBFile + QStringLiteral("-wal"))
+           && (QFileInfo::exists(ADBFile + QStringLiteral(".restore")) || !DamagedFilesKept(ADBFile).isEmpty());
 }
 
 QString GermanTime(const QDateTime& ATime)
@@ -81,14 +102,9 @@ TDBHandling::TDBHandling(bool ACheckStructure)
     QString error;
     QString restoredFrom;
     // Only the hub's gateway, made first at start, deals with a damaged file.
-    if (ACheckStructure && IsDamagedFile(FDBFile, QString()) && !RecoverDamagedFile(restoredFrom))
+    if (ACheckStructure && (IsDamagedFile(FDBFile) || RecoveryUnanswered(FDBFile)) && !RecoverDamagedFile(restoredFrom))
         return;
     DB = TLiteDB::Create(FDBFile, QStringLiteral("CreateUTF16"), &error);
-    if (!DB && ACheckStructure && IsDamagedFile(FDBFile, error)) {
-        if (!RecoverDamagedFile(restoredFrom))
-            return;
-        DB = TLiteDB::Create(FDBFile, QStringLiteral("CreateUTF16"), &error);
-    }
     if (!DB) {
         qWarning().noquote() << "qor.pdb cannot be opened:" << error;
         TDBOpenFailurePrompt* prompt = DBOpenFailurePrompt();
@@ -118,20 +134,30 @@ TDBHandling::TDBHandling(bool ACheckStructure)
 bool TDBHandling::RecoverDamagedFile(QString& ARestoredFrom)
 {
     TDBOpenFailurePrompt* prompt = DBOpenFailurePrompt();
-    const QString aside = qor::SetAsideDamagedFile(FDBFile);
-    if (aside.isEmpty()) {
+    const bool present = QFileInfo::exists(FDBFile);
+    const QFileInfoList kept = DamagedFilesKept(FDBFile);
+    const QString aside = present ? qor::SetAsideDamagedFile(FDBFile) : kept.isEmpty() ? QString() : kept.first().filePath();
+    if (present && aside.isEmpty()) {
         qWarning().noquote() << "qor.pdb is damaged and cannot be moved aside";
         OpenFailureAnswer(!prompt || prompt->AskYesNo(GetDBText(DBTextCannotOpen)));
         DB = TLiteDB::Unopened(QStringLiteral("qor.pdb is damaged"));
         return false;
     }
-    // Its journal belongs to it; the shared-memory index is rebuilt.
-    if (QFileInfo::exists(FDBFile + QStringLiteral("-wal")))
-        qor::ReplaceFile(FDBFile + QStringLiteral("-wal"), aside + QStringLiteral("-wal"));
-    QFile::remove(FDBFile + QStringLiteral("-shm"));
-    qWarning().noquote() << "qor.pdb is damaged, kept as" << aside;
-    QString reason = QStringLiteral("Die Datenbank ist beschädigt. Sie wurde unverändert als „%1“ aufbewahrt.")
-                         .arg(QFileInfo(aside).fileName());
+    if (present) {
+        // Its journal belongs to it; the shared-memory index is rebuilt.
+        if (QFileInfo::exists(FDBFile + QStringLiteral("-wal")))
+            qor::ReplaceFile(FDBFile + QStringLiteral("-wal"), aside + QStringLiteral("-wal"));
+        QFile::remove(FDBFile + QStringLiteral("-shm"));
+        qor::SyncFolder(QFileInfo(FDBFile).path());
+        qWarning().noquote() << "qor.pdb is damaged, kept as" << aside;
+    } else {
+        qWarning().noquote() << "qor.pdb is missing after an unanswered restore; the damaged file is"
+                             << (aside.isEmpty() ? QStringLiteral("gone") : aside);
+    }
+    QString reason = aside.isEmpty() ? QStringLiteral("Die Datenbank fehlt.")
+                                     : QStringLiteral("Die Datenbank ist beschädigt. Sie wurde unverändert als „%1“ "
+                                                      "aufbewahrt.")
+                                           .arg(QFileInfo(aside).fileName());
     if (const std::optional<TIntactBackup> backup = NewestIntactBackup(FDBFile)) {
         const QString when = GermanTime(backup->Time);
         const bool restore = !prompt || prompt->AskYesNo(reason + QStringLiteral("\r\n\r\nDie Sicherung vom %1 ist intakt. "
@@ -155,6 +181,10 @@ bool TDBHandling::RecoverDamagedFile(QString& ARestoredFrom)
         DB = TLiteDB::Unopened(QStringLiteral("qor.pdb is damaged"));
         return false;
     }
+    // The backups of the new, empty file must not push out those of the old.
+    const QStringList backups = TMiscUtils::KeepBackupsAside();
+    if (!backups.isEmpty())
+        qWarning().noquote() << "the backups of the damaged database are kept as" << backups.join(QStringLiteral(", "));
     return true;
 }
 

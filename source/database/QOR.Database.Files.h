@@ -17,3 +17,10 @@ std::unique_ptr<TLiteDB> OpenOwnDatabase(const QString& AFileName);
 
 // True when SQLite reads AFileName and says it is no database or corrupt.
 bool IsDamagedDatabase(const QString& AFileName);
+
+// What the engine's quick check (every page and record, not the indexes'
+// content) makes of a database file, read on a connection of its own that
+// changes nothing. Unreadable: the file is missing, locked, of a newer
+// format or cannot be read for another reason that is no damage.
+enum class TFileState { fsIntact, fsDamaged, fsUnreadable };
+TFileState QuickCheckFile(const QString& AFileName);

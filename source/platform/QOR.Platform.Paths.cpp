@@ -179,24 +179,31 @@ bool ReplaceFile(const QString& AFrom, const QString& ATo)
     return std::rename(QFile::encodeName(AFrom).constData(), QFile::encodeName(ATo).constData()) == 0;
 }
 
-QString SetAsideDamagedFile(const QString& AFileName)
+QString MoveToFreeName(const QString& AFileName, const std::function<QString(int ANumber)>& ANameOf)
 {
     const QByteArray from = QFile::encodeName(AFileName);
     for (int n = 0; n < 1000; ++n) {
-        const QString aside = AFileName + QStringLiteral(".damaged") + (n ? QStringLiteral(".%1").arg(n) : QString());
+        const QString target = ANameOf(n);
         // A hard link fails on a name that is taken, so nothing is replaced.
-        if (::link(from.constData(), QFile::encodeName(aside).constData()) == 0) {
+        if (::link(from.constData(), QFile::encodeName(target).constData()) == 0) {
             ::unlink(from.constData());
-            return aside;
+            return target;
         }
         if (errno == EEXIST)
             continue;
         // No hard links on this file system: take the first free name.
-        if (QFileInfo::exists(aside))
+        if (QFileInfo::exists(target))
             continue;
-        return ::rename(from.constData(), QFile::encodeName(aside).constData()) == 0 ? aside : QString();
+        return ::rename(from.constData(), QFile::encodeName(target).constData()) == 0 ? target : QString();
     }
     return QString();
+}
+
+QString SetAsideDamagedFile(const QString& AFileName)
+{
+    return MoveToFreeName(AFileName, [&AFileName](int ANumber) {
+        return AFileName + QStringLiteral(".damaged") + (ANumber ? QStringLiteral(".%1").arg(ANumber) : QString());
+    });
 }
 
 bool KeepDamagedFile(const QString& AFileName)

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace qor {
 
 // The per-user data location, without a trailing separator.
@@ -47,6 +49,11 @@ bool SyncFolder(const QString& AFolder);
 // Renames AFrom to ATo in one step, replacing ATo when it exists: at every
 // moment ATo is either the old file or the new one.
 bool ReplaceFile(const QString& AFrom, const QString& ATo);
+
+// Moves AFileName to the first free name of ANameOf(0), ANameOf(1) ...
+// (up to 999): a file that exists is never replaced. The new name, empty
+// when the file could not be moved.
+QString MoveToFreeName(const QString& AFileName, const std::function<QString(int ANumber)>& ANameOf);
 
 // Moves AFileName aside to "<name>.damaged", or ".damaged.1", ".damaged.2"
 // ... when that is taken: an earlier one is never replaced. The new name,

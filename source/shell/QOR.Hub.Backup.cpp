@@ -1,10 +1,12 @@
 #include "QOR.Hub.Backup.h"
 
 #include "QOR.Data.Properties.h"
+#include "QOR.Database.Files.h"
 #include "QOR.Platform.Clock.h"
 #include "QOR.Utils.Misc.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -27,6 +29,12 @@ bool THubBackup::MakeBackup(const TLiteBackup& ABackup, const std::atomic<bool>&
     const QString temp = TMiscUtils::GetQORBackupTempFile();
     QFile::remove(temp);
     bool ok = ABackup.Run(TMiscUtils::GetQORDBFile(), temp, AStop, AError);
+    // A copy of a damaged database must never push out an intact generation.
+    if (ok && QuickCheckFile(temp) != TFileState::fsIntact) {
+        ok = false;
+        AError = QStringLiteral("the copy did not pass its check (is the database damaged?); the backups stay as "
+                                "they were");
+    }
     // A stop after the last step still counts as stopped: nothing moves in.
     if (ok && AStop.load()) {
         ok = false;
@@ -36,8 +44,10 @@ bool THubBackup::MakeBackup(const TLiteBackup& ABackup, const std::atomic<bool>&
         ok = false;
         AError = QStringLiteral("the backup could not be moved into place");
     }
-    if (!ok)
+    if (!ok) {
         QFile::remove(temp);
+        qWarning().noquote() << "no backup:" << AError;
+    }
     return ok;
 }
 

@@ -2,6 +2,7 @@
 // it: --version and --help without a window, and the termination signals,
 // which must leave the data folder as the window's close does.
 
+#include "QOR.Database.Helper.h"
 #include "QOR.Services.Config.h"
 
 #include "StandIn.h"
@@ -73,6 +74,19 @@ TEST(Program, AWrongCommandLineSaysWhatIsWrong)
     EXPECT_TRUE(QString::fromLocal8Bit(program.readAllStandardError()).contains(QStringLiteral("keyring")));
 }
 
+// The program on the offscreen platform with the keyring kept in memory,
+// the folders given by option as a packager's script would give them.
+void StartProgram(QProcess& AProgram, const QString& AHome, const qortest::TStandIn& AStandIn)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QOR_CREDENTIAL_STORE"), QStringLiteral("memory"));
+    AProgram.setProcessEnvironment(env);
+    AProgram.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    AProgram.start(Binary, {QStringLiteral("--data-home"), AHome, QStringLiteral("--services-config"),
+                            AStandIn.ConfigFile()});
+}
+
 class TerminationSignal : public ::testing::TestWithParam<int> {};
 
 TEST_P(TerminationSignal, EndsTheRunAsTheWindowsCloseDoes)
@@ -84,14 +98,7 @@ TEST_P(TerminationSignal, EndsTheRunAsTheWindowsCloseDoes)
     const QString log = folder + QStringLiteral("debug.log");
 
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("QOR_CREDENTIAL_STORE"), QStringLiteral("memory"));
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    // The folders by option, as a packager's script would give them.
-    program.start(Binary, {QStringLiteral("--data-home"), home.path(), QStringLiteral("--services-config"),
-                           standIn.ConfigFile()});
+    StartProgram(program, home.path(), standIn);
     ASSERT_TRUE(program.waitForStarted(10000));
     auto logText = [&] {
         QFile file(log);
@@ -113,6 +120,47 @@ TEST_P(TerminationSignal, EndsTheRunAsTheWindowsCloseDoes)
     const QString text = logText();
     EXPECT_TRUE(text.contains(QStringLiteral("Signal %1 empfangen").arg(GetParam()))) << qPrintable(text);
     EXPECT_TRUE(text.contains(QStringLiteral("QOR Plus beendet"))) << qPrintable(text);
+}
+
+// A start that finds qor.pdb damaged asks whether to restore the backup;
+// the system ending the program then must not wait for the answer, and
+// must leave nothing decided: the next start asks again.
+TEST(Program, ASignalWhileTheDatabaseQuestionIsOpenEndsItAndTheNextStartAsksAgain)
+{
+    qortest::TStandIn standIn;
+    ASSERT_TRUE(standIn.IsRunning());
+    QTemporaryDir home;
+    const QString folder = home.filePath(QStringLiteral("com.brenholt.qorplus/qorplus/"));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("backup")));
+    const QByteArray damaged(8192, '\x7f');
+    qortest::WriteFile(folder + QStringLiteral("qor.pdb"), damaged);
+    {
+        auto backup = TLiteDB::Create(folder + QStringLiteral("backup/backup.pdb"), QStringLiteral("CreateUTF16"));
+        ASSERT_TRUE(backup);
+        backup->Exec(QStringLiteral(R"(CREATE TABLE "t" ("x");)"));
+    }
+    const QByteArray backupBytes = qortest::ReadFile(folder + QStringLiteral("backup/backup.pdb"));
+    const auto questions = [&] {
+        return QString::fromUtf8(qortest::ReadFile(folder + QStringLiteral("debug.log")))
+            .count(QStringLiteral("Frage zur Datenbank offen"));
+    };
+
+    for (int start = 1; start <= 2; ++start) {
+        QProcess program;
+        StartProgram(program, home.path(), standIn);
+        ASSERT_TRUE(program.waitForStarted(10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return questions() == start; }, 60000)) << "start " << start;
+
+        ::kill(pid_t(program.processId()), SIGTERM);
+        ASSERT_TRUE(program.waitForFinished(20000)) << "start " << start << ": still running after the signal";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+
+        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("qor.pdb"))) << "start " << start;
+        EXPECT_EQ(qortest::ReadFile(folder + QStringLiteral("qor.pdb.damaged")), damaged) << "start " << start;
+        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("qor.pdb.damaged.1"))) << "start " << start;
+        EXPECT_EQ(qortest::ReadFile(folder + QStringLiteral("backup/backup.pdb")), backupBytes) << "start " << start;
+    }
 }
 
 QString SecretTool(const QStringList& AArguments)

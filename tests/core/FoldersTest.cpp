@@ -2,6 +2,7 @@
 #include "QOR.Utils.Misc.h"
 #include "TestSupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -56,6 +57,32 @@ TEST(Folders, BackupRotationKeepsTwoGenerations)
     EXPECT_TRUE(TMiscUtils::GetQORBackupFile().endsWith(QStringLiteral("backup/backup2.pdb")));
     EXPECT_EQ(ReadFile(dir + QStringLiteral("backup.pdb")), "second");
     EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("backup2.pdb")));
+}
+
+TEST(Folders, BackupsKeptAsideNeverReplaceAnEarlierKeptFile)
+{
+    qortest::TScopedDataHome home;
+    const QString dir = TMiscUtils::GetQORBackupDir();
+    const auto made = [&dir](const QString& AName, const QByteArray& AContent, const QDateTime& ATime) {
+        WriteFile(dir + AName, AContent);
+        QFile file(dir + AName);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(ATime, QFileDevice::FileModificationTime));
+    };
+    const QDateTime day(QDate(2026, 12, 18), QTime(17, 45));
+    made(QStringLiteral("kept-2026-12-18.pdb"), "kept earlier", day);
+    made(QStringLiteral("backup.pdb"), "older", day);
+    made(QStringLiteral("backup2.pdb"), "newer", day.addSecs(3600));
+
+    const QStringList kept = TMiscUtils::KeepBackupsAside();
+
+    EXPECT_EQ(kept, (QStringList{dir + QStringLiteral("kept-2026-12-18.1.pdb"), dir + QStringLiteral("kept-2026-12-18.2.pdb")}));
+    EXPECT_EQ(ReadFile(dir + QStringLiteral("kept-2026-12-18.pdb")), "kept earlier");
+    EXPECT_EQ(ReadFile(dir + QStringLiteral("kept-2026-12-18.1.pdb")), "older");
+    EXPECT_EQ(ReadFile(dir + QStringLiteral("kept-2026-12-18.2.pdb")), "newer");
+    // The rotation starts anew and never reaches the kept files.
+    EXPECT_TRUE(TMiscUtils::GetQORBackupFile().endsWith(QStringLiteral("backup/backup.pdb")));
+    EXPECT_TRUE(TMiscUtils::KeepBackupsAside().isEmpty());
 }
 
 TEST(Folders, AFailedBackupCostsNoGeneration)

@@ -3,7 +3,10 @@
 #include "QOR.Utils.Misc.h"
 #include "TestSupport.h"
 
+#include <QFile>
 #include <QStringList>
+
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -53,10 +56,25 @@ TEST(SystemReport, UserAndDatabaseSize)
 {
     qortest::TScopedDataHome home;
     qortest::WriteFile(TMiscUtils::GetQORDir() + QStringLiteral("config.ini"), "[userdata]\nusername=haendler1\n");
-    qortest::WriteFile(TMiscUtils::GetQORDBFile(), QByteArray(5000, 'x'));
-    const QStringList lines = ReportLines();
-    EXPECT_EQ(lines[2], QStringLiteral("Benutzer: haendler1"));
-    EXPECT_EQ(lines[3], QStringLiteral("DB Größe: 4 KB"));
+    EXPECT_EQ(ReportLines()[2], QStringLiteral("Benutzer: haendler1"));
+    // What was written since the last checkpoint lies in the write-ahead log.
+    const struct {
+        int Main, Log;  // bytes; -1: no such file
+        const char* Line;
+    } cases[] = {
+        {5000, -1, "DB Größe: 4 KB"},
+        {4096, 190 * 1024, "DB Größe: 194 KB"},
+        {-1, 190 * 1024, "DB Größe: 0 KB"},
+    };
+    const QString file = TMiscUtils::GetQORDBFile();
+    for (const auto& c : cases) {
+        for (const auto& [name, size] : {std::pair{file, c.Main}, std::pair{file + QStringLiteral("-wal"), c.Log}}) {
+            QFile::remove(name);
+            if (size >= 0)
+                qortest::WriteFile(name, QByteArray(size, 'x'));
+        }
+        EXPECT_EQ(ReportLines()[3], QString::fromUtf8(c.Line)) << c.Main << " + " << c.Log;
+    }
 }
 
 TEST(SystemReport, NetworkLinesFollowTheSettings)

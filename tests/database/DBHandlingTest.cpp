@@ -284,6 +284,13 @@ TEST_F(DBHandlingTest, ADamagedFileIsKeptAsideAndTheNewestIntactBackupOffered)
         {"no header", [](const QByteArray&) { return QByteArray(8192, '\x7f'); }, {true}, true, 1},
         {"first page broken",
          [](const QByteArray& AGood) { return AGood.left(100) + QByteArray(AGood.size() - 100, '\x55'); }, {true}, true, 1},
+        // The header and the first page sound, the second overwritten.
+        {"a page inside broken",
+         [](const QByteArray& AGood) { return AGood.left(4096) + QByteArray(4096, '\x55') + AGood.mid(8192); }, {true},
+         true, 1},
+        {"a page inside broken, restore declined",
+         [](const QByteArray& AGood) { return AGood.left(4096) + QByteArray(4096, '\x55') + AGood.mid(8192); },
+         {false, true}, true, 0},
         {"restore declined", [](const QByteArray&) { return QByteArray(); }, {false, true}, true, 0},
         {"restore declined, program ends", [](const QByteArray&) { return QByteArray(); }, {false, false}, true, -1},
         {"no backup", [](const QByteArray&) { return QByteArray("kaputt"); }, {true}, false, 0},
@@ -330,10 +337,66 @@ TEST_F(DBHandlingTest, ADamagedFileIsKeptAsideAndTheNewestIntactBackupOffered)
                                                         "1 Suchfilter und 0 geparkte Fahrzeuge.").arg(when),
                   restored)
             << prompt.Shown.join('|').toStdString();
+        // Going on with a new file keeps the backups out of its rotation.
+        const bool keptAside = c.Masks == 0 && c.Backups;
         if (c.Backups) {
-            EXPECT_EQ(qortest::ReadFile(backups + "backup.pdb"), goodBytes) << "the backup stays";
+            EXPECT_EQ(qortest::ReadFile(backups + (keptAside ? "kept-2026-12-18.pdb" : "backup.pdb")), goodBytes)
+                << c.Name << ": the backup stays";
         }
+        EXPECT_EQ(QFileInfo::exists(backups + "backup.pdb"), c.Backups && !keptAside) << c.Name;
         EXPECT_FALSE(QFileInfo::exists(File() + ".restore")) << c.Name;
+        SetDBOpenFailurePrompt(nullptr);
+    }
+}
+
+TEST_F(DBHandlingTest, AFileMissingBesideAKeptDamagedOneAsksAgain)
+{
+    struct TCase {
+        const char* Name;
+        QStringList Beside;  // files lying where qor.pdb is missing
+        const char* Reason;  // "" for no question
+    };
+    const TCase cases[] = {
+        {"damaged kept", {".damaged"}, "„qor.pdb.damaged“"},
+        {"two damaged kept, the newer named", {".damaged", ".damaged.1"}, "„qor.pdb.damaged.1“"},
+        {"checked copy left", {".restore"}, "Die Datenbank fehlt."},
+        {"nothing beside: a first start", {}, ""},
+        {"only a journal of a damaged one", {".damaged-wal"}, ""},
+    };
+    for (const TCase& c : cases) {
+        qortest::TScopedDataHome home;
+        {
+            TDBHandling good(true);
+            ASSERT_TRUE(good.AddSearchEntry(TKFZSearchEntry()));
+        }
+        const QByteArray goodBytes = qortest::ReadFile(File());
+        qortest::WriteFile(TMiscUtils::GetQORBackupDir() + "backup.pdb", goodBytes);
+        ASSERT_TRUE(QFile::remove(File()));
+        QDateTime time(QDate(2026, 12, 20), QTime(9, 0));
+        for (const QString& suffix : c.Beside) {
+            qortest::WriteFile(File() + suffix, "kept " + suffix.toUtf8());
+            QFile file(File() + suffix);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(time = time.addSecs(60), QFileDevice::FileModificationTime));
+        }
+        TFakePrompt prompt;
+        prompt.Answers = {true};
+        SetDBOpenFailurePrompt(&prompt);
+
+        TDBHandling gateway(true);
+
+        const bool asked = *c.Reason != 0;
+        ASSERT_EQ(prompt.Shown.isEmpty(), !asked) << c.Name << ": " << prompt.Shown.join('|').toStdString();
+        if (asked) {
+            EXPECT_TRUE(prompt.Shown.first().contains(QString::fromUtf8(c.Reason))) << prompt.Shown.first().toStdString();
+        }
+        EXPECT_EQ(gateway.GetSearchEntriesCount(scAll), asked ? 1 : 0) << c.Name << ": restored, or a new file";
+        for (const QString& suffix : c.Beside) {
+            if (suffix != ".restore") {
+                EXPECT_EQ(qortest::ReadFile(File() + suffix), "kept " + suffix.toUtf8()) << c.Name;
+            }
+        }
+        EXPECT_FALSE(QFileInfo::exists(File() + ".damaged.2")) << c.Name << ": nothing new set aside";
         SetDBOpenFailurePrompt(nullptr);
     }
 }

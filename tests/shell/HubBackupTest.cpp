@@ -1,7 +1,10 @@
 // The database backup at shut-down: generations, interruptions, time limit.
 
 #include "QOR.Data.Properties.h"
+#include "QOR.Database.Base.h"
 #include "QOR.Database.Helper.h"
+#include "QOR.Database.Prompts.h"
+#include "QOR.Defines.Searches.KFZ.h"
 #include "QOR.Hub.Backup.h"
 #include "QOR.Platform.Clock.h"
 #include "QOR.Utils.Misc.h"
@@ -13,6 +16,7 @@
 #include <QFile>
 
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -45,6 +49,15 @@ class HubBackup : public ::testing::Test {
 protected:
     QString Older() const { return TMiscUtils::GetQORBackupDir() + QStringLiteral("backup.pdb"); }
     QString Newer() const { return TMiscUtils::GetQORBackupDir() + QStringLiteral("backup2.pdb"); }
+    // Two generations, of 10 and 20 rows; their bytes.
+    std::pair<QByteArray, QByteArray> TwoGenerations()
+    {
+        for (int rows : {10, 20}) {
+            MakeDatabase(rows);
+            EXPECT_TRUE(Backup.TryMakeDBBackupForShutdown(20000, nullptr, Properties));
+        }
+        return {qortest::ReadFile(Older()), qortest::ReadFile(Newer())};
+    }
 
     qortest::TScopedDataHome Home;
     THubBackup Backup;
@@ -67,12 +80,7 @@ TEST_F(HubBackup, TwoGenerationsRotate)
 
 TEST_F(HubBackup, AnInterruptionAtAnyStepLeavesTheGenerationsAsTheyWere)
 {
-    MakeDatabase(10);
-    ASSERT_TRUE(Backup.TryMakeDBBackupForShutdown(20000, nullptr, Properties));
-    MakeDatabase(20);
-    ASSERT_TRUE(Backup.TryMakeDBBackupForShutdown(20000, nullptr, Properties));
-    const QByteArray older = qortest::ReadFile(Older());
-    const QByteArray newer = qortest::ReadFile(Newer());
+    const auto [older, newer] = TwoGenerations();
     MakeDatabase(60);
 
     Backup.Backup.PagesPerStep = 2;
@@ -130,6 +138,82 @@ TEST_F(HubBackup, ALimitAndItsWaits)
     EXPECT_FALSE(Backup.TryMakeDBBackupForShutdown(-5, nullptr, Properties));
     EXPECT_EQ(Properties.LastBackup, 7);
     EXPECT_FALSE(QFile::exists(TMiscUtils::GetQORBackupTempFile()));
+}
+
+// Overwrites one page inside the file; the header stays sound.
+void DamagePage(const QString& AFile, int APage)
+{
+    QByteArray bytes = qortest::ReadFile(AFile);
+    ASSERT_GT(bytes.size(), (APage + 1) * 4096);
+    bytes.replace(APage * 4096, 4096, QByteArray(4096, '\x55'));
+    qortest::WriteFile(AFile, bytes);
+}
+
+TEST_F(HubBackup, ACopyOfADamagedDatabaseNeverPushesOutAGeneration)
+{
+    const auto [older, newer] = TwoGenerations();
+    MakeDatabase(30);
+    DamagePage(TMiscUtils::GetQORDBFile(), 1);
+
+    Properties.LastBackup = 42;
+    EXPECT_FALSE(Backup.TryMakeDBBackupForShutdown(20000, nullptr, Properties));
+    EXPECT_FALSE(Backup.BackupError.isEmpty());
+    EXPECT_EQ(Properties.LastBackup, 42);
+    EXPECT_EQ(qortest::ReadFile(Older()), older);
+    EXPECT_EQ(qortest::ReadFile(Newer()), newer);
+    EXPECT_EQ(BackupFolder(), (QStringList{QStringLiteral("backup.pdb"), QStringLiteral("backup2.pdb")}));
+}
+
+class TAnswers : public TDBOpenFailurePrompt {
+public:
+    QList<bool> Answers;
+    bool AskYesNo(const QString&) override { return Answers.isEmpty() || Answers.takeFirst(); }
+    void ShowError(const QString&) override {}
+    void EndProgram() override {}
+};
+
+// The backup folder's files that hold the mask of the first database.
+int IntactBackupsWithTheMask()
+{
+    int count = 0;
+    const QString folder = TMiscUtils::GetQORBackupDir();
+    for (const QString& name : BackupFolder()) {
+        auto db = TLiteDB::Create(folder + name, QStringLiteral("ReadOnly"));
+        TResultSet rows;
+        count += db && db->CheckIntegrety()
+                 && db->GetResult(QStringLiteral(R"(SELECT count(*) FROM "qorsearches" WHERE "name" = 'Alt';)"), rows)
+                 && rows.FieldAsInteger(0) == 1;
+    }
+    return count;
+}
+
+TEST_F(HubBackup, BackupsOfANewDatabaseAfterADeclinedRestoreKeepTheIntactOnes)
+{
+    {
+        TDBHandling first(true);
+        TKFZSearchEntry mask;
+        mask.SetName(QStringLiteral("Alt"));
+        ASSERT_TRUE(first.AddSearchEntry(mask));
+    }
+    for (int day = 0; day < 2; ++day)
+        ASSERT_TRUE(Backup.TryMakeDBBackupForShutdown(20000, nullptr, Properties)) << Backup.BackupError.toStdString();
+    ASSERT_EQ(IntactBackupsWithTheMask(), 2);
+    qortest::WriteFile(TMiscUtils::GetQORDBFile(), QByteArray(8192, '\x7f'));
+
+    TAnswers answers;
+    answers.Answers = {false, true};  // no restore, then go on with a new file
+    SetDBOpenFailurePrompt(&answers);
+    {
+        TDBHandling second(true);
+        ASSERT_TRUE(second.DB->IsOpen());
+        EXPECT_EQ(second.GetSearchEntriesCount(scAll), 0);
+    }
+    SetDBOpenFailurePrompt(nullptr);
+    for (int day = 0; day < 2; ++day)
+        ASSERT_TRUE(Backup.TryMakeDBBackupForShutdown(20000, nullptr, Properties)) << Backup.BackupError.toStdString();
+
+    EXPECT_EQ(IntactBackupsWithTheMask(), 2) << qPrintable(BackupFolder().join(QLatin1Char(' ')));
+    EXPECT_TRUE(BackupFolder().contains(QStringLiteral("backup2.pdb")));
 }
 
 TEST_F(HubBackup, AMissingDatabaseFailsWithItsMessage)
