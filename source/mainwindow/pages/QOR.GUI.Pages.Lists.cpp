@@ -84,6 +84,7 @@ void TListPage::Build(const TParts& AParts, std::initializer_list<QAction*> ACom
     connect(FSearch, &QLineEdit::textChanged, this, [this](const QString& AText) {
         if (TQORDataList* list = ActiveList())
             list->SetSearchText(AText);
+        ShowCount();
     });
     // The lists come from the page that knows their kind; the group holds
     // them in class order.
@@ -145,6 +146,11 @@ void TListPage::ShowCount()
     TQORDataList* list = ActiveList();
     if (!list)
         return;
+    // While the search field filters, the count says how many rows it leaves.
+    if (list->IsFiltered()) {
+        SetCountText(QStringLiteral("%1 von %2 Fahrzeugen").arg(list->RowCountFiltered()).arg(list->RowCount()));
+        return;
+    }
     QString text = CountFormat ? CountFormat() : QString();
     if (text.isEmpty())
         text = QStringLiteral("%s Fahrzeuge");
