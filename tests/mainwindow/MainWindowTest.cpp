@@ -194,6 +194,9 @@ TEST_F(MainWindow, CountLabelSaysHowManyTheSearchShows)
     more.push_back(MakeCar(8));
     Main->HubView().CarsList(sePKW)->AddOffers(std::move(more));
     EXPECT_EQ(count->text(), QStringLiteral("0 von 9 Fahrzeugen"));
+    // The hub's count after a hit does the same.
+    Hub->UpdateCarsCountLabel();
+    EXPECT_EQ(count->text(), QStringLiteral("0 von 9 Fahrzeugen"));
     search->clear();
     EXPECT_EQ(count->text(), QStringLiteral("9 Fahrzeuge"));
 }

@@ -138,7 +138,12 @@ void TListPage::StartWithTables()
 
 void TListPage::SetCountText(const QString& AText)
 {
-    FCount->setText(AText);
+    const TQORDataList* list = ActiveList();
+    // While the search field filters, the count says how many rows it
+    // leaves, whoever counted.
+    FCount->setText(list && list->IsFiltered()
+                        ? QStringLiteral("%1 von %2 Fahrzeugen").arg(list->RowCountFiltered()).arg(list->RowCount())
+                        : AText);
 }
 
 void TListPage::ShowCount()
@@ -146,11 +151,6 @@ void TListPage::ShowCount()
     TQORDataList* list = ActiveList();
     if (!list)
         return;
-    // While the search field filters, the count says how many rows it leaves.
-    if (list->IsFiltered()) {
-        SetCountText(QStringLiteral("%1 von %2 Fahrzeugen").arg(list->RowCountFiltered()).arg(list->RowCount()));
-        return;
-    }
     QString text = CountFormat ? CountFormat() : QString();
     if (text.isEmpty())
         text = QStringLiteral("%s Fahrzeuge");
