@@ -169,10 +169,10 @@ QString TQORSystemInfo::UptimeText(qint64 ATicks)
     return QStringLiteral("%1 Min. (~%2 Std.)").arg(minutes).arg(minutes / 60);
 }
 
-QString TQORSystemInfo::CpuKindText(const QString& AVendorID, const QString& ABrand, const QString& AArchitecture)
+QString TQORSystemInfo::CpuMaker(const QString& AVendorID, const QString& ABrand, const QString& AArchitecture)
 {
     if (ABrand.contains(QLatin1String("Apple")))
-        return QStringLiteral("Apple Silicon (Arm)");
+        return QStringLiteral("Apple Silicon");
     static const std::pair<const char*, const char*> makers[] = {
         {"GenuineIntel", "Intel"}, {"AuthenticAMD", "AMD"}, {"HygonGenuine", "Hygon"}};
     QString maker = AVendorID.trimmed();
@@ -182,10 +182,26 @@ QString TQORSystemInfo::CpuKindText(const QString& AVendorID, const QString& ABr
     // Arm machines name no vendor in /proc/cpuinfo.
     if (maker.isEmpty())
         maker = AArchitecture.startsWith(QLatin1String("arm")) ? QStringLiteral("Arm") : QStringLiteral("unbekannt");
+    return maker;
+}
+
+QString TQORSystemInfo::CpuKindText(const QString& AVendorID, const QString& ABrand, const QString& AArchitecture)
+{
+    if (ABrand.contains(QLatin1String("Apple")))
+        return QStringLiteral("Apple Silicon (Arm)");
     const QString architecture = AArchitecture == QLatin1String("x86_64") ? QStringLiteral("x64")
                                  : AArchitecture == QLatin1String("i386") ? QStringLiteral("x86")
                                                                           : AArchitecture;
-    return maker + QStringLiteral(" (") + architecture + QLatin1Char(')');
+    return CpuMaker(AVendorID, ABrand, AArchitecture) + QStringLiteral(" (") + architecture + QLatin1Char(')');
+}
+
+QString TQORSystemInfo::ThisCpuMaker()
+{
+    static const QString maker =
+        CpuMaker(ProcValue(QStringLiteral("/proc/cpuinfo"), QStringLiteral("vendor_id")),
+                 ProcValue(QStringLiteral("/proc/cpuinfo"), QStringLiteral("model name")),
+                 QSysInfo::currentCpuArchitecture());
+    return maker;
 }
 
 QString TQORSystemInfo::GenerateSystemReport() const

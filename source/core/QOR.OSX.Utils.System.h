@@ -23,7 +23,12 @@ public:
     // ATicks milliseconds since start, counted the way the report always did
     // (a 1024th of them as seconds): "60 Min. (~1 Std.)".
     static QString UptimeText(qint64 ATicks);
-    // "Intel (x64)", "AMD (x64)", "Apple Silicon (Arm)": the maker from the
-    // processor's vendor id (or its brand), the architecture as Qt names it.
+    // "Intel", "AMD", "Arm", "Apple Silicon": the processor's maker from its
+    // vendor id (or its brand).
+    static QString CpuMaker(const QString& AVendorID, const QString& ABrand, const QString& AArchitecture);
+    // "Intel (x64)", "AMD (x64)", "Apple Silicon (Arm)": the maker, then the
+    // architecture as Qt names it.
     static QString CpuKindText(const QString& AVendorID, const QString& ABrand, const QString& AArchitecture);
+    // The maker of this machine's processor, as the report names it.
+    static QString ThisCpuMaker();
 };

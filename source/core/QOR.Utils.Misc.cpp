@@ -4,6 +4,7 @@
 
 #include "QOR.Data.Properties.h"
 #include "QOR.Net.HTTP.h"
+#include "QOR.OSX.Utils.System.h"
 #include "QOR.Platform.Desktop.h"
 #include "QOR.Platform.Paths.h"
 #include "QOR.Platform.Process.h"
@@ -206,13 +207,9 @@ QString TMiscUtils::GetAppsDirectory()
 QString TMiscUtils::GetLocalVersion(bool HideAttach)
 {
     QString version = QStringLiteral(QOR_VERSION);
-    if (!HideAttach) {
-#if defined(__aarch64__) || defined(__arm__)
-        version += QStringLiteral(" (Linux64, Arm)");
-#else
-        version += QStringLiteral(" (Linux64, Intel)");
-#endif
-    }
+    // The processor named as the system report names it.
+    if (!HideAttach)
+        version += QStringLiteral(" (Linux64, ") + TQORSystemInfo::ThisCpuMaker() + QLatin1Char(')');
     return version.trimmed();
 }
 

@@ -119,7 +119,7 @@ QString SelectStatement(TSearchEntryType AType, const TMaskColumns<T>& AColumns,
 
 // --- the column tables --------------------------------------------------
 // Every class starts with the same three columns and ends with the same
-// ten; the car adds three after those.
+// ten; the car adds three after those, the towed trailer its axles.
 
 template <class T>
 TMaskColumns<T> Head()
@@ -254,7 +254,7 @@ struct TMaskClass<TTumbrilSearchEntry> {
         static const TMaskColumns<T> columns = Columns<T>(Towed<T>() + TMaskColumns<T>{
             {"HasCrane", &T::HasCrane},
             {"HasLiftgate", &T::HasLiftgate},
-        });
+        }) + TMaskColumns<T>{{"axes", &T::Axes}};
         return columns;
     }
 };

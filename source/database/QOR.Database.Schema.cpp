@@ -73,7 +73,8 @@ const std::array<TTableLayout, 17> MainTables = {{
      R"("PostalCode" TEXT; "Country" TEXT; "DoDirectCall" BOOLEAN DEFAULT 0; )"
      R"("DoEMailNotify" BOOLEAN DEFAULT 0; "DoAppNotify" BOOLEAN DEFAULT 0; )"
      R"("IsActive" BOOLEAN DEFAULT 0; "IsInit" BOOLEAN DEFAULT 0; )"
-     R"("DoHighlightVehicles" BOOLEAN DEFAULT 0; "HighlightColor" INTEGER DEFAULT 10996977)"
+     R"("DoHighlightVehicles" BOOLEAN DEFAULT 0; "HighlightColor" INTEGER DEFAULT 10996977; )"
+     R"("axes" TEXT)"
     },
     {"qorsearches_trucksmall", TruckMaskColumns},
     {"qorsearches_truckbig", TruckMaskColumns},
@@ -307,6 +308,11 @@ constexpr TAddition MaskAdditions[] = {
     {"DoAppNotify", R"("DoAppNotify" BOOLEAN DEFAULT 0  NULL)"},
 };
 
+// The towed trailer's window always offered an axle choice; its column came later.
+constexpr TAddition TumbrilMaskAdditions[] = {
+    {"axes", R"("axes" TEXT  NULL)"},
+};
+
 void Append(QList<TColumnAddition>& AList, const QString& ATable,
             std::span<const TAddition> AAdditions)
 {
@@ -328,6 +334,7 @@ QList<TColumnAddition> MigrationColumns()
     for (TSearchEntryType type : VehicleClasses)
         if (type != sePKW)
             Append(list, MaskTable(type), MaskAdditions);
+    Append(list, MaskTable(seTumbril), TumbrilMaskAdditions);
     return list;
 }
 

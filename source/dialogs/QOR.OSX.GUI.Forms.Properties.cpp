@@ -312,6 +312,11 @@ void TfrProperties::ApplyMetal()
 {
     auto* enable = Ctrl<QCheckBox>("chkEnableMetal2API");
     auto* disable = Ctrl<QCheckBox>("chkDisableMetal2");
+    if (!FParts.HasMetal) {
+        Ctrl<QWidget>("Layout2")->hide();
+        disable->hide();
+        return;
+    }
     if (!FParts.ModernSystem) {
         disable->setChecked(false);  // stored as false on older systems
         return;

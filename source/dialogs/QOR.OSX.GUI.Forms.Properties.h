@@ -7,6 +7,7 @@
 #include "QOR.API.Net.Geolocation.h"
 #include "QOR.GUI.LocationSensor.h"
 #include "QOR.Net.Notify.App.h"
+#include "QOR.Utils.Start.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -55,6 +56,9 @@ struct TPropertiesParts {
     std::function<void()> ShowRemoteDial;  // empty: the pairing window
     // macOS 11 and later: Metal always on, "Metal2 deaktivieren" shown.
     bool ModernSystem = true;
+    // Without Metal the three Metal switches can do nothing: they are not
+    // shown, and their stored values stay as they are.
+    bool HasMetal = IsMetalSupported();
 };
 
 class TfrProperties : public QDialog {

@@ -15,6 +15,39 @@ namespace {
 
 constexpr int WaitPollMs = 10;
 
+// A timer that notes when its count began: switched on, given an
+// interval while on, or fired (it counts on from there).
+class TArmedTimer : public qor::TTimer {
+public:
+    TArmedTimer(std::unique_ptr<qor::TTimer> ATimer, std::shared_ptr<QDateTime> AArmed)
+        : FTimer(std::move(ATimer)), FArmed(std::move(AArmed))
+    {
+        FTimer->OnTimer = [this] {
+            *FArmed = qor::Now();
+            if (OnTimer)
+                OnTimer();
+        };
+    }
+    void SetInterval(int AMs) override
+    {
+        FTimer->SetInterval(AMs);
+        if (FTimer->Enabled())
+            *FArmed = qor::Now();
+    }
+    int Interval() const override { return FTimer->Interval(); }
+    void SetEnabled(bool AValue) override
+    {
+        if (AValue && !FTimer->Enabled())
+            *FArmed = qor::Now();
+        FTimer->SetEnabled(AValue);
+    }
+    bool Enabled() const override { return FTimer->Enabled(); }
+
+private:
+    std::unique_ptr<qor::TTimer> FTimer;
+    std::shared_ptr<QDateTime> FArmed;
+};
+
 }  // namespace
 
 qint64 MinutesBetween(const QDateTime& A, const QDateTime& B)
@@ -28,10 +61,11 @@ qint64 SecondsBetween(const QDateTime& A, const QDateTime& B)
 }
 
 TQORPassService::TQORPassService(int AIntervalMs, int AAutoDeleteMinutes, QThreadPool* APool)
-    : FTimer(qor::NewTimer()), FShared(std::make_shared<TShared>()), FPool(APool),
+    : FShared(std::make_shared<TShared>()), FPool(APool),
       FAutoDeleteMinutes(AAutoDeleteMinutes), FLastAutoDelete(qor::Now())
 {
     FShared->Owner = this;
+    FTimer = std::make_unique<TArmedTimer>(qor::NewTimer(), FArmed);
     FTimer->SetInterval(AIntervalMs);
     FTimer->OnTimer = [this] {
         if (FTimer->Enabled() && !FStopped)
@@ -43,6 +77,11 @@ TQORPassService::~TQORPassService()
 {
     FTimer->SetEnabled(false);
     CancelAndWait();
+}
+
+QDateTime TQORPassService::NextPass() const
+{
+    return FTimer->Enabled() && FArmed->isValid() ? FArmed->addMSecs(FTimer->Interval()) : QDateTime();
 }
 
 void TQORPassService::Stop()

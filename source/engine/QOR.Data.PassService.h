@@ -49,6 +49,9 @@ public:
     void Stop();
     bool PassRunning() const { return FShared->Running.load() > 0; }
     const qor::TTimer& Timer() const { return *FTimer; }
+    // When the timer starts the next pass; invalid while it is off (a pass
+    // runs, or the service is switched off).
+    QDateTime NextPass() const;
 
     // Longest wait for a running pass when the service is released.
     static constexpr int ReleaseWaitMs = 3000;
@@ -99,6 +102,8 @@ private:
     void MaybeAutoDelete();
 
     TSharedPtr FShared;
+    // When FTimer last began its count.
+    std::shared_ptr<QDateTime> FArmed = std::make_shared<QDateTime>();
     QThreadPool* FPool;
     int FAutoDeleteMinutes;
     QDateTime FLastAutoDelete;

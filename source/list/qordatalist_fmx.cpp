@@ -579,6 +579,11 @@ int TQORDataList::RowCountFiltered() const
     return FQORView ? FQORView->RowCountFiltered() : 0;
 }
 
+bool TQORDataList::IsFiltered() const
+{
+    return FQORView && FViewMode == vmQOR && FFilter.IsActive();
+}
+
 TQORDataEntry* TQORDataList::ItemsFiltered(int AIndex) const
 {
     return FQORView ? FQORView->ItemsFiltered(AIndex) : nullptr;

@@ -73,6 +73,8 @@ public:
     int SelectedItemIndex() const;
     int RowCount() const;
     int RowCountFiltered() const;
+    // Whether the search text hides rows of the custom-drawn presentation.
+    bool IsFiltered() const;
     TQORDataEntry* ItemsFiltered(int AIndex) const;
     int CacheSize() const;
     void SetCacheSize(int ARows);

@@ -109,9 +109,13 @@ void TMainBrowser::ShowBlank()
 void TMainBrowser::ShowPausePage()
 {
     FDetailTasks.Supersede();
+    if (!FWeb) {
+        FView.setProperty("url", QStringLiteral("pause:"));
+        return;
+    }
     QFile file(GetTemplatesDir() + (FHub.IsDarkMode() ? QStringLiteral("/pause_dark.html")
                                                       : QStringLiteral("/pause.html")));
-    if (!FWeb || !file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         ShowBlank();
         return;
     }
@@ -120,10 +124,18 @@ void TMainBrowser::ShowPausePage()
 
 void TMainBrowser::Blank(bool APause)
 {
-    if (APause)
-        ShowPausePage();
-    else
+    if (!APause) {
         ShowBlank();
+        return;
+    }
+    // Only a page from the web is paused: the overview, an empty panel and
+    // the program's own pages (file:, the pause page itself) stay, so an
+    // empty page never greets the user with a pause it did not have.
+    const QString address = Address();
+    if (FArea == baOverview || address.isEmpty() || address == QLatin1String("about:blank")
+        || address.contains(QLatin1String("file:")) || address == QLatin1String("pause:"))
+        return;
+    ShowPausePage();
 }
 
 void TMainBrowser::ShowStartPage(const QString& AURL)

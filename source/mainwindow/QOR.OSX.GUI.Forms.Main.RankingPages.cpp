@@ -43,6 +43,21 @@ TQORDataEntry* StripRow(TQORDataList& AStrip, const TDataEntry& AOffer)
 
 }  // namespace
 
+QString TMainRankingPages::EmptyText(THubPage AKind) const
+{
+    const bool top = AKind == hpTopOffers;
+    if (top && !FHub.CurrentProperties().EnableTOPOffers)
+        return QStringLiteral("Der Schnäppchen Ticker ist ausgeschaltet.\n"
+                              "Einschalten unter Einstellungen → Erweitert: „Schnäppchen Ticker aktivieren“.");
+    const TQORPassService* service = top ? static_cast<const TQORPassService*>(FHub.TOPOffers())
+                                         : static_cast<const TQORPassService*>(FHub.PriceRanking());
+    QString text = top ? QStringLiteral("Die Schnäppchen werden geladen …")
+                       : QStringLiteral("Die Bewertungen werden geladen …");
+    if (const QDateTime next = service ? service->NextPass() : QDateTime(); next.isValid())
+        text += QStringLiteral("\nNächste Abfrage um %1 Uhr.").arg(next.toLocalTime().toString(QStringLiteral("HH:mm:ss")));
+    return text;
+}
+
 TMainRankingPages::TMainRankingPages(TMain& AMain, THubRankingPages& AHub) : QObject(&AMain), FMain(AMain), FHub(AHub)
 {
     setObjectName(QStringLiteral("RankingPages"));
@@ -56,6 +71,8 @@ TMainRankingPages::TMainRankingPages(TMain& AMain, THubRankingPages& AHub) : QOb
     FPages[1] = of(hpTopOffers, tpTopOffers, m.TopOffersPage());
     for (TRankingPage& page : FPages)
         Wire(page);
+    for (TRankedOffersPage* page : {&m.PriceRankingPage(), &m.TopOffersPage()})
+        page->EmptyText = [this, kind = page->TopOffers() ? hpTopOffers : hpPriceRanking] { return EmptyText(kind); };
     for (size_t i = 0; i < FPages.size(); ++i)
         FStrips[i] = std::make_unique<TMainHubList>(*FPages[i].Strip, pdltUnknown, nullptr);
     OnPriceRankingAutoDelete = [this](bool AOn) {

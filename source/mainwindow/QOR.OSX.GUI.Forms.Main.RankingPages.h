@@ -65,6 +65,9 @@ public:
     static int DistanceOfItem(int AIndex, const QString& AText);
     static TOfferors OfferorsOfItem(int AIndex);
 
+    // What an empty table of AKind's page says: why, and what fills it.
+    QString EmptyText(THubPage AKind) const;
+
 private:
     void Wire(TRankingPage& APage);
     void RemoveSelected(TRankingPage& APage);

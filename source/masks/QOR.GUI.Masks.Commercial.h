@@ -30,15 +30,16 @@ std::vector<TMaskControl> CommercialControls(std::vector<TMaskControl> ABuild, s
     });
 }
 
-// The window of vans and trucks, whose masks share their fields.
+// The window of vans and trucks, whose masks share their fields;
+// AAxlesFlags adds to the axle choice's flags.
 template <class F>
-std::vector<TMaskControl> TruckControls()
+std::vector<TMaskControl> TruckControls(unsigned AAxlesFlags = 0)
 {
     return CommercialControls<F>(
         {
             Choices<F>("txtBuild", "Kategorie", &F::Category, &R::ReadCategories),
             Choices<F>("txtFuel", "Kraftstoff", &F::Fuel, &R::ReadFuel),
-            Axles<F>(mfBeside),
+            Axles<F>(mfBeside | AAxlesFlags),
         },
         {
             Feature<F>("pchkABS", "ABS", &F::HasABS),

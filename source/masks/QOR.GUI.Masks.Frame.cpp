@@ -750,7 +750,9 @@ void TMaskFrame::FillEntry(TSearchEntry& AEntry) const
 {
     for (const TMaskControl& c : FClass.Controls)
         if (c.Member && !(c.Flags & mfNoSave))
-            c.Member.Set(AEntry, ControlValue(c));
+            // The user cannot see a hidden control, so what it would write back
+            // (a first row for a value its list lacks) is not his choice.
+            c.Member.Set(AEntry, (c.Flags & mfHidden) && FMode == mmEdit ? c.Member.Get(*fEntry) : ControlValue(c));
     AEntry.IsActive = true;
     if (FClass.AfterBuild)
         FClass.AfterBuild(AEntry);

@@ -68,7 +68,7 @@ enum TMaskFlag : unsigned {
     mfNumberOnly = 1u << 0,  // digits and backspace only
     mfCheckKey = 1u << 1,    // no quotes or angle brackets
     mfPower = 1u << 2,       // rewritten as "kW (PS)" on leaving
-    mfHidden = 1u << 3,      // not shown
+    mfHidden = 1u << 3,      // not shown; an edit keeps the mask's value
     mfBroad = 1u << 4,       // at its any-value in a too-broad mask
     mfNoSave = 1u << 5,      // loaded but never written back
     mfBeside = 1u << 6,      // shares the row of the control before it

@@ -9,7 +9,6 @@ const TMaskClass& TumbrilMaskClass()
     static const TMaskClass table = TowedClass<F>(
         seTumbril, "QOR - Neue Suchmaske (Anhänger)", "QOR - Suchmaske bearbeiten (Anhänger)",
         TowedControls<F>(
-            // Shown and handed on with the mask, but its table keeps no axle count.
             {Axles<F>(mfBeside)},
             {Feature<F>("pchkCrane", "Kran", &F::HasCrane), Feature<F>("pchkLiftgate", "Ladebordwand", &F::HasLiftgate)},
             Misc<F>()));

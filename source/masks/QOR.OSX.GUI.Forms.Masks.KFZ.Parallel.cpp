@@ -14,6 +14,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString Searching = QStringLiteral("Suche wird durchgeführt...");
@@ -129,8 +131,9 @@ void TKFZParallelSearch::pcmdSaveClick()
     SlideTo(tiSearch, true);
     Withdraw();
     const int order = ControlAs<QComboBox>(QStringLiteral("pcboSortFilter"))->currentIndex();
+    FSortingOrder = order < 0 ? 1 : order;
     fParallellSearchHandling =
-        TQORAssetSearchHandling::Create(fEntries, FSearchEntry(), FUserLat, FUserLon, order < 0 ? 1 : order, false);
+        TQORAssetSearchHandling::Create(fEntries, FSearchEntry(), FUserLat, FUserLon, FSortingOrder, false);
     fParallellSearchHandling->FinishCallback = [this] { SearchFinished(); };
     fParallellSearchHandling->Start();
     fStarted = true;
@@ -155,6 +158,11 @@ void TKFZParallelSearch::tmrDoCloseTimer()
     entries.reserve(fEntries.size());
     for (const auto& entry : fEntries)
         entries.push_back(entry.get());
+    // By date the newest offer is shown first, as in every other list,
+    // whatever order the service answered in.
+    if (FSortingOrder == 1)
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const TDataEntry* A, const TDataEntry* B) { return A->Date < B->Date; });
     Q_EMIT SearchFound(FSearchEntry(), entries);
     HideAndClose();
 }

@@ -68,7 +68,8 @@ public:
 
 Q_SIGNALS:
     // The search found offers: the main window keeps ASearch as the last
-    // search and shows copies of AEntries, which stay the window's.
+    // search and shows copies of AEntries, which stay the window's. Each
+    // goes on top of the list, so the one to show first comes last.
     void SearchFound(const TKFZSearchEntry& ASearch, const std::vector<const TDataEntry*>& AEntries);
 
 protected:
@@ -81,6 +82,7 @@ private:
     void Withdraw();
 
     double FUserLat, FUserLon;
+    int FSortingOrder = 1;  // of the running (or last) search: 0 price, 1 date
     std::shared_ptr<TQORAssetSearchHandling> fParallellSearchHandling;  // ends by itself
     TObjectList<TKFZDataEntry> fEntries;
 };

@@ -164,9 +164,9 @@ bool TFlagsTest::Accepts(const TSerialListing& AListing) const
 TAxlesTest::TAxlesTest(const QString& AAxes, int ASlot)
     : FAxes(AAxes.toStdString()), FSlot(ASlot)
 {
-    // No choice at all is no test: the towed-trailer mask table has no axle
-    // column, so every such mask read back has an empty choice, and asking
-    // those for more than three axles would make them reject nearly everything.
+    // No choice at all is no test: towed-trailer masks stored before their
+    // axle column existed read back an empty choice, and asking those for
+    // more than three axles would make them reject nearly everything.
     if (IsBeliebigAnyCase(AAxes) || AAxes.isEmpty())
         FKind = kAny;
     else if (AAxes == QLatin1String("1") || AAxes == QLatin1String("2") || AAxes == QLatin1String("3"))

@@ -52,6 +52,18 @@ TEST(SystemReport, SectionsInOrder)
     EXPECT_TRUE(TQORSystemInfo().GenerateSystemReport().endsWith(QStringLiteral("\n\n")));
 }
 
+// The version line and the processor line name the same maker.
+TEST(SystemReport, TheVersionNamesTheProcessorAsTheReportDoes)
+{
+    qortest::TScopedDataHome home;
+    const QStringList lines = ReportLines();
+    const QString kind = LineStartingWith(lines, QStringLiteral("Art: ")).mid(5);
+    const QString maker = kind.left(kind.lastIndexOf(QStringLiteral(" (")));
+    ASSERT_FALSE(maker.isEmpty()) << kind.toStdString();
+    EXPECT_EQ(TMiscUtils::GetLocalVersion(false),
+              TMiscUtils::GetLocalVersion(true) + QStringLiteral(" (Linux64, ") + maker + QLatin1Char(')'));
+}
+
 TEST(SystemReport, UserAndDatabaseSize)
 {
     qortest::TScopedDataHome home;

@@ -145,7 +145,6 @@ TEST_F(MaskReadTest, ListReadLeavesUnstoredPropertiesEmpty)
     ASSERT_TRUE(Gateway.GetSearchEntries(read, false));
     ASSERT_EQ(read.size(), 1u);
     EXPECT_TRUE(read[0]->DaysOld.isEmpty());
-    EXPECT_TRUE(read[0]->Axes.isEmpty());
     EXPECT_TRUE(read[0]->KilometerFrom.isEmpty());
     EXPECT_EQ(read[0]->Lat, 0);
     EXPECT_EQ(read[0]->Lon, 0);

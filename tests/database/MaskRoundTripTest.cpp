@@ -60,7 +60,6 @@ struct TClass<TTumbrilSearchEntry> {
     }
     static void ClearUnstored(T& AEntry)
     {
-        AEntry.Axes.clear();
         AEntry.KilometerFrom.clear();
         AEntry.KilometerTo.clear();
     }

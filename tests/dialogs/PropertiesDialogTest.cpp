@@ -87,7 +87,8 @@ protected:
     {
     }
 
-    std::unique_ptr<TfrProperties> Open(bool AModern = true)
+    // AMetal: the macOS windows by default, whose Metal switches act.
+    std::unique_ptr<TfrProperties> Open(bool AModern = true, bool AMetal = true)
     {
         TPropertiesParts parts;
         parts.Host = &Host;
@@ -107,6 +108,7 @@ protected:
             return true;
         };
         parts.ModernSystem = AModern;
+        parts.HasMetal = AMetal;
         Handling = std::make_unique<TPropertiesHandling>();
         auto window = std::make_unique<TfrProperties>(Translation, *Handling, parts);
         window->show();
@@ -276,6 +278,30 @@ TEST_F(PropertiesDialog, ModernSystemKeepsMetalOn)
     EXPECT_TRUE(C<QWidget>(*window, "chkDisableMetal2")->isVisible());
     window->close();
     EXPECT_TRUE(Stored().EnableMetal2API);
+}
+
+TEST_F(PropertiesDialog, WithoutMetalTheSwitchesAreHiddenAndKept)
+{
+    EXPECT_EQ(TPropertiesParts().HasMetal, IsMetalSupported());
+    for (const bool modern : {true, false}) {
+        SCOPED_TRACE(modern);
+        Store([](TProperties& p) {
+            p.EnableMetal2API = false;
+            p.DisableMetal2 = true;
+            p.Metal2Mode = 1;
+        });
+        auto window = Open(modern, false);
+        window->SelectPage(5);
+        for (const char* name : {"Layout2", "chkEnableMetal2API", "cboMetal2Mode", "chkDisableMetal2"})
+            EXPECT_FALSE(C<QWidget>(*window, name)->isVisible()) << name;
+        EXPECT_TRUE(C<QWidget>(*window, "chkEnableIPv6")->isVisible());
+        EXPECT_TRUE(C<QWidget>(*window, "chkUseAlphabeticalSorting")->isVisible());
+        window->close();
+        const TProperties p = Stored();
+        EXPECT_FALSE(p.EnableMetal2API);
+        EXPECT_TRUE(p.DisableMetal2);
+        EXPECT_EQ(p.Metal2Mode, 1);
+    }
 }
 
 TEST_F(PropertiesDialog, DependentControlsFollow)
@@ -532,7 +558,7 @@ TEST_F(PropertiesDialog, PicturesOfEveryPage)
     QDir().mkpath(dir);
     for (bool dark : {false, true}) {
         qortest::SetDark(dark);
-        auto window = Open();
+        auto window = Open(true, IsMetalSupported());
         for (int page = 0; page < 6; ++page) {
             window->SelectPage(page);
             QCoreApplication::sendPostedEvents();  // the resize and the layout

@@ -1,5 +1,6 @@
 #include "EngineTestSupport.h"
 
+#include "QOR.Defines.Data.Helper.h"
 #include "QOR.Platform.MainThread.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +20,11 @@ void TRecordingReceiver::UMNEW_DATA_ENTRY(const TParserDataList& ADataList)
 {
     OffMainThread |= !qor::IsMainThread();
     TEvent e;
-    for (const auto& data : ADataList)
+    for (const auto& data : ADataList) {
+        const TTumbrilDataEntry* towed = AsTumbrilDataEntry(data->DataItem.get());
         e.Offers << TEvent::TOffer{data->NotifyData.VehicleType, data->DataItem->IntID, data->DataItem->Costs,
-                                   data->DataItem->SEID};
+                                   data->DataItem->SEID, towed ? towed->Axes : QString()};
+    }
     Events << e;
 }
 

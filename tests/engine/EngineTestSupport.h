@@ -29,6 +29,7 @@ struct TEvent {
         QString IntID;
         double Costs;
         int SEID;
+        QString Axes;  // of a towed trailer; empty for the other classes
     };
     QList<TOffer> Offers;
 };

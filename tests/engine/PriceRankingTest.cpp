@@ -93,7 +93,9 @@ TEST_F(PriceRanking, FirstPassTenSecondsAfterSwitchingOnThenEveryTwenty)
     Answer("[]");
     Advance(60000);
     EXPECT_EQ(Requests(), 0) << "nothing before it is switched on";
+    EXPECT_FALSE(Ranking->NextPass().isValid());
     Ranking->SetEnabled(true);
+    EXPECT_EQ(Ranking->NextPass(), Start.addSecs(70));
     Advance(9999);
     EXPECT_EQ(Requests(), 0);
     Advance(1);
@@ -101,11 +103,14 @@ TEST_F(PriceRanking, FirstPassTenSecondsAfterSwitchingOnThenEveryTwenty)
     EXPECT_NE(StandIn.Received(QStringLiteral("pricedata"), 1).indexOf("\"useragent\":\"QOR\""), -1);
     EXPECT_TRUE(Ranking->Enabled());
     EXPECT_EQ(Ranking->Timer().Interval(), TQORPriceRanking::PassIntervalMs);
+    EXPECT_EQ(Ranking->NextPass(), Start.addSecs(90));
     Advance(19999);
     EXPECT_EQ(Requests(), 1);
     Advance(1);
     EXPECT_EQ(Requests(), 2);
+    EXPECT_EQ(Ranking->NextPass(), Start.addSecs(110));
     Ranking->SetEnabled(false);
+    EXPECT_FALSE(Ranking->NextPass().isValid());
     Advance(60000);
     EXPECT_EQ(Requests(), 2);
 }
@@ -119,6 +124,7 @@ TEST_F(PriceRanking, AFailedAnswerPausesFiveMinutesOnceThenTheTwentySecondPaceRe
     EXPECT_EQ(Requests(), 0) << "the fault answered before the service";
     EXPECT_TRUE(Ranking->ErrorStop());
     EXPECT_EQ(Ranking->Timer().Interval(), TQORPriceRanking::ErrorPauseMs);
+    EXPECT_EQ(Ranking->NextPass(), Start.addMSecs(10000 + TQORPriceRanking::ErrorPauseMs));
     Advance(TQORPriceRanking::ErrorPauseMs - 1);
     EXPECT_EQ(Requests(), 0);
     Advance(1);

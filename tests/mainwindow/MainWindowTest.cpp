@@ -169,6 +169,38 @@ TEST_F(MainWindow, CountLabelFollowsOnlyTheActiveOffersList)
     EXPECT_EQ(Main->findChild<QLabel*>(QStringLiteral("lblCarsCount"))->text(), QStringLiteral("3 Fahrzeuge"));
 }
 
+// Typing into the search field: the count says how many of the list it shows.
+TEST_F(MainWindow, CountLabelSaysHowManyTheSearchShows)
+{
+    LoggedIn();
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
+    std::vector<std::unique_ptr<TDataEntry>> cars;
+    for (int i = 0; i < 8; ++i)
+        cars.push_back(MakeCar(i));
+    Main->HubView().CarsList(sePKW)->AddOffers(std::move(cars));
+    auto* count = Main->findChild<QLabel*>(QStringLiteral("lblCarsCount"));
+    auto* search = Main->findChild<QLineEdit*>(QStringLiteral("seVehiclesSearch"));
+    EXPECT_EQ(count->text(), QStringLiteral("8 Fahrzeuge"));
+    QTest::mouseClick(search, Qt::LeftButton);
+    QTest::keyClicks(search, QStringLiteral("bmw"));
+    EXPECT_EQ(count->text(), QStringLiteral("2 von 8 Fahrzeugen"));  // rows 2 and 7
+    qortest::Screenshot(*Main, QStringLiteral("vehicles_count_filtered"));
+    QTest::keyClicks(search, QStringLiteral(" 320d"));
+    EXPECT_EQ(count->text(), QStringLiteral("2 von 8 Fahrzeugen"));
+    QTest::keyClicks(search, QStringLiteral("x"));
+    EXPECT_EQ(count->text(), QStringLiteral("0 von 8 Fahrzeugen"));
+    // A new offer while the filter stands counts in the total.
+    std::vector<std::unique_ptr<TDataEntry>> more;
+    more.push_back(MakeCar(8));
+    Main->HubView().CarsList(sePKW)->AddOffers(std::move(more));
+    EXPECT_EQ(count->text(), QStringLiteral("0 von 9 Fahrzeugen"));
+    // The hub's count after a hit does the same.
+    Hub->UpdateCarsCountLabel();
+    EXPECT_EQ(count->text(), QStringLiteral("0 von 9 Fahrzeugen"));
+    search->clear();
+    EXPECT_EQ(count->text(), QStringLiteral("9 Fahrzeuge"));
+}
+
 // A small row cache loses the row pictures as the user switches pages:
 // each menu entry drops all of them, those out of sight or none.
 TEST_F(MainWindow, MenuSwitchesDropTheRowPicturesOfASmallCache)

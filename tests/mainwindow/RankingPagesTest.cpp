@@ -16,6 +16,7 @@
 #include "QOR.OSX.GUI.Forms.Main.RankingTable.h"
 #include "QOR.Platform.Format.h"
 #include "Screenshot.h"
+#include "qorexpender.h"
 
 #include <QAction>
 #include <QApplication>
@@ -448,6 +449,26 @@ TEST_F(RankingPages, ASelectionShowsTheOfferBesideTheTable)
     EXPECT_EQ(Main->PriceRankingPage().Strip()->Items().Row(0)->fCarsData->IntID, QStringLiteral("ka1"));
 }
 
+// The idle pause covers only a page from the web, never an empty panel
+// nor the overview.
+TEST_F(RankingPages, OnlyAWebPageIsPausedForIdleness)
+{
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exTopOffers")));
+    const QString empty = Main->Browser().Address();
+    Main->HubView().BlankBrowsers(true);
+    EXPECT_EQ(Main->Browser().Address(), empty);
+    Main->Browser().LoadURL(QStringLiteral("https://listing.example/as/1"));
+    Main->HubView().BlankBrowsers(true);
+    EXPECT_EQ(Main->Browser().Address(), QStringLiteral("pause:"));
+    Main->HubView().BlankBrowsers(false);
+    EXPECT_EQ(Main->Browser().Address(), empty);
+
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exOverview")));
+    Main->Browser().LoadURL(QStringLiteral("https://listing.example/as/2"));
+    Main->HubView().BlankBrowsers(true);
+    EXPECT_EQ(Main->Browser().Address(), QStringLiteral("https://listing.example/as/2"));
+}
+
 class RankingPagesPictures : public RankingPages, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(RankingPagesPictures, RowsColouredByTheirMargin)
@@ -483,6 +504,49 @@ TEST_P(RankingPagesPictures, RowsColouredByTheirMargin)
             EXPECT_GT(qortest::ColourShare(shot, marginCell(row), colour, 40), 0.02) << row;
         EXPECT_GT(qortest::ColourCount(shot, strip), 12);
     }
+}
+
+// An empty page says why it is empty and what fills it, quietly, over the
+// table; the first row takes the note away.
+TEST_P(RankingPagesPictures, AnEmptyPageSaysWhyAndWhatFillsIt)
+{
+    Hub->SetDarkMode(GetParam());
+    Main->Frame().UpdateTheme(true);
+    Main->resize(1460, 650);
+    ASSERT_TRUE(qortest::WaitFor([this] { return Main->width() == 1460; }, 2000));
+    const QString look = GetParam() ? QStringLiteral("_dark") : QStringLiteral("_light");
+    Hub->CurrentProperties().EnableTOPOffers = false;
+    ASSERT_TRUE(Hub->PriceRanking());
+    Hub->PriceRanking()->SetEnabled(true);
+    const auto picture = [&](const QString& AName, QLabel& ANote) {
+        const QImage shot = qortest::Screenshot(*Main, AName + look);
+        const QRect area = qortest::AreaIn(*Main, ANote);
+        EXPECT_GT(qortest::ColourCount(shot, area), 2) << AName.toStdString() << ": the note shows nothing";
+    };
+
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exTopOffers")));
+    auto* top = Main->findChild<QLabel*>(QStringLiteral("lblTPEmpty"));
+    ASSERT_TRUE(top);
+    EXPECT_TRUE(top->isVisible());
+    EXPECT_EQ(top->text(), QStringLiteral("Der Schnäppchen Ticker ist ausgeschaltet.\n"
+                                          "Einschalten unter Einstellungen → Erweitert: „Schnäppchen Ticker aktivieren“."));
+    picture(QStringLiteral("ranking_topoffers_empty"), *top);
+    Hub->AddTopOffersEntry(MakeCar(2));
+    EXPECT_FALSE(top->isVisible());
+
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exPriceRanking")));
+    auto* ranking = Main->findChild<QLabel*>(QStringLiteral("lblPREmpty"));
+    ASSERT_TRUE(ranking);
+    EXPECT_TRUE(ranking->isVisible());
+    const QDateTime next = Hub->PriceRanking()->NextPass();
+    ASSERT_TRUE(next.isValid());
+    EXPECT_EQ(ranking->text(), QStringLiteral("Die Bewertungen werden geladen …\nNächste Abfrage um %1 Uhr.")
+                                   .arg(next.toLocalTime().toString(QStringLiteral("HH:mm:ss"))));
+    EXPECT_LE(qor::Now().secsTo(next), TQORPriceRanking::FirstPassMs / 1000);
+    picture(QStringLiteral("ranking_prices_empty"), *ranking);
+    Hub->AddRankingEntry(RankedCar(MakeCar(1), 1));
+    EXPECT_FALSE(ranking->isVisible());
+    Hub->PriceRanking()->SetEnabled(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, RankingPagesPictures, ::testing::Bool(),

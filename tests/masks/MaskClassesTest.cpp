@@ -212,7 +212,7 @@ void FillFullMask(typename C::Mask& m)
     } else if constexpr (type == seBike) {
         TBikeWindows::Expected(m);
     } else {
-        // The towed classes; the towed trailer's table keeps no axle count.
+        // The towed classes.
         m.CarLabel = type == seTumbril ? QStringLiteral("Humbaur") : QStringLiteral("Krone");
         m.Category = type == seTumbril ? QStringLiteral("Koffer;Pritsche") : QStringLiteral("Kipper");
         m.Model = QStringLiteral("Profi");
@@ -225,8 +225,10 @@ void FillFullMask(typename C::Mask& m)
         m.IsMwSt = m.IsVB = m.HasABS = true;
         m.Offeror = ofPrivate;
         m.CrashCars = ccDontShow;
-        if constexpr (type == seTumbril)
+        if constexpr (type == seTumbril) {
             m.HasCrane = m.HasLiftgate = true;
+            m.Axes = QStringLiteral("2");
+        }
         m.TextSearch = QStringLiteral("kühl");
         m.PostalRadius = QStringLiteral("100 km");
         m.PostalCode = QStringLiteral("36037");
@@ -373,7 +375,7 @@ TYPED_TEST(MaskClasses, ChecksRefuseInTheirOrder)
         {"only VAT and negotiable", all({tick("pchkMwSt"), tick("pchkVB")}), t.GetMSG(156)},
         {"only the hit actions", all({tick("pchkDoDirectCall"), tick("pchkDoAppNotify")}), t.GetMSG(156)},
         {"only a model", type("pcboModel", "TGX"), t.GetMSG(156), TypedModel},
-        {"only axles", pick("pecboAxes", "2"), t.GetMSG(156), {seTruckSmall, seTruckBig, seTractor, seTumbril}},
+        {"only axles", pick("pecboAxes", "2"), t.GetMSG(156), {seTruckBig, seTractor, seTumbril}},
         {"only a total weight", ChoiceAt("pecboTWFrom", 1), t.GetMSG(156),
          {seTruckSmall, seTruckBig, seTractor, seTumbril, seTrailer}},
         {"total weights reversed", all({ChoiceAt("pecboTWFrom", -1), ChoiceAt("pecboTWTo", 1)}), t.GetMSG(156),

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -433,11 +434,14 @@ TEST_F(ParallelSearch, FoundOffersAreHandedOverAfterTheClose)
     QPointer<TKFZParallelSearch> alive(window);
     int found = 0, handed = 0;
     QString make;
+    std::vector<TDateTime> dates;
     QObject::connect(window, &TKFZParallelSearch::SearchFound,
                      [&](const TKFZSearchEntry& ASearch, const std::vector<const TDataEntry*>& AEntries) {
                          ++found;
                          handed = int(AEntries.size());
                          make = ASearch.CarLabel;
+                         for (const TDataEntry* entry : AEntries)
+                             dates.push_back(entry->Date);
                      });
     ASSERT_TRUE(OpenAndFill(*window));
     SelectText(*window, QStringLiteral("pecboCarLabel"), QStringLiteral("VW"));
@@ -457,6 +461,11 @@ TEST_F(ParallelSearch, FoundOffersAreHandedOverAfterTheClose)
     EXPECT_EQ(found, 1);
     EXPECT_EQ(handed, 12);
     EXPECT_EQ(make, QStringLiteral("VW"));
+    // "Sortierung: Datum": each goes on top of the list, so the newest comes
+    // last and is shown first (the stand-in answers newest first).
+    ASSERT_EQ(dates.size(), 12u);
+    EXPECT_LT(dates.front(), dates.back());
+    EXPECT_TRUE(std::is_sorted(dates.begin(), dates.end()));
     EXPECT_EQ(window->iResult, 2);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());

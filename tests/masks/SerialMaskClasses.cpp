@@ -56,7 +56,6 @@ void TVanWindows::Fill(TMaskFrame& w)
     PickRows(w, S("txtFuel"), {S("Diesel")});
     SelectText(w, S("pecboEmissionClass"), S("Euro 6"));
     SelectText(w, S("pcboGear"), S("Schaltgetriebe"));
-    SelectText(w, S("pecboAxes"), S("2"));
     CheckAll(w, {"pchkABS", "pchkAirCondition", "pchkCrane", "pchkLiftgate", "pchkHitch", "pchkAllWheel"});
 }
 
@@ -69,7 +68,7 @@ void TVanWindows::Expected(Entry& e)
     e.Fuel = S("Diesel");
     e.EmissionClass = S("Euro 6");
     e.Gear = S("Schaltgetriebe");
-    e.Axes = S("2");
+    e.Axes = S("beliebig");  // the hidden choice's first row
     e.HasABS = e.HasAirCondition = e.HasCrane = e.HasLiftgate = e.HasHitch = e.HasAllWheel = true;
 }
 

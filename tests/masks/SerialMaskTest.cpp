@@ -189,6 +189,40 @@ TYPED_TEST(SerialMask, StoredValuesTheListsLackOpenAtTheirFirstRow)
     }
 }
 
+// The van search tests no axles: the window offers no choice, and an edit
+// keeps what a mask holds from before.
+TEST(VanMask, OffersNoAxleChoiceAndKeepsAStoredOne)
+{
+    TQuickMasks quick;
+    TMaskHome home;
+    {
+        TTruckSmallNewMask window(home.Context());
+        ASSERT_TRUE(OpenAndFill(window));
+        ASSERT_TRUE(window.Control(S("pecboAxes")));
+        EXPECT_FALSE(window.Control(S("pecboAxes"))->isVisible());
+        EXPECT_FALSE(window.findChild<QWidget*>(S("lblpecboAxes")));
+        EXPECT_TRUE(window.Control(S("pecboEmissionClass"))->isVisible());
+    }
+    for (const char* axles : {"3", "4", ""}) {
+        SCOPED_TRACE(axles);
+        TTruckSmallSearchEntry mask;
+        TVanWindows::Expected(mask);
+        mask.SetName(S("Achsen ") + S(axles));
+        mask.Axes = S(axles);
+        int id = 0;
+        ASSERT_TRUE(home.DB->AddSearchEntry(mask, id));
+        auto stored = StoredNamed<TTruckSmallSearchEntry>(*home.DB, mask.Name());
+        ASSERT_EQ(stored.size(), 1u);
+        TTruckSmallEditMask window(home.Context());
+        window.fEntry().Assign(stored[0].get());
+        ASSERT_TRUE(OpenAndFill(window));
+        EXPECT_FALSE(window.Control(S("pecboAxes"))->isVisible());
+        window.ControlAs<QPushButton>(S("pcmdSave"))->click();
+        ASSERT_EQ(window.iResult, 1);
+        EXPECT_EQ(StoredNamed<TTruckSmallSearchEntry>(*home.DB, mask.Name()).front()->Axes, S(axles));
+    }
+}
+
 TYPED_TEST(SerialMask, Screenshots)
 {
     const auto stored = this->StoredFull(S("Bildschirm"));

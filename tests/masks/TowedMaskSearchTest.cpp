@@ -9,6 +9,7 @@
 #include "QOR.OSX.GUI.Forms.Masks.Tumbril.New.h"
 #include "SerialMaskClasses.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPushButton>
@@ -83,7 +84,20 @@ void SetExpected(typename T::TEntry& e)
     e.Country = QStringLiteral("Deutschland");
     e.DoEmailNotify = true;
     e.IsActive = true;
-    // A towed trailer's axle choice is not stored: its table has no column.
+    if constexpr (T::Type == seTumbril)
+        e.Axes = QStringLiteral("2");
+}
+
+// The towed trailers among AHits that have another axle count than the
+// window's "2" (the stand-in's towed trailers have one or two).
+template <class T>
+int OtherAxles(const QList<enginetest::TEvent::TOffer>& AHits)
+{
+    int other = 0;
+    if constexpr (T::Type == seTumbril)
+        for (const auto& offer : AHits)
+            other += offer.Axes != QLatin1String("2");
+    return other;
 }
 
 TYPED_TEST(TowedMaskSearch, SavedAndEditedMaskIsStoredAndSearched)
@@ -127,12 +141,18 @@ TYPED_TEST(TowedMaskSearch, SavedAndEditedMaskIsStoredAndSearched)
     ASSERT_TRUE(qortest::WaitFor(aboveEditedCap, 20000)) << "no hit of the new mask";
     for (const auto& offer : hits(saved->ID))
         EXPECT_LE(offer.Costs, T::CostsTo().toDouble());
+    EXPECT_EQ(OtherAxles<T>(hits(saved->ID)), 0);
 
-    // Edited: a lower price cap in the database and in the next poll.
+    // Edited: a lower price cap in the database and in the next poll; the
+    // window reopens with what was saved.
     QPointer<typename T::TEdit> edit = new typename T::TEdit(context);
     search.ReloadOnSave(*edit, T::Type);
     edit->fEntry().Assign(saved.get());
     ASSERT_TRUE(OpenAndFill(*edit));
+    if constexpr (T::Type == seTumbril) {
+        EXPECT_EQ(edit->template ControlAs<QComboBox>(QStringLiteral("pecboAxes"))->currentText(),
+                  QStringLiteral("2"));
+    }
     TypeInto(*edit, QStringLiteral("pecboCostsTo"), T::EditedCostsTo());
     edit->pcmdSaveClick();
     ASSERT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join(QLatin1Char('|')).toStdString();
@@ -147,6 +167,7 @@ TYPED_TEST(TowedMaskSearch, SavedAndEditedMaskIsStoredAndSearched)
     ASSERT_TRUE(qortest::WaitFor([&] { return hits(saved->ID).size() >= 2; }, 20000)) << "no hit of the edited mask";
     for (const auto& offer : hits(saved->ID))
         EXPECT_LE(offer.Costs, T::EditedCostsTo().toDouble());
+    EXPECT_EQ(OtherAxles<T>(hits(saved->ID)), 0);
 }
 
 }  // namespace

@@ -123,9 +123,6 @@ std::unique_ptr<F> ShownAndSavedUnchanged(TMaskHome& AHome, F& AMask, const std:
         return nullptr;
     W window(AHome.Context());
     window.fEntry().Assign(stored[0].get());
-    // A stored axle count never reaches the window from the database.
-    if constexpr (std::is_same_v<F, TTumbrilSearchEntry>)
-        window.fEntry().Axes = AMask.Axes;
     EXPECT_TRUE(OpenAndFill(window));
     for (const auto& [name, shown] : AShown)
         EXPECT_EQ(Shown(window, name), shown) << name.toStdString();
@@ -205,7 +202,6 @@ TEST_F(TowedMask, TowedTrailerEditShowsAndKeepsEveryStoredValue)
     const auto saved = ShownAndSavedUnchanged<TTumbrilEditMask>(Home, mask, shown);
     ASSERT_TRUE(saved);
     mask.IsActive = true;
-    mask.Axes.clear();  // the towed-trailer table has no axle column
     EXPECT_TRUE(SameMask(*saved, mask));
 }
 

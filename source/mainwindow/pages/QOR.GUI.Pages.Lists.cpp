@@ -84,6 +84,7 @@ void TListPage::Build(const TParts& AParts, std::initializer_list<QAction*> ACom
     connect(FSearch, &QLineEdit::textChanged, this, [this](const QString& AText) {
         if (TQORDataList* list = ActiveList())
             list->SetSearchText(AText);
+        ShowCount();
     });
     // The lists come from the page that knows their kind; the group holds
     // them in class order.
@@ -137,7 +138,12 @@ void TListPage::StartWithTables()
 
 void TListPage::SetCountText(const QString& AText)
 {
-    FCount->setText(AText);
+    const TQORDataList* list = ActiveList();
+    // While the search field filters, the count says how many rows it
+    // leaves, whoever counted.
+    FCount->setText(list && list->IsFiltered()
+                        ? QStringLiteral("%1 von %2 Fahrzeugen").arg(list->RowCountFiltered()).arg(list->RowCount())
+                        : AText);
 }
 
 void TListPage::ShowCount()

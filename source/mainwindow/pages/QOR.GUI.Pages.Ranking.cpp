@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 
 #include <array>
@@ -98,6 +99,19 @@ TRankedOffersPage::TRankedOffersPage(THubPage AKind, TQORBitmapContainer& ABitma
             FPlatforms.insert(RankingPlatformImageName(code), logo);
     FTable->SetIcons(&FPlatforms);
     static_cast<QVBoxLayout*>(group->layout())->addWidget(FTable, 1);
+    // Quiet grey text in the middle of the empty table, as its own placeholder.
+    FEmptyNote = Named(new QLabel(FTable->viewport()), top ? "lblTPEmpty" : "lblPREmpty");
+    FEmptyNote->setAlignment(Qt::AlignCenter);
+    FEmptyNote->setWordWrap(true);
+    FEmptyNote->setContentsMargins(24, 12, 24, 12);
+    FEmptyNote->setForegroundRole(QPalette::PlaceholderText);
+    FEmptyNote->hide();
+    FTable->viewport()->installEventFilter(this);
+    FEmptyNoteTimer.setInterval(1000);
+    connect(&FEmptyNoteTimer, &QTimer::timeout, this, &TRankedOffersPage::ShowEmptyNote);
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(&FTable->Model(), signal, this, &TRankedOffersPage::ShowEmptyNote);
+    connect(&FTable->Model(), &QAbstractItemModel::modelReset, this, &TRankedOffersPage::ShowEmptyNote);
     FStrip = MakeList(QString::fromLatin1(top ? "pdlTopOffers" : "pdlRankedCars"), dmCars, sePKW, vmQOR, group);
     FStrip->setFixedHeight(100);
     FStrip->SetShowDate(true);
@@ -129,6 +143,34 @@ void TRankedOffersPage::UpdateActions()
     for (QAction* action : {acParkAll, acDeleteAll})
         if (action)
             action->setEnabled(rows);
+}
+
+void TRankedOffersPage::ShowEmptyNote()
+{
+    const QString text = FTable->RowCount() == 0 && EmptyText ? EmptyText() : QString();
+    FEmptyNote->setText(text);
+    FEmptyNote->setGeometry(FTable->viewport()->rect());
+    FEmptyNote->setVisible(!text.isEmpty());
+}
+
+void TRankedOffersPage::showEvent(QShowEvent* AEvent)
+{
+    TWindowPage::showEvent(AEvent);
+    ShowEmptyNote();
+    FEmptyNoteTimer.start();
+}
+
+void TRankedOffersPage::hideEvent(QHideEvent* AEvent)
+{
+    FEmptyNoteTimer.stop();
+    TWindowPage::hideEvent(AEvent);
+}
+
+bool TRankedOffersPage::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    if (AWatched == FTable->viewport() && AEvent->type() == QEvent::Resize)
+        FEmptyNote->setGeometry(FTable->viewport()->rect());
+    return TWindowPage::eventFilter(AWatched, AEvent);
 }
 
 void TRankedOffersPage::ShowFilters(int ADistance, int AOfferType, int APriceType)

@@ -8,8 +8,13 @@
 
 #include "QOR.Hub.View.h"
 
+#include <QTimer>
+
+#include <functional>
+
 class QAction;
 class QComboBox;
+class QLabel;
 
 class TRankedOffersPage : public TWindowPage {
     Q_OBJECT
@@ -31,9 +36,18 @@ public:
 
     // The address the page last showed in the browser.
     QString LastUrl;
+    // Why the table is empty and what fills it; asked while the page is
+    // shown with an empty table, once a second.
+    std::function<QString()> EmptyText;
+    void ShowEmptyNote();
     // ParkAll on the price ranking only.
     QAction *acOpenHP = nullptr, *acMakeCall = nullptr, *acPark = nullptr, *acDelete = nullptr,
             *acParkAll = nullptr, *acDeleteAll = nullptr;
+
+protected:
+    void showEvent(QShowEvent* AEvent) override;
+    void hideEvent(QHideEvent* AEvent) override;
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 Q_SIGNALS:
     // The price ranking's auto-delete switch changed.
@@ -47,6 +61,8 @@ private:
     TQORDataList* FStrip = nullptr;
     QWidget* FRight = nullptr;
     QComboBox *FDistance = nullptr, *FOfferType = nullptr, *FPrice = nullptr;
+    QLabel* FEmptyNote = nullptr;  // over the empty table
+    QTimer FEmptyNoteTimer;
     // The marketplace pictures of the table, by name.
     TQORBitmapContainer FPlatforms;
 };
