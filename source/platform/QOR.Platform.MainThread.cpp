@@ -127,6 +127,17 @@ struct TQueuedCall {
     }
 };
 
+// Posts AWork to the application object's queue; the caller holds the
+// quit lock and has seen the object alive.
+void PostToApplication(std::function<void()> AWork)
+{
+    TQueuedCall call(std::move(AWork));
+#ifdef QOR_THREAD_SANITIZER
+    std::lock_guard posting(QueueGate());
+#endif
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(call), Qt::QueuedConnection);
+}
+
 void OnApplicationGone()
 {
     qor::BeginQuit();
@@ -179,14 +190,10 @@ void QueueMainThread(std::function<void()> AWork)
         AWork();
         return;
     }
-    TQueuedCall call(std::move(AWork));
     std::lock_guard lock(QuitLock());
     if (GApplication == apGone)
         return;  // nobody is left to run it
-#ifdef QOR_THREAD_SANITIZER
-    std::lock_guard posting(QueueGate());
-#endif
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(call), Qt::QueuedConnection);
+    PostToApplication(std::move(AWork));
 }
 
 void QueueMainThread(QPointer<QObject> AReceiver, std::function<void()> AWork)
@@ -227,7 +234,7 @@ bool SynchronizeMainThread(const std::function<void()>& AWork)
         std::lock_guard lock(QuitLock());
         if (GQuitting)
             return false;
-        QMetaObject::invokeMethod(QCoreApplication::instance(), posted, Qt::QueuedConnection);
+        PostToApplication(std::move(posted));
         WaitingCalls().insert(call.get());
     }
     // Work already running on the main thread is waited for to its end: it
