@@ -7,7 +7,8 @@
 #         but the dealer's walk, inside a desktop session as scripts/test.sh
 #         runs them;
 #   tsan  ThreadSanitizer over the headless libraries (platform to shell)
-#         and their tests (build-tsan/).
+#         and their tests, and over the window programs' tests that run
+#         offscreen (list, masks, dialogs, mainwindow, app) (build-tsan/).
 # QOR_SANITIZE_SCOPE=headless builds and runs only the headless libraries'
 # tests under asan too (what scripts/test.sh runs after the other tests).
 # Every report of every process (test programs and the programs they start)
@@ -23,6 +24,8 @@ kind=${1:-asan}
 [ $# -gt 0 ] && shift
 supp=$PWD/tests/sanitizer
 headless=(platform core database catalogue parsing engine connectivity shell)
+# The programs run when the kind names no targets of its own.
+programs=("${headless[@]}")
 
 # Known open faults: GoogleTest cases left out of the run (Suite.Case, each
 # with its reason). Remove an entry when its fix has landed.
@@ -43,6 +46,7 @@ case $kind in
     build=${QOR_SANITIZE_BUILD_DIR:-build-tsan}
     flags="-fsanitize=thread"
     targets=()
+    programs+=(list masks dialogs mainwindow app)
     ;;
   *)
     echo "usage: $0 [asan|tsan] [<ctest argument>...]" >&2
@@ -50,10 +54,10 @@ case $kind in
     ;;
 esac
 
-headless_only=false
+named_only=false
 if [ ${#targets[@]} -eq 0 ]; then
-  headless_only=true
-  for t in "${headless[@]}"; do targets+=("${t}_tests"); done
+  named_only=true
+  for t in "${programs[@]}"; do targets+=("${t}_tests"); done
 fi
 
 flags="$flags -fno-omit-frame-pointer"
@@ -96,7 +100,7 @@ export UBSAN_OPTIONS="$common:print_stacktrace=1:halt_on_error=1:suppressions=$s
 # (ignore_noninstrumented_modules) are not checked, its locks are invisible
 # (the project marks its hand-overs through Qt, QOR.Platform.Handover.h),
 # and QProcess starts children from threaded programs (die_after_fork; the
-# test programs keep an idle thread in these builds, tests/common/TestMain.cpp,
+# test programs keep an idle thread in these builds, tests/common/IdleThread.h,
 # as the sanitizer loses a thread's locks after a child is started from a
 # program without other threads).
 export TSAN_OPTIONS="$common:halt_on_error=0:second_deadlock_stack=1:ignore_noninstrumented_modules=1:die_after_fork=0:suppressions=$supp/tsan.supp"
@@ -111,8 +115,8 @@ export QT_QPA_OFFSCREEN_NO_GLX=1
 
 ctest_args=("$@")
 if [ $# -eq 0 ]; then
-  if $headless_only; then
-    ctest_args=(-R "^($(IFS='|'; echo "${headless[*]}"))\$")
+  if $named_only; then
+    ctest_args=(-R "^($(IFS='|'; echo "${programs[*]}"))\$")
   else
     ctest_args=(-LE desktop)
   fi

@@ -6,6 +6,7 @@
 #include "QOR.Defines.Data.DetailPage.h"
 #include "QOR.Defines.Data.Helper.h"
 #include "QOR.Hub.Services.h"
+#include "QOR.Platform.Handover.h"
 #include "QOR.Platform.MainThread.h"
 
 #include <QThreadPool>
@@ -94,7 +95,7 @@ bool TDetailPageTasks::ShowDetailPage(const TDataEntry& AOffer, const TBrowserPa
     const std::shared_ptr<TShared> shared = FShared;
     const TListingReload reload = FReloads.AutoScout;
     const TDetailListSpec area = *spec;
-    PoolOf(*spec).start([=] {
+    qor::StartInPool(PoolOf(*spec), [=] {
         if (reloadFirst && reload)
             reload(copy.get());
         const QString html = RenderDataEntryHTML(*copy, input);
@@ -126,7 +127,7 @@ bool TDetailPageTasks::ReloadData(const TDataEntry& AOffer, const TBrowserPageOw
     TDetailPageView* view = &FView;
     const std::shared_ptr<TShared> shared = FShared;
     const bool cancellable = spec->CancellableReload;
-    PoolOf(*spec).start([=] {
+    qor::StartInPool(PoolOf(*spec), [=] {
         if (cancellable && shared->Cancelled)
             return;
         reload(copy.get());

@@ -6,6 +6,7 @@
 #include "QOR.GUI.Translation.h"
 #include "QOR.OSX.GUI.Frames.ConnectionProblem.h"
 #include "QOR.OSX.GUI.Frames.LoginInfo.h"
+#include "QOR.Platform.Handover.h"
 #include "QOR.Platform.MainThread.h"
 #include "QOR.Services.Config.h"
 #include "QOR.Utils.GUI.h"
@@ -556,7 +557,7 @@ void TFormLogin::ShowConnectionFailure()
     lblStatus->setText(fTranslationHandling->GetMSG(10));
     // The reachability test may take a while: it runs aside, and its
     // answer is dropped when the window has gone meanwhile.
-    QThreadPool::globalInstance()->start([window = QPointer<TFormLogin>(this)] {
+    qor::StartInPool(*QThreadPool::globalInstance(), [window = QPointer<TFormLogin>(this)] {
         const bool online = TMiscUtils::IsOnline();
         qor::QueueMainThread([window, online] {
             if (!window || window->FClosed)

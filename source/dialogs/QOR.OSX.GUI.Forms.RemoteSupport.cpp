@@ -3,6 +3,7 @@
 #include "QOR.Dialogs.RemoteTool.h"
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.Net.HTTP.h"
+#include "QOR.Platform.Handover.h"
 #include "QOR.Platform.MainThread.h"
 #include "QOR.Services.Config.h"
 #include "QOR.Utils.Misc.h"
@@ -193,7 +194,7 @@ void TRemoteSupportForm::StartDownload()
     const auto canceled = FCanceled;
     const QString url = DownloadURL();
     const QString archive = ArchiveFile();
-    QThreadPool::globalInstance()->start([window, canceled, url, archive, folder = FDownloadDir] {
+    qor::StartInPool(*QThreadPool::globalInstance(), [window, canceled, url, archive, folder = FDownloadDir] {
         std::unique_ptr<TQORHTTP> http(NewClient());
         qint64 lastReport = -ProgressIntervalMs;
         QElapsedTimer throttle;
@@ -260,7 +261,7 @@ void TRemoteSupportForm::Install()
         const QPointer<TRemoteSupportForm> window(this);
         const QString archive = ArchiveFile();
         const QString digest = ExpectedRemoteToolDigest();
-        QThreadPool::globalInstance()->start([window, archive, digest, canceled = FCanceled, writer = UnpackWriter,
+        qor::StartInPool(*QThreadPool::globalInstance(), [window, archive, digest, canceled = FCanceled, writer = UnpackWriter,
                                               folder = FDownloadDir] {
             TUnpackOptions options;
             options.Cancel = canceled.get();

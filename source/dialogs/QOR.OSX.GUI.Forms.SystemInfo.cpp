@@ -3,6 +3,7 @@
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.GUI.Translation.h"
 #include "QOR.OSX.Utils.System.h"
+#include "QOR.Platform.Handover.h"
 #include "QOR.Platform.MainThread.h"
 #include "QOR.Threads.Misc.h"
 
@@ -77,7 +78,7 @@ void TSystemInfo::pCMDSendReportClick()
     pCMDSendReport->setEnabled(false);
     const QString userName = FUserName;
     const QString content = mSysInfo->toPlainText();
-    FPool.start([window = QPointer<TSystemInfo>(this), userName, content] {
+    qor::StartInPool(FPool, [window = QPointer<TSystemInfo>(this), userName, content] {
         const bool sent = TSysInfoMail(userName, content).Execute();
         // Dropped when the window has closed meanwhile.
         qor::QueueMainThread([window, sent] {

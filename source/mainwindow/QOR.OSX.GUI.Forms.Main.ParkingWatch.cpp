@@ -8,6 +8,7 @@
 #include "QOR.Parking.MobileBrowserCheck.Page.h"
 #include "QOR.Platform.Clock.h"
 #include "QOR.Platform.Format.h"
+#include "QOR.Platform.Handover.h"
 #include "QOR.Platform.MainThread.h"
 #include "QOR.Threads.BackgroundWorker.h"
 #include "qordatalist_fmx.h"
@@ -62,7 +63,7 @@ QThreadPool* ParkingPool(THubParkingWatch& AHub)
 void RunInPool(THubParkingWatch& AHub, std::function<void()> AWork)
 {
     if (QThreadPool* pool = ParkingPool(AHub))
-        pool->start([AWork = std::move(AWork)] {
+        qor::StartInPool(*pool, [AWork = std::move(AWork)] {
             try {
                 AWork();
             } catch (...) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <thread>
 
 #ifdef __linux__
 #include <sched.h>
@@ -30,6 +31,14 @@ std::mutex& QuitLock()
 
 std::atomic<bool> GQuitting{false};
 int GNextHandler = 0;
+
+// Where the application object stands: a program that never made one has
+// no main loop, and its calling thread stands in for the main thread; once
+// the object is gone, no thread does, and no call for the main thread runs
+// any more. The main thread is the one that made the object.
+enum TApplication { apNone, apLiving, apGone };
+std::atomic<TApplication> GApplication{apNone};
+std::atomic<std::thread::id> GMainThread{};
 
 std::map<int, std::function<void()>>& QuitHandlers()
 {
@@ -118,9 +127,23 @@ struct TQueuedCall {
     }
 };
 
+// Posts AWork to the application object's queue; the caller holds the
+// quit lock and has seen the object alive.
+void PostToApplication(std::function<void()> AWork)
+{
+    TQueuedCall call(std::move(AWork));
+#ifdef QOR_THREAD_SANITIZER
+    std::lock_guard posting(QueueGate());
+#endif
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(call), Qt::QueuedConnection);
+}
+
 void OnApplicationGone()
 {
     qor::BeginQuit();
+    // Under the quit lock: a call posted under it found the object alive.
+    std::lock_guard lock(QuitLock());
+    GApplication = apGone;
 }
 
 // Each application object starts unmarked and marks the quit when it is
@@ -132,6 +155,8 @@ void OnApplicationMade()
     {
         std::lock_guard lock(QuitLock());
         GQuitting = false;
+        GMainThread = std::this_thread::get_id();
+        GApplication = apLiving;
     }
     qAddPostRoutine(OnApplicationGone);
 }
@@ -144,8 +169,7 @@ namespace qor {
 
 bool IsMainThread()
 {
-    auto* app = QCoreApplication::instance();
-    return app == nullptr || QThread::currentThread() == app->thread();
+    return GApplication == apNone || std::this_thread::get_id() == GMainThread.load();
 }
 
 void MarkBackgroundThread()
@@ -162,16 +186,14 @@ void MarkBackgroundThread()
 
 void QueueMainThread(std::function<void()> AWork)
 {
-    auto* app = QCoreApplication::instance();
-    if (app == nullptr) {
+    if (GApplication == apNone) {
         AWork();
         return;
     }
-    TQueuedCall call(std::move(AWork));
-#ifdef QOR_THREAD_SANITIZER
-    std::lock_guard posting(QueueGate());
-#endif
-    QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection);
+    std::lock_guard lock(QuitLock());
+    if (GApplication == apGone)
+        return;  // nobody is left to run it
+    PostToApplication(std::move(AWork));
 }
 
 void QueueMainThread(QPointer<QObject> AReceiver, std::function<void()> AWork)
@@ -185,6 +207,8 @@ void QueueMainThread(QPointer<QObject> AReceiver, std::function<void()> AWork)
 
 bool SynchronizeMainThread(const std::function<void()>& AWork)
 {
+    if (GApplication == apGone)
+        return false;
     if (IsMainThread()) {
         AWork();
         return true;
@@ -210,7 +234,7 @@ bool SynchronizeMainThread(const std::function<void()>& AWork)
         std::lock_guard lock(QuitLock());
         if (GQuitting)
             return false;
-        QMetaObject::invokeMethod(QCoreApplication::instance(), posted, Qt::QueuedConnection);
+        PostToApplication(std::move(posted));
         WaitingCalls().insert(call.get());
     }
     // Work already running on the main thread is waited for to its end: it

@@ -8,7 +8,8 @@
 
 namespace qor {
 
-// Runs AWork on the main thread later; returns at once.
+// Runs AWork on the main thread later; returns at once. Once the
+// application object is gone, AWork is dropped unrun.
 void QueueMainThread(std::function<void()> AWork);
 
 // Runs AWork later on the main thread, or never when AReceiver (an object
@@ -23,9 +24,12 @@ void QueueMainThread(QPointer<QObject> AReceiver, std::function<void()> AWork);
 // object there is no main loop to wait for, so AWork runs on the calling
 // thread. Once the application quits (see BeginQuit) the main thread serves
 // no more calls: the wait gives up, AWork never runs and the result is
-// false, so a worker cannot hold the exit that waits for it.
+// false, so a worker cannot hold the exit that waits for it. Once the
+// application object is gone, AWork runs on no thread at all.
 bool SynchronizeMainThread(const std::function<void()>& AWork);
 
+// The thread that made the application object (that object gone too);
+// without one ever made, every thread.
 bool IsMainThread();
 
 // Marks the calling thread as one of background work (the pools' threads

@@ -5,38 +5,12 @@
 
 #include <QCoreApplication>
 
-#include "QOR.Platform.Handover.h"
-
-#ifdef QOR_THREAD_SANITIZER
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-#endif
+#include "IdleThread.h"
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-#ifdef QOR_THREAD_SANITIZER
-    // The thread sanitizer loses the starting thread's locks when a child
-    // process is started while no other thread lives: one idle thread for
-    // the whole run keeps the program threaded.
-    std::mutex idleLock;
-    std::condition_variable idleEnd;
-    bool ending = false;
-    std::thread idle([&] {
-        std::unique_lock lock(idleLock);
-        idleEnd.wait(lock, [&] { return ending; });
-    });
-#endif
+    [[maybe_unused]] const qortest::TIdleThread idle;
     ::testing::InitGoogleTest(&argc, argv);
-    const int result = RUN_ALL_TESTS();
-#ifdef QOR_THREAD_SANITIZER
-    {
-        std::lock_guard lock(idleLock);
-        ending = true;
-    }
-    idleEnd.notify_all();
-    idle.join();
-#endif
-    return result;
+    return RUN_ALL_TESTS();
 }

@@ -7,10 +7,13 @@
 #include <QApplication>
 #include <QFont>
 
+#include "IdleThread.h"
+
 int main(int argc, char** argv)
 {
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication app(argc, argv);
+    [[maybe_unused]] const qortest::TIdleThread idle;
     QApplication::setEffectEnabled(Qt::UI_General, false);
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,5 +1,6 @@
 // The cloud notification client against the stand-in.
 
+#include "ChildCase.h"
 #include "QOR.Net.Notify.App.h"
 #include "QOR.Services.Config.h"
 #include "QOR.Utils.Misc.h"
@@ -10,8 +11,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
 #include <optional>
+#include <thread>
+#include <utility>
 #include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -189,6 +202,87 @@ TEST_F(NotifyService, BatchPostedUnchanged)
     EXPECT_FALSE(client.SendData(batch));
     StandIn.SetFault(QStringLiteral("/postdata"), QString());
     EXPECT_TRUE(client.SendData(QStringLiteral("{}")));
+}
+
+// A service that takes requests and never answers them: each connection
+// is held until the client closes it.
+class TSilentService {
+public:
+    // The port listened on; 0 when none could be bound.
+    int Listen()
+    {
+        const int listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+            || listen(listener, 8) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return 0;
+        // The threads hold the state: they may outlive the test's frame.
+        std::thread([listener, received = FReceived] {
+            for (int client; (client = accept(listener, nullptr, nullptr)) >= 0;)
+                std::thread([client, received] {
+                    char buffer[4096];
+                    bool counted = false;
+                    while (recv(client, buffer, sizeof buffer, 0) > 0)
+                        if (!std::exchange(counted, true))
+                            ++*received;
+                    close(client);
+                }).detach();
+        }).detach();
+        return ntohs(address.sin_port);
+    }
+    // How many requests have arrived.
+    int Received() const { return *FReceived; }
+
+private:
+    std::shared_ptr<std::atomic<int>> FReceived = std::make_shared<std::atomic<int>>(0);
+};
+
+// The quit cannot be taken back, so a quit while requests wait for their
+// answers runs in a process of its own.
+constexpr char QuitChildVariable[] = "QOR_NOTIFY_QUIT_CASE";
+
+TEST(NotifyQuitChild, QuitWhileRequestsWait)
+{
+    if (!qortest::InChildCase(QuitChildVariable))
+        GTEST_SKIP() << "runs in a child process";
+    TSilentService service;
+    const int port = service.Listen();
+    ASSERT_GT(port, 0);
+    const QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("services.ini"));
+    qortest::WriteFile(config, "[notifyservice]\nscheme=http\nhost=127.0.0.1\nport=" + QByteArray::number(port) + "\n");
+    const qortest::TScopedEnv services("QOR_SERVICES_CONFIG", config);
+    // Whatever runs of a callback says so; none may run after the quit.
+    const auto said = [](const char* AWhat) {
+        std::printf("callback of %s ran\n", AWhat);
+        std::fflush(stdout);
+    };
+    TQORNotifyServerAPI::SetUniqueCode(QStringLiteral("demo"), QStringLiteral("A1B2"),
+                                       [said](bool, const QString&) { said("the unique code"); });
+    TQORNotifyServerAPI::GetDevices(QStringLiteral("demo"), [said](TQORNotifyResultType, std::unique_ptr<TQORNotifyDeviceList>) {
+        said("the device list");
+    });
+    ASSERT_TRUE(qortest::WaitFor([&] { return service.Received() == 2; }, 30000));
+    std::puts("requests waiting");
+    // The case ends, and with it the program: the application object's end
+    // aborts the requests, and their callbacks never run.
+}
+
+// Each run is one quit while the requests wait; a callback that slipped
+// through shows in most runs, in every run of several.
+TEST(NotifyQuit, RequestsTheQuitAbortsRunNoCallback)
+{
+    if (qortest::InChildCase(QuitChildVariable))
+        GTEST_SKIP();
+    for (int run = 0; run < 5; ++run) {
+        const QString output = qortest::RunChildCase(QuitChildVariable, QStringLiteral("NotifyQuitChild.QuitWhileRequestsWait"));
+        EXPECT_TRUE(output.contains(QStringLiteral("requests waiting"))) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+        EXPECT_FALSE(output.contains(QStringLiteral("callback"))) << "run " << run << ":\n" << output.toStdString();
+    }
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "ChildCase.h"
 #include "QOR.Platform.Handover.h"
 #include "QOR.Platform.MainThread.h"
 #include "QOR.Platform.Paths.h"
@@ -6,7 +7,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QObject>
-#include <QProcess>
 #include <QThread>
 #include <QThreadPool>
 
@@ -121,36 +121,12 @@ TEST(MainThread, PoolWorkRunsAsBackgroundWorkAndTheMainThreadKeepsItsPolicy)
 #endif
 
 // The quit cannot be taken back within one application object, so its
-// cases run each in a process of its own: the program runs itself with
-// one case and this variable set.
+// cases run each in a process of its own.
 constexpr char ChildVariable[] = "QOR_MAINTHREAD_QUIT_CASE";
 
 bool InChild()
 {
-    return qEnvironmentVariableIsSet(ChildVariable);
-}
-
-// What a child case printed; the child is killed and fails the case when it
-// does not end by itself within a generous limit.
-QString RunChild(const QString& ACase)
-{
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(ChildVariable), QStringLiteral("1"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=MainThreadQuitChild.") + ACase});
-    EXPECT_TRUE(child.waitForStarted());
-    const bool ended = child.waitForFinished(60000);
-    if (!ended) {
-        child.kill();
-        child.waitForFinished();
-    }
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    EXPECT_TRUE(ended) << ACase.toStdString() << " did not end:\n" << output.toStdString();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    return output;
+    return qortest::InChildCase(ChildVariable);
 }
 
 std::atomic<int> GRuns{0};
@@ -215,7 +191,8 @@ TEST(MainThread, QuitReleasesWorkersWaitingForTheMainThread)
         {"PoolTaskWaitingForTheMainThreadDoesNotHoldTheExit", "gave up"},
     };
     for (const TCase& test : cases) {
-        const QString output = RunChild(QString::fromLatin1(test.Name));
+        const QString output =
+            qortest::RunChildCase(ChildVariable, QStringLiteral("MainThreadQuitChild.") + QLatin1String(test.Name));
         EXPECT_TRUE(output.contains(QString::fromLatin1(test.Printed))) << test.Name << ":\n" << output.toStdString();
         EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << test.Name << ":\n" << output.toStdString();
     }

@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <cstdio>
 #include <iostream>
@@ -33,6 +34,10 @@
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -307,5 +312,14 @@ int main(int argc, char* argv[])
     listener.join();
     if (plainListener.joinable())
         plainListener.join();
-    return 0;
+    // The services on ports of their own (phone, relay, pairing peer) serve
+    // on detached threads to the end of the process, with the context and
+    // the services' shared state: the process ends here, without destroying
+    // what they may still be using. The leak check that the exit would run
+    // runs first.
+#ifdef __SANITIZE_ADDRESS__
+    __lsan_do_leak_check();
+#endif
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
