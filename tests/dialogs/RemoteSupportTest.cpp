@@ -647,6 +647,13 @@ TEST_F(RemoteSupportWindow, Screenshots)
         EXPECT_GT(qortest::ColourCount(download, qortest::AreaIn(window, *window.pbStatus)), 2);
         EXPECT_GT(qortest::ColourCount(download, qortest::AreaIn(window, *window.lblDownloadProgress)), 2);
         EXPECT_GT(qortest::DifferentShare(download, start), 0.01) << "the download page looks like the start page";
+        // The longest failure sentence fits the window uncut.
+        window.lblDownloadStatus->setText(DownloadFailureText(deNoConnection, 0));
+        window.cmdDownloadAbort->setText(QStringLiteral("Beenden"));
+        const QImage failed = qortest::Screenshot(window, QStringLiteral("remotesupport_failed_") + skin);
+        EXPECT_EQ(qortest::BackgroundLightness(failed) < 128, dark);
+        EXPECT_LE(window.lblDownloadStatus->heightForWidth(window.lblDownloadStatus->width()),
+                  window.lblDownloadStatus->height());
     }
     qortest::SetDark(false);
 }
