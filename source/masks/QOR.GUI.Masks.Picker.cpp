@@ -205,7 +205,7 @@ bool TMaskPicker::eventFilter(QObject* AWatched, QEvent* AEvent)
     if (AEvent->type() == QEvent::Hide && AWatched == FPopup && window()->isVisible()) {
         WriteText();
         setFocus();
-    } else if (AWatched == FList->viewport()) {
+    } else if (FList && AWatched == FList->viewport()) {
         if (ToggleOnClick(AEvent))
             return true;
     } else if (AEvent->type() == QEvent::KeyPress) {
