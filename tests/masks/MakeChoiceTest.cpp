@@ -6,6 +6,7 @@
 #include "QOR.OSX.GUI.Forms.Masks.KFZ.Edit.h"
 #include "QOR.OSX.GUI.Forms.Masks.KFZ.New.h"
 #include "QOR.OSX.GUI.Forms.Masks.KFZ.Parallel.h"
+#include "Screenshot.h"
 #include "uDMMasks.h"
 
 #include <QAbstractItemView>
@@ -210,8 +211,18 @@ TEST_F(MakeChoice, AClickAnywhereOnAModelTicksItAndTheFieldFollows)
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, part.center());
         EXPECT_NE(models->IsChecked(click.Row), was) << click.Where;
         EXPECT_TRUE(models->IsPopupOpen()) << click.Where;
-        EXPECT_EQ(models->text(), click.Field) << click.Where;
+        EXPECT_EQ(models->text().toStdString(), click.Field.toStdString()) << click.Where;
     }
+    // The open list with a model ticked, light and dark.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CheckRowPart(*list, 1, QStyle::SE_ItemViewItemText).center());
+    for (const bool dark : {false, true}) {
+        qortest::SetDark(dark);
+        const QImage picture = qortest::Screenshot(*models->Popup(), dark ? QStringLiteral("models_ticked_dark")
+                                                                         : QStringLiteral("models_ticked_light"));
+        EXPECT_EQ(qortest::BackgroundLightness(picture) < 128, dark);
+    }
+    qortest::SetDark(false);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CheckRowPart(*list, 1, QStyle::SE_ItemViewItemText).center());
     QTest::keyClick(list, Qt::Key_Escape);
     EXPECT_EQ(models->text(), shown({0}));
 }
