@@ -361,8 +361,10 @@ TUnpackResult InstallRemoteTool(const QString& AArchiveFile, const QString& AExp
                                 const TUnpackOptions& AOptions)
 {
     const QString filesDir = TMiscUtils::GetQORFilesDir();
-    if (AExpectedSHA256.isEmpty() || Sha256Of(AArchiveFile) != AExpectedSHA256.toLower())
+    if (AExpectedSHA256.isEmpty())
         return urFailed;
+    if (Sha256Of(AArchiveFile) != AExpectedSHA256.toLower())
+        return urBadDigest;
     QFile file(AArchiveFile);
     if (!file.open(QIODevice::ReadOnly))
         return urFailed;

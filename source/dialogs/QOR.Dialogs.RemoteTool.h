@@ -29,8 +29,9 @@ bool SafeZipEntries(const QList<TZipEntry>& AEntries);
 QString ExpectedRemoteToolDigest();
 
 // urOversized: a file unpacked to more than its entry declared (stopped
-// at that point).
-enum TUnpackResult { urDone, urFailed, urNoSpace, urCanceled, urOversized };
+// at that point). urBadDigest: the archive is not the one the
+// configuration names.
+enum TUnpackResult { urDone, urFailed, urNoSpace, urCanceled, urOversized, urBadDigest };
 
 // Writes ASize bytes of AData to the open file AFile; false with errno set
 // on failure. Tests replace it to fail like a full disk.

@@ -210,15 +210,22 @@ void TRemoteSupportForm::StartDownload()
         http->HTTPMethod(QStringLiteral("HEAD"), url, false);
         const qint64 length = http->Response() ? http->Response()->ContentLength : -1;
         ToWindow(window, [length](TRemoteSupportForm& AForm) { AForm.DownloadLength(length); });
-        bool ok = false;
-        if (!*canceled && http->HTTPMethod(QStringLiteral("GET"), url, false) && http->Response()
-            && http->Response()->Status == 200) {
+        TDownloadEnd end = deNoConnection;
+        int status = 0;
+        const bool answered = !*canceled && http->HTTPMethod(QStringLiteral("GET"), url, false);
+        if (const TQORHTTPResponse* response = http->Response(); response && response->Status > 0) {
+            status = response->Status;
+            // A 200 whose body broke off is a lost connection, not a refusal.
+            end = status == 200 ? deNoConnection : deStatus;
+        }
+        if (answered && status == 200) {
             QFile file(archive);
             // Binary answers of declared length are kept in Document.
             const QByteArray body = http->Response()->Body.isEmpty() ? http->Document().data() : http->Response()->Body;
-            ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(body) == body.size();
+            const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(body) == body.size();
+            end = written ? deDone : deDisk;
         }
-        ToWindow(window, [ok](TRemoteSupportForm& AForm) { AForm.DownloadFinished(ok); });
+        ToWindow(window, [end, status](TRemoteSupportForm& AForm) { AForm.DownloadFinished(end, status); });
     });
 }
 
@@ -238,12 +245,30 @@ void TRemoteSupportForm::ReportProgress(qint64 ABytes)
     lblDownloadProgress->setText(DownloadSpeedText(ABytes, TickCount() - FGlobalStart));
 }
 
-void TRemoteSupportForm::DownloadFinished(bool AOk)
+QString DownloadFailureText(TDownloadEnd AEnd, int AStatus)
+{
+    switch (AEnd) {
+    case deDone: return QString();
+    case deNoConnection:
+        return QStringLiteral("Die Verbindung zum Download-Server kam nicht zustande oder brach ab: Bitte prüfen "
+                              "Sie die Internetverbindung und probieren Sie es erneut.");
+    case deStatus:
+        return QStringLiteral("Der Download-Server hat den Download abgelehnt (HTTP-Status %1): Bitte probieren Sie "
+                              "es später erneut.")
+            .arg(AStatus);
+    case deDisk:
+        return QStringLiteral("Das Archiv konnte nicht auf dem Datenträger gespeichert werden: Bitte prüfen Sie "
+                              "den freien Speicherplatz.");
+    }
+    return QString();
+}
+
+void TRemoteSupportForm::DownloadFinished(TDownloadEnd AEnd, int AStatus)
 {
     FDownloading = false;
     lblDownloadProgress->clear();
-    if (!AOk) {
-        ShowFinish(bWasCanceled ? QStringLiteral("Abgebrochen.") : QStringLiteral("Es ist ein Fehler aufgetreten."));
+    if (AEnd != deDone) {
+        ShowFinish(bWasCanceled ? QStringLiteral("Abgebrochen.") : DownloadFailureText(AEnd, AStatus));
         return;
     }
     lblDownloadStatus->setText(QStringLiteral("Download abgeschlossen."));
@@ -284,6 +309,10 @@ void TRemoteSupportForm::InstallFinished(TUnpackResult AResult)
         return;
     case urFailed:
         ShowFinish(QStringLiteral("Es ist ein Fehler beim Download aufgetreten.\nBitte probieren Sie es später erneut."));
+        return;
+    case urBadDigest:
+        ShowFinish(QStringLiteral("Die Prüfsumme des heruntergeladenen Archivs stimmt nicht: Es wurde nichts "
+                                  "installiert, bitte probieren Sie es später erneut."));
         return;
     case urOversized:
         ShowFinish(QStringLiteral("Das heruntergeladene Archiv ist fehlerhaft: Eine Datei darin ist größer als angegeben.\n"

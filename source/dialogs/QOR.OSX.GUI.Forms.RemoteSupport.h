@@ -19,6 +19,12 @@ class QPushButton;
 class QStackedWidget;
 class QTemporaryDir;
 
+// How a download ended; deStatus goes with the server's HTTP status.
+enum TDownloadEnd { deDone, deNoConnection, deStatus, deDisk };
+
+// The German sentence saying what failed (empty for success).
+QString DownloadFailureText(TDownloadEnd AEnd, int AStatus);
+
 class TRemoteSupportForm : public QDialog {
     Q_OBJECT
 public:
@@ -69,7 +75,7 @@ private:
     void cmdStartDownloadClick();
     void StartDownload();
     void DownloadLength(qint64 ALength);
-    void DownloadFinished(bool AOk);
+    void DownloadFinished(TDownloadEnd AEnd, int AStatus);
     void Install();
     void InstallFinished(TUnpackResult AResult);
     void cmdDownloadAbortClick();

@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include <utility>
+
 TMaskPicker::TMaskPicker(const QString& AName, const QString& AListName, QSize APopupSize, QWidget* AParent)
     : QLineEdit(AParent)
 {
@@ -30,6 +32,7 @@ TMaskPicker::TMaskPicker(const QString& AName, const QString& AListName, QSize A
     FList->setObjectName(AListName);
     FList->setAlternatingRowColors(true);
     FList->installEventFilter(this);
+    FList->viewport()->installEventFilter(this);
     layout->addWidget(FList);
     connect(FList, &QListWidget::itemChanged, this, [this] { ChangeCheck(); });
 }
@@ -80,15 +83,15 @@ void TMaskPicker::SetChecked(int ARow, bool AChecked)
 
 void TMaskPicker::UncheckAll()
 {
-    FChanging = true;
+    const bool changing = std::exchange(FChanging, true);
     for (int i = 0; i < FList->count(); ++i)
         FList->item(i)->setCheckState(Qt::Unchecked);
-    FChanging = false;
+    FChanging = changing;
 }
 
 void TMaskPicker::CheckStored(const QString& AStored, bool AAllEqual)
 {
-    FChanging = true;
+    const bool changing = std::exchange(FChanging, true);
     for (const QString& piece : TMiscUtils::Explode(QStringLiteral(";"), AStored))
         for (int i = 0; i < FList->count(); ++i)
             if (FList->item(i)->text() == piece) {
@@ -96,7 +99,7 @@ void TMaskPicker::CheckStored(const QString& AStored, bool AAllEqual)
                 if (!AAllEqual)
                     break;
             }
-    FChanging = false;
+    FChanging = changing;
 }
 
 void TMaskPicker::ChangeCheck()
@@ -111,7 +114,31 @@ void TMaskPicker::ChangeCheck()
         SetChecked(0, true);
     else if (IsChecked(0))
         SetChecked(0, false);
+    // The field shows the choice while the list is still open.
+    WriteText();
     FChanging = false;
+}
+
+bool TMaskPicker::ToggleOnClick(QEvent* AEvent)
+{
+    const QEvent::Type type = AEvent->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+        return false;
+    auto* mouse = static_cast<QMouseEvent*>(AEvent);
+    if (mouse->button() != Qt::LeftButton)
+        return false;
+    QListWidgetItem* item = FList->itemAt(mouse->position().toPoint());
+    if (!item)
+        return false;
+    const int row = FList->row(item);
+    if (type != QEvent::MouseButtonRelease) {
+        FPressedRow = row;
+        FList->setCurrentItem(item);
+    } else if (row == FPressedRow) {
+        item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    }
+    // Eaten, so that a click on the box does not tick it a second time.
+    return true;
 }
 
 void TMaskPicker::WriteText()
@@ -126,9 +153,9 @@ void TMaskPicker::WriteText()
         checked = QStringList{FList->item(0)->text()};
     }
     if (CloseRules && checked.isEmpty() && FallbackRow >= 0 && FallbackRow < FList->count()) {
-        FChanging = true;
+        const bool changing = std::exchange(FChanging, true);
         SetChecked(FallbackRow, true);
-        FChanging = false;
+        FChanging = changing;
         checked = QStringList{FList->item(FallbackRow)->text()};
     }
     setText(QLatin1Char('[') + checked.join(QLatin1String(", ")) + QLatin1Char(']'));
@@ -178,6 +205,9 @@ bool TMaskPicker::eventFilter(QObject* AWatched, QEvent* AEvent)
     if (AEvent->type() == QEvent::Hide && AWatched == FPopup && window()->isVisible()) {
         WriteText();
         setFocus();
+    } else if (FList && AWatched == FList->viewport()) {
+        if (ToggleOnClick(AEvent))
+            return true;
     } else if (AEvent->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(AEvent)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {

@@ -50,8 +50,11 @@ protected:
 
 private:
     void ChangeCheck();
+    // A click anywhere on an entry ticks it, not only one on its small box.
+    bool ToggleOnClick(QEvent* AEvent);
 
-    QFrame* FPopup;
-    QListWidget* FList;
+    QFrame* FPopup = nullptr;
+    QListWidget* FList = nullptr;
     bool FChanging = false;
+    int FPressedRow = -1;
 };

@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 
 namespace {
 
@@ -216,14 +217,15 @@ protected:
         TQORServiceConfig::Reload();
     }
     // Starts the download and waits until it has ended.
-    void Download()
+    static void Download(TRemoteSupportForm& AWindow)
     {
-        Window.show();
-        Window.cmdStartDownload->click();
+        AWindow.show();
+        AWindow.cmdStartDownload->click();
         EXPECT_TRUE(QTest::qWaitFor([&] {
-            return Window.cmdRemoteSupport->isVisible() || Window.cmdDownloadAbort->text() == QStringLiteral("Beenden");
+            return AWindow.cmdRemoteSupport->isVisible() || AWindow.cmdDownloadAbort->text() == QStringLiteral("Beenden");
         }, 20000));
     }
+    void Download() { Download(Window); }
     QString Status() const { return Window.lblDownloadStatus->text(); }
     static QString FilesDir() { return TMiscUtils::GetQORFilesDir(); }
     // Every file below the files folder's parent, relative to it.
@@ -489,13 +491,49 @@ TEST(RemoteToolUnpack, WritesOnlyPlainFilesAndFoldersWithinBounds)
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/qor-abs")));
 }
 
-TEST_F(RemoteSupportWindow, AWrongDigestIsRefused)
+// Each way the download can fail says in German what failed, and nothing
+// is installed.
+TEST_F(RemoteSupportWindow, EachFailureSaysWhatFailed)
 {
+    const QString path = QStringLiteral("/download/full/QuickSupport.zip");
     const QByteArray archive = GoodArchive();
-    Serve(archive, "another archive");
-    Download();
-    EXPECT_EQ(Status(), QStringLiteral("Es ist ein Fehler beim Download aufgetreten.\nBitte probieren Sie es später erneut."));
-    EXPECT_TRUE(TMiscUtils::RemoteToolPath().isEmpty());
+    const struct {
+        const char* Case;
+        std::function<void(TRemoteSupportForm&)> Arrange;
+        QString Status;
+    } cases[] = {
+        {"the server's answer",
+         [&](TRemoteSupportForm&) {
+             Serve(archive, archive);
+             StandIn.SetFault(path, QStringLiteral("status:503"));
+         },
+         QStringLiteral("Der Download-Server hat den Download abgelehnt (HTTP-Status 503): Bitte probieren Sie es "
+                        "später erneut.")},
+        {"the disk",
+         [&](TRemoteSupportForm& AWindow) {
+             StandIn.SetFault(path, QString());
+             // A folder where the archive goes: the file cannot be written.
+             ASSERT_TRUE(QDir().mkpath(AWindow.ArchiveFile()));
+         },
+         QStringLiteral("Das Archiv konnte nicht auf dem Datenträger gespeichert werden: Bitte prüfen Sie den freien "
+                        "Speicherplatz.")},
+        {"the checksum", [&](TRemoteSupportForm&) { Serve(archive, "another archive"); },
+         QStringLiteral("Die Prüfsumme des heruntergeladenen Archivs stimmt nicht: Es wurde nichts installiert, bitte "
+                        "probieren Sie es später erneut.")},
+        {"no connection", [&](TRemoteSupportForm&) { StandIn.Stop(); },
+         QStringLiteral("Die Verbindung zum Download-Server kam nicht zustande oder brach ab: Bitte prüfen Sie die "
+                        "Internetverbindung und probieren Sie es erneut.")},
+    };
+    for (const auto& c : cases) {
+        TRemoteSupportForm window;
+        window.StartDelay = 0;
+        window.UnpackDelay = 0;
+        c.Arrange(window);
+        Download(window);
+        EXPECT_EQ(window.lblDownloadStatus->text(), c.Status) << c.Case;
+        EXPECT_EQ(window.cmdDownloadAbort->text(), QStringLiteral("Beenden")) << c.Case;
+        EXPECT_TRUE(TMiscUtils::RemoteToolPath().isEmpty()) << c.Case;
+    }
 }
 
 TEST_F(RemoteSupportWindow, ASecondDownloadDeletesTheOldArchive)
@@ -506,7 +544,7 @@ TEST_F(RemoteSupportWindow, ASecondDownloadDeletesTheOldArchive)
     old.close();
     StandIn.SetFault(QStringLiteral("/download/full/QuickSupport.zip"), QStringLiteral("status:500"));
     Download();
-    EXPECT_EQ(Status(), QStringLiteral("Es ist ein Fehler aufgetreten."));
+    EXPECT_TRUE(Status().contains(QStringLiteral("(HTTP-Status 500)"))) << Status().toStdString();
     EXPECT_FALSE(QFile::exists(Window.ArchiveFile()));
 }
 
@@ -609,6 +647,13 @@ TEST_F(RemoteSupportWindow, Screenshots)
         EXPECT_GT(qortest::ColourCount(download, qortest::AreaIn(window, *window.pbStatus)), 2);
         EXPECT_GT(qortest::ColourCount(download, qortest::AreaIn(window, *window.lblDownloadProgress)), 2);
         EXPECT_GT(qortest::DifferentShare(download, start), 0.01) << "the download page looks like the start page";
+        // The longest failure sentence fits the window uncut.
+        window.lblDownloadStatus->setText(DownloadFailureText(deNoConnection, 0));
+        window.cmdDownloadAbort->setText(QStringLiteral("Beenden"));
+        const QImage failed = qortest::Screenshot(window, QStringLiteral("remotesupport_failed_") + skin);
+        EXPECT_EQ(qortest::BackgroundLightness(failed) < 128, dark);
+        EXPECT_LE(window.lblDownloadStatus->heightForWidth(window.lblDownloadStatus->width()),
+                  window.lblDownloadStatus->height());
     }
     qortest::SetDark(false);
 }

@@ -6,10 +6,13 @@
 #include "QOR.OSX.GUI.Forms.Masks.KFZ.Edit.h"
 #include "QOR.OSX.GUI.Forms.Masks.KFZ.New.h"
 #include "QOR.OSX.GUI.Forms.Masks.KFZ.Parallel.h"
+#include "Screenshot.h"
 #include "uDMMasks.h"
 
 #include <QAbstractItemView>
 #include <QListWidget>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -54,6 +57,20 @@ void ClickMake(TMaskFrame& AWindow, const QString& AText)
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
     ASSERT_TRUE(qortest::WaitFor([&] { return !view->isVisible(); }, 2000));
     ASSERT_EQ(combo->currentText(), AText);
+}
+
+// Where a row of a check list shows its box and its text.
+QRect CheckRowPart(const QListWidget& AList, int ARow, QStyle::SubElement APart)
+{
+    const QListWidgetItem* item = AList.item(ARow);
+    QStyleOptionViewItem option;
+    option.initFrom(AList.viewport());
+    option.widget = &AList;
+    option.rect = AList.visualItemRect(item);
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.text = item->text();
+    option.checkState = item->checkState();
+    return AList.style()->subElementRect(APart, &option, &AList);
 }
 
 // The models the catalogue holds for a make, as the window reads them.
@@ -152,6 +169,62 @@ TEST_F(MakeChoice, AMakeWrittenTwoWaysIsOneEntry)
     TKFZEditMask window(Home.Context());
     OpenStored(window, QStringLiteral("Citroën"), QStringLiteral("C5 X"));
     EXPECT_EQ(Make(window)->currentText(), QStringLiteral("Citroen"));
+}
+
+// A click on a model's name ticks it as one on its box does, and the field
+// shows the choice while the list is still open.
+TEST_F(MakeChoice, AClickAnywhereOnAModelTicksItAndTheFieldFollows)
+{
+    TKFZNewMask window(Home.Context());
+    ASSERT_TRUE(OpenAndFill(window));
+    ClickMake(window, QStringLiteral("BMW"));
+    auto* models = window.ControlAs<TMaskPicker>(QStringLiteral("pcboModel"));
+    QTest::mouseClick(models, Qt::LeftButton, {}, models->rect().center());
+    ASSERT_TRUE(qortest::WaitFor([&] { return models->IsPopupOpen(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(models->Popup()));
+    QListWidget* list = models->List();
+    ASSERT_GE(list->count(), 3);
+    const auto shown = [&](std::initializer_list<int> ARows) {
+        QStringList texts;
+        for (const int row : ARows)
+            texts << list->item(row)->text();
+        return QLatin1Char('[') + texts.join(QLatin1String(", ")) + QLatin1Char(']');
+    };
+    const struct {
+        const char* Where;
+        int Row;
+        QStyle::SubElement Part;
+        QString Field;
+    } clicks[] = {
+        {"name of the first model", 1, QStyle::SE_ItemViewItemText, shown({1})},
+        {"box of the second model", 2, QStyle::SE_ItemViewItemCheckIndicator, shown({1, 2})},
+        {"name of the first model again", 1, QStyle::SE_ItemViewItemText, shown({2})},
+        {"box of the second model again", 2, QStyle::SE_ItemViewItemCheckIndicator, shown({0})},
+    };
+    for (const auto& click : clicks) {
+        const QRect part = CheckRowPart(*list, click.Row, click.Part);
+        ASSERT_FALSE(part.isEmpty()) << click.Where;
+        if (click.Part == QStyle::SE_ItemViewItemText) {
+            ASSERT_FALSE(CheckRowPart(*list, click.Row, QStyle::SE_ItemViewItemCheckIndicator).contains(part.center()));
+        }
+        const bool was = models->IsChecked(click.Row);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, part.center());
+        EXPECT_NE(models->IsChecked(click.Row), was) << click.Where;
+        EXPECT_TRUE(models->IsPopupOpen()) << click.Where;
+        EXPECT_EQ(models->text().toStdString(), click.Field.toStdString()) << click.Where;
+    }
+    // The open list with a model ticked, light and dark.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CheckRowPart(*list, 1, QStyle::SE_ItemViewItemText).center());
+    for (const bool dark : {false, true}) {
+        qortest::SetDark(dark);
+        const QImage picture = qortest::Screenshot(*models->Popup(), dark ? QStringLiteral("models_ticked_dark")
+                                                                         : QStringLiteral("models_ticked_light"));
+        EXPECT_EQ(qortest::BackgroundLightness(picture) < 128, dark);
+    }
+    qortest::SetDark(false);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CheckRowPart(*list, 1, QStyle::SE_ItemViewItemText).center());
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_EQ(models->text(), shown({0}));
 }
 
 TEST_F(MakeChoice, KeysAndTypingOnTheClosedListBringTheModels)
