@@ -58,14 +58,15 @@ failures=$logs/failures.log
 : >"$failures"
 
 stress_pid=
-stop_stress() {
-  if [ -n "$stress_pid" ]; then
-    kill -TERM "$stress_pid" 2>/dev/null || true
-    wait "$stress_pid" 2>/dev/null || true
-    stress_pid=
-  fi
+command_pid=
+# Ends the run in progress, with every process it started (ctest leaves its
+# tests running when it is ended itself), and stress-ng.
+stop() {
+  if [ -n "$command_pid" ]; then kill -TERM -- "-$command_pid" 2>/dev/null || true; fi
+  if [ -n "$stress_pid" ]; then kill -TERM "$stress_pid" 2>/dev/null || true; fi
+  wait 2>/dev/null || true
 }
-trap stop_stress EXIT
+trap stop EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 trap 'exit 129' HUP
@@ -95,7 +96,12 @@ run() {
   local label=$1 number=$2 of=$3 start=$SECONDS status=0
   shift 3
   local output=$logs/$label-$number.log
-  "$@" >"$output" 2>&1 || status=$?
+  # In the background, so that a signal reaches the trap at once, and as a
+  # process group of its own, so that the trap can end all of it.
+  setsid "$@" >"$output" 2>&1 &
+  command_pid=$!
+  wait "$command_pid" || status=$?
+  command_pid=
   if [ "$status" -eq 0 ]; then
     passed_runs=$((passed_runs + 1))
   else
