@@ -123,10 +123,9 @@ TEST_F(Sounds, TheAlertReachesTheAudioServer)
         return peak;
     };
     // The recording runs before the sound starts.
-    ASSERT_TRUE(qortest::WaitFor([&] { readPeak(); return received > 0; }, 30000));
+    ASSERT_TRUE(qortest::WaitFor([&] { readPeak(); return received > 0; }, 5000));
     ASSERT_TRUE(qor::PlaySoundFile(SoundsDir() + QStringLiteral("Alert.mp3")));
-    // On a busy machine the media back end may take long to set its stream up.
-    const bool heard = qortest::WaitFor([&] { return readPeak() > 1000; }, 30000);
+    const bool heard = qortest::WaitFor([&] { return readPeak() > 1000; }, 10000);
     monitor.kill();
     monitor.waitForFinished(2000);
     EXPECT_TRUE(heard) << "peak " << peak << "; log: " << GLogged.join(QLatin1Char('|')).toStdString();
