@@ -1,4 +1,5 @@
 #include "QOR.Database.Helper.h"
+#include "QOR.Platform.Handover.h"
 
 #include "TestSupport.h"
 
@@ -7,6 +8,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThreadPool>
+
+#include <atomic>
+#include <future>
 
 namespace {
 
@@ -182,15 +186,47 @@ TEST_F(LiteDBTest, NewFileIsUtf16InWalModeAndSound)
     EXPECT_TRUE(DB->LastError().isEmpty()) << DB->LastError().toStdString();
 }
 
+// Keeps every thread of the global pool busy until released (or gone): work
+// started meanwhile waits in the pool's queue.
+class THeldPool {
+public:
+    THeldPool()
+    {
+        auto& pool = *QThreadPool::globalInstance();
+        const std::shared_future<void> released = FReleased.get_future().share();
+        for (int i = 0; i < pool.maxThreadCount(); ++i)
+            qor::StartInPool(pool, [released] { released.wait(); });
+    }
+    ~THeldPool() { Release(); }
+    void Release()
+    {
+        if (!FDone.exchange(true))
+            FReleased.set_value();
+    }
+
+private:
+    std::promise<void> FReleased;
+    std::atomic<bool> FDone{false};
+};
+
 // The main thread's connection leaves its checkpoints to a pool thread.
-// Once that has copied the whole log, the next commit starts it over; commits
-// that come faster than the copies still keep it bounded.
+// Once that has copied the whole log, the next commit starts it over; while
+// no pool thread copies, the connection copies in place once the log has
+// grown to four times SQLite's usual threshold of 1,000 pages, so the log
+// stays bounded however long the pool takes.
 TEST_F(LiteDBTest, TheLogOfAMainThreadConnectionIsCheckpointedAndStaysBounded)
 {
+    constexpr int PoolLimitMs = 120000;
     TResultSet rows;
     ASSERT_TRUE(DB->GetResult(QStringLiteral("PRAGMA page_size;"), rows));
     const qint64 frame = rows.FieldAsInteger(0) + 24;
     const auto fileFrames = [&] { return QFileInfo(Path() + QStringLiteral("-wal")).size() / frame; };
+    // Column 1 of a checkpoint's answer: the frames the log holds now.
+    const auto loggedFrames = [&] {
+        TResultSet answer;
+        return DB->GetResult(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE);"), answer) ? answer.FieldAsInteger(1)
+                                                                                        : -1;
+    };
     const QByteArray blob(4000, 'x');
     int inserted = 0;
     while (fileFrames() < 1100 && inserted < 5000) {
@@ -200,21 +236,30 @@ TEST_F(LiteDBTest, TheLogOfAMainThreadConnectionIsCheckpointedAndStaysBounded)
     // A copy may have started before the last commits; the commit after it
     // starts one that takes them all.
     for (int i = 0; i < 2; ++i) {
-        QThreadPool::globalInstance()->waitForDone();
+        ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(PoolLimitMs));
         ASSERT_TRUE(Insert(QStringLiteral("b"), blob));
         ++inserted;
     }
-    // Column 1: the frames the log holds now.
-    ASSERT_TRUE(DB->GetResult(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE);"), rows));
-    EXPECT_LT(rows.FieldAsInteger(1), 50) << "the log started over after the copy";
+    EXPECT_LT(loggedFrames(), 50) << "the log started over after the copy";
 
+    THeldPool held;
     for (int i = 0; i < 4000; ++i)
         ASSERT_TRUE(Insert(QStringLiteral("b"), blob));
     inserted += 4000;
-    // Without the copy in place it would hold them all; with it, about 4,000
-    // and what came while a copy in the pool was still running.
-    EXPECT_LT(fileFrames(), 8000) << "over 15,000 frames were written without a pause";
-    QThreadPool::globalInstance()->waitForDone();
+    // Without the copy in place the log would hold all of some 10,000 frames.
+    EXPECT_LT(fileFrames(), 4100) << "the log grew on while no pool thread copied";
+
+    // Once the commits pause, the pool's copy catches up and the log starts
+    // over: the commits after it no longer grow the file.
+    held.Release();
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(PoolLimitMs));
+    ASSERT_TRUE(Insert(QStringLiteral("b"), blob));
+    EXPECT_LT(loggedFrames(), 50) << "the log started over after the copy";
+    const qint64 size = fileFrames();
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(Insert(QStringLiteral("b"), blob));
+    inserted += 101;
+    EXPECT_EQ(fileFrames(), size);
     EXPECT_EQ(Select(QStringLiteral(R"(SELECT "id" FROM "t";)")).RowCount(), inserted);
 }
 
