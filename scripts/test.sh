@@ -19,7 +19,8 @@ if [ $# -gt 0 ]; then
 fi
 "${session[@]}" ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" -LE desktop
 ctest --test-dir "$build" --output-on-failure -L desktop
-# The headless libraries once more under AddressSanitizer and the leak checker.
+# The headless libraries once more under AddressSanitizer and the leak checker,
+# built with Clang, so that their code is compiled by both compilers.
 if [ "${QOR_SANITIZE:-1}" != 0 ]; then
-  QOR_SANITIZE_SCOPE=headless bash scripts/sanitize.sh asan
+  QOR_SANITIZE_SCOPE=headless QOR_SANITIZE_CXX=${QOR_SANITIZE_CXX:-clang++-16} bash scripts/sanitize.sh asan
 fi
