@@ -81,9 +81,9 @@ logs=$PWD/$build/sanitizer-logs
 rm -rf "$logs"
 mkdir -p "$logs"
 common="log_path=$logs/report:log_exe_name=1:print_suppressions=0"
-# Clang's run-times name frames (also to match suppressions) with
-# llvm-symbolizer, found by its full path also where PATH is not set.
-case $cxx in clang*) common="$common:external_symbolizer_path=$(command -v llvm-symbolizer)" ;; esac
+# Clang's run-times name frames (also to match suppressions) with the
+# llvm-symbolizer of its version, given by its full path.
+case $cxx in clang*) common="$common:external_symbolizer_path=$(command -v "${cxx/clang++/llvm-symbolizer}")" ;; esac
 # Options of single programs (tests/sanitizer/asan-programs.txt, each with
 # its reason), one file per program that the sanitizer reads by the
 # program's name.
