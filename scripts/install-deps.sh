@@ -11,6 +11,9 @@ packages=(
   libsqlite3-dev sqlite3 libcurl4-openssl-dev libssl-dev
   libsimdjson-dev nlohmann-json3-dev zlib1g-dev libqrencode-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libarchive-dev locales openssl
+  # The second compiler, its sanitizers' run-time and their symbolizer
+  # (scripts/test.sh).
+  clang-16 libclang-rt-16-dev llvm-16
   fonts-dejavu-core fonts-liberation2 poppler-utils unzip xvfb xdotool
   # Qt's own German texts (questions' buttons, print dialog, web engine).
   qt6-translations-l10n

@@ -11,6 +11,9 @@
 #         offscreen (list, masks, dialogs, mainwindow, app) (build-tsan/).
 # QOR_SANITIZE_SCOPE=headless builds and runs only the headless libraries'
 # tests under asan too (what scripts/test.sh runs after the other tests).
+# QOR_SANITIZE_CXX chooses the compiler (e.g. clang++-16; the C compiler is
+# the one beside it, or QOR_SANITIZE_CC); its name is added to the build
+# folder's, so that builds with different compilers never share a folder.
 # Every report of every process (test programs and the programs they start)
 # goes to a log in <build>/sanitizer-logs/; the script fails when a test
 # fails or any log was written. What is suppressed, and why, stands in
@@ -23,6 +26,9 @@ cd "$(dirname "$0")/.."
 kind=${1:-asan}
 [ $# -gt 0 ] && shift
 supp=$PWD/tests/sanitizer
+cxx=${QOR_SANITIZE_CXX:-}
+cc=${QOR_SANITIZE_CC:-$(echo "$cxx" | sed 's/clang++/clang/; s/g++/gcc/')}
+compiler=${cxx:+-${cxx//+/}}
 headless=(platform core database catalogue parsing engine connectivity shell)
 # The programs run when the kind names no targets of its own.
 programs=("${headless[@]}")
@@ -34,7 +40,7 @@ known_open=(
 
 case $kind in
   asan)
-    build=${QOR_SANITIZE_BUILD_DIR:-build-asan}
+    build=${QOR_SANITIZE_BUILD_DIR:-build-asan$compiler}
     # One UB check stays recoverable so that its suppression (by file, in
     # Qt's headers) can apply; every other report still ends the process
     # (halt_on_error below).
@@ -43,7 +49,7 @@ case $kind in
     [ "${QOR_SANITIZE_SCOPE:-}" = headless ] && targets=()
     ;;
   tsan)
-    build=${QOR_SANITIZE_BUILD_DIR:-build-tsan}
+    build=${QOR_SANITIZE_BUILD_DIR:-build-tsan$compiler}
     flags="-fsanitize=thread"
     targets=()
     programs+=(list masks dialogs mainwindow app)
@@ -61,11 +67,15 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 
 flags="$flags -fno-omit-frame-pointer"
-# Warnings stay errors in the plain build only: GCC's flow analysis over the
-# code the sanitizers add reports bounds and uninitialized values that are not
-# there (in libstdc++'s and Qt's headers).
+# Warnings stay errors with GCC in the plain build only: its flow analysis
+# over the code the sanitizers add reports bounds and uninitialized values
+# that are not there (in libstdc++'s and Qt's headers). Clang warns before
+# that code is added, so its sanitizer builds keep them errors.
+werror=OFF
+case $cxx in clang*) werror=ON ;; esac
 if [ ! -f "$build/build.ninja" ]; then
-  cmake -S . -B "$build" -G Ninja -DQOR_WERROR=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  cmake -S . -B "$build" -G Ninja -DQOR_WERROR=$werror -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    ${cxx:+-DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_COMPILER="$cc"} \
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags"
 fi
@@ -75,6 +85,9 @@ logs=$PWD/$build/sanitizer-logs
 rm -rf "$logs"
 mkdir -p "$logs"
 common="log_path=$logs/report:log_exe_name=1:print_suppressions=0"
+# Clang's run-times name frames (also to match suppressions) with the
+# llvm-symbolizer of its version, given by its full path.
+case $cxx in clang*) common="$common:external_symbolizer_path=$(command -v "${cxx/clang++/llvm-symbolizer}")" ;; esac
 # Options of single programs (tests/sanitizer/asan-programs.txt, each with
 # its reason), one file per program that the sanitizer reads by the
 # program's name.

@@ -35,9 +35,10 @@ step() {
 
 step suite "${session[@]}" ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" -LE desktop
 step walk ctest --test-dir "$build" --output-on-failure -L desktop
-# The headless libraries once more under AddressSanitizer and the leak checker.
+# The headless libraries once more under AddressSanitizer and the leak checker,
+# built with Clang, so that their code is compiled by both compilers.
 if [ "${QOR_SANITIZE:-1}" != 0 ]; then
-  step sanitizer env QOR_SANITIZE_SCOPE=headless bash scripts/sanitize.sh asan
+  step sanitizer env QOR_SANITIZE_SCOPE=headless QOR_SANITIZE_CXX="${QOR_SANITIZE_CXX:-clang++-16}" bash scripts/sanitize.sh asan
 else
   summary+=("$(printf '%-10s %s' sanitizer 'left out (QOR_SANITIZE=0)')")
 fi

@@ -323,9 +323,9 @@ QWidget* TfrProperties::BuildReporting()
     auto* personal = new QVBoxLayout;
     personal->addWidget(scroll);
 
-    const auto picture = [this](const char* ACheck, const char* ACaption, const char* ALabel, const char* ALabelName,
-                                const char* AEdit, const char* AButton, const char* AImage, const char* ADelete,
-                                const char* APreview, const char* ACreate) {
+    const auto picture = [](const char* ACheck, const char* ACaption, const char* ALabel, const char* ALabelName,
+                            const char* AEdit, const char* AButton, const char* AImage, const char* ADelete,
+                            const char* APreview, const char* ACreate) {
         auto* layout = new QGridLayout;
         layout->addWidget(Check(ACheck, ACaption), 0, 0, 1, 3);
         layout->addWidget(Text(ALabel, ALabelName), 1, 0);

@@ -224,7 +224,7 @@ TEST_F(HTTPClient, ReInitClientKeepsFourSettings)
 TEST_F(HTTPClient, CookiesAreKeptOnlyWhileAllowed)
 {
     const QString sent = QStringLiteral("header: Cookie: session=42\n");
-    const auto get = [this](TQORHTTP& AHTTP, const QString& APath) {
+    const auto get = [](TQORHTTP& AHTTP, const QString& APath) {
         EXPECT_TRUE(AHTTP.HTTPMethod(QStringLiteral("GET"), URL(APath), false));
         return AHTTP.Text();
     };

@@ -45,7 +45,7 @@ TEST_F(MainTimers, AccountAndStillLoggedInTimersReachTheDataService)
     ASSERT_TRUE(qortest::WaitFor([this] { return Hub->UserData().Name == QLatin1String("demo"); }, 8000));
     Main->AccountTimers().tmrUserCheck.stop();
     Main->AccountTimers().tmrLogged.start(30);
-    ASSERT_TRUE(qortest::WaitFor([this] { return !StandIn->Received(QStringLiteral("setstilllogged")).isEmpty(); },
+    ASSERT_TRUE(qortest::WaitFor([] { return !StandIn->Received(QStringLiteral("setstilllogged")).isEmpty(); },
                                  8000));
     EXPECT_EQ(StandIn->Received(QStringLiteral("setstilllogged")), QByteArray("demo"));
 }

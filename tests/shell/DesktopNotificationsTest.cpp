@@ -181,11 +181,16 @@ TEST(DesktopNotifications, TheSessionsDaemonGetsPlainText)
                      [&] { ++failed; });
     const QByteArray body =
         "string \"&lt;b&gt;2019&lt;/b&gt;, 10.000 km\n&lt;a href=\"file:///etc/passwd\"&gt;Details&lt;/a&gt; &amp; mehr\"";
-    EXPECT_TRUE(qortest::WaitFor([&] { return qortest::ReadFile(log).contains(body); }, 10000))
-        << "announced " << announced << ": " << qortest::ReadFile(log).toStdString();
+    // The monitor writes a message in parts: wait for its hints, after the body.
+    const QByteArray entry = "string \"com.brenholt.qorplus\"";
+    const auto written = [&] {
+        const QByteArray record = qortest::ReadFile(log);
+        const qsizetype at = record.indexOf(body);
+        return at >= 0 && record.indexOf(entry, at) >= 0;
+    };
+    EXPECT_TRUE(qortest::WaitFor(written, 10000)) << "announced " << announced << ": " << qortest::ReadFile(log).toStdString();
     const QByteArray record = qortest::ReadFile(log);
     EXPECT_TRUE(record.contains("string \"Golf <a href=\"https://evil.example\">Link</a>\"")) << record.toStdString();
-    EXPECT_TRUE(record.contains("string \"com.brenholt.qorplus\"")) << record.toStdString();
     EXPECT_EQ(failed, 0);
 }
 

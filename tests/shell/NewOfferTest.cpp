@@ -546,7 +546,8 @@ TEST_F(NewOffers, ADirectCallGoesToTheCompanionPhone)
                                              QStringLiteral("491701234567")).toLatin1();
     };
     settings.NumberSel = 1;
-    EXPECT_EQ(StandIn.Received(QStringLiteral("phone"), 1), call(QStringLiteral("m1")));
+    const QByteArray direct = call(QStringLiteral("m1"));
+    EXPECT_EQ(StandIn.Received(QStringLiteral("phone"), 1), direct);
 
     // A phone that cannot be reached gets the call through the relay.
     QTcpServer closed;
