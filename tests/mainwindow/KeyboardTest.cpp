@@ -122,7 +122,9 @@ TEST_F(Keyboard, TheDesktopsShortcutsReachTheirCommands)
 
 TEST_F(Keyboard, TabStaysInTheLoginAndWalksTheSideMenu)
 {
-    Main->resize(1000, 650);
+    // Wide enough for the full side menu: a narrower window gets the small
+    // one, without the class rows, once its deferred layout has run.
+    Main->resize(1500, 650);
     Main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Main.get()));
     Main->StartView().ShowLoginSheet();
