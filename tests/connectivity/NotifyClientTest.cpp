@@ -277,6 +277,10 @@ TEST(NotifyQuit, RequestsTheQuitAbortsRunNoCallback)
 {
     if (qortest::InChildCase(QuitChildVariable))
         GTEST_SKIP();
+    // The child ends while its request threads still hold OpenSSL's state of
+    // each thread, which the leak checker cannot see through: the leak at
+    // that exit is the point of the case, not a fault.
+    const qortest::TScopedEnv leaks("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + QStringLiteral(":detect_leaks=0"));
     for (int run = 0; run < 5; ++run) {
         const QString output = qortest::RunChildCase(QuitChildVariable, QStringLiteral("NotifyQuitChild.QuitWhileRequestsWait"));
         EXPECT_TRUE(output.contains(QStringLiteral("requests waiting"))) << output.toStdString();
