@@ -33,6 +33,7 @@ TNavigationDecision DecideNavigation(const TNavigationRequest& ARequest)
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("about"))
         decision.Load = true;
     else if (scheme == QLatin1String("data") || scheme == QLatin1String("file"))
-        decision.Load = ARequest.Kind == nkTyped;
+        // Only the program puts a data page into the history: back and forward may return to it.
+        decision.Load = ARequest.Kind == nkTyped || (scheme == QLatin1String("data") && ARequest.Kind == nkBackForward);
     return decision;
 }

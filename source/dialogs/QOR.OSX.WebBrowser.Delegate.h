@@ -30,6 +30,7 @@ struct TNavigationDecision {
 bool IsProgramScheme(const QString& AURL);
 
 // Only web pages load; "about:" always, "data:" and "file:" only when the
-// program itself loads them. Every other scheme would go to the desktop's
+// program itself loads them ("data:" also on back and forward, to the
+// program's own pages in the history). Every other scheme would go to the desktop's
 // handlers and is refused.
 TNavigationDecision DecideNavigation(const TNavigationRequest& ARequest);

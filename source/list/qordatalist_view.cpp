@@ -279,9 +279,9 @@ void TQORDataListView::HandleRowClick(const QModelIndex& AIndex, const QString& 
         const QString action = AHitID.isEmpty() ? QStringLiteral("General") : AHitID;
         // After a row button the body of the same row stays quiet until
         // another row is clicked.
-        if (absolute == FLastClickItem && action == FLastClickAction)
+        if (FLastClickItem == AIndex && action == FLastClickAction)
             return;
-        FLastClickItem = absolute;
+        FLastClickItem = AIndex;
         FLastClickAction = QStringLiteral("General");
     }
     const TQORRowRef ref = {row, absolute};
@@ -293,7 +293,7 @@ void TQORDataListView::HandleRowClick(const QModelIndex& AIndex, const QString& 
     };
     if ((AHitID == QLatin1String("Phone") || AHitID == QLatin1String("BtnCall")) && FEvents.OnTelephoneClick) {
         button(FEvents.OnTelephoneClick);
-        FLastClickItem = -1;
+        FLastClickItem = QPersistentModelIndex();
         FLastClickAction.clear();
     } else if (AHitID == QLatin1String("BtnPark") && FEvents.OnParkClick) {
         button(FEvents.OnParkClick);
@@ -308,7 +308,7 @@ void TQORDataListView::HandleRowClick(const QModelIndex& AIndex, const QString& 
     } else if (AHitID == QLatin1String("BtnPriceHistory")) {
         TQORDataListEvents::Raise(FEvents.OnPriceHistoryClick, ref);
     } else {
-        FLastClickItem = -1;
+        FLastClickItem = QPersistentModelIndex();
         FLastClickAction.clear();
         SelectRow(AIndex);
         if (DataMode != dmSearches) {

@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QListView>
+#include <QPersistentModelIndex>
 #include <QSet>
 #include <QTimer>
 
@@ -127,7 +128,8 @@ private:
     TQORDataListTheme FTheme = pdtLight;
     quint32 FGeneration = 0;
     bool FIgnoreNextClick = false;
-    int FLastClickItem = -1;
+    // The row last clicked; it moves with the rows arriving above it.
+    QPersistentModelIndex FLastClickItem;
     QString FLastClickAction;
     QElapsedTimer FClock;
     qint64 FLastAButtonClickTm = -1000000;

@@ -199,7 +199,10 @@ void TMainStands::ShowNotice(const QString& AText, TAlphaColor AColor, int AAuto
 
 void TMainStands::BrowserBack()
 {
-    if (!FBrowser.isVisible() && FJoins.CurrentPage() == hpOverview)
+    // The mask lists are the only page without the browser; on the others
+    // its panel decides whether it is seen.
+    const THubPage page = FJoins.CurrentPage();
+    if (!FBrowser.isVisible() && page != hpSearchMasks && page < hpOther)
         FBrowser.show();
 }
 

@@ -11,6 +11,7 @@
 #include "qordatalist_items.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLayout>
@@ -22,6 +23,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWebEngineSettings>
+
+#include <functional>
 
 namespace {
 
@@ -52,6 +55,25 @@ QToolButton* BarButton(QWidget* AParent, const QString& AName, const QString& AG
     return button;
 }
 
+// Calls back each time the watched widget comes into sight or takes a new look.
+class TViewWatch : public QObject {
+public:
+    TViewWatch(QWidget& AWidget, std::function<void(QEvent::Type)> AChanged)
+        : QObject(&AWidget), FChanged(std::move(AChanged))
+    {
+        AWidget.installEventFilter(this);
+    }
+    bool eventFilter(QObject* AObject, QEvent* AEvent) override
+    {
+        if (AEvent->type() == QEvent::Show || AEvent->type() == QEvent::PaletteChange)
+            FChanged(AEvent->type());
+        return QObject::eventFilter(AObject, AEvent);
+    }
+
+private:
+    std::function<void(QEvent::Type)> FChanged;
+};
+
 TWebBrowser* BrowserOf(QWidget& AView)
 {
     if (auto* host = qobject_cast<TWebBrowserHost*>(&AView))
@@ -65,6 +87,16 @@ TMainBrowser::TMainBrowser(TMain& AMain, THubBrowser& AHub, QWidget& AView, cons
     : FMain(AMain), FHub(AHub), FView(AView), FPanels(APanels), FWeb(BrowserOf(AView)),
       FDetailTasks(*this, *QThreadPool::globalInstance(), AHub.BackgroundWorker()->WorkerThread())
 {
+    // Back after a sheet or a narrow window, the pane shows what the list
+    // has selected; the word to pick an offer follows the look.
+    FViewWatch = new TViewWatch(FView, [this](QEvent::Type AType) {
+        if (!FResting)
+            return;
+        if (AType == QEvent::Show)
+            ShowSelected();
+        else
+            ShowBlank();
+    });
     if (!FWeb)
         return;
     FWeb->SetBridge(&FBridge);
@@ -75,6 +107,7 @@ TMainBrowser::TMainBrowser(TMain& AMain, THubBrowser& AHub, QWidget& AView, cons
 
 TMainBrowser::~TMainBrowser()
 {
+    delete FViewWatch;
     if (!FWeb)
         return;
     FWeb->SetBridge(nullptr);
@@ -90,6 +123,8 @@ QString TMainBrowser::Address() const
 
 void TMainBrowser::LoadURL(const QString& AURL, const TBrowserPageOwner& AOwner)
 {
+    FShown.clear();
+    FResting = false;
     if (FWeb)
         FWeb->LoadURL(AURL, AOwner);
     else
@@ -97,8 +132,10 @@ void TMainBrowser::LoadURL(const QString& AURL, const TBrowserPageOwner& AOwner)
     FDetailTasks.Supersede();
 }
 
-void TMainBrowser::ShowBlank()
+void TMainBrowser::Clear()
 {
+    FShown.clear();
+    FResting = false;
     if (FWeb)
         FWeb->ShowAboutBlank(FHub.IsDarkMode());
     else
@@ -106,20 +143,35 @@ void TMainBrowser::ShowBlank()
     FDetailTasks.Supersede();
 }
 
+bool TMainBrowser::ShowTemplate(const QString& AName)
+{
+    QFile file(GetTemplatesDir() + QLatin1Char('/') + AName
+               + (FHub.IsDarkMode() ? QStringLiteral("_dark.html") : QStringLiteral(".html")));
+    if (!FWeb || !file.open(QIODevice::ReadOnly))
+        return false;
+    FWeb->LoadFromStrings(QString::fromUtf8(file.readAll()));
+    return true;
+}
+
+void TMainBrowser::ShowBlank()
+{
+    Clear();
+    // A blank pane under the bar of back and forward looks like a page that failed.
+    if (FArea && *FArea != baOverview) {
+        FResting = true;
+        ShowTemplate(QStringLiteral("pick"));
+    }
+}
+
 void TMainBrowser::ShowPausePage()
 {
-    FDetailTasks.Supersede();
+    Clear();
     if (!FWeb) {
         FView.setProperty("url", QStringLiteral("pause:"));
         return;
     }
-    QFile file(GetTemplatesDir() + (FHub.IsDarkMode() ? QStringLiteral("/pause_dark.html")
-                                                      : QStringLiteral("/pause.html")));
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!ShowTemplate(QStringLiteral("pause")))
         ShowBlank();
-        return;
-    }
-    FWeb->LoadFromStrings(QString::fromUtf8(file.readAll()));
 }
 
 void TMainBrowser::Blank(bool APause)
@@ -129,13 +181,45 @@ void TMainBrowser::Blank(bool APause)
         return;
     }
     // Only a page from the web is paused: the overview, an empty panel and
-    // the program's own pages (file:, the pause page itself) stay, so an
-    // empty page never greets the user with a pause it did not have.
+    // the program's own pages (file:, the pause page itself, the word to pick
+    // an offer) stay, so an empty page never greets the user with a pause it
+    // did not have.
     const QString address = Address();
-    if (FArea == baOverview || address.isEmpty() || address == QLatin1String("about:blank")
+    if (FResting || FArea == baOverview || address.isEmpty() || address == QLatin1String("about:blank")
         || address.contains(QLatin1String("file:")) || address == QLatin1String("pause:"))
         return;
     ShowPausePage();
+}
+
+QString TMainBrowser::ShownKey(THubPage APage, const TDataEntry& AOffer)
+{
+    return QString::number(APage) + QLatin1Char(' ') + AOffer.URL();
+}
+
+TQORDataList* TMainBrowser::ActiveListOf(THubPage APage) const
+{
+    switch (APage) {
+    case hpVehicles: return FMain.VehiclesPage().ActiveList();
+    case hpParkingPlace: return FMain.ParkingPage().ActiveList();
+    default: return ListOf(APage, sePKW);
+    }
+}
+
+bool TMainBrowser::ShowSelectedOf(TQORDataList& AList)
+{
+    TQORDataEntry* row = AList.SelectedItem();
+    if (!row || !row->fCarsData)
+        return false;
+    const THubPage page = FMain.Navigation().CurrentPage();
+    ShowOffer(&AList, {row, AList.Items().IndexOf(row)}, page);
+    return FShown == ShownKey(page, *row->fCarsData);
+}
+
+void TMainBrowser::ShowSelected()
+{
+    TQORDataList* list = ActiveListOf(FMain.Navigation().CurrentPage());
+    if (!list || !ShowSelectedOf(*list))
+        ShowBlank();
 }
 
 void TMainBrowser::ShowStartPage(const QString& AURL)
@@ -146,7 +230,7 @@ void TMainBrowser::ShowStartPage(const QString& AURL)
 
 void TMainBrowser::Place(int AArea)
 {
-    ShowBlank();
+    Clear();
     if (AArea < baOverview || AArea > baTopOffers)
         return;
     // Only the vehicles page keeps the browser's cache: its detail pages
@@ -160,6 +244,7 @@ void TMainBrowser::Place(int AArea)
         static_cast<QVBoxLayout*>(panel->layout())->addWidget(&FView, 1);
         FView.show();
     }
+    ShowBlank();
 }
 
 void TMainBrowser::Stop()
@@ -175,8 +260,11 @@ QString TMainBrowser::HistoryKey(const TQORDataList& AList)
     return QStringLiteral("V:") + AList.objectName();
 }
 
-void TMainBrowser::ShowListHistory(const TQORDataList& AList)
+void TMainBrowser::ShowListHistory(TQORDataList& AList)
 {
+    // The offer selected in the list first: the pane never shows another one beside it.
+    if (ShowSelectedOf(AList))
+        return;
     const QString key = HistoryKey(AList);
     if (FHistory.CanGoPrev(key))
         LoadURL(FHistory.GetGoPrev(key));
@@ -332,9 +420,12 @@ void TMainBrowser::MobileBaseUrlChange(THubPage APage)
     if (url.isEmpty())
         return;
     const TBrowserPageOwner owner = FWeb ? FWeb->PageOwner() : TBrowserPageOwner{};
+    const QString shown = FShown;
     Stop();
-    ShowBlank();
+    Clear();
     LoadURL(url, owner);
+    // Another view of the same offer.
+    FShown = shown;
 }
 
 // --- browser bars -----------------------------------------------------------------------
@@ -385,12 +476,16 @@ void TMainBrowser::BuildBar(THubPage APage, QWidget* APanel, const char* APrefix
         bar.Refresh = BarButton(strip, QStringLiteral("tb") + commands + QStringLiteral("BrowserRefresh"),
                                 QStringLiteral("⟳"), QStringLiteral("Neu laden"));
         QObject::connect(bar.Back, &QToolButton::clicked, &FMain, [this] {
-            if (FWeb && FWeb->CanGoBack())
+            if (FWeb && FWeb->CanGoBack()) {
+                FShown.clear();
                 FWeb->GoBack();
+            }
         });
         QObject::connect(bar.Forward, &QToolButton::clicked, &FMain, [this] {
-            if (FWeb && FWeb->CanGoForward())
+            if (FWeb && FWeb->CanGoForward()) {
+                FShown.clear();
                 FWeb->GoForward();
+            }
         });
         QObject::connect(bar.Refresh, &QToolButton::clicked, &FMain, [this] {
             if (FWeb)
@@ -476,16 +571,16 @@ bool TMainBrowser::ShowsRenderedPage(const TDataEntry& AOffer, THubPage APage) c
            || ((market == mpMobile || market == mpAutoScout) && !priceChanged && IsYoung(AOffer));
 }
 
-void TMainBrowser::ShowPictureOnly(const TDataEntry& AOffer, const QString& AKey)
+bool TMainBrowser::ShowPictureOnly(const TDataEntry& AOffer, const QString& AKey)
 {
     // An address the viewer does not take counts as none.
     if (!IsWebAddress(AOffer.PicURL)) {
-        ShowBlank();
-        return;
+        Clear();
+        return false;
     }
     SetLastURL(hpVehicles, AKey);
     Stop();
-    ShowBlank();
+    Clear();
     QString picture = AOffer.PicURL;
     // mobile.de serves every size of a picture; the large one fits the viewer.
     if (AOffer.fMarketplace == mpMobile)
@@ -495,6 +590,21 @@ void TMainBrowser::ShowPictureOnly(const TDataEntry& AOffer, const QString& AKey
     else
         FView.setProperty("url", QStringLiteral("picture:") + picture);
     SetMobileBaseUrlChooser(hpVehicles, false);
+    return true;
+}
+
+void TMainBrowser::ShowListing(const TQORDataList& AList, const TDataEntry& AOffer, const TBrowserPageOwner& AOwner)
+{
+    const QString key = AOffer.URL();
+    SetLastURL(AOwner.Page, key);
+    Stop();
+    Clear();
+    const QString address = FHub.GetURL(AOffer, key, false);
+    LoadURL(address, AOwner);
+    SetMobileBaseUrlChooser(AOwner.Page, AOffer.fMarketplace == mpMobile
+                                             && FHub.CurrentProperties().BrowserMiscMobileBaseUrl == 1);
+    if (AOwner.Page == hpVehicles)
+        FHistory.AddHistoryItem(phtPrevious, HistoryKey(AList), address);
 }
 
 void TMainBrowser::ShowOffer(TQORDataList* AList, const TQORRowRef& ARef, THubPage APage)
@@ -508,28 +618,22 @@ void TMainBrowser::ShowOffer(TQORDataList* AList, const TQORRowRef& ARef, THubPa
     if (!FHub.OwnBrowser() || FMain.width() < minWidth)
         return;
     const QString key = offer->URL();
-    QString* last = LastURL(APage);
+    const QString shown = ShownKey(APage, *offer);
     // The parking page renders again on every click; the others skip the
-    // offer already shown.
-    if (APage != hpParkingPlace && last && *last == key)
+    // offer the pane shows.
+    if (APage != hpParkingPlace && FShown == shown)
         return;
     if (FWeb)
         FWeb->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, offer->fMarketplace != mpQuoka);
     if (APage == hpVehicles && FOnlyPicture && FOnlyPicture->isChecked()) {
-        ShowPictureOnly(*offer, key);
-        return;
-    }
-    Stop();
-    if (ShowsRenderedPage(*offer, APage)) {
+        if (!ShowPictureOnly(*offer, key))
+            return;
+    } else if (ShowsRenderedPage(*offer, APage)) {
+        Stop();
+        FResting = false;
         FDetailTasks.ShowDetailPage(*offer, owner);
-        return;
+    } else {
+        ShowListing(*AList, *offer, owner);
     }
-    *last = key;
-    ShowBlank();
-    const QString address = FHub.GetURL(*offer, key, false);
-    LoadURL(address, owner);
-    SetMobileBaseUrlChooser(APage, offer->fMarketplace == mpMobile
-                                       && FHub.CurrentProperties().BrowserMiscMobileBaseUrl == 1);
-    if (APage == hpVehicles)
-        FHistory.AddHistoryItem(phtPrevious, HistoryKey(*AList), address);
+    FShown = shown;
 }

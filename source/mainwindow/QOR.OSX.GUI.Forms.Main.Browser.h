@@ -19,6 +19,7 @@
 #include <optional>
 
 class QComboBox;
+class QObject;
 class QProgressBar;
 class QToolButton;
 class QWidget;
@@ -52,7 +53,13 @@ public:
 
     // A web page of the owner's row; pending detail pages drop.
     void LoadURL(const QString& AURL, const TBrowserPageOwner& AOwner = {});
+    // Nothing shown: beside a list a quiet word to pick an offer, else the
+    // empty page.
     void ShowBlank();
+    // Beside a list: the offer selected in it, else the word to pick one.
+    void ShowSelected();
+    // Whether the pane shows the word to pick an offer.
+    bool Resting() const { return FResting; }
     // The idle page over whatever was shown.
     void ShowPausePage();
     void Stop();
@@ -70,8 +77,9 @@ public:
     TQORBrowserHistory& History() { return FHistory; }
     // The key of a list's pages in the history.
     static QString HistoryKey(const TQORDataList& AList);
-    // Back on a list: its last listing page from the history, or the empty page.
-    void ShowListHistory(const TQORDataList& AList);
+    // Back on a list: its selected offer, else its last listing page from
+    // the history, else the word to pick an offer.
+    void ShowListHistory(TQORDataList& AList);
     // "Alle löschen" of a list: its pages are forgotten.
     void ClearListHistory(const TQORDataList& AList);
     TDetailPageTasks& DetailTasks() { return FDetailTasks; }
@@ -113,9 +121,19 @@ public:
     void UpdateBars();
 
 private:
+    // The empty page, also between two pages of offers.
+    void Clear();
+    // The template AName (without ".html"; "_dark" added in dark mode); false without it.
+    bool ShowTemplate(const QString& AName);
+    TQORDataList* ActiveListOf(THubPage APage) const;
+    // The offer selected in AList on the page shown; false when the pane shows none.
+    bool ShowSelectedOf(TQORDataList& AList);
+    static QString ShownKey(THubPage APage, const TDataEntry& AOffer);
     void BuildBar(THubPage APage, QWidget* APanel, const char* APrefix, bool AWithCommands);
     bool ShowsRenderedPage(const TDataEntry& AOffer, THubPage APage) const;
-    void ShowPictureOnly(const TDataEntry& AOffer, const QString& AKey);
+    // False when the offer has no picture to show.
+    bool ShowPictureOnly(const TDataEntry& AOffer, const QString& AKey);
+    void ShowListing(const TQORDataList& AList, const TDataEntry& AOffer, const TBrowserPageOwner& AOwner);
     QString* LastURL(THubPage APage);
     TQORDataList* ListOf(THubPage APage, TSearchEntryType AType) const;
 
@@ -131,4 +149,8 @@ private:
     TQORBrowserHistory FHistory;
     std::array<TBar, hpOther> FBars{};
     QToolButton* FOnlyPicture = nullptr;
+    // The page and key of the offer the pane shows; empty when it shows none.
+    QString FShown;
+    bool FResting = false;
+    QObject* FViewWatch = nullptr;
 };

@@ -33,6 +33,9 @@ TEST(NavigationPolicy, LoadsWebPagesAndRunsProgramLinksOnlyFromOwnPages)
         {"about:blank", nkTyped, true, false, false, false, true, false},
         {"data:text/html,x", nkTyped, true, false, false, false, true, false},
         {"data:text/html,x", nkLinkClicked, true, true, false, false, false, false},
+        // back from a listing to the program's own page before it
+        {"data:text/html,x", nkBackForward, true, false, false, false, true, false},
+        {"file:///etc/passwd", nkBackForward, true, false, false, false, false, false},
         {"file:///etc/passwd", nkLinkClicked, true, true, true, false, false, false},
         {"javascript:alert(1)", nkLinkClicked, true, true, true, false, false, false},
         {"sms:0171", nkLinkClicked, true, true, true, false, false, false},

@@ -9,8 +9,10 @@
 #include "TestSupport.h"
 #include "qordatalist_fmx.h"
 #include "qordatalist_items.h"
+#include "qordatalist_view.h"
 #include "QOR.GUI.MessageDialog.h"
 
+#include <QListView>
 #include <QTest>
 #include <QLabel>
 #include <QToolButton>
@@ -51,6 +53,14 @@ protected:
     }
 
     void Click(const TQORRowRef& ARef) { Main->VehiclesPage().Lists()[sePKW]->Events.OnClick(ARef); }
+    // A click on the row as the user makes it.
+    void ClickRow(const TQORRowRef& ARef)
+    {
+        QListView* view = Main->VehiclesPage().Lists()[sePKW]->View();
+        ASSERT_TRUE(qortest::WaitFor([&] { return view->isVisible(); }, 3000));
+        const QRect rect = view->visualRect(view->model()->index(ARef.Index, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.topLeft() + QPoint(60, 55));
+    }
     QString Shown() const { return Main->Browser().Address(); }
 };
 
@@ -100,10 +110,42 @@ TEST_F(MainBrowserRows, TheListingShownStaysAndIsKeptInTheListsHistory)
     const QString shown = Shown();
     EXPECT_EQ(Hub->LastCarsUrl, row.Row->fCarsData->URL());
     EXPECT_EQ(Main->Browser().History().GetGoPrev(QStringLiteral("V:pDataList")), shown);
-    // The same offer again loads nothing.
+    // Once the pane showed something else, the same offer comes back.
     Main->Browser().ShowBlank();
+    EXPECT_TRUE(Main->Browser().Resting());
     Click(row);
+    EXPECT_EQ(Shown(), shown);
+    EXPECT_FALSE(Main->Browser().Resting());
+}
+
+TEST_F(MainBrowserRows, BackOnTheListThePaneShowsTheSelectedOfferNotAnOlderPage)
+{
+    Hub->CurrentProperties().UseCachedBrowserView = false;
+    const TQORRowRef listing = AddCar(20, 12);
+    ClickRow(listing);
+    ASSERT_EQ(Shown(), Hub->GetURL(*listing.Row->fCarsData, listing.Row->fCarsData->URL(), false));
+    // The next offer shows its rendered page, which the history keeps not.
+    Hub->CurrentProperties().UseCachedBrowserView = true;
+    const TQORRowRef rendered = AddCar(21, 1);
+    ClickRow(rendered);
+    ASSERT_TRUE(qortest::WaitFor([&] { return Shown() == QStringLiteral("detail:car21"); }, 3000)) << Shown().toStdString();
+
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exParkingPlace")));
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
+    ASSERT_EQ(Main->VehiclesPage().Lists()[sePKW]->SelectedItem(), Row(QStringLiteral("car21")).Row);
+    EXPECT_TRUE(qortest::WaitFor([&] { return Shown() == QStringLiteral("detail:car21"); }, 3000)) << Shown().toStdString();
+    EXPECT_FALSE(Main->Browser().Resting());
+}
+
+TEST_F(MainBrowserRows, WithoutASelectedOfferThePaneRestsOnTheWordToPickOne)
+{
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exParkingPlace")));
+    EXPECT_TRUE(Main->Browser().Resting());
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
+    EXPECT_TRUE(Main->Browser().Resting());
     EXPECT_TRUE(Shown().isEmpty());
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exOverview")));
+    EXPECT_FALSE(Main->Browser().Resting());
 }
 
 TEST_F(MainBrowserRows, EachListPageKeepsItsOwnLastAddressInTheHub)

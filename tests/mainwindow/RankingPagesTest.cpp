@@ -427,11 +427,10 @@ TEST_F(RankingPages, ASelectionShowsTheOfferBesideTheTable)
     table.SelectRow(0);
     EXPECT_TRUE(shown().contains(QLatin1String("ka/1"))) << shown().toStdString();
     EXPECT_EQ(Main->PriceRankingPage().LastUrl, QStringLiteral("https://listing.example/ka/1"));
-    // The same address again leaves the browser; the strip takes the offer.
-    Main->Browser().ShowBlank();
-    const QString blank = shown();
+    // The same address again, while the pane shows it, leaves the browser; the strip takes the offer.
+    const QString before = shown();
     table.SelectRow(1);
-    EXPECT_EQ(shown(), blank);
+    EXPECT_EQ(shown(), before);
     EXPECT_EQ(Main->PriceRankingPage().Strip()->Items().Row(0)->fCarsData->IntID, QStringLiteral("ka2"));
     // Under 120 seconds the rendered page, from 120 the listing.
     table.SelectRow(2);
@@ -445,7 +444,7 @@ TEST_F(RankingPages, ASelectionShowsTheOfferBesideTheTable)
     ASSERT_TRUE(qortest::WaitFor([this] { return Main->width() == 1050; }, 2000));
     Main->Browser().ShowBlank();
     table.SelectRow(0);
-    EXPECT_EQ(shown(), blank);
+    EXPECT_TRUE(shown().isEmpty()) << shown().toStdString();
     EXPECT_EQ(Main->PriceRankingPage().Strip()->Items().Row(0)->fCarsData->IntID, QStringLiteral("ka1"));
 }
 

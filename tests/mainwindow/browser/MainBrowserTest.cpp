@@ -13,8 +13,12 @@
 #include "qordatalist_items.h"
 #include "qordatalist_view.h"
 #include "QOR.Platform.Process.h"
+#include "QOR.Data.Properties.h"
+#include "QOR.GUI.MessageDialog.h"
+#include "QOR.OSX.GUI.Forms.WebTool.h"
 
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace mainwindowtest {
@@ -206,6 +210,112 @@ TEST_F(MainBrowserTest, TheRestoreLinkOfThePausePageReachesTheWindow)
                     .contains(QLatin1String("pausiert"));
     }));
 }
+
+// The pane under the bar of back and forward never stands blank: without an
+// offer chosen it says how to get one, after a sheet it shows the offer
+// again, and a row that took the place of the one shown shows its own page.
+class MainBrowserPane : public MainBrowserTest {
+protected:
+    void AddCars(int AFrom, int ACount)
+    {
+        std::vector<std::unique_ptr<TDataEntry>> cars;
+        for (int i = AFrom; i < AFrom + ACount; ++i) {
+            cars.push_back(MakeCar(i));
+            cars.back()->SetURL(QStringLiteral("https://suchen.mobile.de/fahrzeuge/details.html?id=%1").arg(100 + i));
+        }
+        Main->HubView().CarsList(sePKW)->AddOffers(std::move(cars));
+    }
+    bool Shows(const QString& AIntID) const
+    {
+        TQORDataList* list = Main->VehiclesPage().Lists()[sePKW];
+        const int index = list->GetNodeByIntID(AIntID);
+        if (index < 0)
+            return false;
+        const QString label = list->Items().Row(index)->fCarsData->CarLabel;
+        return WaitUntil([&] { return Web->IsOwnPage() && Web->PageOwner().IntID == AIntID && PageText().contains(label); });
+    }
+    bool ShowsPlaceholder() const
+    {
+        return WaitUntil([&] { return PageText().contains(QStringLiteral("Wählen Sie ein Angebot")); });
+    }
+    void Shot(const QString& AName)
+    {
+        // The picture is for the eye; the asserts carry the test.
+        if (qortest::WaitForFirstPaint(*Web))
+            qortest::Screenshot(*Main, AName + (Hub->IsDarkMode() ? QStringLiteral("_dark") : QString()));
+    }
+};
+
+TEST_F(MainBrowserPane, ARowArrivingAboveTheOneShownIsShownWhenClickedAtTheSamePlace)
+{
+    Wide();
+    Main->Navigation().VehiclesClick();
+    AddCars(0, 1);
+    ClickCar(QStringLiteral("car0"));
+    ASSERT_TRUE(Shows(QStringLiteral("car0")));
+    // A new hit takes the top row; the user clicks the top row again.
+    AddCars(1, 1);
+    TQORDataList* list = Main->VehiclesPage().Lists()[sePKW];
+    ASSERT_EQ(list->GetNodeByIntID(QStringLiteral("car1")), 0);
+    ClickCar(QStringLiteral("car1"));
+    EXPECT_EQ(list->SelectedItem()->fCarsData->IntID, QStringLiteral("car1"));
+    EXPECT_TRUE(Shows(QStringLiteral("car1"))) << Web->PageOwner().IntID.toStdString();
+}
+
+TEST_F(MainBrowserPane, BackFromTheListingOpenedOnTheOffersPageReturnsToThatPage)
+{
+    Wide();
+    Main->Navigation().VehiclesClick();
+    AddCars(0, 1);
+    ClickCar(QStringLiteral("car0"));
+    ASSERT_TRUE(Shows(QStringLiteral("car0")));
+    ASSERT_TRUE(qortest::WaitForFirstPaint(*Web));
+    ClickElement(*Web, QStringLiteral("a.button[href^=\"http\"]"));
+    ASSERT_TRUE(WaitUntil([this] { return Web->url().scheme().startsWith(QLatin1String("http")); }))
+        << Web->url().toString().toStdString();
+    auto* back = Main->findChild<QToolButton*>(QStringLiteral("tbCarsBrowserBack"));
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return back->isEnabled(); }));
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_TRUE(Shows(QStringLiteral("car0"))) << Web->url().toString().left(80).toStdString();
+}
+
+class MainBrowserPaneLook : public MainBrowserPane, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MainBrowserPaneLook, WithoutAnOfferChosenThePaneSaysToPickOneAndASheetGivesTheOfferBack)
+{
+    Hub->SetDarkMode(GetParam());
+    Wide();
+    Main->Navigation().VehiclesClick();
+    AddCars(0, 2);
+    ASSERT_TRUE(ShowsPlaceholder()) << PageText().toStdString() << " @ " << Web->url().toString().left(60).toStdString();
+    Shot(QStringLiteral("mainwindow_pane_pick"));
+    ClickCar(QStringLiteral("car1"));
+    ASSERT_TRUE(Shows(QStringLiteral("car1")));
+
+    // The position sheet, opened and closed by its own "Schließen".
+    TProperties& settings = Hub->CurrentProperties();
+    settings.Postalcode = QStringLiteral("10115");
+    settings.City = QStringLiteral("Berlin");
+    TQORDataList* list = Main->VehiclesPage().Lists()[sePKW];
+    list->SelectedItem()->fCarsData->Lat = 50.9413;
+    list->SelectedItem()->fCarsData->Lon = 6.9583;
+    TDialogService::TScopedAnswers answers([](TMsgDlgType, const QString&, auto) { return QMessageBox::Ok; });
+    Pick(list, "acVehiclesShowPosition");
+    auto* sheet = dynamic_cast<TWebToolWindow*>(Main->Stands().SheetFrame());
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return sheet->isVisible(); }));
+    QWidget* close = sheet->tbTop->widgetForAction(sheet->acMainClose);
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return Main->Stands().SheetFrame() == nullptr; }));
+    ASSERT_TRUE(WaitUntil([&] { return Web->isVisible(); })) << "the pane stays empty after the sheet";
+    EXPECT_TRUE(Shows(QStringLiteral("car1"))) << PageText().toStdString();
+    Shot(QStringLiteral("mainwindow_pane_after_sheet"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Look, MainBrowserPaneLook, ::testing::Values(false, true),
+                         [](const auto& AInfo) { return AInfo.param ? std::string("Dark") : std::string("Light"); });
 
 }  // namespace
 }  // namespace mainwindowtest
