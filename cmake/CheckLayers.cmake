@@ -25,7 +25,10 @@ endforeach()
 # The widget modules: QtWidgets, every Qt...Widgets, and QtPrintSupport,
 # which is built on QtWidgets.
 set(widget_dir "/Qt[A-Za-z0-9]*Widgets/|/QtPrintSupport/")
-set(widget_target "^Qt6?::([A-Za-z0-9]*Widgets|PrintSupport)(Private)?$")
+# A module links as a target (Qt6::Widgets), by its bare name (Qt6Widgets,
+# -lQt6Widgets) or by the path of its library file.
+set(widget_module "Qt6?([A-Za-z0-9]*Widgets|PrintSupport)(Private)?")
+set(widget_target "^Qt6?::([A-Za-z0-9]*Widgets|PrintSupport)(Private)?$|^(-l)?${widget_module}$|/lib${widget_module}\\.(so|a)")
 
 set(faults "")
 macro(fault text)

@@ -15,7 +15,7 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "fixture does not build:\n${out}")
 endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -DSRC=${fixture}/source -DBUILD=${WORK} -DNINJA=${NINJA}
-                        -DLINKS=${WORK}/layer-links.txt -DORDER=low,high -DHEADLESS=low
+                        -DLINKS=${WORK}/layer-links.txt -DORDER=low,gated,bare,high -DHEADLESS=low,gated,bare
                         -P ${ROOT}/cmake/CheckLayers.cmake
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
 if(rc EQUAL 0)
@@ -28,13 +28,15 @@ foreach(expected
     "PrintSupport.cpp.o: headless library compiles the widget header [^\n]*/QtPrintSupport/"
     "SvgWidget.cpp.o: headless library compiles the widget header [^\n]*/QtSvgWidgets/QSvgWidget"
     "Upward.cpp.o: compiles [^\n]*High.h of the later library high"
-    "qor_low: headless library links Qt6::Widgets")
+    "qor_low: headless library links Qt6::Widgets"
+    "qor_gated: headless library links Qt6::Widgets"
+    "qor_bare: headless library links Qt6Widgets")
   if(NOT out MATCHES "${expected}")
     list(APPEND missing "${expected}")
   endif()
 endforeach()
-if(out MATCHES "Clean.cpp")
-  list(APPEND missing "nothing about Clean.cpp")
+if(out MATCHES "Clean.cpp|Gated.cpp|Bare.cpp")
+  list(APPEND missing "nothing about the clean files")
 endif()
 if(missing)
   list(JOIN missing "\n  " text)
