@@ -11,6 +11,8 @@ packages=(
   libsqlite3-dev sqlite3 libcurl4-openssl-dev libssl-dev
   libsimdjson-dev nlohmann-json3-dev zlib1g-dev libqrencode-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libarchive-dev locales openssl
+  # The dead-member check (scripts/dead-members.py).
+  python3 universal-ctags
   # The second compiler, its sanitizers' run-time and their symbolizer
   # (scripts/test.sh).
   clang-16 libclang-rt-16-dev llvm-16

@@ -71,7 +71,6 @@ public:
     TPropertiesLightbox(QWidget& AHost, bool ASaveButton);
     void ShowFrame(QWidget* AFrame);
     QWidget* Frame() const { return FFrame; }
-    QWidget* ContentBackground() const { return FContent; }
     std::function<void()> OnSave;
 
 protected:

@@ -446,11 +446,6 @@ void TfrProperties::SelectPage(int AIndex)
     resize(width(), height);
 }
 
-int TfrProperties::PageIndex() const
-{
-    return tcMain->currentIndex();
-}
-
 void TfrProperties::LoadPicture(bool ASignature)
 {
     const QString file = Ctrl<QLineEdit>(ASignature ? "peSignFile" : "peLogoFile")->text();

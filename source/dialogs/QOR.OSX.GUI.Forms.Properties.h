@@ -82,7 +82,6 @@ public:
 
     // The page shown (0 "Allgemein" to 5 "Erweitert").
     void SelectPage(int AIndex);
-    int PageIndex() const;
 
     // --- phone linking ---------------------------------------------------
     void GenerateNotifyQRCode();
@@ -109,7 +108,6 @@ public:
     void Button2Click();  // cache
     void Button3Click();  // database copy
     QTimer tmrWaitForLocation;
-    const TAutoLoginExtData& AutoLoginData() const { return fAutoLoginData; }
     TPropertiesLightbox* Lightbox() const { return fsLightbox; }
 
 protected:

@@ -37,8 +37,6 @@ public:
     void SetOfferorType(TOfferors AValue);
     void SetPriceRangeType(int AValue);
 
-    // The "ts" of the next request: Unix seconds.
-    qint64 LastRequest() const { return FLastRequest; }
     const QString& Version() const { return FVersion; }
     QString URL() const;
 

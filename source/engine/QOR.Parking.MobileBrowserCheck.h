@@ -83,7 +83,6 @@ public:
     bool Running() const { return FRunning; }
     bool WaitingNext() const { return FWaitingNext; }
     int QueueCount() const { return int(FQueue.size()); }
-    int ConsecutiveBlocks() const { return FConsecutiveBlocks; }
     // The pause chosen after the last completion (before the random window).
     int LastNominalPause() const { return FLastNominalPause; }
     int SessionPauseEvery() const { return FSessionPauseEvery; }

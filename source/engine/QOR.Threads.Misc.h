@@ -80,9 +80,6 @@ public:
     // Where the request borrows its client; null: a client of its own.
     TQORHTTPPool* Connections = nullptr;
 
-    // The thumbnail of Start, rewound; empty until it succeeded.
-    const QByteArray& Thumbnail() const { return FTmpBmp; }
-
     // The thumbnail's pixels: 103 x 70 points at AScale (2 without a screen).
     static QSize ThumbnailSize(double AScale);
     // Where a picture of APicture pixels is drawn in a box of ABox pixels.

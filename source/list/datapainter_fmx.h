@@ -92,7 +92,6 @@ public:
     QPixmap ResourceImage(const QString& AName) { return GetImage(ResourcePath(AName)); }
 
     TVehiclePictures& Pictures() { return FPictures; }
-    const QFont& FontNormal() const { return FFontNormal; }
 
     static QString FormatCostsText(double AValue);
     static QString GroupThousands(const QString& AText);

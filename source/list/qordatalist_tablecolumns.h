@@ -53,11 +53,8 @@ public:
     int SortCol() const { return FSortCol; }
     TQORSortDirection SortDir() const { return FSortDir; }
     void SetSort(int AColumn, TQORSortDirection ADir);
-    // Whether any header has shown an arrow yet (the car set shows it at once).
-    bool ShowsArrow() const { return FArrowShown; }
 
     void SetBitmapLookup(TBitmapLookup ALookup);
-    bool HasBitmaps() const { return bool(FLookup); }
 
     // Text, integer, Boolean or QPixmap; an empty text where nothing applies.
     QVariant CellValue(const TDataEntry& AEntry, int AColumn);

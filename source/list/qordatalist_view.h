@@ -70,7 +70,6 @@ public:
     void NoteStandInPicture() { FNeedsPictureRefreshAfterScroll = true; }
     void BeginUpdate();
     void EndUpdate();
-    QToolButton* TopButton() const { return FTopButton; }
 
     // A click on a row, with the ID of the row object hit (empty for none).
     void HandleRowClick(const QModelIndex& AIndex, const QString& AHitID);

@@ -87,9 +87,9 @@ void TMainPages::MakeHubLists()
     };
     for (TSearchEntryType type : VehicleClasses) {
         FCarsHub[type] = std::make_unique<TMainHubList>(*FPages.Vehicles->Lists()[type],
-                                                        TQORDataListType(int(pdltCarsPKW) + int(type)), request(idtCars));
+                                                        VehicleClassTable[type].CarsListType, request(idtCars));
         FParkingHub[type] = std::make_unique<TMainHubList>(
-            *FPages.Parking->Lists()[type], TQORDataListType(int(pdltParkingPKW) + int(type)), request(idtParking));
+            *FPages.Parking->Lists()[type], VehicleClassTable[type].ParkingListType, request(idtParking));
         FMasksHub[type] = std::make_unique<TMainHubList>(*FPages.Masks->Lists()[type], pdltUnknown, nullptr);
     }
     // The one-off search finds passenger cars only.

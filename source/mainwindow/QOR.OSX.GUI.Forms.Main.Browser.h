@@ -82,8 +82,6 @@ public:
     void ShowListHistory(TQORDataList& AList);
     // "Alle löschen" of a list: its pages are forgotten.
     void ClearListHistory(const TQORDataList& AList);
-    TDetailPageTasks& DetailTasks() { return FDetailTasks; }
-    TBrowserBridge& Bridge() { return FBridge; }
 
     // TBrowserBridgeActions / TDetailPageView
     void DoRestore() override;
@@ -114,8 +112,6 @@ public:
         QWidget* ChooserContent = nullptr;
         QComboBox* Chooser = nullptr;
     };
-    // The vehicles page's switch: a clicked offer shows only its picture.
-    QToolButton* OnlyPicture() const { return FOnlyPicture; }
     // The bar of a page; nullptr for a page without one.
     TBar* Bar(THubPage APage);
     void UpdateBars();

@@ -145,7 +145,6 @@ private:
     // Runs AJob on the main thread after the row delay, only while the row
     // is still in AList.
     void LaterOnRow(TQORDataList* AList, const TQORDataEntry* ARow, std::function<void(TQORDataList&)> AJob);
-    void ShowOfferInBrowser(TQORDataList& AList, TQORDataEntry& ARow);
     // The tool windows of the selected offer of AList.
     void ShowPosition(TQORDataList* AList);
     void ShowRoute(TQORDataList* AList);

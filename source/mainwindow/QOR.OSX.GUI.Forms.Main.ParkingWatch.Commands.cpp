@@ -161,7 +161,7 @@ void TMainParkingWatch::acParkingPlaceReloadImageExecute()
     if (!row || !row->fCarsData || row->fCarsData->PicURL.size() <= 10)
         return;
     if (THubPictures* pictures = FHub.Pictures())
-        pictures->DoImageDownload(idtParking, TQORDataListType(int(pdltParkingPKW) + int(type)), row->fCarsData->IntID,
+        pictures->DoImageDownload(idtParking, VehicleClassTable[type].ParkingListType, row->fCarsData->IntID,
                                   row->fCarsData->PicURL, 0, 0, true, false);
 }
 

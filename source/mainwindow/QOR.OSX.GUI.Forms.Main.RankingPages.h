@@ -71,7 +71,6 @@ public:
 private:
     void Wire(TRankingPage& APage);
     void RemoveSelected(TRankingPage& APage);
-    void ShowInBrowser(TRankingPage& APage);
     // The strip's offer takes the picture the car list has of it, or one
     // downloaded for the strip alone.
     void FetchStripPicture(TRankingPage& APage, TDataEntry& AOffer);

@@ -110,7 +110,6 @@ public:
     // The flag the watchdog reads.
     std::shared_ptr<const std::atomic<bool>> InProgressFlag() const { return FInProgress; }
     bool ReadyToClose() const { return FReadyToClose; }
-    bool WaitShown() const { return FWaitShown; }
     TWaitStatus* WaitStatus() const { return FWaitStatus; }
 
     // The steps, in the order Run takes them.

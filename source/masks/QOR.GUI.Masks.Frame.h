@@ -214,7 +214,6 @@ public:
     int iResult = 0;
     // Edit windows: the stored mask, copied in before DoInit.
     TSearchEntry& Entry() { return *fEntry; }
-    const QString& AdvancedSearch() const { return FAdvancedSearch; }
 
     QWidget* Control(const QString& AName) const;
     template <class W>

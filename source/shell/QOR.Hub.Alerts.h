@@ -52,7 +52,6 @@ public:
     // Shown 200 ms later, and only when no notice or pop-up is shown then.
     void ShowInternNotification(const QString& AText, int AType, int AAutoCloseTime);
 
-    const std::vector<THubMessage>& MessageCenter() const { return FMessages; }
     void ClearMessageCenter();
 
     // The notification's name: class index, "=", the offer id.

@@ -74,7 +74,6 @@ public:
     bool MailSending() const { return !FMailSending.empty(); }
     bool AppSending() const { return !FAppSending.empty(); }
     QDateTime LastMailNotify() const { return FLastMailNotify; }
-    QDateTime LastAppNotify() const { return FLastAppNotify; }
 
     // The app batch: {"userid":<name>,"data": [<newest>,...,<oldest>]}.
     static QString AppBatch(const QString& AUserID, const TQORAppNotifyList& ARecords);

@@ -1146,13 +1146,6 @@ void TDMMain::ShowAssetSearch(const std::vector<const TDataEntry*>& AEntries)
     FView->SetParallelSearchCount(int(AEntries.size()));
 }
 
-const THubToolButtonColors& TDMMain::ToolButtonColors(bool ADark)
-{
-    static const THubToolButtonColors dark{0xFF737272, 0xFF2D71BA, 0xFF255991, 0xFFFFFFFF};
-    static const THubToolButtonColors light{0xFFE1E0E0, 0xFFFFFFFF, 0xFFF5DEB3, 0xFF000000};
-    return ADark ? dark : light;
-}
-
 // --- TServerHandlingEvents ------------------------------------------------------------
 
 void TDMMain::OnLogin(const QString& Result, const QString&, const QString&, const QString&, TDateTime)

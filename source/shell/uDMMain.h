@@ -54,11 +54,6 @@ class TDBOpenFailurePrompt;  // the other services are declared with their facto
 class TFennimoDataEntry;
 class TNotificationCenter;
 
-// The colours of a tool-bar button in one appearance.
-struct THubToolButtonColors {
-    TAlphaColor Normal, Hover, Pressed, Text;
-};
-
 class TDMMain : public QObject,
                 public THubServices,
                 public TParserHub,
@@ -126,7 +121,6 @@ public:
     // After a successful login: settings afresh, the start of the main
     // window, the location.
     void LoginOk(const QString& AUsername, const QString& APassword) override;
-    const QString& LoginUsername() const { return FTUsername; }
 
     // --- the lists of the main window ----------------------------------------
     // 0 to 7 by the list's place in its row, -1 for any other list.
@@ -261,7 +255,6 @@ public:
     void WM_QORDIAL_GOT_NEW_IP(const QString& ANewIP, int AIndex) override;
     // The one-off search's results, the last on top; the caller keeps them.
     void ShowAssetSearch(const std::vector<const TDataEntry*>& AEntries) override;
-    static const THubToolButtonColors& ToolButtonColors(bool ADark);
     // Whether the main window shows its own browser panels: asked anew on
     // every read, true on a screen at least 1200 wide with the window at
     // least 1050 wide. Without a window the last answer stands.

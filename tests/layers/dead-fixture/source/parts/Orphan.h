@@ -1,0 +1,2 @@
+#pragma once
+inline int Orphan() { return 0; }
