@@ -39,6 +39,13 @@ TQORDataList::TQORDataList(QWidget* AParent) : QFrame(AParent), FModel(FItems)
 TQORDataList::~TQORDataList()
 {
     // The rows go before the presentation that draws them.
+    DeletePresentation();
+}
+
+// --- presentation ---------------------------------------------------------------------
+
+void TQORDataList::DeletePresentation()
+{
     delete FQORView;
     FQORView = nullptr;
     delete FTableView;
@@ -46,8 +53,6 @@ TQORDataList::~TQORDataList()
     delete FTableSubView;
     FTableSubView = nullptr;
 }
-
-// --- presentation ---------------------------------------------------------------------
 
 void TQORDataList::SetViewMode(TViewMode AValue)
 {
@@ -57,12 +62,7 @@ void TQORDataList::SetViewMode(TViewMode AValue)
     const int selectedIndex = FQORView ? FQORView->Selected() : -1;
     const bool fromTable = FTableView != nullptr;
     FViewMode = AValue;
-    delete FQORView;
-    FQORView = nullptr;
-    delete FTableView;
-    FTableView = nullptr;
-    delete FTableSubView;
-    FTableSubView = nullptr;
+    DeletePresentation();
     FTableSubViewRow = nullptr;
     FPresentationMade = true;
     FVehicleHash.clear();

@@ -161,6 +161,7 @@ private:
     void NoteVehicle(const TQORDataEntry& ARow);
     void ListChanged();
     bool HasPresentation() const { return FPresentationMade; }
+    void DeletePresentation();
     void CreateTableView(const TQORDataEntry* ASelect);
     void CreateTableSubView();
     void TableSelectionDidChange(bool AByUser);

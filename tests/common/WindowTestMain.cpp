@@ -1,21 +1,16 @@
-// Window tests run with a widget application in a fixed look: the Fusion
-// style, one font and no animations, so that pictures and timings do not
-// depend on the desktop.
+// Window tests run with a widget application in the tests' fixed look.
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QFont>
-
+#include "FixedLook.h"
 #include "IdleThread.h"
 
 int main(int argc, char** argv)
 {
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    qortest::ChooseFixedStyle();
     QApplication app(argc, argv);
     [[maybe_unused]] const qortest::TIdleThread idle;
-    QApplication::setEffectEnabled(Qt::UI_General, false);
-    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+    qortest::ApplyFixedLook();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -479,15 +479,21 @@ TEST_F(ParallelSearch, Screenshots)
         TKFZParallelSearch window({Home.Context(), 0, 0});
         window.LoadSearch(*StoredCarMask());
         ASSERT_TRUE(OpenAndFill(window));
-        qortest::WaitFor([&] { return PickerText(window, "pcboModel") == QStringLiteral("[116, 118]"); });
+        ASSERT_TRUE(qortest::WaitFor([&] { return PickerText(window, "pcboModel") == QStringLiteral("[116, 118]"); }))
+            << PickerText(window, "pcboModel").toStdString();
         const QString suffix = dark ? QStringLiteral("_dark") : QString();
-        qortest::Screenshot(window, QStringLiteral("KFZParallelSearch") + suffix);
+        PictureChecked(window, QStringLiteral("KFZParallelSearch") + suffix, dark,
+                       {QStringLiteral("pecboCarLabel"), QStringLiteral("pcboModel"), QStringLiteral("pcmdSave")});
         window.pcmdSaveClick();
-        // The answer is handed over only once the event loop runs.
-        qortest::Screenshot(window, QStringLiteral("KFZParallelSearch_Searching") + suffix);
+        // The answer is handed over only once the event loop runs: the
+        // busy bar shows meanwhile.
+        EXPECT_TRUE(window.aniPPSearch->isVisible());
+        PictureChecked(window, QStringLiteral("KFZParallelSearch_Searching") + suffix, dark, {QStringLiteral("aniPPSearch")});
         ASSERT_TRUE(qortest::WaitFor([&] { return !window.fStarted; }, 10000));
         ++Sent;
-        qortest::Screenshot(window, QStringLiteral("KFZParallelSearch_Progress") + suffix);
+        EXPECT_EQ(window.lblPSStatus->text(), QStringLiteral("Es wurden 0 Fahrzeuge gefunden."));
+        PictureChecked(window, QStringLiteral("KFZParallelSearch_Progress") + suffix, dark,
+                       {QStringLiteral("lblPSStatus"), QStringLiteral("cmdSearchBack")});
     }
     qortest::SetDark(false);
 }

@@ -1,20 +1,17 @@
 // The web engine is prepared before the application object exists; the
 // rest is the window tests' fixed look.
 
+#include "FixedLook.h"
 #include "QOR.OSX.GUI.WebBrowser.h"
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QFont>
-
 int main(int argc, char** argv)
 {
     TWebBrowser::PrepareWebEngine();
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    qortest::ChooseFixedStyle();
     QApplication app(argc, argv);
-    QApplication::setEffectEnabled(Qt::UI_General, false);
-    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+    qortest::ApplyFixedLook();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
