@@ -41,7 +41,7 @@ public:
     virtual QString FormName() const = 0;
     // The main window's result lists in their fixed order: eight offer lists,
     // eight parking lists, eight mask lists, partner sale, price ranking, top
-    // offers, one-off search.
+    // offers, stock search.
     virtual std::vector<TTranslatedDataList*> DataLists() = 0;
 };
 

@@ -47,7 +47,7 @@ public:
     // gateway) the file is also brought to the current layout: missing tables
     // are created (a new file also gets an example mask), older tables gain
     // missing columns, the offer tables their seen-test index. Without it
-    // (the one-off search) the file is left as it is.
+    // (the stock search) the file is left as it is.
     explicit TDBHandling(bool ACheckStructure);
 
     const QString& DBPath() const { return FDBFile; }

@@ -9,7 +9,7 @@
 #include <functional>
 
 // Asked when qor.pdb cannot be opened, on the thread that makes the gateway
-// (the one-off search makes its own in a worker thread).
+// (the stock search makes its own in a worker thread).
 class TDBOpenFailurePrompt {
 public:
     virtual ~TDBOpenFailurePrompt() = default;

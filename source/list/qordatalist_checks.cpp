@@ -140,7 +140,7 @@ std::vector<TCheckEntry> BuildCheckEntries(const TDataEntry& AEntry, TDataMode A
         else
             return Build(AOffer, ATexts);
     });
-    // The one-off search cannot tell accident cars of marketplace 1.
+    // The stock search cannot tell accident cars of marketplace 1.
     const auto* car = AsKFZDataEntry(&AEntry);
     if (car && ADataMode == dmParallel && AEntry.fMarketplace == 1) {
         const auto& defs = Checks(*car);

@@ -1,6 +1,6 @@
 #pragma once
 // The result list of one vehicle class and one list mode: offers, parked
-// offers, masks, one-off search results or partner offers. It owns the rows
+// offers, masks, stock search results or partner offers. It owns the rows
 // and shows them in the presentation its view mode names.
 
 #include "QOR.GUI.Translation.h"

@@ -92,7 +92,7 @@ void TMainPages::MakeHubLists()
             *FPages.Parking->Lists()[type], VehicleClassTable[type].ParkingListType, request(idtParking));
         FMasksHub[type] = std::make_unique<TMainHubList>(*FPages.Masks->Lists()[type], pdltUnknown, nullptr);
     }
-    // The one-off search finds passenger cars only.
+    // The stock search finds passenger cars only.
     FParallelHub = std::make_unique<TMainHubList>(*FPages.StockSearch->List(), pdltCarsPKW, request(idtParallel));
 }
 

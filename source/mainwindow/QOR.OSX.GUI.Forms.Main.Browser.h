@@ -66,7 +66,7 @@ public:
 
     // The browser bars on top of the panels of the list pages.
     void BuildBars();
-    // The row clicks of the offers, parking, one-off search, price-ranking
+    // The row clicks of the offers, parking, stock search, price-ranking
     // and top-offers lists.
     void WireLists();
     void ShutDown() { FDetailTasks.CancelAll(); }

@@ -1,4 +1,4 @@
-// The commands on the results of a one-off stock search: always passenger
+// The commands on the results of a stock search: always passenger
 // cars, always the one list of its page. Parking keeps the result row.
 
 #include "QOR.OSX.GUI.Forms.Main.Browser.h"

@@ -173,7 +173,7 @@ void TMainCommands::ReloadForCall(TQORDataList& AList, TQORDataEntry& ARow, THub
                                                       false, openHP, {}});
         break;
     case mpWebMobil24:
-        // The one-off search's results read this marketplace's page too.
+        // The stock search's results read this marketplace's page too.
         if (APage == hpParallelSearch)
             StartNumberReload(offer, TNumberReloadRequest{rkWebMobil24, false, openHP, {}});
         break;

@@ -45,7 +45,7 @@ public:
     // AMask is the caller's copy; a window that is shown already keeps what
     // it holds.
     virtual bool EditMask(TSearchEntryType, const TSearchEntry& /*AMask*/) { return false; }
-    // The one-off stock search's window, starting from AMask when given.
+    // The stock search's window, starting from AMask when given.
     virtual bool ParallelSearch(const TKFZSearchEntry* /*AMask*/) { return false; }
 };
 
@@ -100,7 +100,7 @@ public:
     void ParkingPlaceDirectCallClick(const TQORRowRef& ARef);
     void ParkingPlaceEMailNotifyClick(const TQORRowRef& ARef);
 
-    // --- one-off search results ------------------------------------------------------
+    // --- stock search results ------------------------------------------------------
     void acPSOpenHPExecute();
     void acPSParkExecute();
     void acPSNewSearchExecute();
@@ -108,7 +108,7 @@ public:
     void PSOnTelephoneClick(const TQORRowRef& ARef);
     void PSOnParkClick(const TQORRowRef& ARef);
     void PSSearchOnChange();
-    // The one-off search's mask window, from AMask when given.
+    // The stock search's mask window, from AMask when given.
     void ShowParallelSearchMask(const TKFZSearchEntry* AMask);
     // "In Bestandssuche suchen": the selected car mask into a new search.
     void acMasksSearchInAssetSearchExecute();
@@ -140,7 +140,7 @@ private:
     TQORDataList* ParkingOf(TSearchEntryType AType) const;
     QString Text(int ACode, const QString& AFallback) const;
     void WireParallel();
-    // The one-off search's group waits for new results.
+    // The stock search's group waits for new results.
     void ClearedResults();
     // Runs AJob on the main thread after the row delay, only while the row
     // is still in AList.

@@ -14,8 +14,8 @@ public:
 
     bool NewMask(TSearchEntryType AType) override;
     bool EditMask(TSearchEntryType AType, const TSearchEntry& AMask) override;
-    // The stock-search window: found offers become the hub's one-off
-    // search list, their definition its last search.
+    // The stock-search window: found offers become the hub's stock-search
+    // list, their definition its last search.
     bool ParallelSearch(const TKFZSearchEntry* AMask) override { return ShowKFZParallelSearch(AMask); }
     bool ShowKFZParallelSearch(const TKFZSearchEntry* AMask);
 

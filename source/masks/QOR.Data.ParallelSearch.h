@@ -1,5 +1,5 @@
 #pragma once
-// The one-off stock search: a thread of its own turns a car search
+// The stock search: a thread of its own turns a car search
 // definition into the data service's JSON request, posts it, reads the
 // answer into car offers, marks the offers the local database knows, and
 // hands copies to the caller's list on the main thread.

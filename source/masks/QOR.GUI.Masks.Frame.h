@@ -200,7 +200,7 @@ Q_SIGNALS:
 
 class TMaskFrame : public TQORMaskBaseForm {
 public:
-    // mmSearch: a one-off search definition, with the new window's presets
+    // mmSearch: a stock search definition, with the new window's presets
     // unless a definition is loaded.
     enum TMode { mmNew, mmEdit, mmSearch };
 

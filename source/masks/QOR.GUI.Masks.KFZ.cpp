@@ -104,7 +104,7 @@ std::vector<TMaskControl> KFZControls()
     };
 }
 
-// The one-off search's window: the car mask without its name, options and
+// The stock search's window: the car mask without its name, options and
 // climatisation list, with the air conditioning box, the age and the order.
 std::vector<TMaskControl> KFZParallelControls()
 {

@@ -24,5 +24,5 @@ const TMaskClass& TruckBigMaskClass();
 const TMaskClass& TractorMaskClass();
 const TMaskClass& TumbrilMaskClass();
 const TMaskClass& TrailerMaskClass();
-// The one-off stock search's definition page.
+// The stock search's definition page.
 const TMaskClass& KFZParallelMaskClass();

@@ -1,5 +1,5 @@
 #pragma once
-// The one-off stock search window: the user defines a passenger-car search
+// The stock search window: the user defines a passenger-car search
 // on the definition page, the data service is asked once, the progress page
 // tells how many offers were found, and 2500 ms after a search with offers
 // the window hands them over (SearchFound) and closes.

@@ -1,5 +1,5 @@
 #pragma once
-// The car parser of whole answers: the one-off server search's answer (a
+// The car parser of whole answers: the server's stock search's answer (a
 // JSON array of car listings) and car line records.
 
 #include "QOR.Data.Parser.Lines.Classes.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The base of the parsers that read a whole answer into a caller's list of
-// offers (the one-off search answer and the line records), and the offer
+// offers (the stock search answer and the line records), and the offer
 // texts they and the partner list share.
 
 #include "QOR.Data.Parser.PageText.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The line-record layouts of the eight vehicle classes, and the parsers of
-// the seven after the car (the car's, which also reads the one-off search
+// the seven after the car (the car's, which also reads the stock search
 // answer, is in QOR.Data.Parser.Answer).
 
 #include "QOR.Data.Parser.Lines.h"

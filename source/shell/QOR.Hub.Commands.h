@@ -37,7 +37,7 @@ public:
     virtual void MakeCarCall(TDataEntry& AEntry, bool AOpenHP) = 0;
     // The offer whose number the listing page in the browser is to deliver.
     virtual TWaitForCall& WaitingCall() = 0;
-    // The one-off search's last mask.
+    // The stock search's last mask.
     virtual TKFZSearchEntry& LastParallelSearch() = 0;
     // The lists' row caches (see TDMMain::ClearCaches).
     virtual void ClearCaches(bool AOnlyCurType, bool AOnlyVisible, bool AIgnoreCur) = 0;

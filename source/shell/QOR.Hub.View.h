@@ -16,7 +16,7 @@
 
 class TDataEntry;
 
-// One result list (offers, parked offers, masks or one-off search results).
+// One result list (offers, parked offers, masks or stock search results).
 class THubList {
 public:
     virtual ~THubList() = default;
@@ -41,7 +41,7 @@ public:
     // order given, the list's own offer of each (nullptr where the list
     // took none), valid until the row is removed.
     virtual std::vector<TDataEntry*> AddOffers(std::vector<std::unique_ptr<TDataEntry>> AEntries) = 0;
-    // Removes every row (the one-off search list before new results).
+    // Removes every row (the stock search list before new results).
     virtual void ClearAll() = 0;
     // The row of the data service's listing ARankedID takes the average
     // price APrice (German notation) and shows its rating; the id leaves
@@ -100,7 +100,7 @@ public:
     virtual void UpdateBadges() = 0;
     // The status bar's vehicle counter; hidden with AVisible false.
     virtual void ShowVehicleCounter(bool AVisible, const QString& AText) = 0;
-    // The one-off search group: enabled, with "Fahrzeuge: <count>".
+    // The stock search group: enabled, with "Fahrzeuge: <count>".
     virtual void SetParallelSearchCount(int ACount) = 0;
     virtual void ShowOverview() = 0;
     // Brings the window up with the offer's row selected (the user clicked

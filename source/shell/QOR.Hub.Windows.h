@@ -19,7 +19,7 @@ public:
     virtual TTranslationHandling* TranslationHandling() const = 0;
     virtual const TProperties& CurrentProperties() const = 0;
 
-    // The one-off search's last mask, and its results for the list.
+    // The stock search's last mask, and its results for the list.
     virtual TKFZSearchEntry& LastParallelSearch() = 0;
     virtual void ShowAssetSearch(const std::vector<const TDataEntry*>& AEntries) = 0;
 };

@@ -71,7 +71,7 @@ TDMMain* DMMain()
 }
 
 // The database's questions, asked on the main thread whichever thread opens
-// the database (the one-off search opens its own in a worker).
+// the database (the stock search opens its own in a worker).
 class TDMMain::TDBPrompt : public TDBOpenFailurePrompt {
 public:
     explicit TDBPrompt(TDBOpenFailurePrompt* ADialogs) : FDialogs(ADialogs) {}
@@ -1081,7 +1081,7 @@ void TDMMain::SetAppNotifyStatus(bool Enable)
         FNotifyTimers->SetAppNotifyStatus(Enable);
 }
 
-// --- layout, remote dialling, one-off search ------------------------------------------------
+// --- layout, remote dialling, stock search ------------------------------------------------
 
 void TDMMain::UMAFTER_RESIZE(int AWidth, bool ABrowserPanelsShown)
 {

@@ -245,7 +245,7 @@ public:
     bool EnableMails() const;
     bool EnableAppNotify() const;
 
-    // --- layout, remote dialling, one-off search ---------------------------------
+    // --- layout, remote dialling, stock search ---------------------------------
     // After the main window was resized to AWidth; ABrowserPanelsShown
     // tells whether its own-browser panels are shown already.
     void UMAFTER_RESIZE(int AWidth, bool ABrowserPanelsShown);
@@ -253,7 +253,7 @@ public:
     void WM_QORDIAL_COULD_NOT_CONNECT() override {}
     // The relay knows a new address of the phone of profile AIndex.
     void WM_QORDIAL_GOT_NEW_IP(const QString& ANewIP, int AIndex) override;
-    // The one-off search's results, the last on top; the caller keeps them.
+    // The stock search's results, the last on top; the caller keeps them.
     void ShowAssetSearch(const std::vector<const TDataEntry*>& AEntries) override;
     // Whether the main window shows its own browser panels: asked anew on
     // every read, true on a screen at least 1200 wide with the window at

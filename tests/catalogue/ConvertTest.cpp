@@ -60,7 +60,7 @@ TEST(Convert, BuiltInCodeTables)
 
 namespace {
 
-// The conversion database gives one-off search answers the same texts the
+// The conversion database gives stock search answers the same texts the
 // feed parser's built-in tables give.
 TEST(Convert, DatabaseAgreesWithBuiltInTables)
 {

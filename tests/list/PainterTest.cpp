@@ -395,7 +395,7 @@ TEST(Painter, CheckEntriesByClass)
     EXPECT_EQ(entries[6].Text, "Alufelgen");
     EXPECT_EQ(entries[7].Text, "Allrad");
     EXPECT_EQ(entries[11].Text, "Sportpaket");
-    // One-off search of marketplace 1: the accident flag cannot be told.
+    // Stock search of marketplace 1: the accident flag cannot be told.
     car->fMarketplace = 1;
     car->IsCrashCar = true;
     const auto parallel = BuildCheckEntries(*car, dmParallel, texts);

@@ -1,4 +1,4 @@
-// The one-off stock search's page: new and edited searches, the search
+// The stock search's page: new and edited searches, the search
 // from a stored car mask, parking a result, and its picture.
 
 #include "MainWindowFixture.h"

@@ -1,5 +1,5 @@
-// The main window's one-off stock search: its window over the main window,
-// and the found offers in the one-off search list.
+// The main window's stock search: its window over the main window,
+// and the found offers in the stock search list.
 
 #include "MainWindowFixture.h"
 #include "QOR.GUI.Masks.Picker.h"

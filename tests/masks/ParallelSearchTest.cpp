@@ -1,4 +1,4 @@
-// The one-off stock search: the request the search thread sends (read back
+// The stock search: the request the search thread sends (read back
 // from the stand-in's kept bodies), its answers, the marking of known
 // offers, the withdrawal of a closed caller, and the search window.
 

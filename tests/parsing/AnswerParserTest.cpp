@@ -1,4 +1,4 @@
-// The one-off search answer: a JSON array of car listings read into car
+// The stock search answer: a JSON array of car listings read into car
 // offers of the caller's list.
 
 #include "ParsingTestSupport.h"

@@ -176,7 +176,7 @@ TEST_F(HubLifecycle, TheDatabaseAsksOnTheMainThreadInTheLanguageFilesWords)
     auto hub = MakeHub(nullptr, &dialogs);
     EXPECT_TRUE(dialogs.Asked.isEmpty());
 
-    // The one-off search opens the database on a worker; here it cannot.
+    // The stock search opens the database on a worker; here it cannot.
     const qortest::TScopedDataHome other;
     QDir().mkpath(TMiscUtils::GetQORDir() + QStringLiteral("qor.pdb"));
     std::atomic<bool> done{false};

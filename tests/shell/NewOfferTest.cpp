@@ -2,7 +2,7 @@
 // through the hub into the lists, the capacity over all lists, the
 // notification records, sounds, desktop notifications, toasts and the
 // message centre, the counters, the direct call and the hub's small
-// handlers for layout, remote dialling and the one-off search.
+// handlers for layout, remote dialling and the stock search.
 
 #include "EngineMasks.h"
 #include "HubFakes.h"

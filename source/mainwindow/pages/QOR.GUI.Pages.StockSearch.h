@@ -1,5 +1,5 @@
 #pragma once
-// The stock search page: the one-off search's results with its search
+// The stock search page: the stock search's results with its search
 // field and commands, the browser panel beside them and the count below.
 
 #include "QOR.GUI.Pages.Page.h"
