@@ -6,6 +6,7 @@
 // back column for column.
 
 #include "HeavyMaskClasses.h"
+#include "MaskClasses.h"
 #include "MaskTestSupport.h"
 #include "SerialMaskClasses.h"
 
@@ -29,28 +30,6 @@
 namespace {
 
 using namespace masktest;
-
-// The window table of each class, by the class's type.
-const TMaskClass& MaskClassOf(TSearchEntryType AType)
-{
-    static const std::pair<TSearchEntryType, const TMaskClass& (*)()> classes[] = {
-        {sePKW, &KFZMaskClass},         {seTumbril, &TumbrilMaskClass}, {seTruckSmall, &TruckSmallMaskClass},
-        {seTruckBig, &TruckBigMaskClass}, {seTrailer, &TrailerMaskClass}, {seTractor, &TractorMaskClass},
-        {seCamper, &CamperMaskClass},   {seBike, &BikeMaskClass},
-    };
-    for (const auto& [type, get] : classes)
-        if (type == AType)
-            return get();
-    throw std::logic_error("no mask window for the class");
-}
-
-template <class TList>
-struct TTypesOf;
-template <class... C>
-struct TTypesOf<std::tuple<C...>> {
-    using type = ::testing::Types<C...>;
-};
-using TAllClasses = TTypesOf<TVehicleClassList>::type;
 
 // The stored columns of AEntry whose values differ from ABase's.
 template <class TMask>
