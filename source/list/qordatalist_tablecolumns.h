@@ -27,9 +27,12 @@ enum TTableColumnKind : std::uint8_t {
 
 struct TTableColumnDef {
     const char* Title;  // UTF-8
-    int Width;
+    int Width;          // designed: the column's share of the room left over
     bool Grey;
     TTableColumnKind Kind;
+    // The widest of the column's usual texts (UTF-8), which the column fits
+    // without cutting; null for the picture and check-box columns.
+    const char* Usual = nullptr;
 };
 
 // The ordered columns of a class; empty for the partner offers.
@@ -38,7 +41,8 @@ std::span<const TTableColumnDef> TableColumnDefs(TSearchEntryType AType);
 // Column definitions, icon look-ups and the sort rules of one table.
 class TQORTableColumns {
 public:
-    // The named picture of the table's bitmap container (null when missing).
+    // The named picture of the table's bitmap container (null when missing):
+    // the seller icons. The marketplace logos are the card list's.
     using TBitmapLookup = std::function<QPixmap(const QString& AName)>;
 
     TSearchEntryType DataType() const { return FDataType; }
@@ -48,6 +52,7 @@ public:
     // The header: the title, with the direction arrow on the sort column.
     QString HeaderText(int AColumn) const;
     int ColumnWidth(int AColumn) const;
+    QString UsualText(int AColumn) const;
     bool IsGrey(int AColumn) const;
 
     int SortCol() const { return FSortCol; }
