@@ -114,7 +114,15 @@ bool Plain(const QImage& APicture, const QRect& ARegion)
     return samples > 0 && most > samples * 97 / 100;
 }
 
-class LoginChange : public LoginSheet, public ::testing::WithParamInterface<bool> {};
+class LoginChange : public LoginSheet, public ::testing::WithParamInterface<bool> {
+protected:
+    // The dark look is the application's: the next tests start light.
+    void TearDown() override
+    {
+        LoginSheet::TearDown();
+        qortest::SetDark(false);
+    }
+};
 
 TEST_P(LoginChange, TheSuccessGoesStraightToTheMainPage)
 {

@@ -22,6 +22,13 @@ namespace {
 
 class MainTable : public TMainWindowTest {
 protected:
+    // The dark look is the application's: the next tests start light.
+    void TearDown() override
+    {
+        TMainWindowTest::TearDown();
+        qortest::SetDark(false);
+    }
+
     // Hits of several marketplaces, both kinds of seller and the long body styles.
     void FillCars(TQORDataList& AList)
     {
