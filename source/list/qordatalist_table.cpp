@@ -142,6 +142,7 @@ TQORDataListTable::TQORDataListTable(TQORDataListItems& AItems, QWidget* AParent
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(19);  // 17 points and the row spacing
+    FColumns.SetLogoHeight(19 - 2);
     horizontalHeader()->setSectionsMovable(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);

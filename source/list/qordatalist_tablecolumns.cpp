@@ -8,6 +8,7 @@
 #include "qordatalist_items.h"
 
 #include <QCollator>
+#include <QGuiApplication>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -239,14 +240,30 @@ void TQORTableColumns::SetBitmapLookup(TBitmapLookup ALookup)
     FOfferorIcons.fill(QPixmap());
 }
 
+void TQORTableColumns::SetLogoHeight(int AHeight)
+{
+    FLogoHeight = AHeight;
+    FMarketplaceIcons.fill(QPixmap());
+}
+
 QPixmap TQORTableColumns::GetMarketplaceIcon(int AMarketplace)
 {
-    // The card list's logo, so that both presentations show the same mark.
+    // The card list's logo, so that both presentations show the same mark,
+    // made small once for the row rather than on every paint.
+    const auto logo = [this](int ACode) {
+        const QPixmap drawn = MarketplaceLogoPicture(TMarketPlaces(std::clamp(ACode, 0, 255)));
+        if (FLogoHeight <= 0 || drawn.isNull() || drawn.deviceIndependentSize().height() <= FLogoHeight)
+            return drawn;
+        const qreal ratio = qApp ? qApp->devicePixelRatio() : 1;
+        QPixmap small = drawn.scaledToHeight(int(std::ceil(FLogoHeight * ratio)), Qt::SmoothTransformation);
+        small.setDevicePixelRatio(ratio);
+        return small;
+    };
     if (AMarketplace < 0 || AMarketplace >= int(FMarketplaceIcons.size()))
-        return MarketplaceLogoPicture(TMarketPlaces(std::clamp(AMarketplace, 0, 255)));
+        return logo(AMarketplace);
     QPixmap& slot = FMarketplaceIcons[size_t(AMarketplace)];
     if (slot.isNull())
-        slot = MarketplaceLogoPicture(TMarketPlaces(AMarketplace));
+        slot = logo(AMarketplace);
     return slot;
 }
 

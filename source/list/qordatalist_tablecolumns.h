@@ -62,6 +62,9 @@ public:
     bool ShowsArrow() const { return FArrowShown; }
 
     void SetBitmapLookup(TBitmapLookup ALookup);
+    // The height the marketplace logos are drawn at in a row; 0: as drawn
+    // for the card list.
+    void SetLogoHeight(int AHeight);
     bool HasBitmaps() const { return bool(FLookup); }
 
     // Text, integer, Boolean or QPixmap; an empty text where nothing applies.
@@ -100,6 +103,7 @@ private:
     TQORSortDirection FSortDir = sdDescending;
     bool FArrowShown = true;
     TBitmapLookup FLookup;
+    int FLogoHeight = 0;
     TDateTime FNow = 0;  // held while a paint runs, else 0
     std::array<QPixmap, 101> FMarketplaceIcons;
     std::array<QPixmap, 3> FOfferorIcons;

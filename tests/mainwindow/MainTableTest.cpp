@@ -96,10 +96,15 @@ TEST_F(MainTable, BesideThePaneTheCarTableShowsLogosAndTheUsualTextsWhole)
         for (int row = 0; row < table->model()->rowCount(); ++row) {
             const QModelIndex mp = table->model()->index(row, marketplace);
             const TDataEntry& offer = *cars.Items().Row(row)->fCarsData;
-            // The logo of the card list, as a picture, not the marketplace's name.
+            // The logo of the card list made small for the row, as a
+            // picture, not the marketplace's name.
             const QPixmap logo = mp.data(Qt::DecorationRole).value<QPixmap>();
             ASSERT_FALSE(logo.isNull()) << "row " << row << ", marketplace " << int(offer.fMarketplace);
-            EXPECT_EQ(logo.toImage(), MarketplaceLogoPicture(offer.fMarketplace).toImage()) << "row " << row;
+            const QImage card = MarketplaceLogoPicture(offer.fMarketplace).toImage();
+            const QImage small = card.scaled(logo.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            EXPECT_LT(qortest::DifferentShare(logo.toImage().convertToFormat(small.format()), small), 0.05)
+                << "row " << row;
+            EXPECT_LE(logo.deviceIndependentSize().height(), table->rowHeight(row)) << "row " << row;
             EXPECT_TRUE(mp.data(Qt::DisplayRole).toString().isEmpty()) << "row " << row;
             // The logo's white card on the table's grey or black ground.
             const QRect cell = table->visualRect(mp).translated(table->viewport()->pos());
