@@ -76,12 +76,12 @@ const TLogo Logos[] = {{1, "mobile_logo", true},
                        {13, "marktde_logo.png", false},
                        {15, "truckscout24_logo", true},
                        {16, "willhabenat_logo", true},
-                       {17, "gebrauchtwagenat_logo", true}};
-
-bool HasLogo(TMarketPlaces ACode)
-{
-    return std::any_of(std::begin(Logos), std::end(Logos), [&](const TLogo& L) { return L.Code == ACode; });
-}
+                       {17, "gebrauchtwagenat_logo", true},
+                       {3, "autobild_logo", true},
+                       {4, "webmobil24_logo", true},
+                       {14, "kalaydo_logo", true}};
+// Every other code: a row never stands without a marketplace box.
+const TLogo OtherLogo{0, "marketplace_logo", true};
 
 TRowObject PlacedObject(TRowObjectKind AKind, const QString& AID, double AX, double AY, double AWidth, double AHeight)
 {
@@ -261,12 +261,10 @@ void TDataPainter::DoPaint(TQORDataListViewItem& AItem, TDataMode FDataMode, TVi
 
 QPixmap TDataPainter::MarketplaceLogo(TMarketPlaces ACode)
 {
-    for (const TLogo& logo : Logos)
-        if (logo.Code == ACode) {
-            const QString name = QString::fromLatin1(logo.Name);
-            return logo.Scaled ? GetImageWithScale(ResourcePath(name), false, FScale) : ResourceImage(name);
-        }
-    return {};
+    const auto own = std::find_if(std::begin(Logos), std::end(Logos), [&](const TLogo& L) { return L.Code == ACode; });
+    const TLogo& logo = own != std::end(Logos) ? *own : OtherLogo;
+    const QString name = QString::fromLatin1(logo.Name);
+    return logo.Scaled ? GetImageWithScale(ResourcePath(name), false, FScale) : ResourceImage(name);
 }
 
 void TDataPainter::BuildOfferRow(TQORDataListViewItem& AItem, const TQORPainterView& RDL, TQORDataEntry& DL)
@@ -309,11 +307,9 @@ void TDataPainter::BuildOfferRow(TQORDataListViewItem& AItem, const TQORPainterV
     distance.ID = QStringLiteral("DistanceData");
     distance.Italic = true;
     AItem.Add(distance);
-    if (HasLogo(O.fMarketplace)) {
-        TRowObject mp = ImageObject(QStringLiteral("MPPic"), 80, 23, 72, 36, MarketplaceLogo(O.fMarketplace));
-        mp.AnchorRight = true;
-        AItem.Add(mp);
-    }
+    TRowObject mp = ImageObject(QStringLiteral("MPPic"), 80, 23, 72, 36, MarketplaceLogo(O.fMarketplace));
+    mp.AnchorRight = true;
+    AItem.Add(mp);
     DrawEntryButtons(AItem, RDL);
     AItem.IndicatorColor = O.HighlightVehicle ? O.HighlightColor : 0;
     // The head texts, so that the filter finds rows that were never drawn.

@@ -22,8 +22,8 @@ class QPainter;
 using TQORBitmapContainer = QHash<QString, QPixmap>;
 // The check-box pictures of the resources, read once.
 const TQORBitmapContainer& CheckBitmaps();
-// The marketplace's logo as the card list shows it (null for a marketplace
-// without one).
+// The marketplace's logo as the card list shows it: a plain mark for a code
+// without a logo of its own (null only when the picture file is missing).
 QPixmap MarketplaceLogoPicture(TMarketPlaces ACode);
 
 // What the painter reads of the list view that shows the row.

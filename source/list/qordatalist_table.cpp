@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QProxyStyle>
@@ -10,6 +11,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -140,6 +142,7 @@ TQORDataListTable::TQORDataListTable(TQORDataListItems& AItems, QWidget* AParent
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(19);  // 17 points and the row spacing
+    FColumns.SetLogoHeight(19 - 2);
     horizontalHeader()->setSectionsMovable(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);
@@ -171,18 +174,30 @@ void TQORDataListTable::SetupColumns()
     FitColumns();
 }
 
+int TQORDataListTable::NeededWidth(int AColumn) const
+{
+    const QHeaderView* header = horizontalHeader();
+    const int headerMargin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2;
+    const int title = header->fontMetrics().horizontalAdvance(FColumns.HeaderText(AColumn)) + headerMargin;
+    const QString usual = FColumns.UsualText(AColumn);
+    if (usual.isEmpty())
+        return std::max(title, FColumns.ColumnWidth(AColumn));
+    const bool price = TableColumnDefs(FColumns.DataType())[AColumn].Kind == tcPrice;
+    const QFontMetricsF metrics(price ? FModel.PriceFont() : font());
+    // The cell's text margins and the grid line beside it.
+    const int text = int(std::ceil(metrics.horizontalAdvance(usual))) + 2 * TQORDataListTableCells::TextMargin + 2;
+    return std::max(title, text);
+}
+
 void TQORDataListTable::FitColumns()
 {
     const int count = FColumns.ColumnCount();
     if (count == 0)
         return;
-    QHeaderView* header = horizontalHeader();
-    const QFontMetrics metrics(header->font());
-    const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2;
     std::vector<int> widths(static_cast<size_t>(count));
     int total = 0, designed = 0;
     for (int i = 0; i < count; ++i) {
-        widths[size_t(i)] = std::max(FColumns.ColumnWidth(i), metrics.horizontalAdvance(FColumns.HeaderText(i)) + margin);
+        widths[size_t(i)] = NeededWidth(i);
         total += widths[size_t(i)];
         designed += FColumns.ColumnWidth(i);
     }
@@ -390,9 +405,13 @@ TQORDataEntry* TQORDataListTable::SelectedEntry() const
 
 void TQORDataListTable::changeEvent(QEvent* AEvent)
 {
-    if (AEvent->type() == QEvent::FontChange || AEvent->type() == QEvent::StyleChange)
+    const bool looks = AEvent->type() == QEvent::FontChange || AEvent->type() == QEvent::StyleChange;
+    if (looks)
         FCells->ClearCache();
     QTableView::changeEvent(AEvent);
+    // The usual texts take another width in another font.
+    if (looks)
+        FitColumns();
 }
 
 void TQORDataListTable::paintEvent(QPaintEvent* AEvent)

@@ -31,6 +31,7 @@ public:
     void ColumnsChanged();
     // The table's dark look: its text colours follow.
     bool Dark = false;
+    const QFont& PriceFont() const { return FPriceFont; }
 
 protected:
     int LastColumn() const override;
@@ -104,8 +105,10 @@ protected:
 
 private:
     void SetupColumns();
-    // Every column at least as wide as its header, the room left shared out.
+    // Every column as wide as its header and its usual text, the room left
+    // shared out.
     void FitColumns();
+    int NeededWidth(int AColumn) const;
     void MergePendingBatchInserts();
 
     TQORDataListItems& FList;

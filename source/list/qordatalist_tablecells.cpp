@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int Margin = 3;  // the text's distance from the cell edges
+constexpr int Margin = TQORDataListTableCells::TextMargin;
 constexpr int KeptTexts = 6000;  // a few screens of 17 columns
 
 }  // namespace
@@ -69,7 +69,11 @@ void TQORDataListTableCells::paint(QPainter* APainter, const QStyleOptionViewIte
         const QSize size = pixmap.deviceIndependentSize().toSize().scaled(cell.size() - QSize(2, 2), Qt::KeepAspectRatio);
         const QRect at(cell.left() + (cell.width() - size.width()) / 2, cell.top() + (cell.height() - size.height()) / 2,
                        size.width(), size.height());
+        // The logos are drawn for the card list's size: scaled down smoothly.
+        APainter->save();
+        APainter->setRenderHint(QPainter::SmoothPixmapTransform);
         APainter->drawPixmap(at, pixmap);
+        APainter->restore();
         return;
     }
     const QString display = AIndex.data(Qt::DisplayRole).toString();

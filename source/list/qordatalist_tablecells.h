@@ -12,6 +12,8 @@ class TQORDataListTableCells : public QStyledItemDelegate {
     Q_OBJECT
 public:
     explicit TQORDataListTableCells(QObject* AParent = nullptr);
+    // The text's distance from the cell edges.
+    static constexpr int TextMargin = 3;
 
     void paint(QPainter* APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override;
     // Forgets the laid-out texts (the font changed, or a cold paint is measured).

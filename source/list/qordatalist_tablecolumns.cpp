@@ -4,57 +4,58 @@
 #include "QOR.Platform.Clock.h"
 #include "QOR.Platform.Format.h"
 #include "QOR.Utils.Misc.h"
+#include "datapainter_fmx.h"
 #include "qordatalist_items.h"
 
 #include <QCollator>
+#include <QGuiApplication>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 namespace {
 
+// The usual texts are the widest a column shows on a normal day: the long
+// body styles and the rare fuels may still be cut (their tooltip is whole).
 #define QOR_HEAD                                                                                   \
-    {"Börse", 44, false, tcMarketplace}, {"Datum", 42, true, tcDate},                              \
-        {"Fahrzeug", 215, false, tcLabel}, {"Preis", 75, false, tcPrice},                          \
-        {"Anb.", 30, false, tcOfferor}, {"PLZ", 70, true, tcPostalcode}, {"EZ", 65, false, tcYear}
-#define QOR_MOTOR                                                                                  \
-    {"Aufbau", 105, true, tcBuild}, {"KM", 80, false, tcKilometer}, {"Getriebe", 77, true, tcGear}, \
-        {"Kraftstoff", 50, false, tcFuel}
+    {"Börse", 44, false, tcMarketplace}, {"Datum", 42, true, tcDate, "23:59"},                     \
+        {"Fahrzeug", 215, false, tcLabel, "BMW 320d Touring"},                                     \
+        {"Preis", 75, false, tcPrice, "123.456 €"}, {"Anb.", 30, false, tcOfferor, "Händler"},      \
+        {"PLZ", 70, true, tcPostalcode, "34117"}, {"EZ", 65, false, tcYear, "06/2018"}
+#define QOR_MILES                                                                                  \
+    {"KM", 80, false, tcKilometer, "150.000 km"}, {"Getriebe", 77, true, tcGear, "Schaltgetriebe"}, \
+        {"Kraftstoff", 50, false, tcFuel, "Elektro"}
+#define QOR_ROAD                                                                                   \
+    {"Unfall", 37, false, tcCrash}, {"Entfernung", 65, false, tcDistance, "888 km"}
+#define QOR_COLOUR {"Farbe", 65, true, tcColor, "Schwarz"}
+#define QOR_TOWED                                                                                  \
+    {"Achsen", 70, false, tcAxes, "2"}, {"zGG.", 70, false, tcTotalWeight, "3500"}
 
 constexpr TTableColumnDef CarColumns[] = {
-    QOR_HEAD, QOR_MOTOR, {"Farbe", 65, true, tcColor}, {"Unfall", 37, false, tcCrash},
-    {"Entfernung", 65, false, tcDistance}, {"Schadstoffklasse", 50, true, tcEmission},
-    {"Hubraum", 68, true, tcCubicCapacity}, {"Türen", 50, true, tcDoors}};
+    QOR_HEAD, {"Aufbau", 105, true, tcBuild, "Geländewagen/Pickup"}, QOR_MILES, QOR_COLOUR, QOR_ROAD,
+    {"Schadstoffklasse", 50, true, tcEmission, "EUR 6"}, {"Hubraum", 68, true, tcCubicCapacity, "1998 ccm"},
+    {"Türen", 50, true, tcDoors, "5"}};
 constexpr TTableColumnDef TumbrilColumns[] = {
-    QOR_HEAD, {"Achsen", 70, false, tcAxes}, {"zGG.", 70, false, tcTotalWeight},
-    {"Nutzlast", 70, true, tcCargo}, {"Entfernung", 65, false, tcDistance}};
+    QOR_HEAD, QOR_TOWED, {"Nutzlast", 70, true, tcCargo, "1200"}, {"Entfernung", 65, false, tcDistance, "888 km"}};
 constexpr TTableColumnDef VanColumns[] = {
-    QOR_HEAD, QOR_MOTOR, {"Farbe", 65, true, tcColor}, {"Unfall", 37, false, tcCrash},
-    {"Entfernung", 65, false, tcDistance}};
+    QOR_HEAD, {"Aufbau", 105, true, tcBuild, "Kastenwagen lang"}, QOR_MILES, QOR_COLOUR, QOR_ROAD};
 constexpr TTableColumnDef TruckColumns[] = {
-    QOR_HEAD, QOR_MOTOR, {"Nutzlast", 70, false, tcTotalWeight}, {"Unfall", 37, false, tcCrash},
-    {"Entfernung", 65, false, tcDistance}};
+    QOR_HEAD, {"Aufbau", 105, true, tcBuild, "Pritsche + Plane"}, QOR_MILES,
+    {"Nutzlast", 70, false, tcTotalWeight, "18000"}, QOR_ROAD};
+constexpr TTableColumnDef TractorColumns[] = {
+    QOR_HEAD, {"Aufbau", 105, true, tcBuild, "Standard-SZM"}, QOR_MILES, QOR_COLOUR, QOR_ROAD};
 constexpr TTableColumnDef TrailerColumns[] = {
-    QOR_HEAD, {"Achsen", 70, false, tcAxes}, {"zGG.", 70, false, tcTotalWeight},
-    {"Nutzlast", 70, false, tcCargo}, {"Unfall", 37, false, tcCrash},
-    {"Entfernung", 65, false, tcDistance}};
-constexpr TTableColumnDef CamperColumns[] = {
-    QOR_HEAD, {"KM", 80, false, tcKilometer}, {"Getriebe", 77, true, tcGear},
-    {"Kraftstoff", 50, false, tcFuel}, {"Farbe", 65, true, tcColor}, {"Unfall", 37, false, tcCrash},
-    {"Entfernung", 65, false, tcDistance}};
+    QOR_HEAD, QOR_TOWED, {"Nutzlast", 70, false, tcCargo, "27000"}, QOR_ROAD};
+constexpr TTableColumnDef CamperColumns[] = {QOR_HEAD, QOR_MILES, QOR_COLOUR, QOR_ROAD};
 constexpr TTableColumnDef BikeColumns[] = {
-    QOR_HEAD, {"Hubraum", 70, false, tcCA}, {"KM", 80, false, tcKilometer},
-    {"Getriebe", 77, true, tcGear}, {"Kraftstoff", 50, false, tcFuel}, {"Farbe", 65, true, tcColor},
-    {"Unfall", 37, false, tcCrash}, {"Entfernung", 65, false, tcDistance}};
+    QOR_HEAD, {"Hubraum", 70, false, tcCA, "1200"}, QOR_MILES, QOR_COLOUR, QOR_ROAD};
 #undef QOR_HEAD
-#undef QOR_MOTOR
-
-// Marketplace codes with an icon of their own; every other code shows "mobile".
-constexpr std::pair<int, const char*> MarketplaceIconNames[] = {
-    {1, "mobile"}, {2, "autoscout24"}, {5, "quoka"}, {6, "ebay"}, {11, "autode"},
-    {12, "ebaykleinanzeigen"}, {13, "marktde"}, {14, "kalaydo"}, {15, "truckscout"},
-    {16, "willhabenat"}, {17, "gebrauchtwagenat"}};
+#undef QOR_MILES
+#undef QOR_ROAD
+#undef QOR_COLOUR
+#undef QOR_TOWED
 
 template <class A, class B>
 int Cmp(const A& ALeft, const B& ARight)
@@ -170,7 +171,7 @@ std::span<const TTableColumnDef> TableColumnDefs(TSearchEntryType AType)
     case seTruckSmall: return VanColumns;
     case seTruckBig: return TruckColumns;
     case seTrailer: return TrailerColumns;
-    case seTractor: return VanColumns;
+    case seTractor: return TractorColumns;
     case seCamper: return CamperColumns;
     case seBike: return BikeColumns;
     case seFennimo: break;
@@ -212,6 +213,14 @@ int TQORTableColumns::ColumnWidth(int AColumn) const
     return defs[AColumn].Width + (FDataType == sePKW ? 8 : 0);
 }
 
+QString TQORTableColumns::UsualText(int AColumn) const
+{
+    const auto defs = TableColumnDefs(FDataType);
+    if (AColumn < 0 || AColumn >= int(defs.size()) || !defs[AColumn].Usual)
+        return {};
+    return QString::fromUtf8(defs[AColumn].Usual);
+}
+
 bool TQORTableColumns::IsGrey(int AColumn) const
 {
     const auto defs = TableColumnDefs(FDataType);
@@ -228,22 +237,33 @@ void TQORTableColumns::SetSort(int AColumn, TQORSortDirection ADir)
 void TQORTableColumns::SetBitmapLookup(TBitmapLookup ALookup)
 {
     FLookup = std::move(ALookup);
-    FMarketplaceIcons.fill(QPixmap());
     FOfferorIcons.fill(QPixmap());
+}
+
+void TQORTableColumns::SetLogoHeight(int AHeight)
+{
+    FLogoHeight = AHeight;
+    FMarketplaceIcons.fill(QPixmap());
 }
 
 QPixmap TQORTableColumns::GetMarketplaceIcon(int AMarketplace)
 {
-    if (!FLookup || AMarketplace < 0 || AMarketplace >= int(FMarketplaceIcons.size()))
-        return {};
-    QPixmap& slot = FMarketplaceIcons[AMarketplace];
-    if (slot.isNull()) {
-        const char* name = "mobile";
-        for (const auto& [code, icon] : MarketplaceIconNames)
-            if (code == AMarketplace)
-                name = icon;
-        slot = FLookup(QString::fromLatin1(name));
-    }
+    // The card list's logo, so that both presentations show the same mark,
+    // made small once for the row rather than on every paint.
+    const auto logo = [this](int ACode) {
+        const QPixmap drawn = MarketplaceLogoPicture(TMarketPlaces(std::clamp(ACode, 0, 255)));
+        if (FLogoHeight <= 0 || drawn.isNull() || drawn.deviceIndependentSize().height() <= FLogoHeight)
+            return drawn;
+        const qreal ratio = qApp ? qApp->devicePixelRatio() : 1;
+        QPixmap small = drawn.scaledToHeight(int(std::ceil(FLogoHeight * ratio)), Qt::SmoothTransformation);
+        small.setDevicePixelRatio(ratio);
+        return small;
+    };
+    if (AMarketplace < 0 || AMarketplace >= int(FMarketplaceIcons.size()))
+        return logo(AMarketplace);
+    QPixmap& slot = FMarketplaceIcons[size_t(AMarketplace)];
+    if (slot.isNull())
+        slot = logo(AMarketplace);
     return slot;
 }
 

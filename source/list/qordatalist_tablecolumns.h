@@ -27,9 +27,12 @@ enum TTableColumnKind : std::uint8_t {
 
 struct TTableColumnDef {
     const char* Title;  // UTF-8
-    int Width;
+    int Width;          // designed: the column's share of the room left over
     bool Grey;
     TTableColumnKind Kind;
+    // The widest of the column's usual texts (UTF-8), which the column fits
+    // without cutting; null for the picture and check-box columns.
+    const char* Usual = nullptr;
 };
 
 // The ordered columns of a class; empty for the partner offers.
@@ -38,7 +41,8 @@ std::span<const TTableColumnDef> TableColumnDefs(TSearchEntryType AType);
 // Column definitions, icon look-ups and the sort rules of one table.
 class TQORTableColumns {
 public:
-    // The named picture of the table's bitmap container (null when missing).
+    // The named picture of the table's bitmap container (null when missing):
+    // the seller icons. The marketplace logos are the card list's.
     using TBitmapLookup = std::function<QPixmap(const QString& AName)>;
 
     TSearchEntryType DataType() const { return FDataType; }
@@ -48,6 +52,7 @@ public:
     // The header: the title, with the direction arrow on the sort column.
     QString HeaderText(int AColumn) const;
     int ColumnWidth(int AColumn) const;
+    QString UsualText(int AColumn) const;
     bool IsGrey(int AColumn) const;
 
     int SortCol() const { return FSortCol; }
@@ -55,6 +60,9 @@ public:
     void SetSort(int AColumn, TQORSortDirection ADir);
 
     void SetBitmapLookup(TBitmapLookup ALookup);
+    // The height the marketplace logos are drawn at in a row; 0: as drawn
+    // for the card list.
+    void SetLogoHeight(int AHeight);
 
     // Text, integer, Boolean or QPixmap; an empty text where nothing applies.
     QVariant CellValue(const TDataEntry& AEntry, int AColumn);
@@ -92,6 +100,7 @@ private:
     TQORSortDirection FSortDir = sdDescending;
     bool FArrowShown = true;
     TBitmapLookup FLookup;
+    int FLogoHeight = 0;
     TDateTime FNow = 0;  // held while a paint runs, else 0
     std::array<QPixmap, 101> FMarketplaceIcons;
     std::array<QPixmap, 3> FOfferorIcons;

@@ -21,8 +21,11 @@
 #include "QOR.Utils.Misc.h"
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -276,9 +279,31 @@ void TMainStartView::ShowLoginSheet()
     if (login == nullptr) {
         login = new TFormLogin(FLoginBridge, &FLoginBridge, &FFrame.LoginCover);
         login->setObjectName(QStringLiteral("FormLogin"));
+        RevealPagesWhenTheLoginFades(*login);
     }
     login->DoInit();
     FMain.Stands().ShowPopup(login);
+}
+
+void TMainStartView::RevealPagesWhenTheLoginFades(TFormLogin& ALogin)
+{
+    // The login window's content fades out only after a successful login,
+    // and the window closes a moment later; meanwhile its empty sheet would
+    // stand over the cover. As the fade begins, the sheet and the cover go:
+    // the pages follow the login at once. The hidden window still closes
+    // and reports the login.
+    auto* fade = ALogin.findChild<QGraphicsOpacityEffect*>();
+    if (!fade)
+        return;
+    QObject::connect(fade, &QGraphicsOpacityEffect::opacityChanged, &ALogin,
+                     [this, login = &ALogin, last = std::make_shared<qreal>(fade->opacity())](qreal AOpacity) {
+                         if (AOpacity < *last && FFrame.LoginCover.isVisible()) {
+                             if (QWidget* stand = login->parentWidget(); stand && stand != &FFrame.LoginCover)
+                                 stand->hide();
+                             FFrame.LoginCover.setVisible(false);
+                         }
+                         *last = AOpacity;
+                     });
 }
 
 bool TMainStartView::ShowFirstStartWindow(bool AWithLocation, std::function<void(const TSelectPLZResult&)> ADone)

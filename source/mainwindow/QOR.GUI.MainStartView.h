@@ -19,6 +19,7 @@
 class QWidget;
 class TMain;
 class TMainToolBar;
+class TFormLogin;
 class TSideMenu;
 
 // The parts of the window's frame the start switches.
@@ -96,6 +97,8 @@ public:
     bool ShowFirstStartWindow(bool AWithLocation, std::function<void(const TSelectPLZResult&)> ADone) override;
 
 private:
+    void RevealPagesWhenTheLoginFades(TFormLogin& ALogin);
+
     TMain& FMain;
     TMainStartFrame FFrame;
     THubStartup& FHub;

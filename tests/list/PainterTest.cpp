@@ -82,7 +82,25 @@ TEST(Painter, OfferRowObjects)
     EXPECT_EQ(plain->Item.Find(QStringLiteral("PhoneData"))->Text, " ");
     EXPECT_EQ(plain->Item.Find(QStringLiteral("PriceCheck")), nullptr);
     EXPECT_EQ(plain->Item.Find(QStringLiteral("BtnPriceHistory")), nullptr);
-    EXPECT_EQ(plain->Item.Find(QStringLiteral("MPPic")), nullptr);
+}
+
+TEST(Painter, EveryOfferRowHasAMarketplaceBox)
+{
+    // The feed's codes, those only stored offers carry, and one nobody knows.
+    const QImage plainMark = MarketplaceLogoPicture(99).toImage();
+    ASSERT_FALSE(plainMark.isNull());
+    for (const int code : {1, 2, 3, 4, 5, 6, 10, 11, 12, 13, 14, 15, 16, 17, 100, 99}) {
+        auto car = MakeCar(2);
+        car->CarLabel = QStringLiteral("BMW 523 Hybrid");
+        car->fMarketplace = TMarketPlaces(code);
+        auto built = Build(std::move(car));
+        const TRowObject* box = built->Item.Find(QStringLiteral("MPPic"));
+        ASSERT_TRUE(box) << "code " << code;
+        EXPECT_FALSE(box->Bitmap.isNull()) << "code " << code;
+        EXPECT_EQ(box->Bounds(1000).size(), QSizeF(72, 36)) << "code " << code;
+        // The marketplaces listings come from have a mark of their own.
+        EXPECT_EQ(box->Bitmap.toImage() != plainMark, code != 100 && code != 99) << "code " << code;
+    }
 }
 
 // Renders the head and data of an offer row and hands back its item.

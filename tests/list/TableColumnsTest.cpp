@@ -52,6 +52,8 @@ std::unique_ptr<TDataEntry> Filled()
 
 QString Shown(const QVariant& AValue)
 {
+    if (AValue.typeId() == QMetaType::QPixmap)
+        return AValue.value<QPixmap>().isNull() ? "[no picture]" : "[picture]";
     return AValue.typeId() == QMetaType::Bool ? (AValue.toBool() ? "[x]" : "[ ]") : AValue.toString();
 }
 
@@ -67,7 +69,7 @@ protected:
 
 TEST_F(TableColumns, EachClassShowsItsColumnsForAFilledOffer)
 {
-    const QStringList head = {"AutoScout24.de", "08:30", "Label", "12.500 €", "Händler", "50670", "03/2015"};
+    const QStringList head = {"[picture]", "08:30", "Label", "12.500 €", "Händler", "50670", "03/2015"};
     const QStringList motor = {"Kombi", "9.500", "Automatik", "Diesel"};
     struct TCase {
         TSearchEntryType Type;
@@ -136,8 +138,11 @@ TEST_F(TableColumns, EmptyCarCellsAndIcons)
     EXPECT_EQ(Columns.CellValue(*car, 14).toString(), QString());  // emission class 0
     EXPECT_EQ(Columns.CellValue(*car, 15).toString(), QString());  // no cubic capacity
     EXPECT_EQ(Columns.CellValue(*car, 16).toString(), QString());  // doors 0
+    // The card list's logo, whether the table has a bitmap container or not.
     car->fMarketplace = 3;
-    EXPECT_EQ(Columns.CellValue(*car, 0).toString(), "Autobild.de");
+    const QVariant logo = Columns.CellValue(*car, 0);
+    ASSERT_EQ(logo.typeId(), QMetaType::QPixmap);
+    EXPECT_EQ(logo.value<QPixmap>().toImage(), MarketplaceLogoPicture(3).toImage());
     QStringList asked;
     Columns.SetBitmapLookup([&asked](const QString& AName) {
         asked << AName;
@@ -154,7 +159,7 @@ TEST_F(TableColumns, EmptyCarCellsAndIcons)
     car->Offeror = ofDealer;
     EXPECT_EQ(Columns.CellValue(*car, 4).toString(), "Händler");
     // Found icons are kept, missing ones asked again.
-    EXPECT_EQ(asked, QStringList({"mobile", "list_dealer", "list_dealer"}));
+    EXPECT_EQ(asked, QStringList({"list_dealer", "list_dealer"}));
 }
 
 TEST(ConstructionYear, KeysOfTexts)

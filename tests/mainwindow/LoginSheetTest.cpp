@@ -7,14 +7,19 @@
 #include "QOR.Data.Properties.h"
 #include "QOR.GUI.LinkLabel.h"
 #include "QOR.GUI.MessageDialog.h"
+#include "QOR.GUI.MainFrame.h"
 #include "QOR.GUI.Presenter.h"
 #include "QOR.OSX.GUI.Forms.Login.h"
 #include "QOR.OSX.GUI.Forms.Properties.h"
 #include "QOR.OSX.GUI.Forms.RemoteSupport.h"
+#include "Screenshot.h"
 #include "TopLevel.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGraphicsOpacityEffect>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -91,6 +96,86 @@ TEST_F(LoginSheet, RemoteSupportOpensTheDownloadWithTheSameSupportNumber)
     EXPECT_EQ(login->Label6->text(), QStringLiteral("Tel.: ") + phone->text() + QLatin1Char('*'));
     support->reject();
 }
+
+// --- from the login to the main page -----------------------------------------------
+
+// Whether ARegion of APicture is one colour nearly all over.
+bool Plain(const QImage& APicture, const QRect& ARegion)
+{
+    QHash<QRgb, int> counts;
+    int samples = 0;
+    const QRect region = ARegion & APicture.rect();
+    for (int y = region.top(); y <= region.bottom(); y += 3)
+        for (int x = region.left(); x <= region.right(); x += 3, ++samples)
+            ++counts[(APicture.pixel(x, y) >> 3) & 0x1F1F1Fu];
+    int most = 0;
+    for (const int count : std::as_const(counts))
+        most = std::max(most, count);
+    return samples > 0 && most > samples * 97 / 100;
+}
+
+class LoginChange : public LoginSheet, public ::testing::WithParamInterface<bool> {
+protected:
+    // The dark look is the application's: the next tests start light.
+    void TearDown() override
+    {
+        LoginSheet::TearDown();
+        qortest::SetDark(false);
+    }
+};
+
+TEST_P(LoginChange, TheSuccessGoesStraightToTheMainPage)
+{
+    const bool dark = GetParam();
+    // Wide enough for the full side menu, whose rows tell the pages from an empty sheet.
+    ScreenWidth(1600);
+    if (dark) {
+        Hub->SetDarkMode(true);
+        Main->Frame().UpdateTheme(true);
+    }
+    TFormLogin* login = ShownLogin();
+    ASSERT_TRUE(login);
+    Main->resize(1500, 800);
+    ASSERT_TRUE(qortest::WaitFor([&] { return !SideMenu().Small(); }, 5000));
+    QWidget& body = Main->Frame().Base();
+    for (QLineEdit* field : {login->peUserName, login->pePassword}) {
+        field->clear();
+        QTest::keyClicks(field, QStringLiteral("demo"));
+    }
+    // The window has faded in.
+    const auto* fade = login->findChild<QGraphicsOpacityEffect*>();
+    ASSERT_TRUE(qortest::WaitFor([&] { return login->pcmdLogin->isEnabled() && (!fade || fade->opacity() >= 1); }, 5000));
+    // An empty sheet: neither the login's content where it stood, nor the
+    // side menu's rows.
+    const QRect sheet(login->mapTo(&body, QPoint(0, 0)), login->size());
+    const QRect menu(SideMenu().mapTo(&body, QPoint(0, 0)), SideMenu().size());
+    // Every frame the window paints from the click until the pages are up
+    // and have shown for a while.
+    std::vector<QImage> frames;
+    int afterwards = 0;
+    QTimer grab;
+    grab.setInterval(10);
+    QObject::connect(&grab, &QTimer::timeout, [&] {
+        frames.push_back(body.grab().toImage().convertToFormat(QImage::Format_RGB32));
+        if (!Main->StartView().RunLogin().first.isEmpty())
+            ++afterwards;
+    });
+    grab.start();
+    QTest::mouseClick(login->pcmdLogin, Qt::LeftButton);
+    const bool done = qortest::WaitFor([&] { return afterwards >= 10; }, 20000);
+    grab.stop();
+    ASSERT_TRUE(done) << "no login";
+    qortest::Screenshot(*Main, dark ? "login_change_after_dark" : "login_change_after_light");
+    for (size_t i = 0; i < frames.size(); ++i)
+        if (Plain(frames[i], sheet) && Plain(frames[i], menu)) {
+            frames[i].save(qortest::ScreenshotDir() + QStringLiteral("/login_change_blank_%1.png").arg(dark));
+            ADD_FAILURE() << "frame " << i << " of " << frames.size() << " is an empty sheet";
+            break;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(LoginSheet, LoginChange, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& AInfo) { return AInfo.param ? "Dark" : "Light"; });
 
 // --- a close during the countdown -------------------------------------------------
 

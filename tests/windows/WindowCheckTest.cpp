@@ -286,6 +286,9 @@ protected:
         EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0)
             << AName.toStdString() << ": scrolls though the window has room, sheet " << frame->height() << " of "
             << Main->findChild<TFramePresenter*>(QStringLiteral("PopupStand"))->height();
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0)
+            << AName.toStdString() << ": scrolls sideways, content " << scroll->widget()->width() << " in "
+            << scroll->viewport()->width();
         for (QLineEdit* picker : frame->findChildren<QLineEdit*>()) {
             if (!dynamic_cast<TMaskPicker*>(picker) || !picker->isVisible())
                 continue;

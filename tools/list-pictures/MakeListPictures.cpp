@@ -208,6 +208,11 @@ std::vector<TPicture> Pictures()
         {"truckscout24_logo", 72, 36, true, Mark(QColor(0xFF2F5FA8), "TS24")},
         {"willhabenat_logo", 72, 36, true, Mark(QColor(0xFF0068B3), "wh.at")},
         {"gebrauchtwagenat_logo", 72, 36, true, Mark(QColor(0xFFB3261E), "gw.at")},
+        {"autobild_logo", 72, 36, true, Mark(QColor(0xFFC8102E), "autobild")},
+        {"webmobil24_logo", 72, 36, true, Mark(QColor(0xFF00639C), "WM24")},
+        {"kalaydo_logo", 72, 36, true, Mark(QColor(0xFF7A2E8C), "kalaydo")},
+        // Any other marketplace: a plain mark, so that every row shows one.
+        {"marketplace_logo", 72, 36, true, Mark(QColor(0xFF6E6E6E), "Börse")},
         {"platzhalter_no.png", 208, 136, false, Placeholder("Kein Bild")},
         {"platzhalter_no_en.png", 208, 136, false, Placeholder("No picture")},
         {"enable_masks.png", 16, 16, false, MaskIcon(Green, "A")},
