@@ -359,6 +359,20 @@ protected:
         return out;
     }
 
+    // The engine draws the page's scroll bar in the page's look too: the
+    // bar's track and thumb, sampled down its middle.
+    bool ScrollBarInLook(bool ADark) const
+    {
+        return WaitUntil([&] {
+            const QImage shot = Web->grab().toImage();
+            int sum = 0, count = 0;
+            for (int y = 20; y < shot.height() - 20; y += 4, ++count)
+                sum += QColor(shot.pixel(shot.width() - 6, y)).lightness();
+            const int lightness = count ? sum / count : -1;
+            return count > 0 && (ADark ? lightness < 110 : lightness > 170);
+        });
+    }
+
     // Every background named and the body's text are in ADark's look.
     bool InLook(bool ADark, const QStringList& ASelectors, const QString& AText) const
     {
@@ -407,6 +421,9 @@ TEST_P(MainBrowserFollowsLook, TheOwnPageShownTakesTheLookAtLoadAndWhenItChanges
         ASSERT_TRUE(WaitUntil([&] { return Hub->IsDarkMode() == dark; }));
         EXPECT_TRUE(InLook(dark, backgrounds, text))
             << (dark ? "dark: " : "light: ") << PageText().left(200).toStdString();
+        if (shown == QLatin1String("detail")) {
+            EXPECT_TRUE(ScrollBarInLook(dark)) << (dark ? "dark" : "light");
+        }
         Shot(QStringLiteral("mainwindow_look_switched_") + shown);
     }
     if (shown == QLatin1String("detail")) {
