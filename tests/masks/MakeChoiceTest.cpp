@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace masktest;
@@ -225,6 +227,38 @@ TEST_F(MakeChoice, AClickAnywhereOnAModelTicksItAndTheFieldFollows)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CheckRowPart(*list, 1, QStyle::SE_ItemViewItemText).center());
     QTest::keyClick(list, Qt::Key_Escape);
     EXPECT_EQ(models->text(), shown({0}));
+}
+
+// An unticked model's box can be seen in either look: some part of it
+// stands out from its row at 3:1, as a control's outline must.
+TEST_F(MakeChoice, TheModelsBoxesCanBeSeenInBothLooks)
+{
+    TKFZNewMask window(Home.Context());
+    ASSERT_TRUE(OpenAndFill(window));
+    ClickMake(window, QStringLiteral("BMW"));
+    auto* models = window.ControlAs<TMaskPicker>(QStringLiteral("pcboModel"));
+    QTest::mouseClick(models, Qt::LeftButton, {}, models->rect().center());
+    ASSERT_TRUE(qortest::WaitFor([&] { return models->IsPopupOpen(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(models->Popup()));
+    QListWidget* list = models->List();
+    ASSERT_GE(list->count(), 3);
+    for (const bool dark : {false, true}) {
+        qortest::SetDark(dark);
+        const QImage picture = qortest::Screenshot(*list->viewport(), dark ? QStringLiteral("models_boxes_dark")
+                                                                          : QStringLiteral("models_boxes_light"));
+        for (const int row : {1, 2}) {
+            ASSERT_FALSE(models->IsChecked(row));
+            const QRect box = CheckRowPart(*list, row, QStyle::SE_ItemViewItemCheckIndicator);
+            const QRect line = list->visualItemRect(list->item(row));
+            const QColor ground = picture.pixelColor(line.right() - 2, line.center().y());
+            double best = 1;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    best = std::max(best, qortest::ContrastRatio(picture.pixelColor(x, y), ground));
+            EXPECT_GE(best, 3.0) << (dark ? "dark" : "light") << " row " << row << " on " << ground.name().toStdString();
+        }
+    }
+    qortest::SetDark(false);
 }
 
 TEST_F(MakeChoice, KeysAndTypingOnTheClosedListBringTheModels)
