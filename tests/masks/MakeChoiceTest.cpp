@@ -104,6 +104,19 @@ protected:
             [&] { return AWindow.ControlAs<TMaskPicker>(QStringLiteral("pcboModel"))->text() == checked; }, 2000));
     }
 
+    // AWindow open with AMake clicked and its model list opened by a click
+    // on the field; at least three rows in it.
+    void OpenModels(TMaskFrame& AWindow, const QString& AMake, TMaskPicker*& AModels)
+    {
+        ASSERT_TRUE(OpenAndFill(AWindow));
+        ClickMake(AWindow, AMake);
+        AModels = AWindow.ControlAs<TMaskPicker>(QStringLiteral("pcboModel"));
+        QTest::mouseClick(AModels, Qt::LeftButton, {}, AModels->rect().center());
+        ASSERT_TRUE(qortest::WaitFor([&] { return AModels->IsPopupOpen(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(AModels->Popup()));
+        ASSERT_GE(AModels->List()->count(), 3);
+    }
+
     // Audi, then BMW, each by a click on its entry: each time the models are the make's own.
     void ExpectModelsFollowClicks(TMaskFrame& AWindow)
     {
@@ -178,14 +191,9 @@ TEST_F(MakeChoice, AMakeWrittenTwoWaysIsOneEntry)
 TEST_F(MakeChoice, AClickAnywhereOnAModelTicksItAndTheFieldFollows)
 {
     TKFZNewMask window(Home.Context());
-    ASSERT_TRUE(OpenAndFill(window));
-    ClickMake(window, QStringLiteral("BMW"));
-    auto* models = window.ControlAs<TMaskPicker>(QStringLiteral("pcboModel"));
-    QTest::mouseClick(models, Qt::LeftButton, {}, models->rect().center());
-    ASSERT_TRUE(qortest::WaitFor([&] { return models->IsPopupOpen(); }, 2000));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(models->Popup()));
+    TMaskPicker* models = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenModels(window, QStringLiteral("BMW"), models));
     QListWidget* list = models->List();
-    ASSERT_GE(list->count(), 3);
     const auto shown = [&](std::initializer_list<int> ARows) {
         QStringList texts;
         for (const int row : ARows)
@@ -234,14 +242,9 @@ TEST_F(MakeChoice, AClickAnywhereOnAModelTicksItAndTheFieldFollows)
 TEST_F(MakeChoice, TheModelsBoxesCanBeSeenInBothLooks)
 {
     TKFZNewMask window(Home.Context());
-    ASSERT_TRUE(OpenAndFill(window));
-    ClickMake(window, QStringLiteral("BMW"));
-    auto* models = window.ControlAs<TMaskPicker>(QStringLiteral("pcboModel"));
-    QTest::mouseClick(models, Qt::LeftButton, {}, models->rect().center());
-    ASSERT_TRUE(qortest::WaitFor([&] { return models->IsPopupOpen(); }, 2000));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(models->Popup()));
+    TMaskPicker* models = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenModels(window, QStringLiteral("BMW"), models));
     QListWidget* list = models->List();
-    ASSERT_GE(list->count(), 3);
     for (const bool dark : {false, true}) {
         qortest::SetDark(dark);
         const QImage picture = qortest::Screenshot(*list->viewport(), dark ? QStringLiteral("models_boxes_dark")
