@@ -223,7 +223,7 @@ void TfrProperties::BuildWindow()
     layout->addWidget(ntMain);
     layout->addWidget(tcMain, 1);
     connect(tcMain, &QStackedWidget::currentChanged, this, [this](int AIndex) { PageChanged(AIndex); });
-    resize(width, 446);
+    SelectPage(0);
 
     popAutoLoginExt = qorprops::Named<QWidget>("pAutoLoginExt");
     popAutoLoginExt->setParent(this, Qt::Popup);
@@ -442,8 +442,13 @@ void TfrProperties::SelectPage(int AIndex)
         return;
     ntMain->actions().at(AIndex)->setChecked(true);
     tcMain->setCurrentIndex(AIndex);
-    const int height = std::max(PageHeights[AIndex], tcMain->widget(AIndex)->sizeHint().height() + ntMain->sizeHint().height());
-    resize(width(), height);
+    // The bar, the space under it and the page: never less, or the page's
+    // parts are squeezed onto each other and its lower edge is cut.
+    const QMargins margins = layout()->contentsMargins();
+    const int around = ntMain->sizeHint().height() + layout()->spacing() + margins.top() + margins.bottom();
+    QWidget* page = tcMain->widget(AIndex);
+    setMinimumHeight(around + page->minimumSizeHint().height());
+    resize(width(), std::max(PageHeights[AIndex], around + page->sizeHint().height()));
 }
 
 void TfrProperties::LoadPicture(bool ASignature)

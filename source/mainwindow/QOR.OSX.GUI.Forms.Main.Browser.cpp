@@ -88,14 +88,13 @@ TMainBrowser::TMainBrowser(TMain& AMain, THubBrowser& AHub, QWidget& AView, cons
       FDetailTasks(*this, *QThreadPool::globalInstance(), AHub.BackgroundWorker()->WorkerThread())
 {
     // Back after a sheet or a narrow window, the pane shows what the list
-    // has selected; the word to pick an offer follows the look.
+    // has selected; a new look reaches the view as a new palette.
+    FDark = FHub.IsDarkMode();
     FViewWatch = new TViewWatch(FView, [this](QEvent::Type AType) {
-        if (!FResting)
-            return;
-        if (AType == QEvent::Show)
+        if (AType == QEvent::PaletteChange)
+            FollowLook();
+        else if (FResting)
             ShowSelected();
-        else
-            ShowBlank();
     });
     if (!FWeb)
         return;
@@ -125,6 +124,7 @@ void TMainBrowser::LoadURL(const QString& AURL, const TBrowserPageOwner& AOwner)
 {
     FShown.clear();
     FResting = false;
+    FOwnPage = opNone;
     if (FWeb)
         FWeb->LoadURL(AURL, AOwner);
     else
@@ -136,8 +136,10 @@ void TMainBrowser::Clear()
 {
     FShown.clear();
     FResting = false;
+    FOwnPage = opBlank;
+    FDark = FHub.IsDarkMode();
     if (FWeb)
-        FWeb->ShowAboutBlank(FHub.IsDarkMode());
+        FWeb->ShowAboutBlank(FDark);
     else
         FView.setProperty("url", QString());
     FDetailTasks.Supersede();
@@ -159,6 +161,7 @@ void TMainBrowser::ShowBlank()
     // A blank pane under the bar of back and forward looks like a page that failed.
     if (FArea && *FArea != baOverview) {
         FResting = true;
+        FOwnPage = opPick;
         ShowTemplate(QStringLiteral("pick"));
     }
 }
@@ -170,8 +173,39 @@ void TMainBrowser::ShowPausePage()
         FView.setProperty("url", QStringLiteral("pause:"));
         return;
     }
-    if (!ShowTemplate(QStringLiteral("pause")))
+    if (ShowTemplate(QStringLiteral("pause")))
+        FOwnPage = opPause;
+    else
         ShowBlank();
+}
+
+void TMainBrowser::RenderDetailPage(const TDataEntry& AOffer, const TBrowserPageOwner& AOwner)
+{
+    FResting = false;
+    FOwnPage = opDetail;
+    FDetailOwner = AOwner;
+    FDark = FHub.IsDarkMode();
+    FDetailTasks.ShowDetailPage(AOffer, AOwner);
+}
+
+void TMainBrowser::FollowLook()
+{
+    if (FHub.IsDarkMode() == FDark)
+        return;
+    FDark = FHub.IsDarkMode();
+    // A detail page the user went back to is one too.
+    const bool detailBack = FOwnPage == opNone && FWeb && FWeb->IsOwnPage() && FWeb->PageOwner().IsSet();
+    const TBrowserPageOwner owner = detailBack ? FWeb->PageOwner() : FDetailOwner;
+    switch (detailBack ? opDetail : FOwnPage) {
+    case opBlank: Clear(); break;
+    case opPick: ShowBlank(); break;
+    case opPause: ShowPausePage(); break;
+    case opDetail:
+        if (const TDataEntry* offer = PageOffer(owner))
+            RenderDetailPage(*offer, owner);
+        break;
+    case opNone: break;
+    }
 }
 
 void TMainBrowser::Blank(bool APause)
@@ -478,12 +512,14 @@ void TMainBrowser::BuildBar(THubPage APage, QWidget* APanel, const char* APrefix
         QObject::connect(bar.Back, &QToolButton::clicked, &FMain, [this] {
             if (FWeb && FWeb->CanGoBack()) {
                 FShown.clear();
+                FOwnPage = opNone;
                 FWeb->GoBack();
             }
         });
         QObject::connect(bar.Forward, &QToolButton::clicked, &FMain, [this] {
             if (FWeb && FWeb->CanGoForward()) {
                 FShown.clear();
+                FOwnPage = opNone;
                 FWeb->GoForward();
             }
         });
@@ -589,6 +625,7 @@ bool TMainBrowser::ShowPictureOnly(const TDataEntry& AOffer, const QString& AKey
         FWeb->LoadImageViewer(picture);
     else
         FView.setProperty("url", QStringLiteral("picture:") + picture);
+    FOwnPage = opNone;
     SetMobileBaseUrlChooser(hpVehicles, false);
     return true;
 }
@@ -630,8 +667,7 @@ void TMainBrowser::ShowOffer(TQORDataList* AList, const TQORRowRef& ARef, THubPa
             return;
     } else if (ShowsRenderedPage(*offer, APage)) {
         Stop();
-        FResting = false;
-        FDetailTasks.ShowDetailPage(*offer, owner);
+        RenderDetailPage(*offer, owner);
     } else {
         ShowListing(*AList, *offer, owner);
     }

@@ -63,6 +63,9 @@ public:
     // The idle page over whatever was shown.
     void ShowPausePage();
     void Stop();
+    // The look changed: the program's own page shown (or on its way) is
+    // shown again in the new look; a page from the web stays.
+    void FollowLook();
 
     // The browser bars on top of the panels of the list pages.
     void BuildBars();
@@ -117,8 +120,13 @@ public:
     void UpdateBars();
 
 private:
+    // The program's own page the pane shows or is about to show.
+    enum TOwnPage { opNone, opBlank, opPick, opPause, opDetail };
+
     // The empty page, also between two pages of offers.
     void Clear();
+    // The offer's detail page, rendered in a task in the look of now.
+    void RenderDetailPage(const TDataEntry& AOffer, const TBrowserPageOwner& AOwner);
     // The template AName (without ".html"; "_dark" added in dark mode); false without it.
     bool ShowTemplate(const QString& AName);
     TQORDataList* ActiveListOf(THubPage APage) const;
@@ -148,5 +156,9 @@ private:
     // The page and key of the offer the pane shows; empty when it shows none.
     QString FShown;
     bool FResting = false;
+    TOwnPage FOwnPage = opNone;
+    TBrowserPageOwner FDetailOwner;
+    // The look the pages shown last were made in.
+    bool FDark = false;
     QObject* FViewWatch = nullptr;
 };

@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -37,6 +38,8 @@
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -638,6 +641,35 @@ TEST_F(RemoteDialWindow, Pictures)
         ASSERT_TRUE(window->Sheet() && window->Sheet()->IsWaiting());
         const QImage wait = qortest::Screenshot(*window, QStringLiteral("remotedial_sheet_wait") + skin);
         EXPECT_GT(qortest::DifferentShare(wait, form), 0.01) << "the wait is not in the picture";
+    }
+    qortest::SetDark(false);
+}
+
+// The link under the switches can be read in either look, also where the
+// look's palette brings a link colour made for light windows.
+TEST_F(RemoteDialWindow, TheInformationLinkReadsInBothLooks)
+{
+    for (const bool dark : {false, true}) {
+        qortest::SetDark(dark);
+        auto window = Open();
+        auto* link = window->findChild<QLabel*>(QStringLiteral("Label1"));
+        ASSERT_NE(link, nullptr);
+        const QImage picture =
+            qortest::Screenshot(*window, dark ? QStringLiteral("remotedial_link_dark") : QStringLiteral("remotedial_link_light"));
+        const QRect area = qortest::AreaIn(*window, *link) & picture.rect();
+        QHash<QRgb, int> counts;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                ++counts[picture.pixel(x, y)];
+        QRgb ground = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > counts.value(ground))
+                ground = it.key();
+        // The glyphs' cores carry the link's colour.
+        double best = 1;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            best = std::max(best, qortest::ContrastRatio(QColor(it.key()), QColor(ground)));
+        EXPECT_GE(best, 4.5) << (dark ? "dark" : "light") << " on " << QColor(ground).name().toStdString();
     }
     qortest::SetDark(false);
 }

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace masktest;
@@ -102,6 +104,19 @@ protected:
             [&] { return AWindow.ControlAs<TMaskPicker>(QStringLiteral("pcboModel"))->text() == checked; }, 2000));
     }
 
+    // AWindow open with AMake clicked and its model list opened by a click
+    // on the field; at least three rows in it.
+    void OpenModels(TMaskFrame& AWindow, const QString& AMake, TMaskPicker*& AModels)
+    {
+        ASSERT_TRUE(OpenAndFill(AWindow));
+        ClickMake(AWindow, AMake);
+        AModels = AWindow.ControlAs<TMaskPicker>(QStringLiteral("pcboModel"));
+        QTest::mouseClick(AModels, Qt::LeftButton, {}, AModels->rect().center());
+        ASSERT_TRUE(qortest::WaitFor([&] { return AModels->IsPopupOpen(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(AModels->Popup()));
+        ASSERT_GE(AModels->List()->count(), 3);
+    }
+
     // Audi, then BMW, each by a click on its entry: each time the models are the make's own.
     void ExpectModelsFollowClicks(TMaskFrame& AWindow)
     {
@@ -176,14 +191,9 @@ TEST_F(MakeChoice, AMakeWrittenTwoWaysIsOneEntry)
 TEST_F(MakeChoice, AClickAnywhereOnAModelTicksItAndTheFieldFollows)
 {
     TKFZNewMask window(Home.Context());
-    ASSERT_TRUE(OpenAndFill(window));
-    ClickMake(window, QStringLiteral("BMW"));
-    auto* models = window.ControlAs<TMaskPicker>(QStringLiteral("pcboModel"));
-    QTest::mouseClick(models, Qt::LeftButton, {}, models->rect().center());
-    ASSERT_TRUE(qortest::WaitFor([&] { return models->IsPopupOpen(); }, 2000));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(models->Popup()));
+    TMaskPicker* models = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenModels(window, QStringLiteral("BMW"), models));
     QListWidget* list = models->List();
-    ASSERT_GE(list->count(), 3);
     const auto shown = [&](std::initializer_list<int> ARows) {
         QStringList texts;
         for (const int row : ARows)
@@ -225,6 +235,33 @@ TEST_F(MakeChoice, AClickAnywhereOnAModelTicksItAndTheFieldFollows)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CheckRowPart(*list, 1, QStyle::SE_ItemViewItemText).center());
     QTest::keyClick(list, Qt::Key_Escape);
     EXPECT_EQ(models->text(), shown({0}));
+}
+
+// An unticked model's box can be seen in either look: some part of it
+// stands out from its row at 3:1, as a control's outline must.
+TEST_F(MakeChoice, TheModelsBoxesCanBeSeenInBothLooks)
+{
+    TKFZNewMask window(Home.Context());
+    TMaskPicker* models = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenModels(window, QStringLiteral("BMW"), models));
+    QListWidget* list = models->List();
+    for (const bool dark : {false, true}) {
+        qortest::SetDark(dark);
+        const QImage picture = qortest::Screenshot(*list->viewport(), dark ? QStringLiteral("models_boxes_dark")
+                                                                          : QStringLiteral("models_boxes_light"));
+        for (const int row : {1, 2}) {
+            ASSERT_FALSE(models->IsChecked(row));
+            const QRect box = CheckRowPart(*list, row, QStyle::SE_ItemViewItemCheckIndicator);
+            const QRect line = list->visualItemRect(list->item(row));
+            const QColor ground = picture.pixelColor(line.right() - 2, line.center().y());
+            double best = 1;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    best = std::max(best, qortest::ContrastRatio(picture.pixelColor(x, y), ground));
+            EXPECT_GE(best, 3.0) << (dark ? "dark" : "light") << " row " << row << " on " << ground.name().toStdString();
+        }
+    }
+    qortest::SetDark(false);
 }
 
 TEST_F(MakeChoice, KeysAndTypingOnTheClosedListBringTheModels)

@@ -8,6 +8,7 @@
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHash>
 #include <QHeaderView>
 #include <QIcon>
@@ -18,6 +19,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSizeGrip>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTableView>
@@ -104,40 +106,51 @@ struct TChecker {
                       QStringLiteral("\"%1\" needs %2 px, has %3 px").arg(AText).arg(ANeed).arg(AHave));
     }
 
-    bool LabelFits(const QLabel& ALabel)
+    // The room a label draws its text in.
+    static QRect LabelRoom(const QLabel& ALabel)
     {
-        const QString text = ALabel.text();
-        if (text.isEmpty() || ElidedOnPurpose(text, ALabel.toolTip()))
-            return true;
         QRect room = ALabel.contentsRect();
         const int margin = ALabel.margin();
-        room.adjust(margin, margin, -margin, -margin);
+        return room.adjusted(margin, margin, -margin, -margin);
+    }
+
+    // The size of a label's text laid out in its room; nothing for a rich
+    // text elided on purpose.
+    static std::optional<QSize> LabelNeed(const QLabel& ALabel)
+    {
+        const QString text = ALabel.text();
+        const QRect room = LabelRoom(ALabel);
         const bool rich = ALabel.textFormat() == Qt::RichText
                           || (ALabel.textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
-        QSize need;
         if (rich) {
             QTextDocument doc;
             doc.setDocumentMargin(0);
             doc.setDefaultFont(ALabel.font());
             doc.setHtml(text);
-            if (ALabel.wordWrap()) {
+            if (ALabel.wordWrap())
                 doc.setTextWidth(room.width());
-                need = QSize(int(std::ceil(doc.idealWidth())), int(std::ceil(doc.size().height())));
-            } else {
-                need = QSize(int(std::ceil(doc.idealWidth())), int(std::ceil(doc.size().height())));
-            }
             if (doc.toPlainText().contains(Ellipsis) && !ALabel.toolTip().isEmpty())
-                return true;
-        } else {
-            const QFontMetrics metrics(ALabel.font());
-            const QString shown = WithoutMnemonics(text);
-            need = ALabel.wordWrap()
-                       ? metrics.boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, shown).size()
-                       : metrics.size(0, shown);
+                return std::nullopt;
+            return QSize(int(std::ceil(doc.idealWidth())), int(std::ceil(doc.size().height())));
         }
-        if (!ALabel.wordWrap() && TooSmall(ALabel, text, need.width(), room.width()))
+        const QFontMetrics metrics(ALabel.font());
+        const QString shown = WithoutMnemonics(text);
+        return ALabel.wordWrap() ? metrics.boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, shown).size()
+                                 : metrics.size(0, shown);
+    }
+
+    bool LabelFits(const QLabel& ALabel)
+    {
+        const QString text = ALabel.text();
+        if (text.isEmpty() || ElidedOnPurpose(text, ALabel.toolTip()))
+            return true;
+        const QRect room = LabelRoom(ALabel);
+        const std::optional<QSize> need = LabelNeed(ALabel);
+        if (!need)
+            return true;
+        if (!ALabel.wordWrap() && TooSmall(ALabel, text, need->width(), room.width()))
             return false;
-        return !TooSmall(ALabel, text + QStringLiteral(" (height)"), need.height(), room.height());
+        return !TooSmall(ALabel, text + QStringLiteral(" (height)"), need->height(), room.height());
     }
 
     bool ButtonFits(const QAbstractButton& AButton)
@@ -462,9 +475,10 @@ struct TChecker {
 
     static bool Counts(const QWidget& AWidget)
     {
-        // The program's sheet and toast stands lie over the window on purpose.
+        // The program's sheet and toast stands lie over the window on
+        // purpose, and so does a dialog's size grip over its corner.
         return !AWidget.isWindow() && AWidget.isVisible() && !qobject_cast<const QScrollBar*>(&AWidget)
-               && !dynamic_cast<const TFramePresenter*>(&AWidget)
+               && !dynamic_cast<const TFramePresenter*>(&AWidget) && !qobject_cast<const QSizeGrip*>(&AWidget)
                && AWidget.width() > 0 && AWidget.height() > 0;
     }
 
@@ -527,6 +541,101 @@ struct TChecker {
         return Readable(AWidget, QLatin1Char('"') + text + QLatin1Char('"'), fore, *back, AWidget.font());
     }
 
+    // Where AWidget can be seen in Root: its rectangle cut by its parents'.
+    QRect SeenRect(const QWidget& AWidget) const
+    {
+        QRect seen(AWidget.mapTo(&Root, QPoint(0, 0)), AWidget.size());
+        for (const QWidget* parent = AWidget.parentWidget(); parent && &AWidget != &Root; parent = parent->parentWidget()) {
+            seen &= QRect(parent->mapTo(&Root, QPoint(0, 0)), parent->size());
+            if (parent == &Root)
+                break;
+        }
+        return seen;
+    }
+
+    // The lines a widget's frame draws, in its own coordinates: a frame's
+    // four sides or its one separator line, a group box's frame.
+    static QList<QRect> FrameLines(const QWidget& AWidget)
+    {
+        QRect frame;
+        int width = 1;
+        if (const auto* group = qobject_cast<const QGroupBox*>(&AWidget)) {
+            if (group->isFlat())
+                return {};
+            QStyleOptionGroupBox option;
+            option.initFrom(group);
+            option.text = group->title();
+            option.lineWidth = 1;
+            option.textAlignment = group->alignment();
+            option.subControls = QStyle::SC_GroupBoxFrame;
+            if (!group->title().isEmpty())
+                option.subControls |= QStyle::SC_GroupBoxLabel;
+            if (group->isCheckable())
+                option.subControls |= QStyle::SC_GroupBoxCheckBox;
+            frame = group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, group);
+        } else if (const auto* box = qobject_cast<const QFrame*>(&AWidget);
+                   box && box->frameShape() != QFrame::NoFrame && box->frameWidth() > 0) {
+            frame = box->frameRect();
+            width = box->frameWidth();
+            if (box->frameShape() == QFrame::HLine)
+                return {QRect(frame.left(), frame.center().y() - width / 2, frame.width(), width)};
+            if (box->frameShape() == QFrame::VLine)
+                return {QRect(frame.center().x() - width / 2, frame.top(), width, frame.height())};
+        }
+        if (frame.width() < 2 || frame.height() < 2)
+            return {};
+        return {QRect(frame.left(), frame.top(), frame.width(), width),
+                QRect(frame.left(), frame.bottom() - width + 1, frame.width(), width),
+                QRect(frame.left(), frame.top(), width, frame.height()),
+                QRect(frame.right() - width + 1, frame.top(), width, frame.height())};
+    }
+
+    // Where a label's text is drawn in Root, as far as it is seen.
+    QRect TextRect(const QLabel& ALabel) const
+    {
+        if (ALabel.text().trimmed().isEmpty() || !ALabel.pixmap().isNull())
+            return {};
+        const std::optional<QSize> need = LabelNeed(ALabel);
+        if (!need)
+            return {};
+        const QRect room = LabelRoom(ALabel);
+        const Qt::Alignment align = QStyle::visualAlignment(ALabel.layoutDirection(), ALabel.alignment());
+        const QRect drawn = QStyle::alignedRect(ALabel.layoutDirection(), align, *need, room) & ALabel.rect();
+        return drawn.translated(ALabel.mapTo(&Root, QPoint(0, 0))) & SeenRect(ALabel);
+    }
+
+    // No frame line runs through a label's text: neither the frame of a
+    // widget the label lies over or under, nor that of a box around it
+    // squeezed onto it. Text scrolled under a scroll area's frame is the
+    // scroll area's business.
+    bool NotCrossed(const QLabel& ALabel, const QList<QWidget*>& AWidgets)
+    {
+        const QRect text = TextRect(ALabel);
+        if (text.isEmpty())
+            return true;
+        for (const QWidget* other : AWidgets) {
+            if (other == &ALabel || other->window() != Root.window() || !other->isVisibleTo(&Root)
+                || ALabel.isAncestorOf(other))
+                continue;
+            if (const auto* area = qobject_cast<const QAbstractScrollArea*>(other);
+                area && area->viewport()->isAncestorOf(&ALabel))
+                continue;
+            const QPoint origin = other->mapTo(&Root, QPoint(0, 0));
+            const QRect seen = SeenRect(*other);
+            for (const QRect& line : FrameLines(*other)) {
+                const QRect crossing = line.translated(origin) & seen & text;
+                if (crossing.isEmpty())
+                    continue;
+                return !Report(ALabel, "crossed",
+                               QStringLiteral("\"%1\" is crossed by the frame of %2 at %3,%4")
+                                   .arg(ALabel.text(), WidgetPath(*other))
+                                   .arg(crossing.x())
+                                   .arg(crossing.y()));
+            }
+        }
+        return true;
+    }
+
     // A sheet stays inside the window it is shown in.
     bool RootInside()
     {
@@ -542,8 +651,15 @@ struct TChecker {
             return;
         QList<QWidget*> widgets = Root.findChildren<QWidget*>();
         widgets.prepend(&Root);
+        const auto shown = [&](const QWidget* AWidget) {
+            return AWidget->window() == Root.window() && (AWidget == &Root || AWidget->isVisibleTo(&Root));
+        };
+        // A text under a line first: it says more than the overlap that causes it.
+        for (const QWidget* widget : widgets)
+            if (const auto* label = qobject_cast<const QLabel*>(widget); label && shown(label) && !NotCrossed(*label, widgets))
+                return;
         for (QWidget* widget : widgets) {
-            if (widget->window() != Root.window() || (widget != &Root && !widget->isVisibleTo(&Root)))
+            if (!shown(widget))
                 continue;
             if (!TextFits(*widget) || (widget != &Root && !Inside(*widget)) || !NoOverlap(*widget)
                 || !Contrasts(*widget))

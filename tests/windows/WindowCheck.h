@@ -2,7 +2,8 @@
 // The rules every window keeps, checked on a window as it is shown: each
 // text fits the room it gets (or is elided on purpose and shown whole in
 // its tool tip), no child reaches outside its parent, visible siblings do
-// not overlap, and text stands out from what is painted behind it.
+// not overlap, no frame line runs through a text, and text stands out from
+// what is painted behind it.
 
 #include <QColor>
 #include <QImage>
@@ -17,7 +18,7 @@ namespace windowcheck {
 
 struct TFault {
     QString Widget;  // object name path, e.g. "TMain/ntMain/lblSearch"
-    QString Rule;    // "text", "outside", "overlap", "contrast"
+    QString Rule;    // "text", "outside", "overlap", "crossed", "contrast"
     QString Detail;
 
     QString Text() const { return Widget + QStringLiteral(": ") + Rule + QStringLiteral(" - ") + Detail; }

@@ -42,12 +42,17 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGraphicsEffect>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
 #include <QDir>
 #include <QMenu>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolBar>
+#include <QVBoxLayout>
 #include <QWebEnginePage>
 
 #include <vector>
@@ -377,11 +382,19 @@ TEST_P(WindowCheck, SettingsDialog)
     TPropertiesParts parts;
     parts.Host = &host;
     TfrProperties window(*Hub->TranslationHandling(), *Hub->PropertiesHandling(), parts, Main.get());
+    window.setSizeGripEnabled(true);
     window.show();
-    static const char* pages[] = {"general", "view", "notifications", "telecommunication", "reporting", "misc"};
-    for (int page = 0; page < 6; ++page) {
-        window.SelectPage(page);
-        ASSERT_NO_FATAL_FAILURE(Check(window, QStringLiteral("settings-") + QLatin1String(pages[page])));
+    // The first page as the window opens, then each page as its button in
+    // the bar shows it.
+    static const char* pages[] = {"general", "view", "notifications", "telecommunication", "reporting", "misc", "general"};
+    auto* bar = window.findChild<QToolBar*>(QStringLiteral("ntMain"));
+    ASSERT_TRUE(bar);
+    for (int page = 0; page < 7; ++page) {
+        if (page > 0)
+            QTest::mouseClick(bar->widgetForAction(bar->actions().at(page % 6)), Qt::LeftButton);
+        ASSERT_EQ(window.PageIndex(), page % 6);
+        const QString name = QStringLiteral("settings-") + QLatin1String(pages[page]) + (page == 6 ? QStringLiteral("-again") : QString());
+        ASSERT_NO_FATAL_FAILURE(Check(window, name));
     }
     window.hide();
 }
@@ -443,6 +456,41 @@ TEST_P(WindowCheck, SheetsAndSideWindows)
     pairing.show();
     ASSERT_NO_FATAL_FAILURE(Check(pairing, QStringLiteral("pairing")));
     pairing.hide();
+}
+
+// The rule against a frame line through a text, on a small window as the
+// settings show it: a list and a note under it in a group, with room and
+// squeezed below the room they need.
+TEST(WindowCheckRules, AFrameLineThroughATextIsFound)
+{
+    struct TCase {
+        const char* Name;
+        int Short;  // px less than the window needs
+        bool Crossed;
+    };
+    for (const TCase& item : {TCase{"room", 0, false}, TCase{"squeezed", 24, true}, TCase{"cut", 60, true}}) {
+        QWidget window;
+        // As a dialog with a minimum of its own: its layout may be squeezed.
+        window.setMinimumSize(100, 50);
+        auto* layout = new QVBoxLayout(&window);
+        auto* group = new QGroupBox(QStringLiteral("Durchsuchte Fahrzeugbörsen"));
+        auto* inner = new QVBoxLayout(group);
+        auto* list = new QListWidget;
+        list->setFixedHeight(100);
+        inner->addWidget(list);
+        inner->addWidget(new QLabel(QStringLiteral("Achtung: Änderungen werden erst nach einem Neustart aktiv.")));
+        layout->addWidget(group);
+        window.resize(window.sizeHint().width(), window.sizeHint().height() - item.Short);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const std::optional<TFault> fault = windowcheck::CheckWindow(window, window.grab().toImage());
+        if (item.Crossed) {
+            ASSERT_TRUE(fault.has_value()) << item.Name;
+            EXPECT_EQ(fault->Rule, QStringLiteral("crossed")) << item.Name << ": " << fault->Text().toStdString();
+        } else {
+            EXPECT_FALSE(fault.has_value()) << item.Name << ": " << fault->Text().toStdString();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, WindowCheck,

@@ -21,6 +21,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace mainwindowtest {
 namespace {
 
@@ -316,6 +318,126 @@ TEST_P(MainBrowserPaneLook, WithoutAnOfferChosenThePaneSaysToPickOneAndASheetGiv
 
 INSTANTIATE_TEST_SUITE_P(Look, MainBrowserPaneLook, ::testing::Values(false, true),
                          [](const auto& AInfo) { return AInfo.param ? std::string("Dark") : std::string("Light"); });
+
+// The program's own page in the pane follows the look: made in the look of
+// the moment, and made again when the desktop's look changes while it is
+// shown. The look changes as it reaches the program without a desktop
+// portal: the application's palette turns.
+struct TLookCase {
+    const char* Name;
+    bool StartDark;
+    const char* Shown;  // "detail", "pick" or "pause"
+};
+
+class MainBrowserFollowsLook : public MainBrowserPane, public ::testing::WithParamInterface<TLookCase> {
+protected:
+    void TearDown() override
+    {
+        MainBrowserPane::TearDown();
+        qortest::SetDark(false);
+    }
+
+    // The page's painted colours: the backgrounds of ASelectors' first
+    // elements and the body's text, lightness 0..255 each.
+    QList<int> Lightness(const QStringList& ASelectors) const
+    {
+        const QVariantList values =
+            Evaluate(*Web, QStringLiteral("(function(){var out=[];var sel=%1;"
+                                          "function l(c){var v=(c||'').match(/[0-9.]+/g);if(!v||v.length<3)return -1;"
+                                          "if(v.length>3&&Number(v[3])===0)return -1;"
+                                          "var a=[0,1,2].map(function(i){return Number(v[i]);});"
+                                          "return Math.round((Math.max.apply(null,a)+Math.min.apply(null,a))/2);}"
+                                          "for(var i=0;i<sel.length;i++){var e=document.querySelector(sel[i]);"
+                                          "out.push(e?l(getComputedStyle(e).backgroundColor):-1);}"
+                                          "out.push(document.body?l(getComputedStyle(document.body).color):-1);"
+                                          "return out;})()")
+                               .arg(QStringLiteral("['") + ASelectors.join(QStringLiteral("','")) + QStringLiteral("']")))
+                .toList();
+        QList<int> out;
+        for (const QVariant& value : values)
+            out << value.toInt();
+        return out;
+    }
+
+    // The engine draws the page's scroll bar in the page's look too: the
+    // bar's track and thumb, sampled down its middle.
+    bool ScrollBarInLook(bool ADark) const
+    {
+        return WaitUntil([&] {
+            const QImage shot = Web->grab().toImage();
+            int sum = 0, count = 0;
+            for (int y = 20; y < shot.height() - 20; y += 4, ++count)
+                sum += QColor(shot.pixel(shot.width() - 6, y)).lightness();
+            const int lightness = count ? sum / count : -1;
+            return count > 0 && (ADark ? lightness < 110 : lightness > 170);
+        });
+    }
+
+    // Every background named and the body's text are in ADark's look.
+    bool InLook(bool ADark, const QStringList& ASelectors, const QString& AText) const
+    {
+        return WaitUntil([&] {
+            if (!PageText().contains(AText))
+                return false;
+            QList<int> lightness = Lightness(ASelectors);
+            if (lightness.size() != ASelectors.size() + 1)
+                return false;
+            const int text = lightness.takeLast();
+            const bool backs = std::all_of(lightness.begin(), lightness.end(),
+                                           [&](int L) { return L >= 0 && (ADark ? L < 80 : L > 200); });
+            // Quiet words are grey: lighter than the page in the dark look, darker in the light one.
+            const int body = lightness.first();
+            return backs && text >= 0 && (ADark ? text - body : body - text) > 60;
+        });
+    }
+};
+
+TEST_P(MainBrowserFollowsLook, TheOwnPageShownTakesTheLookAtLoadAndWhenItChanges)
+{
+    const TLookCase& look = GetParam();
+    qortest::SetDark(look.StartDark);
+    Wide();
+    ASSERT_EQ(Hub->IsDarkMode(), look.StartDark);
+    Main->Navigation().VehiclesClick();
+    AddCars(0, 2);
+    const QString shown = QString::fromLatin1(look.Shown);
+    QStringList backgrounds{QStringLiteral("body")};
+    QString text = QStringLiteral("Wählen Sie ein Angebot");
+    if (shown == QLatin1String("detail")) {
+        ClickCar(QStringLiteral("car1"));
+        ASSERT_TRUE(Shows(QStringLiteral("car1")));
+        // The note, the picture's card and the vehicle data.
+        backgrounds << QStringLiteral(".note") << QStringLiteral(".card");
+        text = Main->VehiclesPage().Lists()[sePKW]->SelectedItem()->fCarsData->CarLabel;
+    } else if (shown == QLatin1String("pause")) {
+        Main->Browser().ShowPausePage();
+        text = QStringLiteral("pausiert");
+    }
+    EXPECT_TRUE(InLook(look.StartDark, backgrounds, text)) << PageText().toStdString();
+    Shot(QStringLiteral("mainwindow_look_") + shown);
+
+    for (const bool dark : {!look.StartDark, look.StartDark}) {
+        qortest::SetDark(dark);
+        ASSERT_TRUE(WaitUntil([&] { return Hub->IsDarkMode() == dark; }));
+        EXPECT_TRUE(InLook(dark, backgrounds, text))
+            << (dark ? "dark: " : "light: ") << PageText().left(200).toStdString();
+        if (shown == QLatin1String("detail")) {
+            EXPECT_TRUE(ScrollBarInLook(dark)) << (dark ? "dark" : "light");
+        }
+        Shot(QStringLiteral("mainwindow_look_switched_") + shown);
+    }
+    if (shown == QLatin1String("detail")) {
+        EXPECT_EQ(Web->PageOwner().IntID, QStringLiteral("car1"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shown, MainBrowserFollowsLook,
+                         ::testing::Values(TLookCase{"DetailFromLight", false, "detail"},
+                                           TLookCase{"DetailFromDark", true, "detail"},
+                                           TLookCase{"PickFromLight", false, "pick"},
+                                           TLookCase{"PauseFromLight", false, "pause"},
+                                           TLookCase{"PauseFromDark", true, "pause"}),
+                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
 
 }  // namespace
 }  // namespace mainwindowtest
