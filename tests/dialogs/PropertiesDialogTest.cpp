@@ -599,8 +599,8 @@ TEST_F(PropertiesDialog, TheSoundsFileDialogOpensInTheMusicFolderWithAnEmptyName
         poll.start(20);
         QTest::mouseClick(C<QAbstractButton>(*window, "cmdUserSoundFile"), Qt::LeftButton);
         poll.stop();
-        EXPECT_EQ(shown, c.Shown);
-        EXPECT_EQ(name, QString());
+        EXPECT_EQ(shown.toStdString(), c.Shown.toStdString());
+        EXPECT_EQ(name.toStdString(), "");
         EXPECT_TRUE(C<QLineEdit>(*window, "peUserSoundFile")->text().isEmpty());
     }
     afterwards.emplace(messages, [this](const QString&, const QString&, bool) { return ChosenFile; });

@@ -99,21 +99,21 @@ TEST_F(Keyring, AnItemOfTheOldLabelIsReadAndTheNextWriteLabelsItForAPerson)
         qor::TKeychainCredentialStore old(Service);
         ASSERT_TRUE(old.WriteSecret(key, QStringLiteral("altes Kennwort")));
     }
-    ASSERT_EQ(Labels(Service, key), QStringList{Service});
+    ASSERT_EQ(Labels(Service, key).join(QLatin1Char('|')).toStdString(), Service.toStdString());
     qor::TKeychainCredentialStore store(Service);
     QString value;
     ASSERT_TRUE(store.ReadSecret(key, value));
     EXPECT_EQ(value, QStringLiteral("altes Kennwort"));
 
     ASSERT_TRUE(store.WriteSecret(key, QStringLiteral("neues Kennwort"), label));
-    EXPECT_EQ(Labels(Service, key), QStringList{label}) << "one item, relabelled";
+    EXPECT_EQ(Labels(Service, key).join(QLatin1Char('|')).toStdString(), label.toStdString()) << "one item, relabelled";
     EXPECT_EQ(LookUp(Service, key), QStringLiteral("neues Kennwort"));
     qor::TKeychainCredentialStore later(Service);
     ASSERT_TRUE(later.ReadSecret(key, value));
     EXPECT_EQ(value, QStringLiteral("neues Kennwort"));
     // Writing the same again keeps one item under its label.
     ASSERT_TRUE(later.WriteSecret(key, QStringLiteral("neues Kennwort"), label));
-    EXPECT_EQ(Labels(Service, key), QStringList{label});
+    EXPECT_EQ(Labels(Service, key).join(QLatin1Char('|')).toStdString(), label.toStdString());
     ASSERT_TRUE(later.WriteSecret(key, QString()));
     EXPECT_TRUE(Labels(Service, key).isEmpty());
 }
