@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -39,19 +38,22 @@ bool IsInput(const QWidget* AWidget)
            || qobject_cast<const QAbstractSlider*>(AWidget);
 }
 
-// A label's text as a name: without its shortcut mark and closing colon.
+// A caption as a name: without its shortcut mark and closing colon.
+QString AsName(QString AText)
+{
+    AText.remove(QLatin1Char('&'));
+    AText = AText.trimmed();
+    if (AText.endsWith(QLatin1Char(':')))
+        AText.chop(1);
+    return AText.trimmed();
+}
+
 QString NameOf(const QLabel* ALabel)
 {
-    QString text = ALabel->text();
-    if (ALabel->textFormat() == Qt::RichText
-        || (ALabel->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
-        text = QTextDocumentFragment::fromHtml(text).toPlainText();
-    else
-        text.remove(QLatin1Char('&'));
-    text = text.trimmed();
-    if (text.endsWith(QLatin1Char(':')))
-        text.chop(1);
-    return text.trimmed();
+    const QString text = ALabel->text();
+    if (ALabel->textFormat() == Qt::RichText || (ALabel->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
+        return AsName(QTextDocumentFragment::fromHtml(text).toPlainText());
+    return AsName(text);
 }
 
 // The one input without a name of its own in a row of controls (a widget
@@ -213,6 +215,13 @@ void NameInputs(QWidget* ARoot)
     for (QAbstractButton* button : ARoot->findChildren<QAbstractButton*>())
         if (button->text().isEmpty() && button->accessibleName().isEmpty() && !button->toolTip().isEmpty())
             button->setAccessibleName(button->toolTip());
+    // A list is read by the title of the box it stands in (shorter than the
+    // sentence above it that tells what to do with it).
+    for (QAbstractItemView* view : ARoot->findChildren<QAbstractItemView*>()) {
+        auto* box = qobject_cast<QGroupBox*>(view->parentWidget());
+        if (box && view->accessibleName().isEmpty())
+            view->setAccessibleName(AsName(box->title()));
+    }
     std::vector<QLayout*> layouts;
     if (ARoot->layout())
         layouts.push_back(ARoot->layout());
@@ -221,10 +230,6 @@ void NameInputs(QWidget* ARoot)
             layouts.push_back(layout);
     for (QLayout* layout : layouts)
         LinkInLayout(layout);
-    // A list is read by the title of the box it stands in.
-    for (QAbstractItemView* view : ARoot->findChildren<QAbstractItemView*>())
-        if (auto* box = qobject_cast<QGroupBox*>(view->parentWidget()); box && view->accessibleName().isEmpty())
-            view->setAccessibleName(box->title().remove(QLatin1Char('&')).remove(QRegularExpression(QStringLiteral(":\\s*$"))));
     // A label whose buddy is a group of inputs names each of them.
     for (QLabel* label : ARoot->findChildren<QLabel*>()) {
         QWidget* buddy = label->buddy();

@@ -8,13 +8,13 @@ class QWidget;
 namespace qor {
 
 // Names the inputs below ARoot that have no name of their own:
-// - a button without text is read by its tool tip;
+// - a button without text is read by its tool tip, a list by the title of
+//   the box it stands in;
 // - a label that stands right before an input in a row of a layout, right
 //   above it in a column, or in the label column of a form becomes the
 //   input's buddy; before a row of controls it names the one input there
 //   that has no name yet;
-// - a label whose buddy is a group of inputs names each of them;
-// - a list is read by the title of the box it stands in.
+// - a label whose buddy is a group of inputs names each of them.
 // Labels that already have a buddy and inputs with an accessible name stay.
 void NameInputs(QWidget* ARoot);
 

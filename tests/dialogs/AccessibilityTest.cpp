@@ -5,7 +5,6 @@
 #include "Accessibility.h"
 #include "QOR.Data.Properties.h"
 #include "QOR.GUI.Translation.h"
-#include "QOR.Net.RemoteDial.Discovery.h"
 #include "QOR.OSX.GUI.Forms.GetLocation.h"
 #include "QOR.OSX.GUI.Forms.Login.h"
 #include "QOR.OSX.GUI.Forms.Properties.h"
@@ -14,7 +13,12 @@
 #include "QOR.OSX.GUI.Forms.SelectPLZ.h"
 #include "QOR.OSX.GUI.Forms.SystemInfo.h"
 #include "QOR.OSX.GUI.Frames.AddEditQORDial.h"
+#include "QOR.OSX.GUI.Frames.ConnectionProblem.h"
+#include "QOR.OSX.GUI.Frames.InternNotification.h"
+#include "QOR.OSX.GUI.Frames.LoginInfo.h"
+#include "QOR.OSX.GUI.Frames.PicturePreview.h"
 #include "QOR.Services.Config.h"
+#include "QuietDiscovery.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -41,20 +45,6 @@ public:
     QString UserName() const override { return QStringLiteral("demo"); }
     void ReloadProperties() override {}
     bool HasNotificationCenter() const override { return true; }
-};
-
-class TDiscoveryStub : public TQORDialDiscovery {
-public:
-    QString OwnProfileIdentifier() const override { return QStringLiteral("own"); }
-    void DiscoverManagers(int) override {}
-    void CancelDiscoverManagers() override {}
-    QList<TQORDialManagerInfo> RemoteManagers() const override { return {}; }
-    bool PairManager(const TQORDialManagerInfo&) override { return false; }
-    QString CheckCode() const override { return QString(); }
-    bool UnPairAll() override { return true; }
-    bool Connect(const TQORDialProfileInfo&) override { return false; }
-    QString ReadResource(const TQORDialProfileInfo&, const QString&) const override { return QString(); }
-    bool SendString(const TQORDialProfileInfo&, const QString&, const QString&) override { return false; }
 };
 
 // What the dialogs are made with.
@@ -94,7 +84,7 @@ const TDialogCase Dialogs[] = {
     {"login", [](TParts& P) -> QWidget* { return new TFormLogin(P.LoginHub, nullptr); }},
     {"pairing",
      [](TParts& P) -> QWidget* {
-         return new TQORRemoteDial(P.Translation, P.Handling, std::make_unique<TDiscoveryStub>());
+         return new TQORRemoteDial(P.Translation, P.Handling, std::make_unique<qortest::TQuietDiscovery>());
      }},
     {"pairing sheet", [](TParts& P) -> QWidget* { return new TQORDialAddEditFrame(P.Translation, DefaultDialSingleShot()); }},
     {"remote support", [](TParts&) -> QWidget* { return new TRemoteSupportForm; }},
@@ -106,6 +96,10 @@ const TDialogCase Dialogs[] = {
      }},
     {"system report",
      [](TParts& P) -> QWidget* { return new TSystemInfo(nullptr, QStringLiteral("demo"), P.Pool, &P.Translation); }},
+    {"connection problem", [](TParts&) -> QWidget* { return new TFrameConnectionProblem; }},
+    {"notice", [](TParts&) -> QWidget* { return new TInternNotificationFrame; }},
+    {"login notice", [](TParts&) -> QWidget* { return new TLoginInfoFrame; }},
+    {"picture preview", [](TParts&) -> QWidget* { return new TPicturePreviewFrame; }},
 };
 
 class DialogAccessibility : public ::testing::Test {
