@@ -43,6 +43,10 @@ QString LookUp(const QString& AService, const QString& AKey)
 QStringList Labels(const QString& AService, const QString& AKey)
 {
     QProcess tool;
+    // The tool writes labels in the locale's encoding: UTF-8, whatever the test runs under.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    tool.setProcessEnvironment(env);
     tool.start(QStringLiteral("secret-tool"), {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("server"),
                                                AService, QStringLiteral("user"), AKey});
     if (!tool.waitForFinished(10000))
