@@ -12,6 +12,7 @@
 #include "Screenshot.h"
 #include "StandIn.h"
 #include "TestSupport.h"
+#include "TopLevel.h"
 
 #include <gtest/gtest.h>
 
@@ -588,7 +589,7 @@ TEST_F(PropertiesDialog, TheSoundsFileDialogOpensInTheMusicFolderWithAnEmptyName
         QString shown, name = QStringLiteral("<no dialog>");
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* dialog = qortest::TopLevel<QFileDialog>();
             if (dialog == nullptr || !dialog->isVisible())
                 return;
             shown = dialog->directory().absolutePath();
