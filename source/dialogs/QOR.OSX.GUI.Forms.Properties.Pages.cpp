@@ -294,6 +294,7 @@ QWidget* TfrProperties::BuildTelecommunication()
     auto* dun = Edit("peDUN");
     dun->setPlaceholderText(QStringLiteral("z.B. 0"));
     dun->setMaximumWidth(80);
+    dun->setAccessibleName(QStringLiteral("Amtskennzahl"));  // the check box before it switches it
     misc->addWidget(dun);
     misc->addStretch(1);
     return Page("tiTelecommunication", {Group("grpProxy", QStringLiteral("Proxy-Server"), proxy),

@@ -56,13 +56,27 @@ QString NameOf(const QLabel* ALabel)
     return AsName(text);
 }
 
+// Whether AWidget is read by a name already: its own, or a label's beside it.
+bool IsNamed(const QWidget* AWidget)
+{
+    if (!AWidget->accessibleName().isEmpty())
+        return true;
+    const QWidget* parent = AWidget->parentWidget();
+    if (parent == nullptr)
+        return false;
+    for (const QLabel* label : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (label->buddy() == AWidget)
+            return true;
+    return false;
+}
+
 // The one input without a name of its own in a row of controls (a widget
 // that lays them out, or a layout); nullptr when there is none or more.
 QWidget* SoleInput(const std::vector<QWidget*>& ARow)
 {
     QWidget* sole = nullptr;
     for (QWidget* w : ARow) {
-        if (w->isWindow() || !IsInput(w) || !w->accessibleName().isEmpty())
+        if (w->isWindow() || !IsInput(w) || IsNamed(w))
             continue;
         if (sole != nullptr)
             return nullptr;
@@ -95,8 +109,7 @@ void Link(QLayoutItem* ALabel, QLayoutItem* AInput)
 {
     auto* label = ALabel ? qobject_cast<QLabel*>(ALabel->widget()) : nullptr;
     QWidget* input = label ? InputOf(AInput) : nullptr;
-    if (label == nullptr || input == nullptr || label->buddy() != nullptr || NameOf(label).isEmpty()
-        || !input->accessibleName().isEmpty())
+    if (label == nullptr || input == nullptr || label->buddy() != nullptr || NameOf(label).isEmpty() || IsNamed(input))
         return;
     // A buddy names only a neighbour of its label, and buttons are read by
     // their own name only.
@@ -106,13 +119,16 @@ void Link(QLayoutItem* ALabel, QLayoutItem* AInput)
         label->setBuddy(input);
 }
 
-void LinkInLayout(QLayout* ALayout)
+// A label beside its input (AAbove false: in a row, a grid or a form) or
+// right above it in a column (AAbove true).
+void LinkInLayout(QLayout* ALayout, bool AAbove)
 {
     if (auto* box = qobject_cast<QBoxLayout*>(ALayout)) {
-        // A label before an input in a row, or right above it in a column.
-        if (box->direction() == QBoxLayout::LeftToRight || box->direction() == QBoxLayout::TopToBottom)
+        if (box->direction() == (AAbove ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight))
             for (int i = 0; i + 1 < box->count(); ++i)
                 Link(box->itemAt(i), box->itemAt(i + 1));
+    } else if (AAbove) {
+        return;
     } else if (auto* grid = qobject_cast<QGridLayout*>(ALayout)) {
         for (int row = 0; row < grid->rowCount(); ++row)
             for (int column = 0; column + 1 < grid->columnCount(); ++column)
@@ -228,15 +244,17 @@ void NameInputs(QWidget* ARoot)
     for (QLayout* layout : ARoot->findChildren<QLayout*>())
         if (layout != ARoot->layout())
             layouts.push_back(layout);
-    for (QLayout* layout : layouts)
-        LinkInLayout(layout);
+    // A label beside an input names it before one above it can.
+    for (bool above : {false, true})
+        for (QLayout* layout : layouts)
+            LinkInLayout(layout, above);
     // A label whose buddy is a group of inputs names each of them.
     for (QLabel* label : ARoot->findChildren<QLabel*>()) {
         QWidget* buddy = label->buddy();
         if (buddy == nullptr || IsInput(buddy))
             continue;
         for (QWidget* part : buddy->findChildren<QWidget*>())
-            if (IsInput(part) && part->accessibleName().isEmpty())
+            if (IsInput(part) && !IsNamed(part))
                 part->setAccessibleName(NameOf(label));
     }
 }

@@ -12,8 +12,8 @@ namespace qor {
 //   the box it stands in;
 // - a label that stands right before an input in a row of a layout, right
 //   above it in a column, or in the label column of a form becomes the
-//   input's buddy; before a row of controls it names the one input there
-//   that has no name yet;
+//   input's buddy (a label beside it wins over one above it); before a row
+//   of controls it names the one input there that has no name yet;
 // - a label whose buddy is a group of inputs names each of them.
 // Labels that already have a buddy and inputs with an accessible name stay.
 void NameInputs(QWidget* ARoot);
