@@ -3,6 +3,7 @@
 #include "CodeSiteLogging.h"
 #include "QOR.OSX.Utils.System.h"
 #include "QOR.Platform.CredentialStore.h"
+#include "QOR.Platform.Desktop.h"
 #include "QOR.Services.Config.h"
 #include "QOR.Utils.Misc.h"
 
@@ -446,8 +447,13 @@ void TPropertiesHandling::DeriveLocation(TProperties& P, bool AIgnoreGeo) const
     }
 }
 
+QString AccountSecretLabel(const QString& AUserName)
+{
+    return qor::ApplicationDisplayName() + QStringLiteral(" – Zugang ") + AUserName;
+}
+
 QString TPropertiesHandling::TakeOverSecret(const QString& ASection, const QString& AKey,
-                                            const QString& AStoreKey, bool ABase64)
+                                            const QString& AStoreKey, bool ABase64, const QString& ALabel)
 {
     qor::TCredentialStore& store = qor::CredentialStore();
     QString stored;
@@ -465,7 +471,7 @@ QString TPropertiesHandling::TakeOverSecret(const QString& ASection, const QStri
     const QString old = ABase64 ? decode(raw) : raw;
     bool held = ok && !stored.isEmpty();
     if (ok && stored.isEmpty() && !old.isEmpty()) {
-        held = store.WriteSecret(AStoreKey, old);
+        held = store.WriteSecret(AStoreKey, old, ALabel);
         if (held)
             stored = old;
     }
@@ -478,10 +484,10 @@ QString TPropertiesHandling::TakeOverSecret(const QString& ASection, const QStri
 }
 
 bool TPropertiesHandling::StoreSecret(const QString& AStoreKey, const QString& AValue,
-                                      const QString& ASection, const QString& AKey)
+                                      const QString& ASection, const QString& AKey, const QString& ALabel)
 {
     qor::TCredentialStore& store = qor::CredentialStore();
-    const bool ok = store.WriteSecret(AStoreKey, AValue);
+    const bool ok = store.WriteSecret(AStoreKey, AValue, ALabel);
     if (ok && (store.IsPersistent() || AValue.isEmpty()))
         fIni.DeleteKey(ASection, AKey);  // an older file's copy is no longer needed
     return ok;
@@ -553,7 +559,8 @@ bool TPropertiesHandling::GetLoginData(TLoginData& Properties)
 {
     const qor::TMemIniFile& ini = fIni.Image();
     Properties.Username = ini.ReadString(QStringLiteral("userdata"), QStringLiteral("username"), QString());
-    Properties.Password = TakeOverSecret(QStringLiteral("userdata"), QStringLiteral("password"), AccountPasswordKey, true);
+    Properties.Password = TakeOverSecret(QStringLiteral("userdata"), QStringLiteral("password"), AccountPasswordKey, true,
+                                         AccountSecretLabel(Properties.Username));
     Properties.SavePassword = ini.ReadBool(QStringLiteral("userdata"), QStringLiteral("savepassword"), true);
     Properties.DoAutoLogin = ini.ReadBool(QStringLiteral("general"), QStringLiteral("autologin"), true);
     Properties.LoginTimer = ini.ReadBool(QStringLiteral("general"), QStringLiteral("logintimer"), true);
@@ -564,7 +571,8 @@ bool TPropertiesHandling::GetLoginData(TLoginData& Properties)
 bool TPropertiesHandling::SetLoginData(const TLoginData& Properties)
 {
     fIni.WriteString(QStringLiteral("userdata"), QStringLiteral("username"), Properties.Username);
-    StoreSecret(AccountPasswordKey, Properties.Password, QStringLiteral("userdata"), QStringLiteral("password"));
+    StoreSecret(AccountPasswordKey, Properties.Password, QStringLiteral("userdata"), QStringLiteral("password"),
+                AccountSecretLabel(Properties.Username));
     fIni.WriteBool(QStringLiteral("userdata"), QStringLiteral("savepassword"), Properties.SavePassword);
     if (!fIni.Save()) {
         CodeSite().Send(QStringLiteral("Login Data Error: ") + fIni.LastError());

@@ -181,6 +181,9 @@ public:
 
 // --- config.ini --------------------------------------------------------------
 
+// The label of the account password's keyring item, as a keyring window shows it.
+QString AccountSecretLabel(const QString& AUserName);
+
 class TPropertiesHandling {
 public:
     // Reads config.ini; throws std::runtime_error when it exists but cannot
@@ -208,10 +211,11 @@ public:
 
 private:
     void DeriveLocation(TProperties& P, bool AIgnoreGeo) const;
+    // ALabel: the keyring item's label (see TCredentialStore::WriteSecret).
     QString TakeOverSecret(const QString& ASection, const QString& AKey, const QString& AStoreKey,
-                           bool ABase64);
+                           bool ABase64, const QString& ALabel = QString());
     bool StoreSecret(const QString& AStoreKey, const QString& AValue, const QString& ASection,
-                     const QString& AKey);
+                     const QString& AKey, const QString& ALabel = QString());
 
     TSettingsFile fIni;
     QString sQORRemoteDialProfilesConfigFile;

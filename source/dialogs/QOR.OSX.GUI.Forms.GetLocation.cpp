@@ -1,5 +1,6 @@
 #include "QOR.OSX.GUI.Forms.GetLocation.h"
 
+#include "QOR.GUI.Accessibility.h"
 #include "QOR.Defines.h"
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.OSX.GUI.Forms.Properties.Widgets.h"
@@ -53,6 +54,7 @@ TfrGetLocation::TfrGetLocation(const TTranslationHandling* ATranslationHandling,
 
     txtLocation = qorprops::Edit("txtLocation");
     txtLocation->setPlaceholderText(QStringLiteral("Im Format: Strasse, PLZ, Ort"));
+    txtLocation->setAccessibleName(QStringLiteral("Adresse"));  // no label beside it
     txtLocation->installEventFilter(this);
     EditButton1 = Named<QToolButton>("EditButton1");
     EditButton1->setText(QStringLiteral("Suchen"));
@@ -96,6 +98,7 @@ TfrGetLocation::TfrGetLocation(const TTranslationHandling* ATranslationHandling,
             [this] { pcmdOk->setEnabled(lvLocationResult->currentItem() && !lvLocationResult->selectedItems().isEmpty()); });
     connect(pcmdOk, &QPushButton::clicked, this, [this] { pcmdOkClick(); });
     connect(pcmdAbort, &QPushButton::clicked, this, &QDialog::reject);
+    qor::MakeAccessible(this);
 }
 
 TLocationResult TfrGetLocation::ShowNormal(const TTranslationHandling* ATranslationHandling, bool AIsFromStart,

@@ -146,11 +146,12 @@ QWidget* TfrProperties::BuildView()
     sound->addWidget(Text("Benachrichtungs-Sound:"), 0, 0);
     auto* soundFile = ReadOnly(Edit("peUserSoundFile", false));
     soundFile->hide();
-    sound->addWidget(Row({standard, user, Tool("cmdUserSoundFile", "", QStyle::SP_DirOpenIcon), soundFile}), 0, 1);
+    sound->addWidget(Row({standard, user, Tool("cmdUserSoundFile", "Sound-Datei wählen", QStyle::SP_DirOpenIcon), soundFile}), 0, 1);
     sound->addWidget(Text("Ton abspielen:"), 1, 0);
-    sound->addWidget(Row({Combo("pcboSoundMode", {QStringLiteral("Immer"), QStringLiteral("Nur Fahrzeuge"),
-                                                  QStringLiteral("Nur Parkplatz")})}),
-                     1, 1);
+    // Beside its label, so that the label names it.
+    sound->addWidget(Combo("pcboSoundMode", {QStringLiteral("Immer"), QStringLiteral("Nur Fahrzeuge"),
+                                             QStringLiteral("Nur Parkplatz")}),
+                     1, 1, Qt::AlignLeft);
 
     auto* language = new QHBoxLayout;
     language->addWidget(Combo("pcboLanguage", {}));
@@ -175,10 +176,14 @@ QWidget* TfrProperties::BuildView()
     browser->addWidget(Check("pchkForceDesktopView", "Desktop Webseite anfordern"));
     browser->addWidget(Check("pchkUseCachedBrowserView", "Gecachte Browseransicht bevorzugen"));
     browser->addWidget(Text("Basisadresse der Mobile.de Seiten:"));
-    browser->addWidget(Row({Combo("pcboPlatformExtMobileBaseUrl", {QStringLiteral("Öffentlich"), QStringLiteral("Händlerbereich")}),
-                            Info("SpeedButton2", "cpanMobileBaseUrlInfo",
-                                 QStringLiteral("<b>Hinweis:</b> Um die Händlerseiten von Mobile.de anzuzeigen, "
-                                                "benötigen Sie einen Händlerzugang bei Mobile.de."))}));
+    // A row of the box itself, so that the label above names the choice.
+    auto* baseUrl = new QHBoxLayout;
+    baseUrl->addWidget(Combo("pcboPlatformExtMobileBaseUrl", {QStringLiteral("Öffentlich"), QStringLiteral("Händlerbereich")}));
+    baseUrl->addWidget(Info("SpeedButton2", "cpanMobileBaseUrlInfo",
+                            QStringLiteral("<b>Hinweis:</b> Um die Händlerseiten von Mobile.de anzuzeigen, "
+                                           "benötigen Sie einen Händlerzugang bei Mobile.de.")));
+    baseUrl->addStretch(1);
+    browser->addLayout(baseUrl);
 
     auto* middle = new QWidget;
     auto* columns = new QGridLayout(middle);
@@ -272,7 +277,9 @@ QWidget* TfrProperties::BuildTelecommunication()
     }
     rgCallApp->button(0)->setChecked(true);
     call->addLayout(choices);
-    call->addWidget(Row({ReadOnly(Edit("peElseCallApp", false)), Tool("cmdClearOtherCallApp", "Leeren", QStyle::SP_DialogResetButton),
+    auto* otherApp = ReadOnly(Edit("peElseCallApp", false));
+    otherApp->setAccessibleName(QStringLiteral("Anderes Anruf Programm"));  // no label beside it
+    call->addWidget(Row({otherApp, Tool("cmdClearOtherCallApp", "Leeren", QStyle::SP_DialogResetButton),
                          Tool("sbDeleteOther", "Anwendung wählen", QStyle::SP_DirOpenIcon),
                          Tool("cmdQORDialSettings", "QOR Dial Einstellungen anzeigen", QStyle::SP_FileDialogDetailedView),
                          Tool("cmdTelephoneApp", "Im AppStore anzeigen", QStyle::SP_ArrowDown)}));
@@ -287,6 +294,7 @@ QWidget* TfrProperties::BuildTelecommunication()
     auto* dun = Edit("peDUN");
     dun->setPlaceholderText(QStringLiteral("z.B. 0"));
     dun->setMaximumWidth(80);
+    dun->setAccessibleName(QStringLiteral("Amtskennzahl"));  // the check box before it switches it
     misc->addWidget(dun);
     misc->addStretch(1);
     return Page("tiTelecommunication", {Group("grpProxy", QStringLiteral("Proxy-Server"), proxy),

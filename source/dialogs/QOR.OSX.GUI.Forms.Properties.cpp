@@ -1,5 +1,6 @@
 #include "QOR.OSX.GUI.Forms.Properties.h"
 
+#include "QOR.GUI.Accessibility.h"
 #include "QOR.Data.Properties.h"
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.GUI.Translation.h"
@@ -156,6 +157,7 @@ TfrProperties::TfrProperties(TTranslationHandling& ATranslationHandling, TProper
         Ctrl<QCheckBox>("pchkShowNotifications")->setEnabled(false);
     }
     ApplyRules();
+    qor::MakeAccessible(this);
     CurrentWindow = this;
 }
 

@@ -1,5 +1,6 @@
 #include "QOR.OSX.GUI.Forms.QORRemoteDial.h"
 
+#include "QOR.GUI.Accessibility.h"
 #include "QOR.GUI.LinkLabel.h"
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.GUI.Presenter.h"
@@ -101,6 +102,7 @@ TQORRemoteDial::TQORRemoteDial(TTranslationHandling& ATranslationHandling, TProp
     setWindowTitle(QStringLiteral("QOR - QOR Dial (App)"));
     setFixedSize(500, 337);
     BuildWindow();
+    qor::MakeAccessible(this);
     ConnectDiscovery();
     tmrScan.setInterval(ScanIntervalMs);
     connect(&tmrScan, &QTimer::timeout, this, [this] { tmrScanTimer(); });

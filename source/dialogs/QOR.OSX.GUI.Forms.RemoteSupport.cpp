@@ -1,5 +1,6 @@
 #include "QOR.OSX.GUI.Forms.RemoteSupport.h"
 
+#include "QOR.GUI.Accessibility.h"
 #include "QOR.Dialogs.RemoteTool.h"
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.Net.HTTP.h"
@@ -94,6 +95,7 @@ TRemoteSupportForm::TRemoteSupportForm(QWidget* AParent) : QDialog(AParent)
     phoneRow->addStretch();
     layout->addLayout(phoneRow);
     layout->addWidget(tcMain, 1);
+    qor::MakeAccessible(this);
 }
 
 TRemoteSupportForm::~TRemoteSupportForm()

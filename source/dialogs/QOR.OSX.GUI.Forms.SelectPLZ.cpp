@@ -1,5 +1,6 @@
 #include "QOR.OSX.GUI.Forms.SelectPLZ.h"
 
+#include "QOR.GUI.Accessibility.h"
 #include "QOR.Data.Properties.h"
 #include "QOR.Defines.Data.DetailPage.h"
 #include "QOR.GUI.MessageDialog.h"
@@ -101,6 +102,7 @@ TSelectPLZ::TSelectPLZ(const TProperties& ASettings, TSelectPLZParts AParts)
     cboLocationCountryChange();
     tcMain->setCurrentWidget(tsStart);
     setFixedSize(ClientWidth, StartHeight);
+    qor::MakeAccessible(this);
 }
 
 TSelectPLZ::~TSelectPLZ()

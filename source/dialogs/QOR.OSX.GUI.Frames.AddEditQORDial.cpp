@@ -1,5 +1,6 @@
 #include "QOR.OSX.GUI.Frames.AddEditQORDial.h"
 
+#include "QOR.GUI.Accessibility.h"
 #include "QOR.Defines.QORRemoteDial.Properties.h"
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.GUI.Translation.h"
@@ -95,6 +96,7 @@ TQORDialAddEditFrame::TQORDialAddEditFrame(TTranslationHandling& ATranslationHan
     cpanDialModeInfo->setMargin(6);
     cpanDialModeInfo->setGeometry(20, 96, 290, 70);
     cpanDialModeInfo->hide();
+    qor::MakeAccessible(this);
 }
 
 QWidget* TQORDialAddEditFrame::MakeFormPage()
@@ -115,6 +117,7 @@ QWidget* TQORDialAddEditFrame::MakeFormPage()
     cmdLocationInfo->setObjectName(QStringLiteral("cmdLocationInfo"));
     cmdLocationInfo->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
     cmdLocationInfo->setAutoRaise(true);
+    cmdLocationInfo->setAccessibleName(QStringLiteral("Hinweis zum Wahlmodus"));
     cmdLocationInfo->installEventFilter(this);
     auto* modeRow = new QHBoxLayout;
     modeRow->addWidget(cboDialMode, 1);

@@ -71,6 +71,9 @@ QPushButton* TFrameConnectionProblem::AddOption(const QString& AName, qor::image
 {
     auto* button = new QPushButton(GroupBox2);
     button->setObjectName(AName);
+    // Its texts are labels inside it: a screen reader reads them from here.
+    button->setAccessibleName(ATitle);
+    button->setAccessibleDescription(AText);
     button->setFixedHeight(70);
     auto* row = new QHBoxLayout(button);
     row->setContentsMargins(12, 6, 12, 6);

@@ -1,6 +1,8 @@
 #include "QOR.GUI.MessageDialog.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace {
 
@@ -26,6 +28,21 @@ QMessageBox::Icon Icon(TMsgDlgType AType)
     }
 }
 
+// The folder itself, or the nearest one above it that exists (the home
+// folder at last): handed a path that is no folder, the file dialog types
+// the path's last part into its name field.
+QString ExistingFolder(const QString& APath)
+{
+    QString folder = APath.isEmpty() ? QDir::homePath() : QDir::cleanPath(QFileInfo(APath).absoluteFilePath());
+    while (!QFileInfo(folder).isDir()) {
+        const QString parent = QFileInfo(folder).path();
+        if (parent == folder)
+            return QDir::homePath();
+        folder = parent;
+    }
+    return folder;
+}
+
 }  // namespace
 
 QMessageBox::StandardButton TDialogService::MessageDlg(QWidget* AParent, TMsgDlgType AType, const QString& AText,
@@ -44,7 +61,7 @@ QString TDialogService::OpenFile(QWidget* AParent, const QString& AFilter, const
 {
     if (FileAnswer())
         return FileAnswer()(AFilter, AStartDir, false);
-    return QFileDialog::getOpenFileName(AParent, QString(), AStartDir, AFilter);
+    return QFileDialog::getOpenFileName(AParent, QString(), ExistingFolder(AStartDir), AFilter);
 }
 
 QString TDialogService::SaveFile(QWidget* AParent, const QString& AFilter, const QString& AStartFile)

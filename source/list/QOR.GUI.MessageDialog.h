@@ -19,7 +19,9 @@ public:
     static QMessageBox::StandardButton MessageDlg(QWidget* AParent, TMsgDlgType AType, const QString& AText,
                                                   QMessageBox::StandardButtons AButtons = QMessageBox::Ok,
                                                   QMessageBox::StandardButton ADefault = QMessageBox::NoButton);
-    // AFilter in the file dialog's form ("MP3 (*.mp3)").
+    // AFilter in the file dialog's form ("MP3 (*.mp3)"). The dialog opens in
+    // AStartDir (the nearest folder above it that exists, when it is missing)
+    // with an empty name.
     static QString OpenFile(QWidget* AParent, const QString& AFilter, const QString& AStartDir);
     static QString SaveFile(QWidget* AParent, const QString& AFilter, const QString& AStartFile);
 

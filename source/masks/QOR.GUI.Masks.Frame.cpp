@@ -1,5 +1,6 @@
 #include "QOR.GUI.Masks.Frame.h"
 
+#include "QOR.GUI.Accessibility.h"
 #include "QOR.GUI.Masks.Picker.h"
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.GUI.Translation.h"
@@ -133,6 +134,7 @@ TMaskFrame::TMaskFrame(const TMaskClass& AClass, TMode AMode, const TMaskContext
     resize(AClass.Size);
     FLoadEntry = AMode == mmEdit;
     BuildForm();
+    qor::NameInputs(this);
     TntFormCreate();
 }
 

@@ -1,5 +1,6 @@
 #include "QOR.OSX.GUI.Forms.AdvancedFreeText.h"
 
+#include "QOR.GUI.Accessibility.h"
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.Hub.Services.h"
 #include "QOR.Services.Config.h"
@@ -87,6 +88,10 @@ TAdvancedTextSearchItem::TAdvancedTextSearchItem(QWidget* AParent) : QFrame(APar
     txtValue->setObjectName(QStringLiteral("txtValue"));
     txtValue->setPlaceholderText(QStringLiteral("Suchbegriff (Min. 3 Zeichen)"));
     TDMMasks::AttachKeyFilter(txtValue, &ValueKeyPasses);
+    // No label stands beside them: a screen reader reads these.
+    cboProperty->setAccessibleName(QStringLiteral("Suchen in"));
+    cboSearchValueType->setAccessibleName(QStringLiteral("Vergleich"));
+    txtValue->setAccessibleName(QStringLiteral("Suchbegriff"));
     layout->addWidget(cboProperty);
     layout->addWidget(cboSearchValueType);
     layout->addWidget(txtValue, 1);
@@ -168,6 +173,7 @@ TAdvancedFreeTextForm::TAdvancedFreeTextForm(QWidget* AParent) : QDialog(AParent
     tmrUpdateInfo.setInterval(2000);
     connect(&tmrUpdateInfo, &QTimer::timeout, this, [this] { UpdateInfoText(); });
     tmrUpdateInfo.start();
+    qor::MakeAccessible(this);
 }
 
 void TAdvancedFreeTextForm::BuildToolBar(QVBoxLayout* ALayout)
@@ -235,6 +241,7 @@ TAdvancedTextSearchItem* TAdvancedFreeTextForm::AddCondition()
     item->setObjectName(QStringLiteral("Item_%1").arg(iCaseCounter));
     FRowLayout->insertWidget(FRowLayout->count() - 1, item);
     FRows.push_back(item);
+    qor::ApplyLayoutTabOrder(this);  // the new row's inputs before the buttons below
     return item;
 }
 

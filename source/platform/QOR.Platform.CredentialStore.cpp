@@ -2,6 +2,13 @@
 #include "QOR.Platform.Desktop.h"
 
 #include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QMap>
 #include <QMutexLocker>
 #include <QObject>
 #include <QEventLoop>
@@ -53,7 +60,7 @@ bool TMemoryCredentialStore::ReadSecret(const QString& AKey, QString& AValue)
     return true;
 }
 
-bool TMemoryCredentialStore::WriteSecret(const QString& AKey, const QString& AValue)
+bool TMemoryCredentialStore::WriteSecret(const QString& AKey, const QString& AValue, const QString&)
 {
     AddKnownSecret(AValue);
     QMutexLocker lock(&FLock);
@@ -152,7 +159,7 @@ private:
 };
 
 TKeychainCredentialStore::TKeychainCredentialStore(const QString& AService, int ATimeoutMs)
-    : FService(AService), FWorker(std::make_unique<TWorker>(AService, ATimeoutMs))
+    : FService(AService), FTimeoutMs(ATimeoutMs), FWorker(std::make_unique<TWorker>(AService, ATimeoutMs))
 {
 }
 
@@ -190,6 +197,47 @@ bool KeyringReachable()
 
 }  // namespace
 
+namespace {
+
+const QString SecretsName = QStringLiteral("org.freedesktop.secrets");
+
+QDBusMessage SecretsCall(const QString& APath, const QString& AInterface, const QString& AMethod)
+{
+    return QDBusMessage::createMethodCall(SecretsName, APath, AInterface, AMethod);
+}
+
+}  // namespace
+
+// qtkeychain names every item after its service and offers no label of its
+// own; the Secret Service lets the label change afterwards. The item is
+// found by the attributes qtkeychain looks it up with, which stay as they
+// are. A keyring without the Secret Service (KWallet's own) keeps its name.
+void LabelSecretServiceItem(const QString& AService, const QString& AKey, const QString& ALabel, int ATimeoutMs)
+{
+    using TAttributes = QMap<QString, QString>;
+    static const QMetaType registered = qDBusRegisterMetaType<TAttributes>();
+    Q_UNUSED(registered);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusMessage search = SecretsCall(QStringLiteral("/org/freedesktop/secrets"),
+                                      QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("SearchItems"));
+    search << QVariant::fromValue(TAttributes{{QStringLiteral("server"), AService}, {QStringLiteral("user"), AKey}});
+    const QDBusMessage found = bus.call(search, QDBus::Block, ATimeoutMs);
+    if (found.type() != QDBusMessage::ReplyMessage || found.arguments().isEmpty()) {
+        qInfo("keyring: item keeps its old label (%s)", qUtf8Printable(found.errorName()));
+        return;
+    }
+    const auto unlocked = qdbus_cast<QList<QDBusObjectPath>>(found.arguments().at(0));
+    for (const QDBusObjectPath& item : unlocked) {
+        QDBusMessage set = SecretsCall(item.path(), QStringLiteral("org.freedesktop.DBus.Properties"),
+                                       QStringLiteral("Set"));
+        set << QStringLiteral("org.freedesktop.Secret.Item") << QStringLiteral("Label")
+            << QVariant::fromValue(QDBusVariant(ALabel));
+        const QDBusMessage answer = bus.call(set, QDBus::Block, ATimeoutMs);
+        if (answer.type() != QDBusMessage::ReplyMessage)
+            qInfo("keyring: item keeps its old label (%s)", qUtf8Printable(answer.errorName()));
+    }
+}
+
 bool TKeychainCredentialStore::ReadSecret(const QString& AKey, QString& AValue)
 {
     if (!KeyringReachable())
@@ -208,7 +256,7 @@ bool TKeychainCredentialStore::ReadSecret(const QString& AKey, QString& AValue)
     return FFallback.ReadSecret(AKey, AValue);
 }
 
-bool TKeychainCredentialStore::WriteSecret(const QString& AKey, const QString& AValue)
+bool TKeychainCredentialStore::WriteSecret(const QString& AKey, const QString& AValue, const QString& ALabel)
 {
     if (!KeyringReachable())
         return false;
@@ -218,9 +266,11 @@ bool TKeychainCredentialStore::WriteSecret(const QString& AKey, const QString& A
         if (!answer)
             FallBack(QStringLiteral("keine Antwort"));
         else if (answer->Error == QKeychain::NoError
-                 || (AValue.isEmpty() && answer->Error == QKeychain::EntryNotFound))
+                 || (AValue.isEmpty() && answer->Error == QKeychain::EntryNotFound)) {
+            if (!AValue.isEmpty() && !ALabel.isEmpty())
+                LabelSecretServiceItem(FService, AKey, ALabel, FTimeoutMs);
             return true;
-        else
+        } else
             FallBack(answer->ErrorText);
     }
     return FFallback.WriteSecret(AKey, AValue);

@@ -18,8 +18,10 @@ public:
     // False when the store could not be asked; an absent entry is true
     // with an empty AValue.
     virtual bool ReadSecret(const QString& AKey, QString& AValue) = 0;
-    // An empty AValue removes the entry.
-    virtual bool WriteSecret(const QString& AKey, const QString& AValue) = 0;
+    // An empty AValue removes the entry. ALabel is what the desktop's keyring
+    // window shows for it (its own default when empty); the entry is found
+    // by AKey alone, whatever its label.
+    virtual bool WriteSecret(const QString& AKey, const QString& AValue, const QString& ALabel = QString()) = 0;
     // Whether what it holds outlives the run: only then may a copy kept
     // elsewhere be given up.
     virtual bool IsPersistent() const = 0;
@@ -31,7 +33,7 @@ public:
     // where it is the fallback of a run without one.
     explicit TMemoryCredentialStore(bool APersistent) : FPersistent(APersistent) {}
     bool ReadSecret(const QString& AKey, QString& AValue) override;
-    bool WriteSecret(const QString& AKey, const QString& AValue) override;
+    bool WriteSecret(const QString& AKey, const QString& AValue, const QString& ALabel = QString()) override;
     bool IsPersistent() const override { return FPersistent; }
 
 private:
@@ -50,7 +52,7 @@ public:
     const QString& Service() const { return FService; }
     ~TKeychainCredentialStore() override;
     bool ReadSecret(const QString& AKey, QString& AValue) override;
-    bool WriteSecret(const QString& AKey, const QString& AValue) override;
+    bool WriteSecret(const QString& AKey, const QString& AValue, const QString& ALabel = QString()) override;
     bool IsPersistent() const override;
 
 private:
@@ -59,6 +61,7 @@ private:
     void FallBack(const QString& AReason);
 
     QString FService;
+    int FTimeoutMs;
     std::unique_ptr<TWorker> FWorker;
     TMemoryCredentialStore FFallback{false};
     mutable QMutex FLock;
@@ -74,6 +77,10 @@ private:
 TCredentialStore& CredentialStore();
 // Replaces the program's store (tests).
 void SetCredentialStore(std::unique_ptr<TCredentialStore> AStore);
+
+// Sets the label of the Secret Service's item that qtkeychain stored for
+// AService and AKey; nothing changes where no such service answers.
+void LabelSecretServiceItem(const QString& AService, const QString& AKey, const QString& ALabel, int ATimeoutMs);
 
 // Every secret the stores handed out or took in during this run, so that the
 // log can blank them wherever they turn up.

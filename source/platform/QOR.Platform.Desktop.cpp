@@ -114,6 +114,11 @@ QString ApplicationId()
     return QStringLiteral("com.brenholt.qorplus");
 }
 
+QString ApplicationDisplayName()
+{
+    return QStringLiteral("QOR Plus");
+}
+
 QString AutostartEntryPath()
 {
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");

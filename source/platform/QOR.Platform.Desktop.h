@@ -41,6 +41,9 @@ bool OpenFolder(const QString& AFolder);
 // The program's id on the desktop: the name of its desktop entry (without
 // ".desktop"), of its autostart entry and of its keyring items.
 QString ApplicationId();
+// The program's name as the desktop shows it (the desktop entry's Name):
+// notifications and keyring items carry it.
+QString ApplicationDisplayName();
 
 // The XDG autostart entry of the program:
 // $XDG_CONFIG_HOME/autostart/<application id>.desktop (~/.config when the

@@ -1,15 +1,11 @@
 #include "QOR.OSX.System.Notifications.h"
 
 #include "QOR.Platform.Desktop.h"
-#include "QOR.Utils.Misc.h"
 
-#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QFileInfo>
-#include <QUrl>
 #include <QVariantMap>
 
 #include <atomic>
@@ -27,12 +23,6 @@ QDBusMessage Call(const QString& AMethod)
 }
 
 const QString DefaultAction = QStringLiteral("default");
-
-QString ProgramIcon()
-{
-    const QString icon = TMiscUtils::GetResourcesDir() + QStringLiteral("app.png");
-    return QFileInfo::exists(icon) ? QUrl::fromLocalFile(icon).toString() : QString();
-}
 
 // Hears the service's signals for its notifier.
 class TNotifierSignals : public QObject {
@@ -154,7 +144,8 @@ void TDBusNotifier::Send(const TPending& ANotification)
     // No sound of the service's own: the program plays its own.
     const QVariantMap hints{{QStringLiteral("suppress-sound"), true},
                             {QStringLiteral("desktop-entry"), qor::ApplicationId()}};
-    message << QCoreApplication::applicationName() << FShown.value(ANotification.Name, 0u) << ProgramIcon()
+    // The icon by its theme name, as the desktop entry names it.
+    message << qor::ApplicationDisplayName() << FShown.value(ANotification.Name, 0u) << qor::ApplicationId()
             << NotificationTitleText(ANotification.Title) << NotificationBodyText(ANotification.Body, FBodyMarkup)
             << QStringList{DefaultAction, QStringLiteral("Anzeigen")} << hints << int(-1);
     // Asked without waiting: a service that hangs must not stall the hits.

@@ -140,7 +140,7 @@ public:
         AValue.clear();
         return true;
     }
-    bool WriteSecret(const QString&, const QString&) override
+    bool WriteSecret(const QString&, const QString&, const QString& = QString()) override
     {
         ++Asked;
         return true;

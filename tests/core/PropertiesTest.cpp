@@ -410,6 +410,43 @@ TEST_F(Settings, LoginDataRoundTrip)
     EXPECT_TRUE(Secret(QStringLiteral("account/password")).isEmpty());
 }
 
+// A lasting memory store that keeps the labels it is given.
+class TLabellingStore : public qor::TMemoryCredentialStore {
+public:
+    TLabellingStore() : TMemoryCredentialStore(true) {}
+    bool WriteSecret(const QString& AKey, const QString& AValue, const QString& ALabel) override
+    {
+        Labels[AKey] = ALabel;
+        return TMemoryCredentialStore::WriteSecret(AKey, AValue, ALabel);
+    }
+    QHash<QString, QString> Labels;
+};
+
+TEST_F(Settings, TheAccountPasswordIsLabelledWithTheUserForTheKeyringWindow)
+{
+    auto owned = std::make_unique<TLabellingStore>();
+    TLabellingStore& store = *owned;
+    qor::SetCredentialStore(std::move(owned));
+    TPropertiesHandling handling;
+    TLoginData login;
+    login.Username = QStringLiteral("haendler@autohaus.example");
+    login.Password = QStringLiteral("Kennwort1");
+    ASSERT_TRUE(handling.SetLoginData(login));
+    EXPECT_EQ(store.Labels.value(QStringLiteral("account/password")),
+              QStringLiteral("QOR Plus – Zugang haendler@autohaus.example"));
+
+    // An older file's password moves into the store under the same label.
+    store.Labels.clear();
+    ASSERT_TRUE(store.WriteSecret(QStringLiteral("account/password"), QString(), QString()));
+    SetBase64Decoder([](const QString& A) { return QString::fromUtf8(QByteArray::fromBase64(A.toLatin1())); });
+    WriteConfig("[userdata]\nusername=max\npassword=Z2VoZWlt\n");
+    TPropertiesHandling older;
+    ASSERT_TRUE(older.GetLoginData(login));
+    SetBase64Decoder(nullptr);
+    EXPECT_EQ(login.Password, QStringLiteral("geheim"));
+    EXPECT_EQ(store.Labels.value(QStringLiteral("account/password")), QStringLiteral("QOR Plus – Zugang max"));
+}
+
 TEST_F(Settings, StartUpFlag)
 {
     TPropertiesHandling handling;

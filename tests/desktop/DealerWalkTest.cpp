@@ -319,9 +319,9 @@ private:
 };
 
 // The Notify calls that reached the notification daemon, from dbus-monitor's
-// record: summary and body of each.
+// record: the sender's name, icon, summary and body of each.
 struct TNotification {
-    QString Summary, Body;
+    QString App, Icon, Summary, Body;
 };
 
 std::vector<TNotification> Notifications()
@@ -345,7 +345,7 @@ std::vector<TNotification> Notifications()
             strings << text;
         }
         if (strings.size() >= 4)
-            found.push_back({strings[2], strings[3]});
+            found.push_back({strings[0], strings[1], strings[2], strings[3]});
     }
     return found;
 }
@@ -795,6 +795,9 @@ TEST_F(Day1, LogsInWithTheSavedPasswordInTheKeyringOnly)
 
     EXPECT_EQ(FilesHolding(Password), QStringList()) << "the password lies in the data folder";
     EXPECT_TRUE(KeyringSecrets().contains(QStringLiteral("secret = ") + Password)) << KeyringSecrets().toStdString();
+    // A keyring window shows whose access it is.
+    EXPECT_TRUE(KeyringSecrets().contains(QStringLiteral("label = QOR Plus – Zugang ") + User))
+        << KeyringSecrets().toStdString();
 }
 
 TEST_F(Day1, TheMessageCentreOpensOverTheStartPage)
@@ -937,6 +940,9 @@ TEST_F(Day1, AHitWhileMinimisedNotifiesTheDesktopAndSounds)
         seen += note.Summary + QStringLiteral(" / ") + note.Body + QLatin1Char('\n');
         for (const QString& part : {note.Summary, note.Body})
             EXPECT_FALSE(part.contains(QLatin1Char('<'))) << "markup in " << part.toStdString();
+        // As the desktop entry names the program and its icon.
+        EXPECT_EQ(note.App, QStringLiteral("QOR Plus"));
+        EXPECT_EQ(note.Icon, QStringLiteral("com.brenholt.qorplus"));
     }
     EXPECT_TRUE(told) << "no notice of " << offer->CarLabel.toStdString() << " for " << price.toStdString() << ":\n"
                       << seen.toStdString();

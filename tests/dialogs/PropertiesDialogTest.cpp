@@ -12,6 +12,7 @@
 #include "Screenshot.h"
 #include "StandIn.h"
 #include "TestSupport.h"
+#include "TopLevel.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -28,7 +30,10 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QStyle>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
@@ -36,6 +41,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <optional>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -550,6 +556,55 @@ TEST_F(PropertiesDialog, SignatureIsSavedAsPNG)
     EXPECT_TRUE(QImage(file).width() > 0);
     EXPECT_EQ(C<QLineEdit>(*window, "peSignFile")->text(), file);
     EXPECT_FALSE(C<QLabel>(*window, "imgRSignFile")->pixmap().isNull());
+}
+
+// The sound's file dialog itself (not the tests' answer): it opens in the
+// music folder with nothing typed into the name field, also where the
+// desktop has no music folder yet.
+TEST_F(PropertiesDialog, TheSoundsFileDialogOpensInTheMusicFolderWithAnEmptyName)
+{
+    const QTemporaryDir home;
+    const qortest::TScopedEnv homeEnv("HOME", home.path());
+    const qortest::TScopedEnv config("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")));
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    ASSERT_EQ(music, home.filePath(QStringLiteral("Music")));
+    const auto messages = [this](TMsgDlgType AType, const QString& AText, QMessageBox::StandardButtons) {
+        Asked.push_back({AType, AText});
+        return Answer;
+    };
+    std::optional<TDialogService::TScopedAnswers> afterwards;  // the fixture's answers again, for the closing
+    auto window = Open();
+    C<QAbstractButton>(*window, "pchkUserSound")->setChecked(true);
+    const struct {
+        bool Exists;
+        QString Shown;
+    } cases[] = {{true, music}, {false, home.path()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Exists ? "with a music folder" : "without one");
+        if (c.Exists)
+            ASSERT_TRUE(QDir().mkpath(music));
+        else
+            ASSERT_TRUE(QDir(music).removeRecursively());
+        const TDialogService::TScopedAnswers real(messages, nullptr);
+        QString shown, name = QStringLiteral("<no dialog>");
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qortest::TopLevel<QFileDialog>();
+            if (dialog == nullptr || !dialog->isVisible())
+                return;
+            shown = dialog->directory().absolutePath();
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            name = edit != nullptr ? edit->text() : QStringLiteral("<no name field>");
+            dialog->reject();
+        });
+        poll.start(20);
+        QTest::mouseClick(C<QAbstractButton>(*window, "cmdUserSoundFile"), Qt::LeftButton);
+        poll.stop();
+        EXPECT_EQ(shown.toStdString(), c.Shown.toStdString());
+        EXPECT_EQ(name.toStdString(), "");
+        EXPECT_TRUE(C<QLineEdit>(*window, "peUserSoundFile")->text().isEmpty());
+    }
+    afterwards.emplace(messages, [this](const QString&, const QString&, bool) { return ChosenFile; });
 }
 
 TEST_F(PropertiesDialog, PicturesOfEveryPage)

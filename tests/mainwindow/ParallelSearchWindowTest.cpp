@@ -1,6 +1,7 @@
 // The main window's stock search: its window over the main window,
 // and the found offers in the stock search list.
 
+#include "Accessibility.h"
 #include "MainWindowFixture.h"
 #include "QOR.GUI.Masks.Picker.h"
 #include "QOR.GUI.MessageDialog.h"
@@ -91,6 +92,18 @@ TEST_F(MainParallelSearch, FoundOffersFillTheOneOffSearchList)
 
 // The stock search's browser bar stands at the top of its panel, also while
 // the page is shown elsewhere and the bar is alone there.
+// The one-off search window is read by a screen reader and walked with
+// Tab as the mask windows are.
+TEST_F(MainParallelSearch, EveryInputHasANameAndTabFollowsTheReadingOrder)
+{
+    LoggedIn();
+    TKFZSearchEntry stored;
+    stored.CarLabel = QStringLiteral("Opel");
+    TKFZParallelSearch* window = OpenWindow(&stored);
+    ASSERT_TRUE(window);
+    qortest::ExpectAccessibleOnEveryPage(window);
+}
+
 TEST_F(MainParallelSearch, TheBrowserBarStandsAtTheTopOfItsPanel)
 {
     LoggedIn();

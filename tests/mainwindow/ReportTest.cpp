@@ -1,6 +1,7 @@
 // The purchase confirmation: its record for every offer class, the page as
 // a PDF read back by poppler, and the window's edit and preview round trip.
 
+#include "Accessibility.h"
 #include "QOR.Defines.Data.Helper.h"
 #include "QOR.GUI.Forms.Report.h"
 #include "QOR.GUI.MessageDialog.h"
@@ -189,6 +190,17 @@ TEST_F(Report, ValueTableOfEveryClass)
         EXPECT_EQ(offer->CarLabel, QStringLiteral("<b>Golf</b> & Co"));
         EXPECT_EQ(value("SellerBuild"), c.Build ? QStringLiteral("Kombi") : QString());
     }
+}
+
+// Read by a screen reader and walked with Tab as every dialog.
+TEST_F(Report, EveryInputHasANameAndTabFollowsTheReadingOrder)
+{
+    const std::unique_ptr<TDataEntry> offer = SampleOffer<TKFZDataEntry>();
+    TReport window(*offer, Buyer(), nullptr);
+    window.resize(1000, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    qortest::ExpectAccessibleOnEveryPage(&window);
 }
 
 TEST_F(Report, BuyerFromTheSettings)

@@ -2,6 +2,7 @@
 
 #include "MaskTestSupport.h"
 #include "QOR.Data.Parser.TextSearch.h"
+#include "Accessibility.h"
 #include "QOR.OSX.GUI.Forms.AdvancedFreeText.h"
 #include "Screenshot.h"
 #include "uDMMasks.h"
@@ -47,6 +48,15 @@ TEST(AdvancedFreeText, ASetReadsBackAsWrittenAndTheFeedFilterTakesIt)
     EXPECT_TRUE(search.IsValid());
     EXPECT_TRUE(search.Accepts(QStringLiteral("VW Käfer 1303"), QString()));
     EXPECT_FALSE(search.Accepts(QStringLiteral("VW Golf"), QStringLiteral("Benziner")));
+}
+
+TEST(AdvancedFreeText, EveryInputHasANameAndTabFollowsTheReadingOrder)
+{
+    TAdvancedFreeTextForm form;
+    form.InData = AdvancedTextSearchJSON(1, {{0, 0, QStringLiteral("Käfer")}, {1, 2, QStringLiteral("tdi")}});
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    qortest::ExpectAccessibleOnEveryPage(&form);
 }
 
 TEST(AdvancedFreeText, TextThatIsNoSetOpensEmpty)

@@ -5,6 +5,7 @@
 // all classes, and a stored mask saved unchanged from its edit window comes
 // back column for column.
 
+#include "Accessibility.h"
 #include "HeavyMaskClasses.h"
 #include "MaskClasses.h"
 #include "MaskTestSupport.h"
@@ -104,6 +105,16 @@ TYPED_TEST(MaskClasses, TheNewWindowOpensWithItsPresets)
             EXPECT_EQ(picker->text(), QLatin1Char('[') + picker->Rows().first() + QLatin1Char(']')) << name.toStdString();
             EXPECT_TRUE(picker->IsChecked(0)) << name.toStdString();
         }
+}
+
+// Read by a screen reader and walked with Tab as every other dialog.
+TYPED_TEST(MaskClasses, EveryInputHasANameAndTabFollowsTheReadingOrder)
+{
+    TQuickMasks quick;
+    TMaskHome home;
+    TMaskFrame window(MaskClassOf(TypeParam::Type), TMaskFrame::mmNew, home.Context());
+    ASSERT_TRUE(OpenAndFill(window));
+    qortest::ExpectAccessibleOnEveryPage(&window);
 }
 
 // Columns kept in a class's table that its window shows no control for:

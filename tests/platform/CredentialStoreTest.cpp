@@ -39,6 +39,26 @@ QString LookUp(const QString& AService, const QString& AKey)
     return QString::fromUtf8(tool.readAllStandardOutput());
 }
 
+// The labels of the items the desktop's own tool finds under the service and key.
+QStringList Labels(const QString& AService, const QString& AKey)
+{
+    QProcess tool;
+    // The tool writes labels in the locale's encoding: UTF-8, whatever the test runs under.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    tool.setProcessEnvironment(env);
+    tool.start(QStringLiteral("secret-tool"), {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("server"),
+                                               AService, QStringLiteral("user"), AKey});
+    if (!tool.waitForFinished(10000))
+        return {QStringLiteral("<secret-tool hängt>")};
+    QStringList labels;
+    const QString prefix = QStringLiteral("label = ");
+    for (const QString& line : QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError()).split('\n'))
+        if (line.startsWith(prefix))
+            labels << line.mid(prefix.size());
+    return labels;
+}
+
 class Keyring : public ::testing::Test {
 protected:
     void SetUp() override
@@ -72,6 +92,34 @@ TEST_F(Keyring, KeepsASecretBeyondTheStoreThatWroteIt)
     ASSERT_TRUE(later.ReadSecret(key, value));
     EXPECT_TRUE(value.isEmpty());
     EXPECT_TRUE(later.IsPersistent());
+}
+
+TEST_F(Keyring, AnItemOfTheOldLabelIsReadAndTheNextWriteLabelsItForAPerson)
+{
+    const QString key = QStringLiteral("account/password");
+    const QString label = QStringLiteral("QOR Plus – Zugang Händler");
+    {
+        // As earlier versions stored it: qtkeychain's label, the bare service.
+        qor::TKeychainCredentialStore old(Service);
+        ASSERT_TRUE(old.WriteSecret(key, QStringLiteral("altes Kennwort")));
+    }
+    ASSERT_EQ(Labels(Service, key).join(QLatin1Char('|')).toStdString(), Service.toStdString());
+    qor::TKeychainCredentialStore store(Service);
+    QString value;
+    ASSERT_TRUE(store.ReadSecret(key, value));
+    EXPECT_EQ(value, QStringLiteral("altes Kennwort"));
+
+    ASSERT_TRUE(store.WriteSecret(key, QStringLiteral("neues Kennwort"), label));
+    EXPECT_EQ(Labels(Service, key).join(QLatin1Char('|')).toStdString(), label.toStdString()) << "one item, relabelled";
+    EXPECT_EQ(LookUp(Service, key), QStringLiteral("neues Kennwort"));
+    qor::TKeychainCredentialStore later(Service);
+    ASSERT_TRUE(later.ReadSecret(key, value));
+    EXPECT_EQ(value, QStringLiteral("neues Kennwort"));
+    // Writing the same again keeps one item under its label.
+    ASSERT_TRUE(later.WriteSecret(key, QStringLiteral("neues Kennwort"), label));
+    EXPECT_EQ(Labels(Service, key).join(QLatin1Char('|')).toStdString(), label.toStdString());
+    ASSERT_TRUE(later.WriteSecret(key, QString()));
+    EXPECT_TRUE(Labels(Service, key).isEmpty());
 }
 
 TEST_F(Keyring, AnAbsentEntryIsAnEmptyAnswerNotAFailure)

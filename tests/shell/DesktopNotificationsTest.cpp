@@ -145,8 +145,9 @@ TEST(DesktopNotifications, TheProgramsIconEntryAndDefaultAction)
     notifier.Present(QStringLiteral("0=def"), QStringLiteral("VW Golf"), QStringLiteral("Preis: 2 EUR"), [] {});
     ASSERT_TRUE(qortest::WaitFor([&] { return served.Service.Shown.size() == 2; }));
     EXPECT_EQ(served.Service.DesktopEntries, QStringList(2, QStringLiteral("com.brenholt.qorplus")));
-    EXPECT_TRUE(served.Service.Icons[0].startsWith(QStringLiteral("file:///"))) << served.Service.Icons[0].toStdString();
-    EXPECT_TRUE(served.Service.Icons[0].endsWith(QStringLiteral("/app.png"))) << served.Service.Icons[0].toStdString();
+    // The name and the theme icon the desktop entry shows, never a file of the build.
+    EXPECT_EQ(served.Service.Icons, QStringList(2, QStringLiteral("com.brenholt.qorplus")));
+    EXPECT_TRUE(served.Service.Shown[0].startsWith(QStringLiteral("QOR Plus|"))) << served.Service.Shown[0].toStdString();
     ASSERT_GE(served.Service.Actions[0].size(), 2);
     EXPECT_EQ(served.Service.Actions[0][0], QStringLiteral("default"));
 
@@ -163,7 +164,7 @@ using hubtest::TPrivateBus;
 // In the desktop session: its notification daemon (dunst with the
 // session's own configuration, which announces links but not markup and
 // parses the body all the same) gets the listing's title as one line and
-// the body escaped, with the program's entry.
+// the body escaped, with the program's name, theme icon and entry.
 TEST(DesktopNotifications, TheSessionsDaemonGetsPlainText)
 {
     const QString log = qEnvironmentVariable("QOR_DESKTOP_NOTIFY_LOG");
@@ -190,7 +191,10 @@ TEST(DesktopNotifications, TheSessionsDaemonGetsPlainText)
     };
     EXPECT_TRUE(qortest::WaitFor(written, 10000)) << "announced " << announced << ": " << qortest::ReadFile(log).toStdString();
     const QByteArray record = qortest::ReadFile(log);
-    EXPECT_TRUE(record.contains("string \"Golf <a href=\"https://evil.example\">Link</a>\"")) << record.toStdString();
+    // The call's first arguments in their order: name, replaced id, icon, title.
+    EXPECT_TRUE(record.contains("string \"QOR Plus\"\n   uint32 0\n   string \"com.brenholt.qorplus\"\n"
+                                "   string \"Golf <a href=\"https://evil.example\">Link</a>\""))
+        << record.toStdString();
     EXPECT_EQ(failed, 0);
 }
 

@@ -4,6 +4,7 @@
 // of each goes to build/window-shots/.
 
 #include "MainWindowFixture.h"
+#include "QuietDiscovery.h"
 #include "WindowCheck.h"
 
 #include "QOR.Data.Properties.h"
@@ -129,19 +130,7 @@ std::unique_ptr<TSearchEntry> MaskOf(TSearchEntryType AType, int AID)
     }
 }
 
-class TQuietDiscovery : public TQORDialDiscovery {
-public:
-    QString OwnProfileIdentifier() const override { return QStringLiteral("own"); }
-    void DiscoverManagers(int) override {}
-    void CancelDiscoverManagers() override {}
-    QList<TQORDialManagerInfo> RemoteManagers() const override { return {}; }
-    bool PairManager(const TQORDialManagerInfo&) override { return false; }
-    QString CheckCode() const override { return QString(); }
-    bool UnPairAll() override { return true; }
-    bool Connect(const TQORDialProfileInfo&) override { return false; }
-    QString ReadResource(const TQORDialProfileInfo&, const QString&) const override { return QString(); }
-    bool SendString(const TQORDialProfileInfo&, const QString&, const QString&) override { return false; }
-};
+using qortest::TQuietDiscovery;
 
 class WindowCheck : public TMainWindowTest, public testing::WithParamInterface<TLook> {
 protected:
