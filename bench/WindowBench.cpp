@@ -16,7 +16,9 @@
 //    benchmark's, not the window's;
 //  - cpu_pct: the process's CPU time over the wall time of the phase (% of
 //    one core); web_cpu_pct the same of the web engine's helper processes;
-//  - rss_start_mb / rss_end_mb: resident set after start and at the end.
+//  - rss_start_mb / rss_end_mb: resident set after start and at the end;
+//  - new_conns: the connections opened to the stand-in (feed and pictures)
+//    during the phase, by the window and the runner;
 // Beside it, in the same minutes and fed at the same rate, run the limits:
 //  - min_*: qor_minimal_list, one Qt list without a web view;
 //  - minweb_*: the same with a web view beside the list (RSS limit);
@@ -35,6 +37,7 @@
 #include "ProcessFigures.h"
 #include "BenchPolls.h"
 #include "QOR.Data.Handling.h"
+#include "QOR.Net.HTTP.h"
 #include "QOR.OSX.GUI.Forms.Main.Run.h"
 #include "StandIn.h"
 #include "TestSupport.h"
@@ -299,6 +302,15 @@ std::map<QString, double> ReadPairs(const QByteArray& AOutput)
     return pairs;
 }
 
+// Connections the stand-in accepted so far, the asking one included.
+int StandInConnections(const qortest::TStandIn& AStandIn)
+{
+    TQORHTTP http;
+    ApplyProxySettings(http, TQORProxySetting());
+    http.HTTPMethod(QStringLiteral("GET"), AStandIn.BaseURL() + QStringLiteral("/connections"), true);
+    return http.Text().toInt();
+}
+
 void Click(QWidget* AWidget, QPoint AAt = {})
 {
     if (AWidget)
@@ -342,7 +354,7 @@ void BM_Window(benchmark::State& state)
         TLateness lateness;
         double cpuStart = 0, webStart = 0, rssStart = 0, rssEnd = 0, cpu = 0, web = 0, elapsed = 0;
         double runnerStart = 0, runnerEnd = 0, runnerSeconds = 0;
-        int rowsStart = 0, rowsEnd = 0, runnerHitsStart = 0, runnerHits = 0;
+        int rowsStart = 0, rowsEnd = 0, runnerHitsStart = 0, runnerHits = 0, connsStart = 0, connsEnd = 0;
         bool composed = false;
         bool failed = true;
         std::unique_ptr<QProcess> minimalHeld, minimalWebHeld, runnerHeld;
@@ -444,6 +456,7 @@ void BM_Window(benchmark::State& state)
                         if (!panel || !panel->isVisible())
                             return;
                         started = true;
+                        connsStart = StandInConnections(standIn);
                         rssStart = benchfigures::RSSMegabytes();
                         rowsStart = cars->RowCount();
                         phase.start();
@@ -492,6 +505,7 @@ void BM_Window(benchmark::State& state)
                     }
                     tick->Stop();
                     probe.stop();
+                    connsEnd = StandInConnections(standIn);
                     QCoreApplication::exit(0);
                 });
                 probe.start();
@@ -533,6 +547,8 @@ void BM_Window(benchmark::State& state)
         state.counters["web_cpu_pct"] = 100.0 * web / elapsed;
         state.counters["rss_start_mb"] = rssStart;
         state.counters["rss_end_mb"] = rssEnd;
+        // Less the connection of the last question.
+        state.counters["new_conns"] = connsEnd - connsStart - 1;
         state.counters["runner_cpu_pct"] = runnerSeconds > 0 ? 100.0 * (runnerEnd - runnerStart) / runnerSeconds : 0;
         state.counters["runner_hits_per_s"] = runnerSeconds > 0 ? double(runnerHits) / runnerSeconds : 0;
         for (auto& [prefix, pairs] :

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-TQORHTTPPool::TQORHTTPPool(int AKeptPerHost) : FKeptPerHost(std::max(AKeptPerHost, 1)) {}
+TQORHTTPPool::TQORHTTPPool(int AKeptPerHost) : FKeptPerHost(std::max(AKeptPerHost, 1)), FProxy(ProxyKey(CurrentProxySetting())) {}
 
 TQORHTTPPool::~TQORHTTPPool() = default;
 
@@ -16,12 +16,28 @@ QString TQORHTTPPool::HostKey(const QString& AURL)
            + QString::number(url.port(url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 ? 80 : 443));
 }
 
+void TQORHTTPPool::FollowProxy(TClients& AGone)
+{
+    QString proxy = ProxyKey(CurrentProxySetting());
+    if (proxy == FProxy)
+        return;
+    FProxy = std::move(proxy);
+    ++FGeneration;
+    for (auto& [host, idle] : FIdle)
+        std::move(idle.begin(), idle.end(), std::back_inserter(AGone));
+    FIdle.clear();
+}
+
 TQORHTTPPool::TLease TQORHTTPPool::Borrow(const QString& AURL)
 {
     const QString host = HostKey(AURL);
     std::unique_ptr<TQORHTTP> client;
+    TClients gone;
+    quint64 generation = 0;
     {
         std::lock_guard lock(FLock);
+        FollowProxy(gone);
+        generation = FGeneration;
         auto it = FIdle.find(host);
         if (it != FIdle.end() && !it->second.empty()) {
             client = std::move(it->second.back());
@@ -30,7 +46,7 @@ TQORHTTPPool::TLease TQORHTTPPool::Borrow(const QString& AURL)
     }
     if (!client)
         client = std::make_unique<TQORHTTP>();
-    return TLease(*this, host, std::move(client));
+    return TLease(*this, host, generation, std::move(client));
 }
 
 int TQORHTTPPool::Idle(const QString& AURL) const
@@ -40,13 +56,13 @@ int TQORHTTPPool::Idle(const QString& AURL) const
     return it == FIdle.end() ? 0 : int(it->second.size());
 }
 
-void TQORHTTPPool::GiveBack(const QString& AHost, std::unique_ptr<TQORHTTP> AClient)
+void TQORHTTPPool::GiveBack(const QString& AHost, quint64 AGeneration, std::unique_ptr<TQORHTTP> AClient)
 {
     std::unique_ptr<TQORHTTP> extra;
     {
         std::lock_guard lock(FLock);
-        std::vector<std::unique_ptr<TQORHTTP>>& idle = FIdle[AHost];
-        if (int(idle.size()) < FKeptPerHost)
+        TClients& idle = FIdle[AHost];
+        if (AGeneration == FGeneration && int(idle.size()) < FKeptPerHost)
             idle.push_back(std::move(AClient));
         else
             extra = std::move(AClient);
@@ -54,13 +70,13 @@ void TQORHTTPPool::GiveBack(const QString& AHost, std::unique_ptr<TQORHTTP> ACli
     // An extra client closes its connection outside the lock.
 }
 
-TQORHTTPPool::TLease::TLease(TQORHTTPPool& APool, QString AHost, std::unique_ptr<TQORHTTP> AClient)
-    : FPool(&APool), FHost(std::move(AHost)), FClient(std::move(AClient))
+TQORHTTPPool::TLease::TLease(TQORHTTPPool& APool, QString AHost, quint64 AGeneration, std::unique_ptr<TQORHTTP> AClient)
+    : FPool(&APool), FHost(std::move(AHost)), FGeneration(AGeneration), FClient(std::move(AClient))
 {
 }
 
 TQORHTTPPool::TLease::~TLease()
 {
     if (FClient)
-        FPool->GiveBack(FHost, std::move(FClient));
+        FPool->GiveBack(FHost, FGeneration, std::move(FClient));
 }

@@ -3,7 +3,8 @@
 // pictures of the hits): a request borrows an idle client of its host, so
 // that the TLS connection of the one before serves it, and gives it back
 // when done. The clients share the process's certificate store and TLS
-// session cache as every TQORHTTP does.
+// session cache as every TQORHTTP does. A client keeps the proxy it was
+// made with, so a changed proxy setting empties the pool.
 
 #include "QOR.Net.HTTP.h"
 
@@ -26,7 +27,7 @@ public:
     // A client of the URL's host for the time of the lease; any thread.
     class TLease {
     public:
-        TLease(TQORHTTPPool& APool, QString AHost, std::unique_ptr<TQORHTTP> AClient);
+        TLease(TQORHTTPPool& APool, QString AHost, quint64 AGeneration, std::unique_ptr<TQORHTTP> AClient);
         ~TLease();
         TLease(TLease&&) = default;
         TLease(const TLease&) = delete;
@@ -40,6 +41,7 @@ public:
     private:
         TQORHTTPPool* FPool;
         QString FHost;
+        quint64 FGeneration;
         std::unique_ptr<TQORHTTP> FClient;
     };
     TLease Borrow(const QString& AURL);
@@ -48,10 +50,17 @@ public:
     int Idle(const QString& AURL) const;
 
 private:
+    using TClients = std::vector<std::unique_ptr<TQORHTTP>>;
     static QString HostKey(const QString& AURL);
-    void GiveBack(const QString& AHost, std::unique_ptr<TQORHTTP> AClient);
+    // Under FLock: when the proxy a new client takes is not the one the
+    // idle clients were made with, they move to AGone, to close outside the lock.
+    void FollowProxy(TClients& AGone);
+    void GiveBack(const QString& AHost, quint64 AGeneration, std::unique_ptr<TQORHTTP> AClient);
 
     const int FKeptPerHost;
     mutable std::mutex FLock;
-    std::map<QString, std::vector<std::unique_ptr<TQORHTTP>>> FIdle;
+    std::map<QString, TClients> FIdle;
+    QString FProxy;
+    // Counts the proxy changes seen; a client borrowed before one is not kept.
+    quint64 FGeneration = 0;
 };

@@ -128,8 +128,11 @@ void InitCurlOnce()
 // What every client of the process shares for one extra CA file: the
 // certificate store (the system's CAs and that file), read once because
 // reading the system bundle costs tens of ms for every TLS connection, and
-// the TLS session cache, so that a new connection resumes its session.
-// Sessions are never shared between two different trusts.
+// the TLS session cache, so that a new connection resumes its session, and
+// the resolved addresses. Sessions are never shared between two different
+// trusts. Connections stay with their client: it watches the sockets it
+// opened so that Abort can end a request at once, and a shared connection
+// cache would hand them to other clients (TQORHTTPPool keeps clients instead).
 class TQORTrust {
 public:
     explicit TQORTrust(const QByteArray& AExtraCAFile);
@@ -177,6 +180,7 @@ TQORTrust::TQORTrust(const QByteArray& AExtraCAFile) : ExtraCAFile(AExtraCAFile)
     curl_share_setopt(Share, CURLSHOPT_UNLOCKFUNC, Unlock);
     curl_share_setopt(Share, CURLSHOPT_USERDATA, this);
     curl_share_setopt(Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    curl_share_setopt(Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
 }
 
 TQORTrust::~TQORTrust()
@@ -332,8 +336,7 @@ TQORHTTPSecureBridge::TQORHTTPSecureBridge(void*) : FHeaders(this), FEngine(std:
     SetDoRedirect(false);
     SetMaxRedirects(3);
     SetAllowCookies(false);
-    if (const THubServices* hub = HubServices())
-        ApplyProxySettings(*this, hub->CurrentProperties());
+    ApplyProxySettings(*this, CurrentProxySetting());
 }
 
 TQORHTTPSecureBridge::~TQORHTTPSecureBridge() = default;
@@ -674,6 +677,20 @@ TQORProxySetting ProxySettingFrom(const TProperties& AProperties)
     proxy.AuthName = AProperties.ProxyUsername;
     proxy.AuthPassword = AProperties.ProxyPassword;
     return proxy;
+}
+
+TQORProxySetting CurrentProxySetting()
+{
+    const THubServices* hub = HubServices();
+    return hub ? ProxySettingFrom(hub->CurrentProperties()) : TQORProxySetting();
+}
+
+QString ProxyKey(const TQORProxySetting& AProxy)
+{
+    if (!AProxy.UseProxy || AProxy.Host.isEmpty())
+        return QString();
+    const QString key = AProxy.Host + QLatin1Char(':') + QString::number(AProxy.Port);
+    return AProxy.UseAuth ? key + QLatin1Char('\n') + AProxy.AuthName + QLatin1Char('\n') + AProxy.AuthPassword : key;
 }
 
 void ApplyProxySettings(TQORHTTPSecureBridge& AHTTP, const TQORProxySetting& AProxy)

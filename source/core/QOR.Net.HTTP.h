@@ -172,6 +172,12 @@ int FoldHTTPStatus(int AStatus);
 
 // The proxy record a network worker copies from the settings.
 TQORProxySetting ProxySettingFrom(const TProperties& AProperties);
+// The proxy a new client takes: the one of the settings in force, none
+// without a hub.
+TQORProxySetting CurrentProxySetting();
+// What a client takes of AProxy, as one text (empty: no proxy); equal
+// texts go through the same proxy as the same user.
+QString ProxyKey(const TQORProxySetting& AProxy);
 // Puts a proxy on a client, replacing any earlier one (none when it is off
 // or has no host).
 void ApplyProxySettings(TQORHTTPSecureBridge& AHTTP, const TQORProxySetting& AProxy);

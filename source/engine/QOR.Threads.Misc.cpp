@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 
 #include <zlib.h>
@@ -145,16 +146,32 @@ QRect TImageDownload::FitRect(QSize APicture, QSize ABox)
 bool TImageDownload::MakeThumbnail(const QByteArray& AData, double AScale, bool AIsDark, QByteArray& AJPEG)
 {
     AJPEG.clear();
-    QImage picture;
-    if (!picture.loadFromData(AData) || picture.width() <= 0 || picture.height() <= 0)
-        return false;
+    QBuffer source;
+    source.setData(AData);
+    source.open(QIODevice::ReadOnly);
+    QImageReader reader(&source);
     const QSize box = ThumbnailSize(AScale);
-    QImage canvas(box, QImage::Format_ARGB32_Premultiplied);
+    const QSize full = reader.size();
+    QRect drawn;
+    if (full.width() > 0 && full.height() > 0) {
+        drawn = FitRect(full, box);
+        // Decoded at the size it is drawn: a JPEG decoder then leaves out
+        // most of a large picture's pixels.
+        if (drawn.width() > 0 && drawn.height() > 0 && drawn.width() < full.width())
+            reader.setScaledSize(drawn.size());
+    }
+    const QImage picture = reader.read();
+    if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0)
+        return false;
+    if (!drawn.isValid())
+        drawn = FitRect(picture.size(), box);
+    // Opaque, as the JPEG it becomes.
+    QImage canvas(box, QImage::Format_RGB32);
     canvas.fill(AIsDark ? QColor(0xA9, 0xA9, 0xA9) : QColor(0xFF, 0xFF, 0xFF));
     {
         QPainter painter(&canvas);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(FitRect(picture.size(), box), picture);
+        painter.drawImage(drawn, picture);
     }
     QBuffer buffer(&AJPEG);
     buffer.open(QIODevice::WriteOnly);

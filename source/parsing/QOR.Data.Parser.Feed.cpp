@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 TFeedKeySet::TFeedKeySet(std::vector<std::string> ANames)
     : FNames(std::move(ANames))
@@ -51,6 +53,28 @@ void SetNumber(TSlot& ASlot, std::array<char, 32>& ABuffer, T AValue)
     ASlot.Number = double(AValue);
     ASlot.IsNumber = true;
     ASlot.True = AValue != 0;
+}
+
+// The same key as the one met before at this position: compared in place,
+// eight bytes at a time, since a call of memcmp for keys of a few bytes
+// costs more than the comparison, fifty times an item.
+inline bool SameKey(std::string_view AKnown, std::string_view AKey)
+{
+    const size_t size = AKnown.size();
+    if (size != AKey.size())
+        return false;
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t known, key;
+        std::memcpy(&known, AKnown.data() + i, 8);
+        std::memcpy(&key, AKey.data() + i, 8);
+        if (known != key)
+            return false;
+    }
+    for (; i < size; ++i)
+        if (AKnown[i] != AKey[i])
+            return false;
+    return true;
 }
 
 } // namespace
@@ -154,7 +178,7 @@ bool TFeedAnswer::ReadItem(int AIndex, TFeedItem& AItem) const
     size_t position = 0;
     for (const simdjson::dom::key_value_pair field : object) {
         int slot;
-        if (position < known.size() && known[position].Key == field.key) {
+        if (position < known.size() && SameKey(known[position].Key, field.key)) {
             slot = known[position].Slot;
         } else {
             slot = keys.Slot(field.key);

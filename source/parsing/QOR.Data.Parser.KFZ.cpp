@@ -70,19 +70,19 @@ bool TKFZListing::Flag(TKFZKey AKey) const
 
 const QString& TKFZListing::CarLabel() const
 {
-    std::call_once(FCarLabelOnce, [this] { FCarLabel = Item.Text(kfzCarLabel); });
+    FCarLabelOnce.Call([this] { FCarLabel = Item.Text(kfzCarLabel); });
     return FCarLabel;
 }
 
 const TFeedText& TKFZListing::Title() const
 {
-    std::call_once(FTitleOnce, [this] { FTitle.emplace(Item.Text(kfzManufacturer) + QLatin1Char(' ') + CarLabel()); });
+    FTitleOnce.Call([this] { FTitle.emplace(Item.Text(kfzManufacturer) + QLatin1Char(' ') + CarLabel()); });
     return *FTitle;
 }
 
 const TFeedText& TKFZListing::Description() const
 {
-    std::call_once(FDescriptionOnce, [this] { FDescription.emplace(Item.Text(kfzAddress)); });
+    FDescriptionOnce.Call([this] { FDescription.emplace(Item.Text(kfzAddress)); });
     return *FDescription;
 }
 

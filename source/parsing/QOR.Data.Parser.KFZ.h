@@ -11,6 +11,7 @@
 #include "QOR.Defines.Searches.KFZ.h"
 
 #include <array>
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -30,6 +31,28 @@ enum TKFZKey {
 };
 
 const TFeedKeySet& TKFZFeedKeys();
+
+// Runs a making function once, also when several threads ask at once. As
+// std::call_once, without its system call after each first run, which a
+// pass of 1,000 listings with three lazy texts each pays thousands of times.
+class TMadeOnce {
+public:
+    template <class TMake>
+    void Call(TMake&& AMake)
+    {
+        if (FMade.load(std::memory_order_acquire))
+            return;
+        std::lock_guard lock(FLock);
+        if (FMade.load(std::memory_order_relaxed))
+            return;
+        AMake();
+        FMade.store(true, std::memory_order_release);
+    }
+
+private:
+    std::atomic<bool> FMade{false};
+    std::mutex FLock;
+};
 
 // What the car filter reads of one listing, worked out once per listing;
 // the texts only few masks look at are made when first asked, also by
@@ -52,7 +75,7 @@ struct TKFZListing {
     const TFeedText& Description() const;
 
 private:
-    mutable std::once_flag FCarLabelOnce, FTitleOnce, FDescriptionOnce;
+    mutable TMadeOnce FCarLabelOnce, FTitleOnce, FDescriptionOnce;
     mutable QString FCarLabel;
     mutable std::optional<TFeedText> FTitle, FDescription;
 };

@@ -100,7 +100,12 @@ int TMaskLoop::FindFirst(int ACount, const std::function<bool(int)>& ATest)
     const int found = Sequential(ACount, ATest);
     const std::int64_t ns =
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
-    FSequentialNs = (FSequentialNs * 7 + ns) / 8;
+    // The least of the last calls: a call the scheduler held up only took
+    // longer, and on a busy machine a mean of such calls would hand cheap
+    // masks to the helpers.
+    FRecentNs[FRecentNext] = ns;
+    FRecentNext = (FRecentNext + 1) % FRecentNs.size();
+    FSequentialNs = *std::min_element(FRecentNs.begin(), FRecentNs.end());
     return found;
 }
 

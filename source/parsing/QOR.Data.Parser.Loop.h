@@ -7,10 +7,13 @@
 //
 // Handing runs to other threads costs more than testing a hundred simple
 // masks, so the loop stays on the calling thread while a listing's masks
-// take less than ParallelFromNs to test there; it measures that as it goes.
+// take less than ParallelFromNs to test there; it measures that as it goes,
+// by the quickest of its recent calls, which the scheduler did not delay.
 
 #include <QThreadPool>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -28,6 +31,8 @@ public:
     // The lowest index below ACount that ATest accepts, -1 when none. A test
     // that throws counts as rejecting.
     int FindFirst(int ACount, const std::function<bool(int)>& ATest);
+    // Whether calls now go to the helpers: the masks took ParallelFromNs or more.
+    bool Shares() const { return FHelpers > 0 && FSequentialNs >= FParallelFromNs; }
 
 private:
     int Sequential(int ACount, const std::function<bool(int)>& ATest) const;
@@ -36,6 +41,8 @@ private:
     QThreadPool FPool;
     int FHelpers;
     std::int64_t FParallelFromNs;
-    std::int64_t FSequentialNs = 0;  // running mean of a sequential call
+    std::int64_t FSequentialNs = 0;  // the least of the recent sequential calls
+    std::array<std::int64_t, 8> FRecentNs{};
+    size_t FRecentNext = 0;
     unsigned FCalls = 0;
 };

@@ -30,12 +30,15 @@ QString CacheName(const QString& AIntID)
 
 // The part of the downloads that the tasks may still use while the hub goes.
 struct THubPictures::TShared {
+    explicit TShared(int APictureThreads) : Connections(APictureThreads) {}
     mutable std::mutex Lock;
     std::condition_variable Ended;
     QSet<QString> InFlight;
     int Tasks = 0;
     bool Cancelled = false;
-    // Pictures come from a few hosts in runs: their connections stay open.
+    // Pictures come from a few hosts in runs: their connections stay open,
+    // one for each task that may run at once, so that a run of pictures
+    // opens none anew while the host keeps them.
     TQORHTTPPool Connections;
 };
 
@@ -59,7 +62,7 @@ private:
 }  // namespace
 
 THubPictures::THubPictures(QThreadPool& APool, TQORFileCache& ACache, const TProperties& AProperties)
-    : FPool(APool), FCache(ACache), FProperties(AProperties), FShared(std::make_shared<TShared>()),
+    : FPool(APool), FCache(ACache), FProperties(AProperties), FShared(std::make_shared<TShared>(APool.maxThreadCount())),
       FContext(std::make_unique<QObject>())
 {
 }

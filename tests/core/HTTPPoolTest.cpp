@@ -1,6 +1,9 @@
-// The kept clients of the picture downloads: per host, a few at most.
+// The kept clients of the picture downloads: per host, a few at most, and
+// always through the proxy of the settings in force.
 
+#include "FakeHub.h"
 #include "QOR.Net.HTTP.Pool.h"
+#include "StandIn.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +61,45 @@ TEST(HTTPPool, AClientWhoseRequestFailedIsNotKept)
         moved.emplace(std::move(lease));
     }
     EXPECT_EQ(pool.Idle(host), 1) << "a moved lease gives its client back once";
+}
+
+// Requests a stand-in answered as a proxy so far, asked past any proxy.
+int Proxied(const qortest::TStandIn& AProxy)
+{
+    TQORHTTP http;
+    ApplyProxySettings(http, TQORProxySetting());
+    http.HTTPMethod(QStringLiteral("GET"), AProxy.BaseURL() + QStringLiteral("/proxied"), true);
+    return http.Text().toInt();
+}
+
+TEST(HTTPPool, AChangedProxySettingTakesTheNextRequestThroughTheNewProxy)
+{
+    qortest::TStandIn first;
+    qortest::TStandIn second;
+    ASSERT_TRUE(first.IsRunning() && second.IsRunning());
+    TFakeHub hub;
+    hub.Properties.UseProxyServer = true;
+    hub.Properties.ProxyServer = QStringLiteral("127.0.0.1");
+    TQORHTTPPool pool;
+    const QString picture = QStringLiteral("http://pictures.invalid/feed/pictures/1/1.png");
+    const auto get = [&] {
+        TQORHTTPPool::TLease lease = pool.Borrow(picture);
+        lease->SetKeepAlive(true);
+        return lease->HTTPMethod(QStringLiteral("GET"), picture, true) && lease->ResultCode() == 200;
+    };
+
+    hub.Properties.ProxyPort = first.Port();
+    ASSERT_TRUE(get());
+    ASSERT_TRUE(get());
+    EXPECT_EQ(pool.Idle(picture), 1) << "a kept client for the host";
+    // Changed as the settings dialog does: in place, while the pool holds clients.
+    hub.Properties.ProxyPort = second.Port();
+    ASSERT_TRUE(get());
+    EXPECT_EQ(Proxied(first), 2);
+    EXPECT_EQ(Proxied(second), 1);
+
+    hub.Properties.UseProxyServer = false;
+    EXPECT_TRUE(pool.Borrow(picture)->ProxyHost.isEmpty()) << "and off again";
 }
 
 }  // namespace

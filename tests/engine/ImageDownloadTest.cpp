@@ -55,16 +55,19 @@ TEST(ImageDownload, ThumbnailFitsThePictureIntoTheBox)
 
 TEST(ImageDownload, FreeBandsTakeTheSkinsBackground)
 {
-    const QByteArray wide = Encoded(Solid(1000, 300, Qt::red), "PNG");
-    for (const bool dark : {false, true}) {
-        QByteArray jpeg;
-        ASSERT_TRUE(TImageDownload::MakeThumbnail(wide, 2, dark, jpeg));
-        const QImage thumbnail = QImage::fromData(jpeg, "JPG");
-        ASSERT_EQ(thumbnail.size(), QSize(206, 140));
-        const QColor band = dark ? QColor(0xA9, 0xA9, 0xA9) : QColor(Qt::white);
-        EXPECT_TRUE(Near(thumbnail.pixelColor(100, 5), band)) << dark;
-        EXPECT_TRUE(Near(thumbnail.pixelColor(100, 135), band)) << dark;
-        EXPECT_TRUE(Near(thumbnail.pixelColor(100, 70), Qt::red)) << dark;
+    // PNG and JPEG decode at the drawn size by different roads.
+    for (const char* format : {"PNG", "JPG"}) {
+        const QByteArray wide = Encoded(Solid(1000, 300, Qt::red), format);
+        for (const bool dark : {false, true}) {
+            QByteArray jpeg;
+            ASSERT_TRUE(TImageDownload::MakeThumbnail(wide, 2, dark, jpeg));
+            const QImage thumbnail = QImage::fromData(jpeg, "JPG");
+            ASSERT_EQ(thumbnail.size(), QSize(206, 140));
+            const QColor band = dark ? QColor(0xA9, 0xA9, 0xA9) : QColor(Qt::white);
+            EXPECT_TRUE(Near(thumbnail.pixelColor(100, 5), band)) << format << dark;
+            EXPECT_TRUE(Near(thumbnail.pixelColor(100, 135), band)) << format << dark;
+            EXPECT_TRUE(Near(thumbnail.pixelColor(100, 70), Qt::red)) << format << dark;
+        }
     }
 }
 

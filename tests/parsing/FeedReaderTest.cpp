@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 const TFeedKeySet& Keys()
@@ -47,6 +51,27 @@ TEST(FeedReaderTest, ValuesAreRenderedAsText)
     ASSERT_TRUE(answer.ReadItem(4, item));
     EXPECT_FALSE(item.IsTrue(1));  // the text "2" is no Boolean
     EXPECT_FALSE(item.IsTrue(2));
+}
+
+TEST(FeedReaderTest, KeysAlikeButForOneByteLandInTheirOwnSlots)
+{
+    // Keys that differ in the first, the last or a middle byte, around eight bytes long.
+    const std::vector<std::pair<std::string, std::string>> pairs = {
+        {"telephone1", "telephone2"}, {"abcdefgX", "abcdefgY"}, {"Xbcdefgh", "Ybcdefgh"},
+        {"abcdefghijklmnoA", "abcdefghijklmnoB"}, {"abcdefghXjklmnop", "abcdefghYjklmnop"}, {"k", "l"}};
+    for (const auto& [first, second] : pairs) {
+        const TFeedKeySet keys({first, second});
+        TFeedAnswer answer;
+        const std::string text = R"({"items": [{")" + first + R"(": "1", ")" + second + R"(": "2"}, {")" + second
+                                 + R"(": "3", ")" + first + R"(": "4"}]})";
+        ASSERT_TRUE(answer.Parse(QByteArray::fromStdString(text)));
+        TFeedItem item(keys);
+        ASSERT_TRUE(answer.ReadItem(0, item));
+        EXPECT_EQ(item.Text(0), QStringLiteral("1")) << first;
+        ASSERT_TRUE(answer.ReadItem(1, item));
+        EXPECT_EQ(item.Text(0), QStringLiteral("4")) << first;
+        EXPECT_EQ(item.Text(1), QStringLiteral("3")) << second;
+    }
 }
 
 TEST(FeedReaderTest, LowerCaseFormsOfListingTexts)

@@ -58,6 +58,23 @@ TEST(MaskLoopTest, ExpensiveMasksGoToTheHelpers)
                   39);
     }
     EXPECT_GT(elsewhere.load(), 0);
+    EXPECT_TRUE(loop.Shares());
+}
+
+TEST(MaskLoopTest, ACallTheSchedulerHeldUpLeavesCheapMasksOnTheCaller)
+{
+    TMaskLoop loop(3, 100000);
+    const auto cheap = [](int) { return false; };
+    for (int round = 0; round < 8; ++round)
+        loop.FindFirst(40, cheap);
+    ASSERT_FALSE(loop.Shares());
+    // One call as long as a few turns of a busy machine's scheduler.
+    loop.FindFirst(40, [](int i) {
+        if (i == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return false;
+    });
+    EXPECT_FALSE(loop.Shares());
 }
 
 TEST(MaskLoopTest, ClaimTakesTheHitSettingsOfTheLowestAcceptingMask)

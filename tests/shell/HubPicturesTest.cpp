@@ -2,6 +2,7 @@
 // row of the list that asked, the file cache, refusals and the lists' caches.
 
 #include "HubFakes.h"
+#include "QOR.Net.HTTP.h"
 #include "QOR.Data.Properties.h"
 #include "QOR.Hub.Pictures.h"
 #include "QOR.System.FileCache.h"
@@ -14,6 +15,9 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QThreadPool>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -219,6 +223,45 @@ TEST_F(HubPictures, CachesOfTheShownPageAndTheirLimits)
         EXPECT_EQ(View.Masks[type].CacheSize, -1);
     }
     EXPECT_EQ(View.Parallel.CacheSize, 75);
+}
+
+// The pictures of a busy minute come in bursts as large as the download
+// threads: the second burst finds every connection of the first kept.
+TEST_F(HubPictures, ABurstOverTLSOpensNoConnectionTheBurstBeforeLeftOpen)
+{
+    qortest::TStandIn secure(true);
+    ASSERT_TRUE(secure.IsRunning());
+    constexpr int Threads = 8;
+    QThreadPool pool;
+    pool.setMaxThreadCount(Threads);
+    THubPictures pictures{pool, Cache, Properties};
+    pictures.View = &View;
+    TQORHTTP asking;  // one kept connection of its own for the questions
+    asking.SetKeepAlive(true);
+    const auto connections = [&] {
+        asking.HTTPMethod(QStringLiteral("GET"), secure.BaseURL() + QStringLiteral("/connections"), true);
+        return asking.Text().toInt();
+    };
+    connections();
+    std::vector<int> opened;
+    for (int burst = 0; burst < 2; ++burst) {
+        const int before = connections();
+        std::vector<TDataEntry*> rows;
+        for (int i = 0; i < Threads; ++i) {
+            const QString id = QStringLiteral("T-%1-%2").arg(burst).arg(i);
+            rows.push_back(&View.Cars[sePKW].Add(id));
+            // The host holds each until the whole burst is in flight, each on a connection.
+            const QString url = secure.BaseURL()
+                                + QStringLiteral("/feed/pictures/1/%1.png?standin-fault=gather:%2").arg(i + 1).arg(Threads);
+            ASSERT_TRUE(pictures.DoImageDownload(idtCars, pdltCarsPKW, id, url, 0, 0, false, false));
+        }
+        ASSERT_TRUE(qortest::WaitFor([&] { return pictures.DownloadsInFlight() == 0; }, 120000));
+        ASSERT_TRUE(qortest::WaitFor(
+            [&] { return std::all_of(rows.begin(), rows.end(), [](TDataEntry* ARow) { return ARow->HasPicture(); }); },
+            30000));
+        opened.push_back(connections() - before);
+    }
+    EXPECT_EQ(opened, (std::vector<int>{Threads, 0}));
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // bad answers: "status:<code>" answers with that status ("status:<code>:<n>"
 // only the first n requests of the path, then the real answer), "slow:<ms>"
 // waits before the real answer, "garbage" answers 200 with random bytes,
-// "empty" answers 200 with no body, "pad:<bytes>" sends the real answer
+// "empty" answers 200 with no body, "gather:<n>" holds each request until n
+// requests of the same switch are held (at most 60 s), then lets them all
+// go on to the real answer, "pad:<bytes>" sends the real answer
 // followed by blanks up to <bytes> bytes, uncompressed (a blank after JSON or
 // an ini file changes nothing but the size). Each request a "slow" switch holds is
 // noted, before the wait, as a line "<path>" in slowed.log of the data folder.
@@ -18,6 +20,8 @@
 #include <QFile>
 
 #include <chrono>
+#include <condition_variable>
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -49,6 +53,21 @@ bool CountedFaultLeft(const std::string& APath, const std::string& AFault, int A
     std::lock_guard guard(lock);
     int& count = answered[APath + "\n" + AFault];
     return count++ < ATimes;
+}
+
+// Holds a request until AGroup requests of the same switch have come, so
+// that a client's requests are in flight at once, each on its own
+// connection. Each group of AGroup arrivals goes on together.
+void Gather(const std::string& AFault, int AGroup)
+{
+    static std::mutex lock;
+    static std::condition_variable arrived;
+    static std::map<std::string, int> arrivals;
+    std::unique_lock guard(lock);
+    const int group = arrivals[AFault]++ / std::max(AGroup, 1);
+    arrived.notify_all();
+    arrived.wait_for(guard, std::chrono::seconds(60),
+                     [&] { return arrivals[AFault] >= (group + 1) * std::max(AGroup, 1); });
 }
 
 std::string Garbage()
@@ -89,6 +108,10 @@ bool ApplyFault(const TStandInContext& AContext, const std::string& AFault, cons
     if (mode == "slow") {
         NoteSlowed(AContext.DataDir, ARequest.path);
         std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(value.c_str())));
+        return false;
+    }
+    if (mode == "gather") {
+        Gather(AFault, std::atoi(value.c_str()));
         return false;
     }
     if (mode == "garbage") {
