@@ -1,4 +1,5 @@
 #include "QOR.OSX.GUI.Forms.RemoteSupport.h"
+#include "QOR.Platform.Log.h"
 
 #include "QOR.Dialogs.RemoteTool.h"
 #include "QOR.GUI.MessageDialog.h"
@@ -156,7 +157,7 @@ int TRemoteSupportForm::ShowRemoteTool()
     auto* window = new TRemoteSupportForm();
     connect(window, &QDialog::finished, window, [window](int AResult) {
         if (AResult == QDialog::Accepted && !TMiscUtils::StartRemoteTool())
-            qWarning("remote support: the tool is not in the files folder");
+            qCWarning(lcSystem, "remote support: the tool is not in the files folder");
         window->deleteLater();
     });
     window->open();
