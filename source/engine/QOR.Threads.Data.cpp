@@ -368,9 +368,11 @@ void TBaseResultThreadAll::HandleAnswer(const QByteArray& AAnswer)
 void TBaseResultThreadAll::HandleNoJSON()
 {
     const int code = fHTTP ? fHTTP->ResultCode() : 0;
+    // The log names the server's own status, not the folded code.
+    const int status = fHTTP && fHTTP->Response() ? fHTTP->Response()->Status : code;
     Report(code == 200 ? QStringLiteral("answer without listings")
            : code == 0 ? QStringLiteral("no answer")
-                       : QStringLiteral("status %1").arg(code));
+                       : QStringLiteral("status %1").arg(status));
     if (code == 200) {
         Pause(Timing.NoJsonOkWait);
         return;

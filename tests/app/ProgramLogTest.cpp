@@ -38,7 +38,8 @@ void WriteAutoLogin(const QString& AFolder)
     qortest::WriteFile(AFolder + QStringLiteral("config.ini"),
                        "[userdata]\nusername=kunde\npassword=" + Password().toUtf8().toBase64()
                            + "\nsavepassword=1\n[general]\nautologin=1\nlogintimer=1\nlogintimertime=1\n"
-                             "[location]\nuserisinde=1\nuserlat=52,52\nuserlon=13,40\n[misc]\nplzselected=1\n");
+                             "[location]\nuserisinde=1\nuserlat=52,52\nuserlon=13,40\n[misc]\nplzselected=1\n"
+                             "[advanced]\nenableforcehttps=1\n");
     qortest::WriteFile(AFolder + QStringLiteral("verinfo"), QOR_VERSION "\n");
 }
 
@@ -78,11 +79,12 @@ public:
     }
 
     QString Log() const { return QString::fromUtf8(qortest::ReadFile(FLog)); }
-    // Waits until the log holds APattern; a generous limit for a loaded machine.
-    bool WaitFor(const QString& APattern, int AMs = 90000) const
+    // Waits until the log holds APattern ATimes; a generous limit for a
+    // loaded machine.
+    bool WaitFor(const QString& APattern, int ATimes = 1) const
     {
         const QRegularExpression pattern(APattern);
-        return QTest::qWaitFor([&] { return pattern.match(Log()).hasMatch(); }, AMs);
+        return QTest::qWaitFor([&] { return Log().count(pattern) >= ATimes; }, 90000);
     }
     void Signal(int ASignal) { ::kill(pid_t(FProgram.processId()), ASignal); }
     bool WaitForEnd() { return FProgram.waitForFinished(60000); }
@@ -97,7 +99,7 @@ const QString FeedFault = QStringLiteral("/?cmd=GETDATA");
 
 TEST(ProgramLog, TellsTheRunLineByLineWithOneFeedOutage)
 {
-    qortest::TStandIn standIn;
+    qortest::TStandIn standIn(true);
     ASSERT_TRUE(standIn.IsRunning());
     QTemporaryDir home;
     WriteAutoLogin(home.filePath(QStringLiteral("com.brenholt.qorplus/qorplus/")));
@@ -143,7 +145,7 @@ TEST(ProgramLog, TellsTheRunLineByLineWithOneFeedOutage)
 
 TEST(ProgramLog, TheEnvironmentsRulesSwitchAreasOnAndOff)
 {
-    qortest::TStandIn standIn;
+    qortest::TStandIn standIn(true);
     ASSERT_TRUE(standIn.IsRunning());
     QTemporaryDir home;
     WriteAutoLogin(home.filePath(QStringLiteral("com.brenholt.qorplus/qorplus/")));
@@ -176,10 +178,14 @@ TEST(ProgramLog, ACrashLeavesItsTraceAndTheNextStartSaysSo)
         EXPECT_EQ(run.Program().exitCode(), SIGSEGV);
         EXPECT_TRUE(log.contains(QStringLiteral(" F qor.app: crashed by signal 11 (SIGSEGV), backtrace:\n")))
             << qPrintable(log);
-        EXPECT_GE(log.count(QStringLiteral("qorplus(")) + log.count(QStringLiteral("libqor_")), 2) << qPrintable(log);
+        // The frames of whichever thread took the signal, as the C library
+        // writes them.
+        const QRegularExpression frame(QStringLiteral("\\n/\\S+\\(\\S*\\)\\[0x[0-9a-f]+\\]"));
+        EXPECT_GE(log.count(frame), 3) << qPrintable(log);
+        EXPECT_TRUE(log.contains(QStringLiteral("/qorplus(+0x"))) << qPrintable(log);
     }
     TRun next(standIn, home.path());
-    ASSERT_TRUE(next.WaitFor(QStringLiteral(" I qor.app: main window shown"))) << qPrintable(next.Log());
+    ASSERT_TRUE(next.WaitFor(QStringLiteral(" I qor.app: main window shown"), 2)) << qPrintable(next.Log());
     next.Signal(SIGTERM);
     ASSERT_TRUE(next.WaitForEnd());
     const QString log = next.Log();
