@@ -44,7 +44,10 @@ int SignalPipe[2] = {-1, -1};
 
 void LogSignal(int ASignal)
 {
-    const char* name = ASignal == SIGTERM ? "SIGTERM" : ASignal == SIGINT ? "SIGINT" : ASignal == SIGHUP ? "SIGHUP" : "?";
+    const char* name = ASignal == SIGTERM  ? "SIGTERM"
+                       : ASignal == SIGINT ? "SIGINT"
+                       : ASignal == SIGHUP ? "SIGHUP"
+                                           : "?";
     qCInfo(lcApp).nospace() << "signal " << ASignal << " (" << name << ") received: the program ends";
 }
 

@@ -1,6 +1,6 @@
 #include "QOR.Data.Resources.h"
-#include "QOR.Platform.Log.h"
 
+#include "QOR.Platform.Log.h"
 #include "QOR.Utils.Misc.h"
 
 #include <QDebug>

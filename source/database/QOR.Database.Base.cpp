@@ -1,5 +1,4 @@
 #include "QOR.Database.Base.h"
-#include "QOR.Platform.Log.h"
 
 #include "QOR.Data.Properties.h"
 #include "QOR.Database.Files.h"
@@ -7,6 +6,7 @@
 #include "QOR.Database.Prompts.h"
 #include "QOR.Database.Schema.h"
 #include "QOR.Defines.Searches.KFZ.h"
+#include "QOR.Platform.Log.h"
 #include "QOR.Platform.Paths.h"
 #include "QOR.Utils.Misc.h"
 
@@ -185,7 +185,8 @@ bool TDBHandling::RecoverDamagedFile(QString& ARestoredFrom)
     // The backups of the new, empty file must not push out those of the old.
     const QStringList backups = TMiscUtils::KeepBackupsAside();
     if (!backups.isEmpty())
-        qCWarning(lcDB).noquote() << "the backups of the damaged database are kept as" << backups.join(QStringLiteral(", "));
+        qCWarning(lcDB).noquote() << "the backups of the damaged database are kept as"
+                                  << backups.join(QStringLiteral(", "));
     return true;
 }
 

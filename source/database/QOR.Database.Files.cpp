@@ -81,7 +81,9 @@ TFileState QuickCheckFile(const QString& AFileName)
     QElapsedTimer took;
     took.start();
     const TFileState state = QuickCheckOpened(AFileName);
-    const char* result = state == TFileState::fsIntact ? "intact" : state == TFileState::fsDamaged ? "damaged" : "unreadable";
+    const char* result = state == TFileState::fsIntact    ? "intact"
+                         : state == TFileState::fsDamaged ? "damaged"
+                                                          : "unreadable";
     qCInfo(lcDB).noquote().nospace() << "quick check of " << QFileInfo(AFileName).fileName() << ": " << result << " ("
                                      << took.elapsed() << " ms)";
     if (!hadWal && QFileInfo(wal).size() == 0)

@@ -1,6 +1,6 @@
 #include "QOR.Dialogs.RemoteTool.h"
-#include "QOR.Platform.Log.h"
 
+#include "QOR.Platform.Log.h"
 #include "QOR.Services.Config.h"
 #include "QOR.Utils.Misc.h"
 

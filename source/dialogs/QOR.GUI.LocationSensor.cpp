@@ -1,7 +1,7 @@
 #include "QOR.GUI.LocationSensor.h"
-#include "QOR.Platform.Log.h"
 
 #include "QOR.Hub.Parts.h"
+#include "QOR.Platform.Log.h"
 
 #include <QGeoPositionInfoSource>
 #include <QtGlobal>
@@ -15,7 +15,8 @@ public:
         // A source that cannot deliver says so only by this signal.
         QObject::connect(FSource.get(), &QGeoPositionInfoSource::errorOccurred, FSource.get(),
                          [](QGeoPositionInfoSource::Error AError) {
-                             qCWarning(lcSystem, "location: the positioning service gives no position (error %d)", int(AError));
+                             qCWarning(lcSystem, "location: the positioning service gives no position (error %d)",
+                                       int(AError));
                          });
     }
     void Start() override { FSource->startUpdates(); }

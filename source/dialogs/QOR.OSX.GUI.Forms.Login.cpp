@@ -1,5 +1,4 @@
 #include "QOR.OSX.GUI.Forms.Login.h"
-#include "QOR.Platform.Log.h"
 
 #include "QOR.Data.Properties.h"
 #include "QOR.GUI.LinkLabel.h"
@@ -8,6 +7,7 @@
 #include "QOR.OSX.GUI.Frames.ConnectionProblem.h"
 #include "QOR.OSX.GUI.Frames.LoginInfo.h"
 #include "QOR.Platform.Handover.h"
+#include "QOR.Platform.Log.h"
 #include "QOR.Platform.MainThread.h"
 #include "QOR.Services.Config.h"
 #include "QOR.Utils.GUI.h"

@@ -1,10 +1,10 @@
 #include "QOR.OSX.GUI.Forms.RemoteSupport.h"
-#include "QOR.Platform.Log.h"
 
 #include "QOR.Dialogs.RemoteTool.h"
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.Net.HTTP.h"
 #include "QOR.Platform.Handover.h"
+#include "QOR.Platform.Log.h"
 #include "QOR.Platform.MainThread.h"
 #include "QOR.Services.Config.h"
 #include "QOR.Utils.Misc.h"

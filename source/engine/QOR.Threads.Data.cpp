@@ -398,7 +398,8 @@ void TBaseResultThreadAll::Report(const QString& AFault)
 {
     if (AFault == FFault)
         return;
-    const QString feed = QStringLiteral("listing feed %1 (%2)").arg(FeedClassNumber(fDataType)).arg(GetVehicleTypeName(fDataType));
+    const QString feed =
+        QStringLiteral("listing feed %1 (%2)").arg(FeedClassNumber(fDataType)).arg(GetVehicleTypeName(fDataType));
     // One line when it begins to fail and one when it answers again; how
     // the failure changes meanwhile only in debug.
     if (AFault.isEmpty())

@@ -1,4 +1,5 @@
 #include "QOR.GUI.MessageDialog.h"
+
 #include "QOR.Platform.Log.h"
 
 #include <QFileDialog>

@@ -174,7 +174,8 @@ bool TMainStartView::QueryClose()
                                        QMessageBox::Yes) != QMessageBox::Yes)
             return false;
     }
-    qCInfo(lcApp) << (forced ? "shut-down begins (forced, without the question)" : "shut-down begins: the user closed the window");
+    qCInfo(lcApp) << (forced ? "shut-down begins (forced, without the question)"
+                             : "shut-down begins: the user closed the window");
     FShutdown.Run();
     return true;
 }

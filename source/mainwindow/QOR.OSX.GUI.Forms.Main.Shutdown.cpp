@@ -1,5 +1,4 @@
 #include "QOR.OSX.GUI.Forms.Main.Shutdown.h"
-#include "QOR.Platform.Log.h"
 
 #include "QOR.Data.Handling.h"
 #include "QOR.Data.Properties.h"
@@ -8,6 +7,7 @@
 #include "QOR.Hub.NotifyTimers.h"
 #include "QOR.Net.Server.Handling.h"
 #include "QOR.OSX.GUI.Forms.WaitStatus.h"
+#include "QOR.Platform.Log.h"
 #include "QOR.Platform.MainThread.h"
 
 #include <QCoreApplication>

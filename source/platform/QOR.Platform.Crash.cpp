@@ -13,6 +13,7 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -41,7 +42,7 @@ const struct {
 // async-signal-safe functions, so no allocation, no locale, no Qt.
 char LogPath[PATH_MAX] = {};
 long UtcOffsetSecs = 0;
-std::atomic<bool> Crashing{false};
+std::atomic<pid_t> CrashingThread{0};
 alignas(16) char AltStack[64 * 1024];
 
 // Appends ANumber with at least AWidth digits.
@@ -131,8 +132,15 @@ const char* SignalName(int ASignal)
 extern "C" void OnFatalSignal(int ASignal)
 {
     // A second thread that crashes meanwhile waits for the first to end
-    // the process.
-    if (Crashing.exchange(true)) {
+    // the process; a crash inside the handler ends it at once.
+    pid_t first = 0;
+    const pid_t self = pid_t(::syscall(SYS_gettid));
+    if (!CrashingThread.compare_exchange_strong(first, self)) {
+        if (first == self) {
+            ::signal(ASignal, SIG_DFL);
+            ::raise(ASignal);
+            return;
+        }
         for (;;)
             ::pause();
     }

@@ -1,6 +1,6 @@
 #include "QOR.Platform.CredentialStore.h"
-#include "QOR.Platform.Log.h"
 #include "QOR.Platform.Desktop.h"
+#include "QOR.Platform.Log.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>
@@ -185,7 +185,9 @@ bool KeyringReachable()
     if (QCoreApplication::instance() != nullptr)
         return true;
     static std::once_flag once;
-    std::call_once(once, [] { qCWarning(lcKeyring, "keyring asked before the application object exists; the question stays open"); });
+    std::call_once(once, [] {
+        qCWarning(lcKeyring, "keyring asked before the application object exists; the question stays open");
+    });
     return false;
 }
 

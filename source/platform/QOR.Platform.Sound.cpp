@@ -1,6 +1,6 @@
 #include "QOR.Platform.Sound.h"
-#include "QOR.Platform.Log.h"
 
+#include "QOR.Platform.Log.h"
 #include "QOR.Platform.MainThread.h"
 
 #include <QAudioDevice>

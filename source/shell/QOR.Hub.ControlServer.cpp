@@ -1,6 +1,6 @@
 #include "QOR.Hub.ControlServer.h"
-#include "QOR.Platform.Log.h"
 
+#include "QOR.Platform.Log.h"
 #include "QOR.Platform.MainThread.h"
 #include "QOR.Utils.Misc.h"
 

@@ -1,4 +1,5 @@
 #include "QOR.Hub.Guard.h"
+
 #include "QOR.Platform.Log.h"
 
 #include <QDebug>

@@ -1,10 +1,10 @@
 #include "QOR.Hub.NotifyTimers.h"
-#include "QOR.Platform.Log.h"
 
 #include "QOR.Data.Properties.h"
 #include "QOR.Hub.Guard.h"
 #include "QOR.Net.Notify.App.h"
 #include "QOR.Platform.Clock.h"
+#include "QOR.Platform.Log.h"
 #include "QOR.Platform.MainThread.h"
 #include "QOR.Threads.Misc.h"
 

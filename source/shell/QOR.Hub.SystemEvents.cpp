@@ -1,9 +1,9 @@
 #include "QOR.Hub.SystemEvents.h"
-#include "QOR.Platform.Log.h"
 
 #include "QOR.Hub.Guard.h"
 #include "QOR.Hub.View.h"
 #include "QOR.Platform.Clock.h"
+#include "QOR.Platform.Log.h"
 #include "QOR.Platform.MainThread.h"
 
 namespace {

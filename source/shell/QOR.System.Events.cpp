@@ -1,4 +1,5 @@
 #include "QOR.System.Events.h"
+
 #include "QOR.Platform.Log.h"
 
 #include <QCoreApplication>

@@ -108,9 +108,11 @@ TEST(ProgramLog, TellsTheRunLineByLineWithOneFeedOutage)
     ASSERT_TRUE(run.WaitFor(QStringLiteral(" I qor.feed: search started"))) << qPrintable(run.Log());
 
     standIn.SetFault(FeedFault, QStringLiteral("status:503"));
-    ASSERT_TRUE(run.WaitFor(QStringLiteral(" W qor.feed: listing feed 1 \\(PKW\\) fails: status 503"))) << qPrintable(run.Log());
+    ASSERT_TRUE(run.WaitFor(QStringLiteral(" W qor.feed: listing feed 1 \\(PKW\\) fails: status 503")))
+        << qPrintable(run.Log());
     standIn.SetFault(FeedFault, QString());
-    ASSERT_TRUE(run.WaitFor(QStringLiteral(" I qor.feed: listing feed 1 \\(PKW\\) answers again"))) << qPrintable(run.Log());
+    ASSERT_TRUE(run.WaitFor(QStringLiteral(" I qor.feed: listing feed 1 \\(PKW\\) answers again")))
+        << qPrintable(run.Log());
     run.Signal(SIGTERM);
     ASSERT_TRUE(run.WaitForEnd());
 
@@ -151,7 +153,8 @@ TEST(ProgramLog, TheEnvironmentsRulesSwitchAreasOnAndOff)
     WriteAutoLogin(home.filePath(QStringLiteral("com.brenholt.qorplus/qorplus/")));
     AddOpenCarMask(home.path());
     TRun run(standIn, home.path(), QStringLiteral("qor.feed.debug=true;qor.login=false"));
-    ASSERT_TRUE(run.WaitFor(QStringLiteral(" D qor.feed: listing feed 1: \\d+ bytes, last id \\d+"))) << qPrintable(run.Log());
+    ASSERT_TRUE(run.WaitFor(QStringLiteral(" D qor.feed: listing feed 1: \\d+ bytes, last id \\d+")))
+        << qPrintable(run.Log());
     ASSERT_TRUE(run.WaitFor(QStringLiteral(" I qor.feed: search started"))) << qPrintable(run.Log());
     run.Signal(SIGTERM);
     ASSERT_TRUE(run.WaitForEnd());
