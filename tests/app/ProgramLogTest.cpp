@@ -97,13 +97,22 @@ private:
 
 const QString FeedFault = QStringLiteral("/?cmd=GETDATA");
 
-TEST(ProgramLog, TellsTheRunLineByLineWithOneFeedOutage)
-{
-    qortest::TStandIn standIn(true);
-    ASSERT_TRUE(standIn.IsRunning());
+// A program folder that logs in to the stand-in by itself and searches for cars.
+class ProgramLog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(standIn.IsRunning());
+        WriteAutoLogin(home.filePath(QStringLiteral("com.brenholt.qorplus/qorplus/")));
+        AddOpenCarMask(home.path());
+    }
+
+    qortest::TStandIn standIn{true};
     QTemporaryDir home;
-    WriteAutoLogin(home.filePath(QStringLiteral("com.brenholt.qorplus/qorplus/")));
-    AddOpenCarMask(home.path());
+};
+
+TEST_F(ProgramLog, TellsTheRunLineByLineWithOneFeedOutage)
+{
     TRun run(standIn, home.path());
     ASSERT_TRUE(run.WaitFor(QStringLiteral(" I qor.feed: search started"))) << qPrintable(run.Log());
 
@@ -145,13 +154,8 @@ TEST(ProgramLog, TellsTheRunLineByLineWithOneFeedOutage)
     EXPECT_FALSE(log.contains(QStringLiteral("K7Secret"))) << "the shared secret reached the log";
 }
 
-TEST(ProgramLog, TheEnvironmentsRulesSwitchAreasOnAndOff)
+TEST_F(ProgramLog, TheEnvironmentsRulesSwitchAreasOnAndOff)
 {
-    qortest::TStandIn standIn(true);
-    ASSERT_TRUE(standIn.IsRunning());
-    QTemporaryDir home;
-    WriteAutoLogin(home.filePath(QStringLiteral("com.brenholt.qorplus/qorplus/")));
-    AddOpenCarMask(home.path());
     TRun run(standIn, home.path(), QStringLiteral("qor.feed.debug=true;qor.login=false"));
     ASSERT_TRUE(run.WaitFor(QStringLiteral(" D qor.feed: listing feed 1: \\d+ bytes, last id \\d+")))
         << qPrintable(run.Log());
@@ -164,11 +168,8 @@ TEST(ProgramLog, TheEnvironmentsRulesSwitchAreasOnAndOff)
     EXPECT_TRUE(log.contains(QStringLiteral(" I qor.app: QOR Plus ended"))) << qPrintable(log);
 }
 
-TEST(ProgramLog, ACrashLeavesItsTraceAndTheNextStartSaysSo)
+TEST_F(ProgramLog, ACrashLeavesItsTraceAndTheNextStartSaysSo)
 {
-    qortest::TStandIn standIn;
-    ASSERT_TRUE(standIn.IsRunning());
-    QTemporaryDir home;
     {
         TRun run(standIn, home.path());
         ASSERT_TRUE(run.WaitFor(QStringLiteral(" I qor.app: main window shown"))) << qPrintable(run.Log());
