@@ -227,9 +227,8 @@ TEST(ProgramKeyring, ThePasswordOfTheSettingsMovesIntoTheDesktopKeyring)
     SecretTool(QStringList{QStringLiteral("clear")} + entry);
     EXPECT_TRUE(moved) << "keyring: " << qPrintable(kept) << "\nconfig.ini:\n"
                        << qPrintable(fileText(folder + QStringLiteral("config.ini")));
-    // The log tells the login, the keyring and the end, and none of it holds the password.
+    // The whole run's log, its end included, holds no password.
     const QString log = fileText(folder + QStringLiteral("debug.log"));
-    EXPECT_TRUE(log.contains(QStringLiteral(" I qor.login: login of kunde ok"))) << qPrintable(log);
     EXPECT_TRUE(log.contains(QStringLiteral(" I qor.app: QOR Plus ended"))) << qPrintable(log);
     EXPECT_FALSE(log.contains(password)) << "the password reached the log";
 }

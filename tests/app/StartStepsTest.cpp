@@ -231,7 +231,7 @@ TEST_F(LogFile, ExceptionsAtTheEventLoopAndThreadBoundariesAreLoggedAndDropped)
     QCoreApplication::sendEvent(&receiver, &event);  // would end the program without the application's catch
     qor::Guarded("Bildladen", [] { throw std::runtime_error("Netz weg"); });
     const QString log = ReadText(File);
-    EXPECT_TRUE(log.contains(QStringLiteral("E qor: Unbehandelte Ausnahme: Fehler im Ereignis"))) << qPrintable(log);
+    EXPECT_TRUE(log.contains(QStringLiteral("E qor.app: unhandled exception: Fehler im Ereignis"))) << qPrintable(log);
     EXPECT_TRUE(log.contains(QStringLiteral("Bildladen failed: Netz weg"))) << qPrintable(log);
 }
 
@@ -252,8 +252,8 @@ TEST_F(LogFile, WhatATaskThrowsIsLoggedWithWhereItHappened)
         LogCaughtException("reload job");
     }
     const QString log = ReadText(File);
-    EXPECT_TRUE(log.contains(QStringLiteral("E qor: result worker Ausnahme: Antwort unlesbar"))) << qPrintable(log);
-    EXPECT_TRUE(log.contains(QStringLiteral("E qor: reload job unbekannte Ausnahme"))) << qPrintable(log);
+    EXPECT_TRUE(log.contains(QStringLiteral("E qor.app: result worker exception: Antwort unlesbar"))) << qPrintable(log);
+    EXPECT_TRUE(log.contains(QStringLiteral("E qor.app: reload job unknown exception"))) << qPrintable(log);
 }
 
 }  // namespace
