@@ -129,9 +129,9 @@ TEST(CrashTrace, TheLogHoldsTheSignalAndABacktraceAndTheProcessEndsByIt)
         EXPECT_GE(lines.filter(QStringLiteral("platform_tests")).size(), 3) << c.How << qPrintable(text);
         EXPECT_TRUE(lines.last().contains(QStringLiteral(" F qor.app: end of the crash trace"))) << c.How;
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} F qor"))
-                        .match(lines.at(1))
+                        .match(lines.value(1))
                         .hasMatch())
-            << qPrintable(lines.at(1));
+            << qPrintable(lines.value(1));
 
         // What the next start reads.
         EXPECT_EQ(qor::LastRunCrash(log), QStringLiteral("crashed by signal %1 (%2)").arg(c.Signal).arg(
