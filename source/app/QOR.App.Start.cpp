@@ -9,11 +9,13 @@
 #include "QOR.OSX.GUI.Forms.Main.h"
 #include "QOR.OSX.GUI.WebBrowser.h"
 #include "QOR.OSX.Running.h"
+#include "QOR.Platform.Crash.h"
 #include "QOR.Platform.Desktop.h"
 #include "QOR.Utils.Misc.h"
 #include "QOR.Utils.Start.h"
 #include "uDMMain.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -28,6 +30,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <exception>
+#include <optional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -38,6 +41,15 @@ namespace {
 constexpr int TerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 int SignalPipe[2] = {-1, -1};
+
+void LogSignal(int ASignal)
+{
+    const char* name = ASignal == SIGTERM  ? "SIGTERM"
+                       : ASignal == SIGINT ? "SIGINT"
+                       : ASignal == SIGHUP ? "SIGHUP"
+                                           : "?";
+    qCInfo(lcApp).nospace() << "signal " << ASignal << " (" << name << ") received: the program ends";
+}
 
 extern "C" void OnTerminationSignal(int ASignal)
 {
@@ -77,8 +89,8 @@ bool LoadGermanTexts(QCoreApplication& AApp)
         } else {
             delete translator;
             all = false;
-            qCWarning(lcQor).noquote() << "Keine deutschen Texte für" << name << "in" << folder
-                                       << "(Paket qt6-translations-l10n)";
+            qCWarning(lcApp).noquote() << "no German texts for" << name << "in" << folder
+                                       << "(package qt6-translations-l10n)";
         }
     }
     return all;
@@ -98,7 +110,7 @@ bool TQORApplication::notify(QObject* AReceiver, QEvent* AEvent)
     } catch (const std::exception& AError) {
         CodeSite().SendException(AError, true);
     } catch (...) {
-        qCCritical(lcQor) << "Unbekannte Ausnahme in der Ereignisschleife";
+        qCCritical(lcApp) << "unknown exception in the event loop";
     }
     return false;
 }
@@ -108,7 +120,7 @@ bool TQORApplication::notify(QObject* AReceiver, QEvent* AEvent)
 TTerminationSignals::TTerminationSignals(QObject* AParent) : QObject(AParent)
 {
     if (SignalPipe[0] < 0 && ::pipe2(SignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        qCWarning(lcQor) << "Signale werden nicht abgefangen: keine Pipe";
+        qCWarning(lcApp) << "termination signals are not caught: no pipe";
         return;
     }
     auto* notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, this);
@@ -139,7 +151,7 @@ TSignalShutdown::TSignalShutdown(TTerminationSignals& ASignals, TDMMain& AHub) :
     FRetry.setInterval(200);
     connect(&FRetry, &QTimer::timeout, this, &TSignalShutdown::Step);
     connect(&ASignals, &TTerminationSignals::Received, this, [this](int ASignal) {
-        qCInfo(lcQor) << "Signal" << ASignal << "empfangen: das Programm wird beendet";
+        LogSignal(ASignal);
         if (FRequested)
             return;
         FRequested = true;
@@ -183,7 +195,7 @@ void TSignalShutdown::Step()
 bool TDBOpenFailureDialogs::AskYesNo(const QString& AText)
 {
     EndIfInterrupted();
-    qCInfo(lcQor) << "Frage zur Datenbank offen";
+    qCInfo(lcDB) << "question about the database open";
     const bool yes = TDialogService::MessageDlg(nullptr, TMsgDlgType::mtError, AText,
                                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
                      == QMessageBox::Yes;
@@ -203,7 +215,7 @@ void TDBOpenFailureDialogs::ShowInformation(const QString& AText)
 
 void TDBOpenFailureDialogs::Interrupt(int ASignal)
 {
-    qCInfo(lcQor) << "Signal" << ASignal << "empfangen: das Programm wird beendet";
+    LogSignal(ASignal);
     FSignal = ASignal;
     if (QWidget* modal = QApplication::activeModalWidget())
         modal->close();
@@ -214,7 +226,7 @@ void TDBOpenFailureDialogs::EndIfInterrupted() const
     if (!FSignal)
         return;
     // Nothing is open yet that a shut-down would have to close.
-    qCInfo(lcQor) << "QOR Plus beendet, die Frage zur Datenbank bleibt offen";
+    qCInfo(lcApp) << "QOR Plus ended, the question about the database stays open";
     std::exit(0);
 }
 
@@ -223,6 +235,17 @@ void TDBOpenFailureDialogs::EndIfInterrupted() const
 void PrepareProcess()
 {
     InstallLogFile();
+    // Read before this run writes its first line.
+    const QString crash = qor::LastRunCrash(CodeSite().OutputFile());
+    qCInfo(lcApp).noquote() << "QOR Plus" << TMiscUtils::GetVersion() << "starting, process"
+                            << QCoreApplication::applicationPid();
+    if (!crash.isEmpty())
+        qCWarning(lcApp).noquote() << "the last run ended by a crash:" << crash;
+    if (qor::LimitCoreDumps())
+        qCInfo(lcApp) << "core dumps stay on";
+    if (!qor::InstallCrashTrace(CodeSite().OutputFile()))
+        qCInfo(lcApp) << "no crash trace of our own: the sanitizer reports crashes";
+    qor::TTimedStep step(lcApp(), "start-up: drawing back end and web engine");
     ApplyDrawingChoice(ChooseDrawingBackEnd());
     std::srand(unsigned(std::time(nullptr)));
     TWebBrowser::PrepareWebEngine();
@@ -249,16 +272,17 @@ int RunProgram(int argc, char** argv)
     }
 
     PrepareProcess();
+    std::optional<qor::TTimedStep> step(std::in_place, lcApp(), "start-up: application object");
     TQORApplication app(argc, argv);
     SetProgramNames();
     SetDesktopIdentity();
     LoadGermanTexts(app);
     TTerminationSignals signals;
-    qCInfo(lcQor).noquote() << "QOR Plus" << QCoreApplication::applicationVersion() << "startet";
+    step.reset();
 
     // One copy per user: a second start brings the first to the front and ends.
     if (TQORRunning::IsQORRunning()) {
-        qCInfo(lcQor) << "Läuft schon: die laufende Kopie kommt nach vorn";
+        qCInfo(lcApp) << "already running: the running copy comes to the front, this one ends";
         TQORRunning::RestoreQOR();
         return 0;
     }
@@ -273,16 +297,22 @@ int RunProgram(int argc, char** argv)
     TDBOpenFailureDialogs dialogs;
     const auto early = QObject::connect(&signals, &TTerminationSignals::Received, &signals,
                                         [&dialogs](int ASignal) { dialogs.Interrupt(ASignal); });
+    step.emplace(lcApp(), "start-up: hub");
     TDMMain hub(nullptr, &dialogs);
+    step.reset();
     QObject::disconnect(early);
     TSignalShutdown onSignal(signals, hub);
     if (dialogs.Interrupted())
         Q_EMIT signals.Received(dialogs.Interrupted());
-    const int status = RunMainWindow(app, hub, [&onSignal](TMain& AWindow) {
+    QElapsedTimer window;
+    window.start();
+    const int status = RunMainWindow(app, hub, [&onSignal, &window](TMain& AWindow) {
         onSignal.SetWindow(&AWindow);
-        QTimer::singleShot(0, &AWindow, [] { qCInfo(lcQor) << "Hauptfenster gezeigt"; });
+        QTimer::singleShot(0, &AWindow, [&window] {
+            qCInfo(lcApp).nospace() << "main window shown, after " << window.elapsed() << " ms";
+        });
     });
     hub.UnloadData();
-    qCInfo(lcQor) << "QOR Plus beendet";
+    qCInfo(lcApp) << "QOR Plus ended, exit code" << status;
     return status;
 }

@@ -1,5 +1,6 @@
 #include "QOR.Data.Resources.h"
 
+#include "QOR.Platform.Log.h"
 #include "QOR.Utils.Misc.h"
 
 #include <QDebug>
@@ -11,6 +12,6 @@ std::unique_ptr<TLiteDB> OpenResourceDatabase(const QString& AFileName)
     std::unique_ptr<TLiteDB> db = TLiteDB::Create(path, QStringLiteral("ReadOnly"), &error);
     if (db)
         return db;
-    qWarning().noquote() << "Cannot open" << path << ":" << error;
+    qCWarning(lcDB).noquote() << "Cannot open" << path << ":" << error;
     return TLiteDB::Unopened(error);
 }

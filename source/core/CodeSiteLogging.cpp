@@ -11,9 +11,6 @@
 
 #include <atomic>
 
-Q_LOGGING_CATEGORY(lcQor, "qor", QtInfoMsg)
-Q_LOGGING_CATEGORY(lcQorTrace, "qor.trace", QtInfoMsg)
-
 namespace {
 
 // False once the tracing object is gone: messages of the program's last
@@ -84,17 +81,17 @@ void TLogger::Rotate()
 
 void TLogger::i(const QString& AMSG)
 {
-    qCInfo(lcQor).noquote() << AMSG;
+    qCInfo(lcApp).noquote() << AMSG;
 }
 
 void TLogger::e(const QString& AMSG)
 {
-    qCWarning(lcQor).noquote() << AMSG;
+    qCWarning(lcApp).noquote() << AMSG;
 }
 
 void TLogger::d(const QString& AMSG)
 {
-    qCDebug(lcQor).noquote() << AMSG;
+    qCDebug(lcApp).noquote() << AMSG;
 }
 
 // --- tracing ----------------------------------------------------------------------
@@ -113,67 +110,67 @@ TCodeSite::~TCodeSite()
 
 void TCodeSite::SendException(const std::exception& AError, bool AGlobal)
 {
-    qCCritical(lcQor).noquote() << (AGlobal ? "Unbehandelte Ausnahme:" : "Ausnahme:") << AError.what();
+    qCCritical(lcApp).noquote() << (AGlobal ? "unhandled exception:" : "exception:") << AError.what();
 }
 
 void TCodeSite::EnterMethod(const QObject* ASender, const QString& AName)
 {
-    qCDebug(lcQorTrace).noquote() << "->" << ObjectName(ASender) << AName;
+    qCDebug(lcTrace).noquote() << "->" << ObjectName(ASender) << AName;
 }
 
 void TCodeSite::EnterMethod(const QString& AName)
 {
-    qCDebug(lcQorTrace).noquote() << "->" << AName;
+    qCDebug(lcTrace).noquote() << "->" << AName;
 }
 
 void TCodeSite::ExitMethod(const QObject* ASender, const QString& AName)
 {
-    qCDebug(lcQorTrace).noquote() << "<-" << ObjectName(ASender) << AName;
+    qCDebug(lcTrace).noquote() << "<-" << ObjectName(ASender) << AName;
 }
 
 void TCodeSite::ExitMethod(const QString& AName)
 {
-    qCDebug(lcQorTrace).noquote() << "<-" << AName;
+    qCDebug(lcTrace).noquote() << "<-" << AName;
 }
 
 void TCodeSite::Send(const QString& AMSG)
 {
-    qCDebug(lcQor).noquote() << AMSG;
+    qCDebug(lcApp).noquote() << AMSG;
 }
 
 void TCodeSite::Send(const QString& AMSG, bool AExpression)
 {
-    qCDebug(lcQor).noquote() << AMSG << "=" << (AExpression ? "True" : "False");
+    qCDebug(lcApp).noquote() << AMSG << "=" << (AExpression ? "True" : "False");
 }
 
 void TCodeSite::Send(const QString& AMSG, const QString& AExpression)
 {
-    qCDebug(lcQor).noquote() << AMSG << "=" << AExpression;
+    qCDebug(lcApp).noquote() << AMSG << "=" << AExpression;
 }
 
 void TCodeSite::Send(const QString& AMSG, int AExpression)
 {
-    qCDebug(lcQor).noquote() << AMSG << "=" << AExpression;
+    qCDebug(lcApp).noquote() << AMSG << "=" << AExpression;
 }
 
 void TCodeSite::Send(const QString& AMSG, const QObject* AExpression)
 {
-    qCDebug(lcQor).noquote() << AMSG << "=" << ObjectName(AExpression);
+    qCDebug(lcApp).noquote() << AMSG << "=" << ObjectName(AExpression);
 }
 
 void TCodeSite::Send(const QRectF& AExpression)
 {
-    qCDebug(lcQor) << AExpression;
+    qCDebug(lcApp) << AExpression;
 }
 
 void TCodeSite::SendMsg(const QString& AMSG)
 {
-    qCInfo(lcQor).noquote() << AMSG;
+    qCInfo(lcApp).noquote() << AMSG;
 }
 
 void TCodeSite::SendError(const QString& AMSG)
 {
-    qCWarning(lcQor).noquote() << AMSG;
+    qCWarning(lcApp).noquote() << AMSG;
 }
 
 void TCodeSite::SetEnableOutputToFile(bool AValue)
@@ -193,9 +190,9 @@ void LogCaughtException(const char* AWhere)
     try {
         throw;
     } catch (const std::exception& AError) {
-        qCCritical(lcQor).noquote() << AWhere << "Ausnahme:" << AError.what();
+        qCCritical(lcApp).noquote() << AWhere << "exception:" << AError.what();
     } catch (...) {
-        qCCritical(lcQor).noquote() << AWhere << "unbekannte Ausnahme";
+        qCCritical(lcApp).noquote() << AWhere << "unknown exception";
     }
 }
 

@@ -2,11 +2,12 @@
 // The tracing interface and the program's log file. Tracing calls go to the
 // logging categories below; once InstallLogFile ran, every message of the
 // program and of Qt at an enabled level lands in debug.log of the program
-// folder. Levels follow QLoggingCategory: debug is off unless
+// folder. The categories are in QOR.Platform.Log.h; debug is off unless
 // QT_LOGGING_RULES switches it on (for example "qor.*.debug=true").
 
+#include "QOR.Platform.Log.h"
+
 #include <QFile>
-#include <QLoggingCategory>
 #include <QMutex>
 #include <QRectF>
 #include <QString>
@@ -14,9 +15,6 @@
 #include <exception>
 
 class QObject;
-
-Q_DECLARE_LOGGING_CATEGORY(lcQor)       // "qor": the program's messages
-Q_DECLARE_LOGGING_CATEGORY(lcQorTrace)  // "qor.trace": entering and leaving methods
 
 // Appends lines to one file, rotated by renames: past MaxBytes the file
 // becomes "<name>.1", an older "<name>.1" becomes "<name>.2", and so on up

@@ -1,5 +1,6 @@
 #include "QOR.Data.SettingsFile.h"
 
+#include "QOR.Platform.Log.h"
 #include "QOR.Platform.Paths.h"
 
 #include <QFileInfo>
@@ -33,6 +34,18 @@ bool TSettingsFile::Save()
     FLastError.clear();
     if (FChanges.empty())
         return true;
+    const size_t changes = FChanges.size();
+    const bool ok = WriteChanges();
+    const QString name = QFileInfo(FileName()).fileName();
+    if (ok)
+        qCInfo(lcSettings).noquote().nospace() << name << " saved (" << changes << " values written)";
+    else
+        qCWarning(lcSettings).noquote() << name << "not saved:" << FLastError;
+    return ok;
+}
+
+bool TSettingsFile::WriteChanges()
+{
     QMutexLocker threads(&SaveLock);
     QLockFile lock(FileName() + QStringLiteral(".lock"));
     if (!lock.tryLock(LockWaitMs)) {

@@ -35,6 +35,7 @@ public:
     void FillString(const QString& ASection, const QString& AKey, const QString& AValue);
 
 private:
+    bool WriteChanges();
     struct TChange {
         QString Section, Key, Value;
         bool Deleted = false;

@@ -66,7 +66,7 @@ QString SizeText(qint64 ABytes)
 void LogRefusedAnswer(const TQORHTTPRequest& ARequest)
 {
     const QString client = QString::fromLatin1(ARequest.MaxBodyClient ? ARequest.MaxBodyClient : "HTTP");
-    qCWarning(lcQor).noquote() << QStringLiteral("Answer refused by the %1 client: larger than its limit of %2")
+    qCWarning(lcNet).noquote() << QStringLiteral("Answer refused by the %1 client: larger than its limit of %2")
                                       .arg(client, SizeText(ARequest.MaxBody));
 }
 

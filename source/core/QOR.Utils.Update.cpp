@@ -87,8 +87,10 @@ TQORVersion TUpdateCheckThread::SystemVersion()
 
 bool TUpdateCheckThread::FetchUpdate(TUpdateInfo& AData)
 {
-    if (!FHTTP->HTTPMethod(QStringLiteral("GET"), VersionFileURL(), true))
+    if (!FHTTP->HTTPMethod(QStringLiteral("GET"), VersionFileURL(), true)) {
+        qCInfo(lcUpdate) << "update check: the version file did not come, status" << FHTTP->ResultCode();
         return false;
+    }
     // Only a real answer is a version file; its body may arrive either way.
     qor::TMemIniFile ini;
     if (FHTTP->ResultCode() == 200) {
@@ -99,9 +101,11 @@ bool TUpdateCheckThread::FetchUpdate(TUpdateInfo& AData)
     }
     const QString local = TMiscUtils::GetLocalVersion(true);
     const QString remote = ini.ReadString(QStringLiteral("versionsinfo"), QStringLiteral("version"), local);
-    if (!IsNewerVersion(remote, local))
+    if (!IsNewerVersion(remote, local)) {
+        qCInfo(lcUpdate).noquote() << "update check:" << local << "is the newest version";
         return false;
-    CodeSite().Send(QStringLiteral("Update found!"));
+    }
+    qCInfo(lcUpdate).noquote() << "update check: version" << remote << "is published, this is" << local;
     if (!OnUpdateFound)
         return false;
     FillUpdateInfo(ini, local, AData);

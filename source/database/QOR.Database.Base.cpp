@@ -6,6 +6,7 @@
 #include "QOR.Database.Prompts.h"
 #include "QOR.Database.Schema.h"
 #include "QOR.Defines.Searches.KFZ.h"
+#include "QOR.Platform.Log.h"
 #include "QOR.Platform.Paths.h"
 #include "QOR.Utils.Misc.h"
 
@@ -106,7 +107,7 @@ TDBHandling::TDBHandling(bool ACheckStructure)
         return;
     DB = TLiteDB::Create(FDBFile, QStringLiteral("CreateUTF16"), &error);
     if (!DB) {
-        qWarning().noquote() << "qor.pdb cannot be opened:" << error;
+        qCWarning(lcDB).noquote() << "qor.pdb cannot be opened:" << error;
         TDBOpenFailurePrompt* prompt = DBOpenFailurePrompt();
         OpenFailureAnswer(!prompt || prompt->AskYesNo(GetDBText(DBTextCannotOpen)));
         DB = TLiteDB::Unopened(QStringLiteral("qor.pdb is not open: ") + error);
@@ -138,7 +139,7 @@ bool TDBHandling::RecoverDamagedFile(QString& ARestoredFrom)
     const QFileInfoList kept = DamagedFilesKept(FDBFile);
     const QString aside = present ? qor::SetAsideDamagedFile(FDBFile) : kept.isEmpty() ? QString() : kept.first().filePath();
     if (present && aside.isEmpty()) {
-        qWarning().noquote() << "qor.pdb is damaged and cannot be moved aside";
+        qCWarning(lcDB).noquote() << "qor.pdb is damaged and cannot be moved aside";
         OpenFailureAnswer(!prompt || prompt->AskYesNo(GetDBText(DBTextCannotOpen)));
         DB = TLiteDB::Unopened(QStringLiteral("qor.pdb is damaged"));
         return false;
@@ -149,9 +150,9 @@ bool TDBHandling::RecoverDamagedFile(QString& ARestoredFrom)
             qor::ReplaceFile(FDBFile + QStringLiteral("-wal"), aside + QStringLiteral("-wal"));
         QFile::remove(FDBFile + QStringLiteral("-shm"));
         qor::SyncFolder(QFileInfo(FDBFile).path());
-        qWarning().noquote() << "qor.pdb is damaged, kept as" << aside;
+        qCWarning(lcDB).noquote() << "qor.pdb is damaged, kept as" << aside;
     } else {
-        qWarning().noquote() << "qor.pdb is missing after an unanswered restore; the damaged file is"
+        qCWarning(lcDB).noquote() << "qor.pdb is missing after an unanswered restore; the damaged file is"
                              << (aside.isEmpty() ? QStringLiteral("gone") : aside);
     }
     QString reason = aside.isEmpty() ? QStringLiteral("Die Datenbank fehlt.")
@@ -184,7 +185,8 @@ bool TDBHandling::RecoverDamagedFile(QString& ARestoredFrom)
     // The backups of the new, empty file must not push out those of the old.
     const QStringList backups = TMiscUtils::KeepBackupsAside();
     if (!backups.isEmpty())
-        qWarning().noquote() << "the backups of the damaged database are kept as" << backups.join(QStringLiteral(", "));
+        qCWarning(lcDB).noquote() << "the backups of the damaged database are kept as"
+                                  << backups.join(QStringLiteral(", "));
     return true;
 }
 
@@ -194,6 +196,7 @@ void TDBHandling::OpenFailureAnswer(bool AYes)
         return;
     TDBOpenFailurePrompt* prompt = DBOpenFailurePrompt();
     prompt->ShowError(GetDBText(DBTextProgramEnds));
+    qCWarning(lcApp) << "the database cannot be used: the program ends, exit code 1";
     prompt->EndProgram();
 }
 
@@ -244,7 +247,7 @@ void TDBHandling::MigrateColumns()
         if (!ColumnExists(column.Table, column.Column))
             FMissingColumns << column.Table + QLatin1Char('.') + column.Column;
     if (!FMissingColumns.isEmpty())
-        qWarning().noquote() << "qor.pdb: columns could not be added:"
+        qCWarning(lcDB).noquote() << "qor.pdb: columns could not be added:"
                              << FMissingColumns.join(QStringLiteral(", ")) << "-" << DB->LastError();
 }
 
@@ -277,7 +280,7 @@ void TDBHandling::AddExampleSearchEntry()
         if (handling.GetProperties(properties, false))
             postalCode = !properties.UserZIP.isEmpty() ? properties.UserZIP : properties.Postalcode;
     } catch (const std::exception& e) {
-        qWarning().noquote() << "settings unreadable, no example mask:" << e.what();
+        qCWarning(lcDB).noquote() << "settings unreadable, no example mask:" << e.what();
     }
     if (postalCode.size() != 5)
         return;

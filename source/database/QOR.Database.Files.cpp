@@ -1,5 +1,8 @@
 #include "QOR.Database.Files.h"
 
+#include "QOR.Platform.Log.h"
+
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -75,7 +78,14 @@ TFileState QuickCheckFile(const QString& AFileName)
     const QString shm = AFileName + QStringLiteral("-shm");
     const bool hadWal = QFileInfo::exists(wal);
     const bool hadShm = QFileInfo::exists(shm);
+    QElapsedTimer took;
+    took.start();
     const TFileState state = QuickCheckOpened(AFileName);
+    const char* result = state == TFileState::fsIntact    ? "intact"
+                         : state == TFileState::fsDamaged ? "damaged"
+                                                          : "unreadable";
+    qCInfo(lcDB).noquote().nospace() << "quick check of " << QFileInfo(AFileName).fileName() << ": " << result << " ("
+                                     << took.elapsed() << " ms)";
     if (!hadWal && QFileInfo(wal).size() == 0)
         QFile::remove(wal);
     if (!hadShm)

@@ -1,5 +1,6 @@
 #include "QOR.Dialogs.RemoteTool.h"
 
+#include "QOR.Platform.Log.h"
 #include "QOR.Services.Config.h"
 #include "QOR.Utils.Misc.h"
 
@@ -382,7 +383,7 @@ TUnpackResult InstallRemoteTool(const QString& AArchiveFile, const QString& AExp
     QString error;
     const TUnpackResult result = UnpackArchive(AArchiveFile, staging.path(), AOptions, error);
     if (result != urDone) {
-        qWarning().noquote() << "remote support: unpacking failed:" << error;
+        qCWarning(lcSystem).noquote() << "remote support: unpacking failed:" << error;
         return result;
     }
     if (AOptions.Cancel && AOptions.Cancel->load())

@@ -1,6 +1,7 @@
 #include "QOR.GUI.LocationSensor.h"
 
 #include "QOR.Hub.Parts.h"
+#include "QOR.Platform.Log.h"
 
 #include <QGeoPositionInfoSource>
 #include <QtGlobal>
@@ -14,7 +15,8 @@ public:
         // A source that cannot deliver says so only by this signal.
         QObject::connect(FSource.get(), &QGeoPositionInfoSource::errorOccurred, FSource.get(),
                          [](QGeoPositionInfoSource::Error AError) {
-                             qWarning("location: the positioning service gives no position (error %d)", int(AError));
+                             qCWarning(lcSystem, "location: the positioning service gives no position (error %d)",
+                                       int(AError));
                          });
     }
     void Start() override { FSource->startUpdates(); }
@@ -51,7 +53,7 @@ public:
         FToldNoFix = false;
         FSensor = FFactory ? FFactory() : nullptr;
         if (!FSensor)
-            qWarning("automatic location: no positioning service on this machine, no position is found");
+            qCWarning(lcSystem, "automatic location: no positioning service on this machine, no position is found");
     }
     bool HasSensor() const override { return FSensor != nullptr; }
     void StartFix() override
@@ -67,7 +69,7 @@ public:
             // A service that is there but finds nothing is told once too.
             if (!FToldNoFix && FSensor->Latitude() == 0 && FSensor->Longitude() == 0) {
                 FToldNoFix = true;
-                qWarning("automatic location: the positioning service found no position");
+                qCWarning(lcSystem, "automatic location: the positioning service found no position");
             }
             FSensor->Stop();
         }

@@ -7,6 +7,7 @@
 #include "QOR.OSX.GUI.Frames.ConnectionProblem.h"
 #include "QOR.OSX.GUI.Frames.LoginInfo.h"
 #include "QOR.Platform.Handover.h"
+#include "QOR.Platform.Log.h"
 #include "QOR.Platform.MainThread.h"
 #include "QOR.Services.Config.h"
 #include "QOR.Utils.GUI.h"
@@ -398,6 +399,7 @@ void TFormLogin::FormClose()
     login.Password = login.SavePassword ? pePassword->text() : QString();
     fPropertiesHandling->SetLoginData(login);
     if (!FLoginResult) {
+        qCInfo(lcApp) << "the login window closed without a login: the program ends";
         FHub.DoHalt();
         return;
     }
@@ -523,6 +525,7 @@ void TFormLogin::OnLogin(const QString& Result, const QString& Server, const QSt
 {
     if (FClosed)
         return;
+    LogOutcome(Result);
     if (Result == QLatin1String("1"))
         LoginSucceeded(Server, SharedSecret, ServerDate);
     else if (Result == QLatin1String("2"))
@@ -533,6 +536,18 @@ void TFormLogin::OnLogin(const QString& Result, const QString& Server, const QSt
         ShowOutcome(6, 7, Black);
     else
         ShowConnectionFailure();
+}
+
+void TFormLogin::LogOutcome(const QString& AResult) const
+{
+    // The user name and the data service's code, never the password.
+    const QString user = peUserName->text();
+    if (AResult == QLatin1String("1"))
+        qCInfo(lcLogin).noquote() << "login of" << user << "ok";
+    else if (AResult == QLatin1String("2") || AResult == QLatin1String("3") || AResult == QLatin1String("4"))
+        qCWarning(lcLogin).noquote() << "login of" << user << "refused by the data service, code" << AResult;
+    else
+        qCWarning(lcLogin).noquote() << "login of" << user << "failed: no answer from the data service";
 }
 
 void TFormLogin::LoginSucceeded(const QString& AServer, const QString&, TDateTime)

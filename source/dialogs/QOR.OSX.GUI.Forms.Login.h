@@ -135,6 +135,7 @@ private:
     void tmrDoLoginTimer();
     void FrameStand1BeforeShow(TFramePresenter& AStand);
 
+    void LogOutcome(const QString& AResult) const;
     void LoginSucceeded(const QString& AServer, const QString& ASharedSecret, TDateTime AServerDate);
     void ShowConnectionFailure();
     // The status line, the information panel and the controls after a

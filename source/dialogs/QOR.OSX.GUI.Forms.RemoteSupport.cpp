@@ -5,6 +5,7 @@
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.Net.HTTP.h"
 #include "QOR.Platform.Handover.h"
+#include "QOR.Platform.Log.h"
 #include "QOR.Platform.MainThread.h"
 #include "QOR.Services.Config.h"
 #include "QOR.Utils.Misc.h"
@@ -158,7 +159,7 @@ int TRemoteSupportForm::ShowRemoteTool()
     auto* window = new TRemoteSupportForm();
     connect(window, &QDialog::finished, window, [window](int AResult) {
         if (AResult == QDialog::Accepted && !TMiscUtils::StartRemoteTool())
-            qWarning("remote support: the tool is not in the files folder");
+            qCWarning(lcSystem, "remote support: the tool is not in the files folder");
         window->deleteLater();
     });
     window->open();

@@ -111,7 +111,7 @@ void AnswerCertificateError(QWebEngineCertificateError AError)
         AError.acceptCertificate();
         return;
     }
-    qCWarning(lcQor).noquote() << "Zertifikatsfehler abgelehnt:" << host << AError.description();
+    qCWarning(lcUI).noquote() << "certificate error refused:" << host << AError.description();
     AError.rejectCertificate();
 }
 

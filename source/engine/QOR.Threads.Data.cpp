@@ -353,6 +353,8 @@ void TBaseResultThreadAll::HandleAnswer(const QByteArray& AAnswer)
         Pause(Timing.SleepTime);
         return;
     }
+    qCDebug(lcFeed).nospace() << "listing feed " << FeedClassNumber(fDataType) << ": " << AAnswer.size()
+                              << " bytes, last id " << lastID;
     fLastID = lastID;
     Report(QString());
     fFeed->Parser().AbortCallback = [this](TDataParserBase* Sender, bool& DoAbort) { DoParserAbort(Sender, DoAbort); };
@@ -366,9 +368,11 @@ void TBaseResultThreadAll::HandleAnswer(const QByteArray& AAnswer)
 void TBaseResultThreadAll::HandleNoJSON()
 {
     const int code = fHTTP ? fHTTP->ResultCode() : 0;
+    // The log names the server's own status, not the folded code.
+    const int status = fHTTP && fHTTP->Response() ? fHTTP->Response()->Status : code;
     Report(code == 200 ? QStringLiteral("answer without listings")
            : code == 0 ? QStringLiteral("no answer")
-                       : QStringLiteral("status %1").arg(code));
+                       : QStringLiteral("status %1").arg(status));
     if (code == 200) {
         Pause(Timing.NoJsonOkWait);
         return;
@@ -394,11 +398,16 @@ void TBaseResultThreadAll::Report(const QString& AFault)
 {
     if (AFault == FFault)
         return;
-    const int dt = FeedClassNumber(fDataType);
+    const QString feed =
+        QStringLiteral("listing feed %1 (%2)").arg(FeedClassNumber(fDataType)).arg(GetVehicleTypeName(fDataType));
+    // One line when it begins to fail and one when it answers again; how
+    // the failure changes meanwhile only in debug.
     if (AFault.isEmpty())
-        qInfo().noquote() << "listing feed" << dt << "answers again";
+        qCInfo(lcFeed).noquote() << feed << "answers again";
+    else if (FFault.isEmpty())
+        qCWarning(lcFeed).noquote() << feed << "fails:" << AFault;
     else
-        qWarning().noquote() << "listing feed" << dt << "fails:" << AFault;
+        qCDebug(lcFeed).noquote() << feed << "still fails:" << AFault;
     FFault = AFault;
     if (OnFeedState)
         OnFeedState(this, AFault);

@@ -1,5 +1,7 @@
 #include "QOR.GUI.MessageDialog.h"
 
+#include "QOR.Platform.Log.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -49,12 +51,20 @@ QMessageBox::StandardButton TDialogService::MessageDlg(QWidget* AParent, TMsgDlg
                                                        QMessageBox::StandardButtons AButtons,
                                                        QMessageBox::StandardButton ADefault)
 {
+    LogShown(AType, AText);
     if (MessageAnswer())
         return MessageAnswer()(AType, AText, AButtons);
     QMessageBox box(Icon(AType), QStringLiteral("QOR Plus"), AText, AButtons, AParent);
     if (ADefault != QMessageBox::NoButton)
         box.setDefaultButton(ADefault);
     return QMessageBox::StandardButton(box.exec());
+}
+
+void TDialogService::LogShown(TMsgDlgType AType, const QString& AText)
+{
+    if (AType == TMsgDlgType::mtError || AType == TMsgDlgType::mtWarning)
+        qCWarning(lcUI).noquote() << (AType == TMsgDlgType::mtError ? "error shown:" : "warning shown:")
+                                  << QString(AText).replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
 QString TDialogService::OpenFile(QWidget* AParent, const QString& AFilter, const QString& AStartDir)

@@ -19,6 +19,9 @@ public:
     static QMessageBox::StandardButton MessageDlg(QWidget* AParent, TMsgDlgType AType, const QString& AText,
                                                   QMessageBox::StandardButtons AButtons = QMessageBox::Ok,
                                                   QMessageBox::StandardButton ADefault = QMessageBox::NoButton);
+    // Every error and warning the user is shown, in a dialog or a notice,
+    // goes to the log as well.
+    static void LogShown(TMsgDlgType AType, const QString& AText);
     // AFilter in the file dialog's form ("MP3 (*.mp3)"). The dialog opens in
     // AStartDir (the nearest folder above it that exists, when it is missing)
     // with an empty name.

@@ -18,9 +18,11 @@
 #include "QOR.OSX.GUI.Forms.InitStatus.h"
 #include "QOR.OSX.GUI.Forms.Login.h"
 #include "QOR.OSX.GUI.Forms.WaitStatus.h"
+#include "QOR.Platform.Log.h"
 #include "QOR.Utils.Misc.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QTimer>
@@ -76,7 +78,15 @@ TMainStartView::TMainStartView(TMain& AMain, const TMainStartFrame& AFrame, THub
 
 void TMainStartView::CheckDatabase()
 {
-    if (TDBHandling* db = FHub.DBHandling(); db && db->DB && db->DB->IsOpen() && !db->DB->CheckIntegrety())
+    TDBHandling* db = FHub.DBHandling();
+    if (!db || !db->DB || !db->DB->IsOpen())
+        return;
+    QElapsedTimer took;
+    took.start();
+    const bool intact = db->DB->CheckIntegrety();
+    qCInfo(lcDB).nospace() << "integrity check of qor.pdb: " << (intact ? "passed" : "failed") << " (" << took.elapsed()
+                           << " ms)";
+    if (!intact)
         AnswerDamagedDatabase();
 }
 
@@ -160,12 +170,15 @@ bool TMainStartView::QueryClose()
 {
     if (FShutdown.InProgress())
         return FShutdown.ReadyToClose();
-    if (!FShutdownHub.ForcedClose()) {
+    const bool forced = FShutdownHub.ForcedClose();
+    if (!forced) {
         const QString text = FHub.TranslationHandling() ? FHub.TranslationHandling()->GetMSG(33) : QString();
         if (TDialogService::MessageDlg(&FMain, TMsgDlgType::mtConfirmation, text, QMessageBox::Yes | QMessageBox::No,
                                        QMessageBox::Yes) != QMessageBox::Yes)
             return false;
     }
+    qCInfo(lcApp) << (forced ? "shut-down begins (forced, without the question)"
+                             : "shut-down begins: the user closed the window");
     FShutdown.Run();
     return true;
 }
@@ -242,6 +255,7 @@ void TMainStartView::OverviewButtonClick()
 
 void TMainStartView::ShowStartupFailure(const QString& AText)
 {
+    TDialogService::LogShown(TMsgDlgType::mtError, AText);
     FMain.Stands().ShowNotice(AText, FailureColor, 0);
 }
 

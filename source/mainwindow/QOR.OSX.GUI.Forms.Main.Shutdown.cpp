@@ -7,6 +7,7 @@
 #include "QOR.Hub.NotifyTimers.h"
 #include "QOR.Net.Server.Handling.h"
 #include "QOR.OSX.GUI.Forms.WaitStatus.h"
+#include "QOR.Platform.Log.h"
 #include "QOR.Platform.MainThread.h"
 
 #include <QCoreApplication>
@@ -79,11 +80,13 @@ void TShutdownWatchdog::Start(std::shared_ptr<const std::atomic<bool>> AInProgre
         if (!inProgress->load())
             return;
         ++outcome->Terminated;
+        qCWarning(lcApp) << "shut-down watchdog: the shut-down hangs, the event loop is ended";
         qor::Guarded("shut-down watchdog", terminate);
         std::this_thread::sleep_for(std::chrono::milliseconds(AEndMs));
         if (!inProgress->load())
             return;
         outcome->EndedWith = 0;
+        qCWarning(lcApp) << "shut-down watchdog: the shut-down still hangs, the process ends";
         end(0);
     }).detach();
 }
@@ -157,7 +160,12 @@ bool TShutdownTasks::RunShutdownLogout(int TimeoutMS)
         TServerHandling client;
         client.SetLoggedOut(user, true);
     });
-    return WaitForShutdownTask(FLogout.get(), quint32(qMax(TimeoutMS, 0)));
+    const bool done = WaitForShutdownTask(FLogout.get(), quint32(qMax(TimeoutMS, 0)));
+    if (done)
+        qCInfo(lcLogin) << "logged out at the data service";
+    else
+        qCWarning(lcLogin) << "log-out at the data service: no answer within" << TimeoutMS << "ms";
+    return done;
 }
 
 bool TShutdownTasks::RunShutdownBackup(int TimeoutMS)

@@ -13,6 +13,7 @@
 #include "QOR.Hub.NotifyTimers.h"
 #include "QOR.Net.Server.Handling.h"
 #include "QOR.OSX.GUI.Forms.InitStatus.h"
+#include "QOR.Platform.Log.h"
 #include "QOR.Services.Config.h"
 #include "QOR.Utils.Misc.h"
 #include "QOR.Utils.Update.h"
@@ -42,10 +43,10 @@ void TStartupSequence::Step(const char* AName, const std::function<void()>& AWor
     try {
         AWork();
     } catch (const std::exception& AError) {
-        qWarning().noquote() << "start-up step" << AName << "failed:" << AError.what();
+        qCWarning(lcApp).noquote() << "start-up step" << AName << "failed:" << AError.what();
         FFailures << QString::fromUtf8(AError.what());
     } catch (...) {
-        qWarning().noquote() << "start-up step" << AName << "failed";
+        qCWarning(lcApp).noquote() << "start-up step" << AName << "failed";
         FFailures << QString::fromLatin1(AName);
     }
 }
@@ -106,14 +107,17 @@ void TStartupSequence::Run(const QString& AUsername, const QString& APassword)
     };
     for (const auto& step : steps) {
         Step("progress", [&] { Progress(step.Percent, step.Msg); });
-        if (step.Work != nullptr)
+        if (step.Work != nullptr) {
+            const qor::TTimedStep timed(lcApp(), step.Name);
             Step(step.Name, [&] { (this->*step.Work)(); });
+        }
     }
     FPassword.clear();
     FinishStartPage();
     Step("switches", [&] { RestoreSwitches(); });
     Step("overview", [&] { FView.OverviewButtonClick(); });
     StartSearch();
+    qCInfo(lcApp) << "start-up after the login done";
     Step("update check", [&] {
         if (TQORUpdateHandler* update = FHub.UpdateHandler())
             update->DoCheck();
@@ -264,12 +268,14 @@ void TStartupSequence::StartSearch()
         try {
             engine->Start(smAll);
         } catch (const std::exception& AError) {
-            qWarning().noquote() << "start-up: search start failed:" << AError.what();
+            qCWarning(lcFeed).noquote() << "start-up: search start failed:" << AError.what();
         }
         return engine->IsRunning();
     };
-    if (start())
+    if (start()) {
+        qCInfo(lcFeed) << "search started";
         return;
+    }
     Step("search stop", [&] { engine->Stop(smAll); });
     if (!start())
         FFailures << QStringLiteral("Die Suche konnte nicht gestartet werden.");

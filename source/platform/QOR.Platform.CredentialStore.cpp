@@ -1,5 +1,6 @@
 #include "QOR.Platform.CredentialStore.h"
 #include "QOR.Platform.Desktop.h"
+#include "QOR.Platform.Log.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -178,8 +179,8 @@ void TKeychainCredentialStore::FallBack(const QString& AReason)
         return;
     FFallenBack = true;
     // The reason comes from the keyring and never holds a secret.
-    qWarning("Kein Schlüsselbund erreichbar (%s): Passwörter und Kopplungscodes gelten nur bis zum "
-             "Programmende.", qUtf8Printable(AReason));
+    qCWarning(lcKeyring, "no keyring reachable (%s): passwords and pairing codes are kept for this run only",
+              qUtf8Printable(AReason));
 }
 
 namespace {
@@ -191,7 +192,9 @@ bool KeyringReachable()
     if (QCoreApplication::instance() != nullptr)
         return true;
     static std::once_flag once;
-    std::call_once(once, [] { qWarning("Schlüsselbund vor dem Programmobjekt gefragt; die Frage bleibt offen."); });
+    std::call_once(once, [] {
+        qCWarning(lcKeyring, "keyring asked before the application object exists; the question stays open");
+    });
     return false;
 }
 

@@ -1,11 +1,11 @@
 #include "QOR.Platform.Sound.h"
 
+#include "QOR.Platform.Log.h"
 #include "QOR.Platform.MainThread.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QMediaDevices>
 #include <QMediaFormat>
 #include <QMediaPlayer>
@@ -16,8 +16,6 @@
 namespace qor {
 
 namespace {
-
-Q_LOGGING_CATEGORY(LogSound, "qor.sound")
 
 // A dealer's day of hits would otherwise repeat the same line thousands
 // of times.
@@ -31,7 +29,7 @@ void WarnOnce(const QString& AKey, const QString& AText)
             return;
         told.insert(AKey);
     }
-    qCWarning(LogSound).noquote() << AText;
+    qCWarning(lcSound).noquote() << AText;
 }
 
 }  // namespace

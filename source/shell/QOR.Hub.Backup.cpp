@@ -3,12 +3,14 @@
 #include "QOR.Data.Properties.h"
 #include "QOR.Database.Files.h"
 #include "QOR.Platform.Clock.h"
+#include "QOR.Platform.Log.h"
 #include "QOR.Utils.Misc.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 #include <thread>
 
@@ -40,13 +42,16 @@ bool THubBackup::MakeBackup(const TLiteBackup& ABackup, const std::atomic<bool>&
         ok = false;
         AError = QStringLiteral("backup stopped");
     }
+    const qint64 bytes = QFileInfo(temp).size();
     if (ok && !TMiscUtils::StoreBackup(temp)) {
         ok = false;
         AError = QStringLiteral("the backup could not be moved into place");
     }
     if (!ok) {
         QFile::remove(temp);
-        qWarning().noquote() << "no backup:" << AError;
+        qCWarning(lcDB).noquote() << "no backup:" << AError;
+    } else {
+        qCInfo(lcDB).noquote().nospace() << "backup made and checked (" << bytes << " bytes)";
     }
     return ok;
 }

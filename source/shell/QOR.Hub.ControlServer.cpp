@@ -1,5 +1,6 @@
 #include "QOR.Hub.ControlServer.h"
 
+#include "QOR.Platform.Log.h"
 #include "QOR.Platform.MainThread.h"
 #include "QOR.Utils.Misc.h"
 
@@ -267,6 +268,7 @@ bool TQORControlServer::RunCommand(const QString& ACommand)
 {
     const QString command = ACommand.toLower();
     if (command == QLatin1String("shutdown")) {
+        qCInfo(lcApp) << "control server: shut-down requested (the updater)";
         if (Actions != nullptr)
             Actions->ShutdownApp();
     } else if (command == QLatin1String("remindmelater")) {

@@ -1,5 +1,7 @@
 #include "QOR.Hub.Guard.h"
 
+#include "QOR.Platform.Log.h"
+
 #include <QDebug>
 
 #include <exception>
@@ -11,9 +13,9 @@ void Guarded(const char* AWhere, const std::function<void()>& AWork)
     try {
         AWork();
     } catch (const std::exception& AError) {
-        qWarning().noquote() << AWhere << "failed:" << AError.what();
+        qCWarning(lcApp).noquote() << AWhere << "failed:" << AError.what();
     } catch (...) {
-        qWarning().noquote() << AWhere << "failed";
+        qCWarning(lcApp).noquote() << AWhere << "failed";
     }
 }
 

@@ -4,6 +4,7 @@
 #include "QOR.Hub.Guard.h"
 #include "QOR.Net.Notify.App.h"
 #include "QOR.Platform.Clock.h"
+#include "QOR.Platform.Log.h"
 #include "QOR.Platform.MainThread.h"
 #include "QOR.Threads.Misc.h"
 
@@ -28,7 +29,7 @@ void DropOldest(TObjectList<T>& AQueue, const char* AKind)
         return;
     const size_t dropped = AQueue.size() - THubNotifyTimers::MaxQueuedNotifications;
     AQueue.erase(AQueue.begin(), AQueue.begin() + std::ptrdiff_t(dropped));
-    qWarning().nospace() << AKind << " notifications: queue full, the " << dropped
+    qCWarning(lcNotify).nospace() << AKind << " notifications: queue full, the " << dropped
                          << " oldest dropped, " << AQueue.size() << " wait";
 }
 

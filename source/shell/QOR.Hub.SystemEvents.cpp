@@ -3,6 +3,7 @@
 #include "QOR.Hub.Guard.h"
 #include "QOR.Hub.View.h"
 #include "QOR.Platform.Clock.h"
+#include "QOR.Platform.Log.h"
 #include "QOR.Platform.MainThread.h"
 
 namespace {
@@ -122,6 +123,7 @@ void THubSystemEvents::DoWake()
 
 void THubSystemEvents::DoPowerOff()
 {
+    qCInfo(lcApp) << "the system powers off: the program ends";
     FServices.SetForcedClose();
     if (!FServices.IsShuttingDown())
         FServices.BeginShutdown();
@@ -130,6 +132,7 @@ void THubSystemEvents::DoPowerOff()
 
 void THubSystemEvents::DoWillTerminate()
 {
+    qCInfo(lcApp) << "the application is told to end";
     FServices.SetForcedClose();
     if (!FServices.IsShuttingDown())
         FServices.BeginShutdown();

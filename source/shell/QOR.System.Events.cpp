@@ -1,5 +1,7 @@
 #include "QOR.System.Events.h"
 
+#include "QOR.Platform.Log.h"
+
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -63,7 +65,7 @@ void TDesktopEventSource::FollowLogind()
                     && FBus.connect(LogindService, LogindPath, LogindManager, QStringLiteral("PrepareForShutdown"),
                                     this, SLOT(DoPrepareForShutdown(bool)));
     if (!FFollowsSleep) {
-        qInfo("No logind on the system bus: sleep and wake are not followed.");
+        qCInfo(lcSystem, "no logind on the system bus: sleep and wake are not followed");
         return;
     }
     Inhibit(QStringLiteral("sleep"));

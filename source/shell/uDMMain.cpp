@@ -926,6 +926,10 @@ void TDMMain::ShowAlertParking(const TDataEntry& DataEntry, int AlertType)
 void TDMMain::ShowToast(const QString& ACaption, const QString& AMSG, TToastType AType, int ADuration,
                         double AFontSize)
 {
+    if (AType == ttWarning || AType == ttError)
+        qCWarning(lcUI).noquote() << "toast shown:" << ACaption << "-" << AMSG;
+    else
+        qCDebug(lcUI).noquote() << "toast shown:" << ACaption << "-" << AMSG;
     if (FAlerts)
         FAlerts->ShowToast(ACaption, AMSG, AType, ADuration, AFontSize);
 }

@@ -104,7 +104,7 @@ TEST_P(TerminationSignal, EndsTheRunAsTheWindowsCloseDoes)
         QFile file(log);
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return logText().contains(QStringLiteral("Hauptfenster gezeigt")); }, 60000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logText().contains(QStringLiteral("main window shown")); }, 60000))
         << qPrintable(logText());
     ASSERT_TRUE(QFileInfo::exists(folder + QStringLiteral("qor.pdb")));
 
@@ -118,8 +118,8 @@ TEST_P(TerminationSignal, EndsTheRunAsTheWindowsCloseDoes)
                                                      QStringLiteral("*.lock")}, QDir::Files | QDir::Hidden);
     EXPECT_TRUE(left.isEmpty()) << qPrintable(left.join(QLatin1Char(' ')));
     const QString text = logText();
-    EXPECT_TRUE(text.contains(QStringLiteral("Signal %1 empfangen").arg(GetParam()))) << qPrintable(text);
-    EXPECT_TRUE(text.contains(QStringLiteral("QOR Plus beendet"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("signal %1 (").arg(GetParam()))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("QOR Plus ended, exit code 0"))) << qPrintable(text);
 }
 
 // A start that finds qor.pdb damaged asks whether to restore the backup;
@@ -142,7 +142,7 @@ TEST(Program, ASignalWhileTheDatabaseQuestionIsOpenEndsItAndTheNextStartAsksAgai
     const QByteArray backupBytes = qortest::ReadFile(folder + QStringLiteral("backup/backup.pdb"));
     const auto questions = [&] {
         return QString::fromUtf8(qortest::ReadFile(folder + QStringLiteral("debug.log")))
-            .count(QStringLiteral("Frage zur Datenbank offen"));
+            .count(QStringLiteral("question about the database open"));
     };
 
     for (int start = 1; start <= 2; ++start) {
@@ -227,7 +227,10 @@ TEST(ProgramKeyring, ThePasswordOfTheSettingsMovesIntoTheDesktopKeyring)
     SecretTool(QStringList{QStringLiteral("clear")} + entry);
     EXPECT_TRUE(moved) << "keyring: " << qPrintable(kept) << "\nconfig.ini:\n"
                        << qPrintable(fileText(folder + QStringLiteral("config.ini")));
-    EXPECT_FALSE(fileText(folder + QStringLiteral("debug.log")).contains(password)) << "the password reached the log";
+    // The whole run's log, its end included, holds no password.
+    const QString log = fileText(folder + QStringLiteral("debug.log"));
+    EXPECT_TRUE(log.contains(QStringLiteral(" I qor.app: QOR Plus ended"))) << qPrintable(log);
+    EXPECT_FALSE(log.contains(password)) << "the password reached the log";
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),

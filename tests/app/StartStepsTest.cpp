@@ -168,15 +168,15 @@ protected:
 
 TEST_F(LogFile, KeepsInfoAndAboveAndTracingAtItsLevel)
 {
-    qCInfo(lcQor) << "Anmeldung gestartet";
-    qCDebug(lcQor) << "Einzelheit";
+    qCInfo(lcApp) << "Anmeldung gestartet";
+    qCDebug(lcApp) << "Einzelheit";
     CodeSite().SendError(QStringLiteral("Anfrage fehlgeschlagen"));
     CodeSite().EnterMethod(QStringLiteral("TDMMain.Init"));
     CodeSite().SendException(std::runtime_error("kaputt"));
     const QString log = ReadText(File);
-    EXPECT_TRUE(log.contains(QStringLiteral(" I qor: Anmeldung gestartet"))) << qPrintable(log);
-    EXPECT_TRUE(log.contains(QStringLiteral(" W qor: Anfrage fehlgeschlagen"))) << qPrintable(log);
-    EXPECT_TRUE(log.contains(QStringLiteral(" E qor: Ausnahme: kaputt"))) << qPrintable(log);
+    EXPECT_TRUE(log.contains(QStringLiteral(" I qor.app: Anmeldung gestartet"))) << qPrintable(log);
+    EXPECT_TRUE(log.contains(QStringLiteral(" W qor.app: Anfrage fehlgeschlagen"))) << qPrintable(log);
+    EXPECT_TRUE(log.contains(QStringLiteral(" E qor.app: exception: kaputt"))) << qPrintable(log);
     EXPECT_FALSE(log.contains(QStringLiteral("Einzelheit")));
     EXPECT_FALSE(log.contains(QStringLiteral("TDMMain.Init")));
     EXPECT_EQ(QFile(File).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
@@ -192,7 +192,7 @@ TEST_F(LogFile, BlanksEverySecretAStoreHasSeen)
 {
     qor::TMemoryCredentialStore store(false);
     ASSERT_TRUE(store.WriteSecret(QStringLiteral("account/password"), QStringLiteral("Kennwort-4711")));
-    qCWarning(lcQor) << "Anmeldung mit Kennwort-4711 abgelehnt";
+    qCWarning(lcApp) << "Anmeldung mit Kennwort-4711 abgelehnt";
     const QString log = ReadText(File);
     EXPECT_FALSE(log.contains(QStringLiteral("Kennwort-4711")));
     EXPECT_TRUE(log.contains(QStringLiteral("Anmeldung mit *** abgelehnt"))) << qPrintable(log);
@@ -203,7 +203,7 @@ TEST_F(LogFile, RotatesByRenamesAndStaysSmall)
     TLogger& logger = CodeSite().Logger();
     logger.MaxBytes = 2000;
     for (int i = 0; i < 400; ++i)
-        qCInfo(lcQor) << "Zeile" << i;
+        qCInfo(lcApp) << "Zeile" << i;
     const QStringList files = QDir(QFileInfo(File).absolutePath()).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(files, QStringList({QStringLiteral("debug.log"), QStringLiteral("debug.log.1"), QStringLiteral("debug.log.2")}));
     for (const QString& name : files)
@@ -231,7 +231,7 @@ TEST_F(LogFile, ExceptionsAtTheEventLoopAndThreadBoundariesAreLoggedAndDropped)
     QCoreApplication::sendEvent(&receiver, &event);  // would end the program without the application's catch
     qor::Guarded("Bildladen", [] { throw std::runtime_error("Netz weg"); });
     const QString log = ReadText(File);
-    EXPECT_TRUE(log.contains(QStringLiteral("E qor: Unbehandelte Ausnahme: Fehler im Ereignis"))) << qPrintable(log);
+    EXPECT_TRUE(log.contains(QStringLiteral("E qor.app: unhandled exception: Fehler im Ereignis"))) << qPrintable(log);
     EXPECT_TRUE(log.contains(QStringLiteral("Bildladen failed: Netz weg"))) << qPrintable(log);
 }
 
@@ -252,8 +252,8 @@ TEST_F(LogFile, WhatATaskThrowsIsLoggedWithWhereItHappened)
         LogCaughtException("reload job");
     }
     const QString log = ReadText(File);
-    EXPECT_TRUE(log.contains(QStringLiteral("E qor: result worker Ausnahme: Antwort unlesbar"))) << qPrintable(log);
-    EXPECT_TRUE(log.contains(QStringLiteral("E qor: reload job unbekannte Ausnahme"))) << qPrintable(log);
+    EXPECT_TRUE(log.contains(QStringLiteral("E qor.app: result worker exception: Antwort unlesbar"))) << qPrintable(log);
+    EXPECT_TRUE(log.contains(QStringLiteral("E qor.app: reload job unknown exception"))) << qPrintable(log);
 }
 
 }  // namespace

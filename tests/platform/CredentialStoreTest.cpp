@@ -177,7 +177,7 @@ TEST(KeyringFallback, WithoutAKeyringTheRunKeepsSecretsInMemoryAndSaysSo)
     const QString output = QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
     EXPECT_EQ(child.exitCode(), 0) << qPrintable(output);
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << qPrintable(output);
-    EXPECT_TRUE(output.contains(QStringLiteral("Kein Schlüsselbund erreichbar"))) << qPrintable(output);
+    EXPECT_TRUE(output.contains(QStringLiteral("no keyring reachable"))) << qPrintable(output);
     EXPECT_FALSE(output.contains(QStringLiteral("nur im Speicher"))) << "the secret reached the output";
 }
 
