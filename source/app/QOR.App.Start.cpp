@@ -10,6 +10,7 @@
 #include "QOR.OSX.GUI.WebBrowser.h"
 #include "QOR.OSX.Running.h"
 #include "QOR.Platform.Desktop.h"
+#include "QOR.Utils.Layout.h"
 #include "QOR.Utils.Misc.h"
 #include "QOR.Utils.Start.h"
 #include "uDMMain.h"
@@ -222,7 +223,13 @@ void TDBOpenFailureDialogs::EndIfInterrupted() const
 
 void PrepareProcess()
 {
+    // Before the log opens in its new place, so that the old one moves whole.
+    const TLayoutMove moved = MoveOldLayout();
     InstallLogFile();
+    for (const QString& line : moved.Moved)
+        qCInfo(lcQor).noquote() << "Moved to the desktop's folders:" << line;
+    for (const QString& line : moved.Failed)
+        qCWarning(lcQor).noquote() << "Not moved to the desktop's folders:" << line;
     ApplyDrawingChoice(ChooseDrawingBackEnd());
     std::srand(unsigned(std::time(nullptr)));
     TWebBrowser::PrepareWebEngine();

@@ -149,10 +149,13 @@ bool WriteAutostartEntry(const QString& AExecutable, const QString& AIcon)
                 c = QLatin1Char(' ');
         return AText;
     };
-    QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=QOR Plus\nExec=")
-                   + oneLine(DesktopExecArgument(AExecutable)) + QLatin1Char('\n');
+    // A plain string value: only the backslash is escaped.
+    auto string = [&](const QString& AText) { return oneLine(AText).replace(QLatin1String("\\"), QLatin1String("\\\\")); };
+    // TryExec: once the program is removed, the desktop skips the entry.
+    QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=QOR Plus\nTryExec=") + string(AExecutable)
+                   + QStringLiteral("\nExec=") + oneLine(DesktopExecArgument(AExecutable)) + QLatin1Char('\n');
     if (!AIcon.isEmpty())
-        text += QStringLiteral("Icon=") + oneLine(AIcon) + QLatin1Char('\n');
+        text += QStringLiteral("Icon=") + string(AIcon) + QLatin1Char('\n');
     text += QStringLiteral("Terminal=false\nX-GNOME-Autostart-enabled=true\n");
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

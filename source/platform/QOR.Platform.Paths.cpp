@@ -80,6 +80,20 @@ bool SyncPath(const QString& APath, int AFlags)
     return ok;
 }
 
+// A base folder of the desktop's: the variable when it holds an absolute
+// path (relative ones do not count), else AFallback below the home folder;
+// ATestFolder below QOR_DATA_HOME when that is set.
+QString XdgHome(const char* AVariable, const QString& AFallback, const QString& ATestFolder)
+{
+    const QString overridden = EnvValue("QOR_DATA_HOME");
+    if (!overridden.isEmpty())
+        return QDir::cleanPath(overridden + QLatin1Char('/') + ATestFolder);
+    const QString value = EnvValue(AVariable);
+    if (QDir::isAbsolutePath(value))
+        return QDir::cleanPath(value);
+    return QDir::cleanPath(QDir::homePath() + QLatin1Char('/') + AFallback);
+}
+
 }  // namespace
 
 QString DataHome()
@@ -92,10 +106,12 @@ QString DataHome()
 
 QString CacheHome()
 {
-    const QString overridden = EnvValue("QOR_DATA_HOME");
-    if (!overridden.isEmpty())
-        return QDir::cleanPath(overridden + QStringLiteral("/.cache"));
-    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation));
+    return XdgHome("XDG_CACHE_HOME", QStringLiteral(".cache"), QStringLiteral(".cache"));
+}
+
+QString StateHome()
+{
+    return XdgHome("XDG_STATE_HOME", QStringLiteral(".local/state"), QStringLiteral(".state"));
 }
 
 QString SystemTempDir()
