@@ -109,6 +109,8 @@ TLayoutMove MoveOldLayout()
         any = any || Exists(old + QLatin1String(place.Name));
     if (!any)
         return result;
+    // Closes what an earlier version left open to others, before it moves.
+    TMiscUtils::GetQORDir();
     // Its open files would be pulled away from under it.
     if (TQORRunning::IsOtherCopyRunning()) {
         result.Failed << QStringLiteral("%1: another copy of the program runs, the old files stay until a start "

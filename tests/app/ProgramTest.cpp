@@ -141,8 +141,10 @@ TEST(Program, AnEarlierVersionsCacheAndLogMoveToTheDesktopsFolders)
     const QString state = home.filePath(QStringLiteral(".state/com.brenholt.qorplus/qorplus/"));
     const QList<QPair<QString, QByteArray>> pictures = {{QStringLiteral("a/b/abc.jpg"), "picture abc"},
                                                        {QStringLiteral("x.png"), "picture x"}};
-    for (const auto& [name, content] : pictures)
+    for (const auto& [name, content] : pictures) {
+        QDir().mkpath(QFileInfo(folder + QStringLiteral("cache/") + name).path());
         qortest::WriteFile(folder + QStringLiteral("cache/") + name, content);
+    }
     {
         auto index = TLiteDB::Create(folder + QStringLiteral("cache/cache.pdb"), QStringLiteral("CreateUTF16"));
         ASSERT_TRUE(index);

@@ -22,7 +22,12 @@
 namespace {
 
 using qortest::ReadFile;
-using qortest::WriteFile;
+
+void WriteFile(const QString& APath, const QByteArray& AContent)
+{
+    QDir().mkpath(QFileInfo(APath).path());
+    qortest::WriteFile(APath, AContent);
+}
 
 // The old folder's files, by their path below it; the ones that move.
 const QList<QPair<QString, QByteArray>> OldCache = {
