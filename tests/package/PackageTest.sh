@@ -84,8 +84,9 @@ grep -q "<release version=\"$version\"" "$metainfo" || fail "no release $version
 
 echo "== hardening"
 # Stack protector, fortified functions, read-only relocations bound at
-# start, PIE: the flags of dpkg-buildflags.
-hardening-check "$root/usr/bin/qorplus" "$root/usr/bin/qor_feedrunner" || fail "hardening-check"
+# start, PIE: the flags of dpkg-buildflags. Debian 12's dpkg-buildflags has
+# no control-flow protection to hand out (that came with dpkg 1.22).
+hardening-check --nocfprotection "$root/usr/bin/qorplus" "$root/usr/bin/qor_feedrunner" || fail "hardening-check"
 
 echo "== lintian"
 lintian --fail-on error "$deb" | tee "$work/lintian.log"
