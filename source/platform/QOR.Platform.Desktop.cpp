@@ -12,6 +12,7 @@
 #include <QOperatingSystemVersion>
 #include <QScreen>
 
+#include "QOR.Platform.Paths.h"
 #include "QOR.Platform.Process.h"
 
 #include <pwd.h>
@@ -116,10 +117,8 @@ QString ApplicationId()
 
 QString AutostartEntryPath()
 {
-    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty() || !QDir::isAbsolutePath(config))
-        config = QDir::homePath() + QStringLiteral("/.config");
-    return QDir::cleanPath(config) + QStringLiteral("/autostart/") + ApplicationId() + QStringLiteral(".desktop");
+    return XdgFolder("XDG_CONFIG_HOME", QStringLiteral(".config")) + QStringLiteral("/autostart/") + ApplicationId()
+           + QStringLiteral(".desktop");
 }
 
 QString DesktopExecArgument(const QString& AExecutable)

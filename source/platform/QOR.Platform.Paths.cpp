@@ -80,18 +80,13 @@ bool SyncPath(const QString& APath, int AFlags)
     return ok;
 }
 
-// A base folder of the desktop's: the variable when it holds an absolute
-// path (relative ones do not count), else AFallback below the home folder;
-// ATestFolder below QOR_DATA_HOME when that is set.
+// XdgFolder, or ATestFolder below QOR_DATA_HOME when that is set.
 QString XdgHome(const char* AVariable, const QString& AFallback, const QString& ATestFolder)
 {
     const QString overridden = EnvValue("QOR_DATA_HOME");
     if (!overridden.isEmpty())
         return QDir::cleanPath(overridden + QLatin1Char('/') + ATestFolder);
-    const QString value = EnvValue(AVariable);
-    if (QDir::isAbsolutePath(value))
-        return QDir::cleanPath(value);
-    return QDir::cleanPath(QDir::homePath() + QLatin1Char('/') + AFallback);
+    return XdgFolder(AVariable, AFallback);
 }
 
 }  // namespace
@@ -102,6 +97,14 @@ QString DataHome()
     if (!overridden.isEmpty())
         return QDir::cleanPath(overridden);
     return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+}
+
+QString XdgFolder(const char* AVariable, const QString& AFallback)
+{
+    const QString value = EnvValue(AVariable);
+    if (QDir::isAbsolutePath(value))
+        return QDir::cleanPath(value);
+    return QDir::cleanPath(QDir::homePath() + QLatin1Char('/') + AFallback);
 }
 
 QString CacheHome()

@@ -23,6 +23,11 @@ QString CacheHome();
 // a trailing separator; QOR_DATA_HOME/.state when that is set.
 QString StateHome();
 
+// A base folder of the desktop's: $AVariable when it holds an absolute path
+// (a relative one does not count), else AFallback below the home folder;
+// without a trailing separator.
+QString XdgFolder(const char* AVariable, const QString& AFallback);
+
 // The system's temporary folder: $TMP, else $TMPDIR, else $TEMP, else /tmp.
 QString SystemTempDir();
 
