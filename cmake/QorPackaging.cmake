@@ -30,11 +30,12 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${QOR_HOMEPAGE}")
 # Libraries the programs link come from dpkg-shlibdeps; these are used at
 # run time without being linked: the sound back end's GStreamer plugins
-# (MP3 decoder, PulseAudio output), xdg-open for links and folders, and
-# Qt's German texts.
+# (MP3 decoder, PulseAudio output), xdg-open for links and folders, Qt's
+# German texts, and Qt's SVG image plugin (the window icon drawn from the
+# mark where the icon theme has none).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, xdg-utils, qt6-translations-l10n")
+    "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, xdg-utils, qt6-translations-l10n, libqt6svg6")
 # The location of the machine, where a source of it exists.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6positioning6-plugins")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -22,8 +22,9 @@ packages=(
   # The desktop session of the walk and the demo (scripts/desktop-session.sh).
   dbus openbox x11-utils gnome-keyring libsecret-tools dunst
   pulseaudio pulseaudio-utils sox xdg-utils
-  # The Debian package and its checks (scripts/package.sh, tests/package).
-  dpkg-dev file desktop-file-utils appstream lintian
+  # The Debian package and its checks (scripts/package.sh, tests/package;
+  # devscripts for hardening-check).
+  dpkg-dev file desktop-file-utils appstream lintian devscripts man-db
 )
 
 missing=()

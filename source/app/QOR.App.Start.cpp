@@ -11,6 +11,7 @@
 #include "QOR.OSX.Running.h"
 #include "QOR.Platform.Crash.h"
 #include "QOR.Platform.Desktop.h"
+#include "QOR.Utils.Layout.h"
 #include "QOR.Utils.Misc.h"
 #include "QOR.Utils.Start.h"
 #include "uDMMain.h"
@@ -234,11 +235,17 @@ void TDBOpenFailureDialogs::EndIfInterrupted() const
 
 void PrepareProcess()
 {
+    // Before the log opens in its new place, so that the old one moves whole.
+    const TLayoutMove moved = MoveOldLayout();
     InstallLogFile();
     // Read before this run writes its first line.
     const QString crash = qor::LastRunCrash(CodeSite().OutputFile());
     qCInfo(lcApp).noquote() << "QOR Plus" << TMiscUtils::GetVersion() << "starting, process"
                             << QCoreApplication::applicationPid();
+    for (const QString& line : moved.Moved)
+        qCInfo(lcApp).noquote() << "moved to the desktop's folders:" << line;
+    for (const QString& line : moved.Failed)
+        qCWarning(lcApp).noquote() << "not moved to the desktop's folders:" << line;
     if (!crash.isEmpty())
         qCWarning(lcApp).noquote() << "the last run ended by a crash:" << crash;
     if (qor::LimitCoreDumps())

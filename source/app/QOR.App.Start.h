@@ -6,7 +6,9 @@
 //   1. the command line (ReadCommandLine, QOR.App.CommandLine.h): --help
 //      and --version print and end before any window or settings file is
 //      touched; the other options set their environment variables;
-//   2. the log file (InstallLogFile, CodeSiteLogging.h);
+//   2. the file cache and log of an earlier version's layout moved to their
+//      folders (MoveOldLayout, QOR.Utils.Layout.h), then the log file
+//      (InstallLogFile, CodeSiteLogging.h);
 //   3. the drawing back end and the web engine's preparation, before the
 //      application object;
 //   4. the application object (TQORApplication), Qt's German texts
@@ -56,8 +58,8 @@ private:
 // Runs the whole program; answers the exit code.
 int RunProgram(int argc, char** argv);
 
-// What the process needs before the application object exists: the log
-// file, the drawing back end, the random seed and the web engine's switches.
+// What the process needs before the application object exists: the old
+// layout moved, the log file, the drawing back end, the random seed and the web engine's switches.
 void PrepareProcess();
 
 // The program's name and version as Qt hands them out ("qorplus", the

@@ -2,6 +2,7 @@
 
 #include "QOR.Platform.CredentialStore.h"
 #include "QOR.Platform.Paths.h"
+#include "QOR.Utils.Misc.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -98,7 +99,7 @@ void TLogger::d(const QString& AMSG)
 
 TCodeSite::TCodeSite()
 {
-    FOutputFile = qor::DataHome() + QStringLiteral("/com.brenholt.qorplus/qorplus/debug.log");
+    FOutputFile = TMiscUtils::GetQORLogFile();
     FLogger.LogFileName = FOutputFile;
     SiteAlive = true;
 }
@@ -238,8 +239,9 @@ void ToLogFile(QtMsgType AType, const QMessageLogContext& AContext, const QStrin
 void InstallLogFile(const QString& AFileName)
 {
     TCodeSite& site = CodeSite();
-    site.SetOutputFile(AFileName.isEmpty() ? qor::DataHome() + QStringLiteral("/com.brenholt.qorplus/qorplus/debug.log")
-                                           : AFileName);
+    if (AFileName.isEmpty())
+        TMiscUtils::GetQORFolder(TMiscUtils::qbState);  // the log is the user's alone
+    site.SetOutputFile(AFileName.isEmpty() ? TMiscUtils::GetQORLogFile() : AFileName);
     site.SetEnableOutputToFile(true);
     // Debug output of every category stays out of the file unless the
     // environment's rules (QT_LOGGING_RULES), which take precedence, ask.

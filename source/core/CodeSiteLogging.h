@@ -81,7 +81,7 @@ void LogCaughtException(const char* AWhere);
 
 // Routes every Qt message (qDebug ... qCritical, all categories) to the
 // tracing object's log file as well as to the previous handler, and turns
-// the file output on. AFileName empty: the program folder's debug.log.
+// the file output on. AFileName empty: debug.log in the state folder.
 // Debug messages are off unless the logging rules of the environment say
 // otherwise.
 void InstallLogFile(const QString& AFileName = QString());

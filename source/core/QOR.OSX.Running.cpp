@@ -13,6 +13,12 @@ bool TQORRunning::IsQORRunning()
     return !Instance().Acquire();
 }
 
+bool TQORRunning::IsOtherCopyRunning()
+{
+    const qor::TSingleInstance probe(TMiscUtils::GetQORDir(), QString::fromLatin1(BundleIdentifier));
+    return probe.IsTaken();
+}
+
 void TQORRunning::RestoreQOR()
 {
     if (!Instance().IsOwner())

@@ -11,6 +11,9 @@ public:
     // True when another copy of the program runs for this user. The first
     // call also makes this process the running copy when there is none.
     static bool IsQORRunning();
+    // True when another copy holds the lock now; this process takes
+    // nothing (asked before IsQORRunning takes it).
+    static bool IsOtherCopyRunning();
     // Asks the other running copy to come to the front.
     static void RestoreQOR();
     // The running copy's end of the check: its ActivationRequested signal

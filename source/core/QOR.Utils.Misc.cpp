@@ -92,11 +92,43 @@ QString TMiscUtils::GetSpecialFolder(int)
     return qor::DataHome() + QStringLiteral("/com.brenholt.qorplus");
 }
 
+namespace {
+
+QString BaseOf(TMiscUtils::TQORBase ABase)
+{
+    switch (ABase) {
+    case TMiscUtils::qbCache:
+        return qor::CacheHome();
+    case TMiscUtils::qbState:
+        return qor::StateHome();
+    case TMiscUtils::qbData:
+        break;
+    }
+    return qor::DataHome();
+}
+
+}  // namespace
+
+QString TMiscUtils::QORFolderOf(TQORBase ABase)
+{
+    return BaseOf(ABase) + QStringLiteral("/com.brenholt.qorplus/qorplus/");
+}
+
+QString TMiscUtils::GetQORFolder(TQORBase ABase)
+{
+    // Masks, parked offers, settings, pictures and the log are no one else's.
+    qor::ForcePrivateDirectories(BaseOf(ABase) + QStringLiteral("/com.brenholt.qorplus"));
+    return Created(QORFolderOf(ABase));
+}
+
 QString TMiscUtils::GetQORDir()
 {
-    // Masks, parked offers, settings and dial profiles are no one else's.
-    qor::ForcePrivateDirectories(GetSpecialFolder());
-    return Created(GetSpecialFolder() + QStringLiteral("/qorplus/"));
+    return GetQORFolder(qbData);
+}
+
+QString TMiscUtils::GetQORLogFile()
+{
+    return QORFolderOf(qbState) + QStringLiteral("debug.log");
 }
 
 QString TMiscUtils::GetQORTempDir()
@@ -111,7 +143,7 @@ QString TMiscUtils::GetQORDBFile()
 
 QString TMiscUtils::GetQORCacheDir()
 {
-    return Created(GetQORDir() + QStringLiteral("cache/"));
+    return Created(GetQORFolder(qbCache) + QStringLiteral("cache/"));
 }
 
 QString TMiscUtils::GetQORBackupDir()
@@ -594,9 +626,8 @@ QString TMiscUtils::GenerateUniqueCode()
 
 bool TMiscUtils::SetAutorun()
 {
-    const QString icon = GetResourcesDir() + QStringLiteral("app.png");
-    return qor::WriteAutostartEntry(QCoreApplication::applicationFilePath(),
-                                    QFileInfo::exists(icon) ? icon : QString());
+    // The icon by its theme name, as the menu entry names it.
+    return qor::WriteAutostartEntry(QCoreApplication::applicationFilePath(), qor::ApplicationId());
 }
 
 bool TMiscUtils::RemoveAutorun()
@@ -729,14 +760,20 @@ QString WriteUpdaterKeyFile(const QString& AKey)
 
 }  // namespace
 
+QString TMiscUtils::UpdaterProgram()
+{
+    const QString program = TQORServiceConfig::Current()->Value(QStringLiteral("updater"), QStringLiteral("program"));
+    return !program.isEmpty() && QFileInfo(program).isExecutable() ? program : QString();
+}
+
 bool TMiscUtils::StartUpdater(const TUpdateInfo& AUpdateInfo, qint64* APid, QString* AKeyFile)
 {
     if (APid)
         *APid = 0;
     if (AKeyFile)
         AKeyFile->clear();
-    const QString program = TQORServiceConfig::Current()->Value(QStringLiteral("updater"), QStringLiteral("program"));
-    if (program.isEmpty() || !QFileInfo(program).isExecutable())
+    const QString program = UpdaterProgram();
+    if (program.isEmpty())
         return false;
     const bool arm = QSysInfo::currentCpuArchitecture().startsWith(QLatin1String("arm"));
     QString download = arm ? AUpdateInfo.DownloadURLArm : AUpdateInfo.DownloadURLIntel;

@@ -25,7 +25,16 @@ class TMiscUtils {
 public:
     // --- folders and files --------------------------------------------------
     static QString GetSpecialFolder(int AFolder = 0);
+    // The program's folder "com.brenholt.qorplus/qorplus/" below each base
+    // of the desktop: data (settings, database, backups), cache (the file
+    // cache) and state (the log). QORFolderOf only names it; GetQORFolder
+    // makes it, for this user alone.
+    enum TQORBase { qbData, qbCache, qbState };
+    static QString QORFolderOf(TQORBase ABase);
+    static QString GetQORFolder(TQORBase ABase);
     static QString GetQORDir();
+    // The log, in the state folder; nothing is made.
+    static QString GetQORLogFile();
     static QString GetQORTempDir();
     static QString GetQORDBFile();
     static QString GetQORCacheDir();
@@ -107,6 +116,9 @@ public:
     // updater deletes it once read. APid gets the updater's process id (0
     // when unknown), AKeyFile that file's path.
     static bool StartUpdater(const TUpdateInfo& AUpdateInfo, qint64* APid = nullptr, QString* AKeyFile = nullptr);
+    // The updater program of the service configuration; empty when none is
+    // named or it cannot be run.
+    static QString UpdaterProgram();
     // Shows the remote-support tool of custom_files; false when there is none.
     static bool StartRemoteTool();
     // Where the remote-support tool lies in custom_files; empty when it is not there.

@@ -79,6 +79,11 @@ bool TUpdateCheckThread::IsSystemRecentEnough(const QString& AMinOSVer, const TQ
     return ASystem.Major > minimum.Major || (ASystem.Major == minimum.Major && ASystem.Minor >= minimum.Minor);
 }
 
+bool TUpdateCheckThread::SystemTakesUpdate(const QString& AMinOSVer, bool AIsMacOS, const TQORVersion& ASystem)
+{
+    return !AIsMacOS || IsSystemRecentEnough(AMinOSVer, ASystem);
+}
+
 TQORVersion TUpdateCheckThread::SystemVersion()
 {
     const QVersionNumber version = qor::OSVersion();
@@ -109,7 +114,12 @@ bool TUpdateCheckThread::FetchUpdate(TUpdateInfo& AData)
     if (!OnUpdateFound)
         return false;
     FillUpdateInfo(ini, local, AData);
-    return IsSystemRecentEnough(AData.MinOSVer, SystemVersion());
+#ifdef Q_OS_MACOS
+    constexpr bool macOS = true;
+#else
+    constexpr bool macOS = false;
+#endif
+    return SystemTakesUpdate(AData.MinOSVer, macOS, SystemVersion());
 }
 
 void TUpdateCheckThread::Abort()

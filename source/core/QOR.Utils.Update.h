@@ -46,6 +46,10 @@ public:
     static bool IsNewerVersion(const QString& ARemote, const QString& ALocal);
     // Whether ASystem is at least AMinOSVer (major, then minor; no patch).
     static bool IsSystemRecentEnough(const QString& AMinOSVer, const TQORVersion& ASystem);
+    // Whether the update may be offered on the system: the version file's
+    // minimum is a macOS version, which says nothing about another system
+    // (a Linux distribution's VERSION_ID, or none).
+    static bool SystemTakesUpdate(const QString& AMinOSVer, bool AIsMacOS, const TQORVersion& ASystem);
     // The running system's version.
     static TQORVersion SystemVersion();
 

@@ -12,6 +12,7 @@
 #include <QOperatingSystemVersion>
 #include <QScreen>
 
+#include "QOR.Platform.Paths.h"
 #include "QOR.Platform.Process.h"
 
 #include <pwd.h>
@@ -121,10 +122,8 @@ QString ApplicationDisplayName()
 
 QString AutostartEntryPath()
 {
-    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty() || !QDir::isAbsolutePath(config))
-        config = QDir::homePath() + QStringLiteral("/.config");
-    return QDir::cleanPath(config) + QStringLiteral("/autostart/") + ApplicationId() + QStringLiteral(".desktop");
+    return XdgFolder("XDG_CONFIG_HOME", QStringLiteral(".config")) + QStringLiteral("/autostart/") + ApplicationId()
+           + QStringLiteral(".desktop");
 }
 
 QString DesktopExecArgument(const QString& AExecutable)
@@ -154,10 +153,13 @@ bool WriteAutostartEntry(const QString& AExecutable, const QString& AIcon)
                 c = QLatin1Char(' ');
         return AText;
     };
-    QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=QOR Plus\nExec=")
-                   + oneLine(DesktopExecArgument(AExecutable)) + QLatin1Char('\n');
+    // A plain string value: only the backslash is escaped.
+    auto string = [&](const QString& AText) { return oneLine(AText).replace(QLatin1String("\\"), QLatin1String("\\\\")); };
+    // TryExec: once the program is removed, the desktop skips the entry.
+    QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=QOR Plus\nTryExec=") + string(AExecutable)
+                   + QStringLiteral("\nExec=") + oneLine(DesktopExecArgument(AExecutable)) + QLatin1Char('\n');
     if (!AIcon.isEmpty())
-        text += QStringLiteral("Icon=") + oneLine(AIcon) + QLatin1Char('\n');
+        text += QStringLiteral("Icon=") + string(AIcon) + QLatin1Char('\n');
     text += QStringLiteral("Terminal=false\nX-GNOME-Autostart-enabled=true\n");
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

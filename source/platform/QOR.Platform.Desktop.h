@@ -49,8 +49,9 @@ QString ApplicationDisplayName();
 // $XDG_CONFIG_HOME/autostart/<application id>.desktop (~/.config when the
 // variable is unset or not absolute).
 QString AutostartEntryPath();
-// Writes the entry so that the desktop starts AExecutable at login; false
-// when the file could not be written.
+// Writes the entry so that the desktop starts AExecutable at login, and
+// skips it once AExecutable is gone (TryExec); AIcon is an icon's theme name
+// or file. False when the file could not be written.
 bool WriteAutostartEntry(const QString& AExecutable, const QString& AIcon);
 // Removes the entry; true when there is none afterwards.
 bool RemoveAutostartEntry();

@@ -80,6 +80,15 @@ bool SyncPath(const QString& APath, int AFlags)
     return ok;
 }
 
+// XdgFolder, or ATestFolder below QOR_DATA_HOME when that is set.
+QString XdgHome(const char* AVariable, const QString& AFallback, const QString& ATestFolder)
+{
+    const QString overridden = EnvValue("QOR_DATA_HOME");
+    if (!overridden.isEmpty())
+        return QDir::cleanPath(overridden + QLatin1Char('/') + ATestFolder);
+    return XdgFolder(AVariable, AFallback);
+}
+
 }  // namespace
 
 QString DataHome()
@@ -90,12 +99,22 @@ QString DataHome()
     return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
 }
 
+QString XdgFolder(const char* AVariable, const QString& AFallback)
+{
+    const QString value = EnvValue(AVariable);
+    if (QDir::isAbsolutePath(value))
+        return QDir::cleanPath(value);
+    return QDir::cleanPath(QDir::homePath() + QLatin1Char('/') + AFallback);
+}
+
 QString CacheHome()
 {
-    const QString overridden = EnvValue("QOR_DATA_HOME");
-    if (!overridden.isEmpty())
-        return QDir::cleanPath(overridden + QStringLiteral("/.cache"));
-    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation));
+    return XdgHome("XDG_CACHE_HOME", QStringLiteral(".cache"), QStringLiteral(".cache"));
+}
+
+QString StateHome()
+{
+    return XdgHome("XDG_STATE_HOME", QStringLiteral(".local/state"), QStringLiteral(".state"));
 }
 
 QString SystemTempDir()

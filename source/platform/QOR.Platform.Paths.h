@@ -2,7 +2,8 @@
 // Where the program's folders lie on this system. Environment variables
 // point them elsewhere for tests:
 //   QOR_DATA_HOME  replaces the per-user data location (~/.local/share)
-//                  and holds the cache location too
+//                  and holds the cache and state locations too, as its
+//                  subfolders .cache and .state
 //   QOR_RESOURCES  replaces the resources folder
 
 #include <QString>
@@ -14,9 +15,18 @@ namespace qor {
 // The per-user data location, without a trailing separator.
 QString DataHome();
 
-// The per-user cache location (~/.cache), without a trailing separator;
-// below QOR_DATA_HOME when that is set.
+// The per-user cache location ($XDG_CACHE_HOME, else ~/.cache), without a
+// trailing separator; QOR_DATA_HOME/.cache when that is set.
 QString CacheHome();
+
+// The per-user state location ($XDG_STATE_HOME, else ~/.local/state), without
+// a trailing separator; QOR_DATA_HOME/.state when that is set.
+QString StateHome();
+
+// A base folder of the desktop's: $AVariable when it holds an absolute path
+// (a relative one does not count), else AFallback below the home folder;
+// without a trailing separator.
+QString XdgFolder(const char* AVariable, const QString& AFallback);
 
 // The system's temporary folder: $TMP, else $TMPDIR, else $TEMP, else /tmp.
 QString SystemTempDir();

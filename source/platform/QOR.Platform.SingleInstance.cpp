@@ -35,6 +35,16 @@ TSingleInstance::~TSingleInstance()
         FServer->close();
 }
 
+bool TSingleInstance::IsTaken() const
+{
+    if (FOwner)
+        return false;
+    if (!FLock->tryLock(0))
+        return true;
+    FLock->unlock();
+    return false;
+}
+
 bool TSingleInstance::Acquire()
 {
     if (FOwner)

@@ -24,6 +24,8 @@ public:
     // call takes the lock and starts listening for other copies.
     bool Acquire();
     bool IsOwner() const { return FOwner; }
+    // True when another process holds the lock now; takes nothing.
+    bool IsTaken() const;
 
     // Asks the running copy to come to the front; true when it answered.
     bool ActivateOther(int ATimeoutMs = 2000) const;

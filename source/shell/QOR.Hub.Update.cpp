@@ -32,6 +32,10 @@ THubUpdate::~THubUpdate()
 void THubUpdate::UpdateFound(const TUpdateInfo& AUpdateInfo)
 {
     UpdaterDone();
+    // Without an updater nobody would come to steer the program: the
+    // server is not even bound.
+    if (TMiscUtils::UpdaterProgram().isEmpty())
+        return;
     TUpdateInfo info = AUpdateInfo;
     FServer.SetControlServerActive(true);
     info.AuthKey = FServer.ControlServerAuthKey();

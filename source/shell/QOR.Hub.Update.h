@@ -40,8 +40,9 @@ public:
     int WatchMs = 1000;
 
     // Starts the server and the updater; the updater gets port 0 when no
-    // port could be bound. Without an updater the server stops again; once
-    // the updater has ended, too.
+    // port could be bound. Without an updater configured the server is not
+    // started; it stops when the updater could not be started, and once the
+    // updater has ended.
     void UpdateFound(const TUpdateInfo& AUpdateInfo);
     // The running updater's process id; 0 when none runs or it is unknown.
     qint64 UpdaterPid() const { return FUpdaterPid; }

@@ -55,7 +55,7 @@ void AddOpenCarMask(const QString& AHome)
 class TRun {
 public:
     TRun(const qortest::TStandIn& AStandIn, const QString& AHome, const QString& ARules = QString())
-        : FLog(AHome + QStringLiteral("/com.brenholt.qorplus/qorplus/debug.log"))
+        : FLog(AHome + QStringLiteral("/.state/com.brenholt.qorplus/qorplus/debug.log"))
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

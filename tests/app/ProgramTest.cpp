@@ -26,6 +26,12 @@ namespace {
 
 const QString Binary = QStringLiteral(QORPLUS_BINARY);
 
+// The log's place below a data home of the tests (its state folder).
+QString LogFile(const QString& AHome)
+{
+    return AHome + QStringLiteral("/.state/com.brenholt.qorplus/qorplus/debug.log");
+}
+
 // An environment without any display: a program that made a window here
 // would fail.
 QProcessEnvironment NoDisplay(const QString& AHome)
@@ -95,7 +101,7 @@ TEST_P(TerminationSignal, EndsTheRunAsTheWindowsCloseDoes)
     ASSERT_TRUE(standIn.IsRunning());
     QTemporaryDir home;
     const QString folder = home.filePath(QStringLiteral("com.brenholt.qorplus/qorplus/"));
-    const QString log = folder + QStringLiteral("debug.log");
+    const QString log = LogFile(home.path());
 
     QProcess program;
     StartProgram(program, home.path(), standIn);
@@ -122,6 +128,55 @@ TEST_P(TerminationSignal, EndsTheRunAsTheWindowsCloseDoes)
     EXPECT_TRUE(text.contains(QStringLiteral("QOR Plus ended, exit code 0"))) << qPrintable(text);
 }
 
+// A data folder of an earlier version held the file cache and the log; the
+// program's start moves them to the cache and state folders, whole, before
+// it writes its first line.
+TEST(Program, AnEarlierVersionsCacheAndLogMoveToTheDesktopsFolders)
+{
+    qortest::TStandIn standIn;
+    ASSERT_TRUE(standIn.IsRunning());
+    QTemporaryDir home;
+    const QString folder = home.filePath(QStringLiteral("com.brenholt.qorplus/qorplus/"));
+    const QString cache = home.filePath(QStringLiteral(".cache/com.brenholt.qorplus/qorplus/cache/"));
+    const QString state = home.filePath(QStringLiteral(".state/com.brenholt.qorplus/qorplus/"));
+    const QList<QPair<QString, QByteArray>> pictures = {{QStringLiteral("a/b/abc.jpg"), "picture abc"},
+                                                       {QStringLiteral("x.png"), "picture x"}};
+    for (const auto& [name, content] : pictures) {
+        QDir().mkpath(QFileInfo(folder + QStringLiteral("cache/") + name).path());
+        qortest::WriteFile(folder + QStringLiteral("cache/") + name, content);
+    }
+    {
+        auto index = TLiteDB::Create(folder + QStringLiteral("cache/cache.pdb"), QStringLiteral("CreateUTF16"));
+        ASSERT_TRUE(index);
+        index->Exec(QStringLiteral(R"(CREATE TABLE "kept" ("x");)"));
+    }
+    qortest::WriteFile(folder + QStringLiteral("debug.log"), "2026-01-01 10:00:00.000 I qor: an old line\n");
+    qortest::WriteFile(folder + QStringLiteral("debug.log.1"), "2026-01-01 09:00:00.000 I qor: an older line\n");
+
+    QProcess program;
+    StartProgram(program, home.path(), standIn);
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const auto log = [&] { return QString::fromUtf8(qortest::ReadFile(LogFile(home.path()))); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(folder + QStringLiteral("qor.pdb")); }, 60000))
+        << qPrintable(log());
+    ::kill(pid_t(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(40000)) << "still running after the signal";
+    EXPECT_EQ(program.exitCode(), 0);
+
+    for (const auto& [name, content] : pictures) {
+        EXPECT_EQ(qortest::ReadFile(cache + name), content) << qPrintable(name);
+        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("cache/") + name)) << qPrintable(name);
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("cache")));
+    EXPECT_TRUE(TLiteDB::Create(cache + QStringLiteral("cache.pdb"), QStringLiteral("CreateUTF16"))
+                    ->Exec(QStringLiteral(R"(SELECT * FROM "kept";)")) >= 0);
+    const QString text = log();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("2026-01-01 10:00:00.000 I qor: an old line\n"))) << qPrintable(text);
+    EXPECT_EQ(text.count(QStringLiteral("moved to the desktop's folders:")), 3) << qPrintable(text);
+    EXPECT_EQ(qortest::ReadFile(state + QStringLiteral("debug.log.1")), "2026-01-01 09:00:00.000 I qor: an older line\n");
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("debug.log*")}, QDir::Files), QStringList());
+}
+
 // A start that finds qor.pdb damaged asks whether to restore the backup;
 // the system ending the program then must not wait for the answer, and
 // must leave nothing decided: the next start asks again.
@@ -141,7 +196,7 @@ TEST(Program, ASignalWhileTheDatabaseQuestionIsOpenEndsItAndTheNextStartAsksAgai
     }
     const QByteArray backupBytes = qortest::ReadFile(folder + QStringLiteral("backup/backup.pdb"));
     const auto questions = [&] {
-        return QString::fromUtf8(qortest::ReadFile(folder + QStringLiteral("debug.log")))
+        return QString::fromUtf8(qortest::ReadFile(LogFile(home.path())))
             .count(QStringLiteral("question about the database open"));
     };
 
@@ -228,8 +283,9 @@ TEST(ProgramKeyring, ThePasswordOfTheSettingsMovesIntoTheDesktopKeyring)
     EXPECT_TRUE(moved) << "keyring: " << qPrintable(kept) << "\nconfig.ini:\n"
                        << qPrintable(fileText(folder + QStringLiteral("config.ini")));
     // The whole run's log, its end included, holds no password.
-    const QString log = fileText(folder + QStringLiteral("debug.log"));
-    EXPECT_TRUE(log.contains(QStringLiteral(" I qor.app: QOR Plus ended"))) << qPrintable(log);
+    const QString log = fileText(LogFile(home.path()));
+    EXPECT_TRUE(log.contains(QStringLiteral(" I qor.app: QOR Plus ended"))) << "no end in the log at "
+                                                                          << qPrintable(LogFile(home.path()));
     EXPECT_FALSE(log.contains(password)) << "the password reached the log";
 }
 

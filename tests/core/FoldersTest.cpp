@@ -28,7 +28,7 @@ TEST(Folders, ProgramFolderLayout)
     EXPECT_EQ(TMiscUtils::GetQORDir(), base + QStringLiteral("/qorplus/"));
     EXPECT_TRUE(QFileInfo(TMiscUtils::GetQORDir()).isDir());
     EXPECT_EQ(TMiscUtils::GetQORDBFile(), base + QStringLiteral("/qorplus/qor.pdb"));
-    EXPECT_EQ(TMiscUtils::GetQORCacheDir(), base + QStringLiteral("/qorplus/cache/"));
+    EXPECT_EQ(TMiscUtils::GetQORCacheDir(), home.Path() + QStringLiteral("/.cache/com.brenholt.qorplus/qorplus/cache/"));
     EXPECT_TRUE(QFileInfo(TMiscUtils::GetQORCacheDir()).isDir());
     EXPECT_EQ(TMiscUtils::GetQORFilesDir(), base + QStringLiteral("/qorplus/custom_files"));
     EXPECT_TRUE(QFileInfo(TMiscUtils::GetQORFilesDir()).isDir());
@@ -153,7 +153,9 @@ TEST(Folders, TheProgramFolderIsClosedToOthers)
         QFile file(TMiscUtils::GetQORDBFile());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.close();
-        EXPECT_EQ(expectClosed(TMiscUtils::GetSpecialFolder()), 4);
+        EXPECT_EQ(expectClosed(TMiscUtils::GetSpecialFolder())
+                      + expectClosed(TMiscUtils::QORFolderOf(TMiscUtils::qbCache)),
+                  4);
     }
     {
         // A folder of an earlier version, open to every local user.

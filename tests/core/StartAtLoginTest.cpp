@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -43,6 +44,12 @@ TEST_F(StartAtLogin, TheSwitchWritesAndRemovesTheAutostartEntry)
     EXPECT_TRUE(text.contains(QStringLiteral("\nExec=\"") + QCoreApplication::applicationFilePath()
                               + QStringLiteral("\"\n")))
         << text.toStdString();
+    // Skipped by the desktop once the program is removed; the icon as the
+    // menu entry names it.
+    EXPECT_TRUE(text.contains(QStringLiteral("\nTryExec=") + QCoreApplication::applicationFilePath()
+                              + QStringLiteral("\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\nIcon=com.brenholt.qorplus\n"))) << text.toStdString();
 
     SaveWithStartAtLogin(false);
     EXPECT_FALSE(QFileInfo::exists(entry));
@@ -55,6 +62,31 @@ TEST_F(StartAtLogin, ARelativeConfigHomeIsIgnored)
 {
     qortest::TScopedEnv relative("XDG_CONFIG_HOME", QStringLiteral("relative/config"));
     EXPECT_EQ(qor::AutostartEntryPath(), QDir::homePath() + QStringLiteral("/.config/autostart/com.brenholt.qorplus.desktop"));
+}
+
+// TryExec and Icon are plain strings (only a backslash escaped), Exec a
+// quoted argument; none can start a line of its own.
+TEST_F(StartAtLogin, TheEntryNamesTheProgramOnlyOnItsOwnLines)
+{
+    const struct {
+        const char* Path;
+        const char* TryExec;
+    } cases[] = {
+        {"/usr/bin/qorplus", "/usr/bin/qorplus"},
+        {"/home/a b/qorplus", "/home/a b/qorplus"},
+        {"/tmp/back\\slash/qorplus", "/tmp/back\\\\slash/qorplus"},
+        {"/tmp/line\nIcon=/tmp/evil.png", "/tmp/line Icon=/tmp/evil.png"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(qor::WriteAutostartEntry(QString::fromUtf8(c.Path), qor::ApplicationId())) << c.Path;
+        const QStringList lines = QString::fromUtf8(qortest::ReadFile(qor::AutostartEntryPath())).split(QLatin1Char('\n'));
+        EXPECT_TRUE(lines.contains(QStringLiteral("TryExec=") + QString::fromUtf8(c.TryExec))) << c.Path;
+        EXPECT_TRUE(lines.contains(QStringLiteral("Exec=") + qor::DesktopExecArgument(QString::fromUtf8(c.Path))
+                                       .replace(QLatin1Char('\n'), QLatin1Char(' '))))
+            << c.Path;
+        EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^Icon="))), QStringList{QStringLiteral("Icon=com.brenholt.qorplus")})
+            << c.Path;
+    }
 }
 
 TEST(DesktopExec, PathsAreQuotedForTheExecLine)

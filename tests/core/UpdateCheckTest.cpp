@@ -46,17 +46,25 @@ TEST(UpdateCheck, NewerVersion)
 
 TEST(UpdateCheck, MinimumSystemVersion)
 {
+    // macOS versions against the version file's macOS minimum; a Linux
+    // system's VERSION_ID (Debian 10, 12, none on testing or Arch) is no
+    // macOS version and never refuses an update.
     const struct {
         const char* MinOS;
+        bool MacOS;
         TQORVersion System;
         bool Enough;
     } cases[] = {
-        {"10.14", {10, 13, 6, 0}, false}, {"10.14", {10, 14, 0, 0}, true}, {"10.14", {11, 0, 0, 0}, true},
-        {"11.3", {11, 2, 9, 0}, false},   {"11.3", {12, 0, 0, 0}, true},   {"11.3.5", {11, 3, 0, 0}, true},
+        {"10.14", true, {10, 13, 6, 0}, false}, {"10.14", true, {10, 14, 0, 0}, true},
+        {"10.14", true, {11, 0, 0, 0}, true},   {"11.3", true, {11, 2, 9, 0}, false},
+        {"11.3", true, {12, 0, 0, 0}, true},    {"11.3.5", true, {11, 3, 0, 0}, true},
+        {"10.14", false, {10, 0, 0, 0}, true},  {"10.14", false, {0, 0, 0, 0}, true},
+        {"11.3", false, {12, 0, 0, 0}, true},   {"999.0", false, {12, 0, 0, 0}, true},
+        {"", false, {0, 0, 0, 0}, true},        {"kein", false, {20, 4, 0, 0}, true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TUpdateCheckThread::IsSystemRecentEnough(QString::fromLatin1(c.MinOS), c.System), c.Enough)
-            << c.MinOS << " on " << c.System.Major << "." << c.System.Minor;
+        EXPECT_EQ(TUpdateCheckThread::SystemTakesUpdate(QString::fromLatin1(c.MinOS), c.MacOS, c.System), c.Enough)
+            << c.MinOS << (c.MacOS ? " on macOS " : " on Linux ") << c.System.Major << "." << c.System.Minor;
 }
 
 class UpdateFetch : public qortest::TStandInSuite<false> {
@@ -113,7 +121,6 @@ TEST_F(UpdateFetch, NothingToReport)
     } cases[] = {
         {"equal", VersionFile(local.toLatin1().constData()), QString()},
         {"older", VersionFile("0.0.1"), QString()},
-        {"system too old", VersionFile("99.0", "minosver=999.0\n"), QString()},
         {"no version", QByteArray("[versionsinfo]\nisrequired=0\n"), QString()},
         {"error answer", VersionFile("99.0"), QStringLiteral("status:500")},
         {"not found", VersionFile("99.0"), QStringLiteral("status:404")},
@@ -123,6 +130,18 @@ TEST_F(UpdateFetch, NothingToReport)
         StandIn->WriteData(QStringLiteral("qorplus_osx_ver.ini"), c.File);
         StandIn->SetFault(QStringLiteral("/data/qorplus_osx_ver.ini"), c.Fault);
         EXPECT_FALSE(Fetch().has_value()) << c.Name;
+    }
+}
+
+// The macOS minimum of the version file is not this system's business,
+// whatever VERSION_ID it has.
+TEST_F(UpdateFetch, TheMacOSMinimumRefusesNothingHere)
+{
+    for (const char* minimum : {"minosver=10.14\n", "minosver=999.0\n", "minosver=\n"}) {
+        StandIn->WriteData(QStringLiteral("qorplus_osx_ver.ini"), VersionFile("99.0", minimum));
+        const auto info = Fetch();
+        ASSERT_TRUE(info.has_value()) << minimum;
+        EXPECT_EQ(info->NewVersion, QStringLiteral("99.0")) << minimum;
     }
 }
 

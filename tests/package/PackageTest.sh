@@ -3,9 +3,10 @@
 #
 # Makes the Debian package of the build, unpacks it into a folder of its own
 # and tries it there as installed: what it holds and leaves out, the
-# program's --version, the headless feed runner against the stand-in until
-# its first hit (with the resources of the unpacked tree only), and the
-# desktop entry, AppStream data and package checks of the distribution.
+# program's --version, its manual pages, the hardening of both programs,
+# the headless feed runner against the stand-in until its first hit (with
+# the resources of the unpacked tree only), and the desktop entry, AppStream
+# data and package checks of the distribution.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 version=$2
@@ -35,7 +36,7 @@ root="$work/root"
 dpkg-deb -x "$deb" "$root"
 depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libqt6core6 libqt6webenginecore6 libsqlite3-0 libcurl4 \
-              gstreamer1.0-plugins-good gstreamer1.0-plugins-base xdg-utils qt6-translations-l10n; do
+              gstreamer1.0-plugins-good gstreamer1.0-plugins-base xdg-utils qt6-translations-l10n libqt6svg6; do
   [[ ", $depends," == *", $needed "* || ", $depends," == *", $needed,"* ]] \
     || fail "Depends lacks $needed: $depends"
 done
@@ -81,8 +82,17 @@ appstreamcli validate --no-net "$metainfo"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "launchable is not $id.desktop"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "no release $version in the AppStream data"
 
+echo "== hardening"
+# Stack protector, fortified functions, read-only relocations bound at
+# start, PIE: the flags of dpkg-buildflags. Debian 12's dpkg-buildflags has
+# no control-flow protection to hand out (that came with dpkg 1.22).
+hardening-check --nocfprotection "$root/usr/bin/qorplus" "$root/usr/bin/qor_feedrunner" || fail "hardening-check"
+
 echo "== lintian"
-lintian --fail-on error "$deb"
+lintian --fail-on error "$deb" | tee "$work/lintian.log"
+if grep -E 'manual-page|manpage|groff|hardening' "$work/lintian.log"; then
+  fail "lintian finds fault with the manual pages or the hardening"
+fi
 
 # Nothing of the build tree may help the unpacked programs.
 unset QOR_RESOURCES QOR_SERVICES_CONFIG
@@ -92,6 +102,22 @@ export QOR_DATA_HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
 echo "== qorplus --version"
 out=$("$root/usr/bin/qorplus" --version)
 [ "$out" = "qorplus $version" ] || fail "--version printed [$out]"
+
+echo "== manual pages"
+for program in qorplus qor_feedrunner; do
+  page="$root/usr/share/man/man1/$program.1.gz"
+  [ -s "$page" ] || fail "no manual page for $program"
+  MANWIDTH=200 man -l "$page" >"$work/$program.man" 2>"$work/$program.man.err" || fail "man $program"
+  [ ! -s "$work/$program.man.err" ] || { cat "$work/$program.man.err"; fail "man $program warns"; }
+  grep -q "^NAME" "$work/$program.man" || fail "$program's manual page has no NAME"
+done
+# Every option the program lists is in its manual.
+for option in $("$root/usr/bin/qorplus" --help | grep -oE -- '--[a-z][a-z-]+' | sort -u); do
+  grep -q -- "$option" "$work/qorplus.man" || fail "the manual of qorplus lacks $option"
+done
+for option in --user --password --seconds; do
+  grep -q -- "$option" "$work/qor_feedrunner.man" || fail "the manual of qor_feedrunner lacks $option"
+done
 
 echo "== the feed runner against the stand-in"
 openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes \

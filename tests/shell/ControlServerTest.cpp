@@ -481,6 +481,28 @@ TEST(ControlServerPorts, AllBusyLeavesTheServerOffAndTheUpdaterGetsPortZero)
     EXPECT_EQ(arguments[6], QStringLiteral("0"));
 }
 
+// With no updater to steer the program, an update offer binds no port, not
+// even for a moment: the first port is taken, so a try would pass on to the
+// second and write it to the port file.
+TEST(ControlServerPorts, WithoutAnUpdaterNoPortIsTried)
+{
+    qortest::TScopedDataHome home;
+    const QString config = home.Path() + QStringLiteral("/services.ini");
+    qortest::TScopedEnv services("QOR_SERVICES_CONFIG", config);
+    for (const QByteArray& program : {QByteArray(), QFile::encodeName(config)}) {
+        qortest::WriteFile(config, "[updater]\nprogram=" + program + "\n");
+        TBusyPorts busy;
+        const int first = busy.Take();
+        TQORControlServer server({first, FreePort()});
+        server.Prepare();
+        TTranslationHandling translation{QString()};
+        THubUpdate update(server, translation);
+        update.UpdateFound(TUpdateInfo{});
+        EXPECT_EQ(PortFile(), QString::number(first)) << "a port was bound; updater: " << program.constData();
+        EXPECT_FALSE(server.GetControlServerActive());
+    }
+}
+
 class TAnsweringPrompt : public TUpdatePrompt {
 public:
     bool Answer = true;
