@@ -16,8 +16,10 @@
 //    benchmark's, not the window's;
 //  - cpu_pct: the process's CPU time over the wall time of the phase (% of
 //    one core); web_cpu_pct the same of the web engine's helper processes;
-//  - rss_start_mb / rss_end_mb: resident set after start and at the end.
-// Beside it, in the same minutes and fed at the same rate, run the limits:
+//  - rss_start_mb / rss_end_mb: resident set after start and at the end;
+//  - software: 1 when the web views draw in software (ChooseWebCompositing).
+// Beside it, in the same minutes and fed at the same rate, run the limits,
+// their web views drawn by the same choice (their software pair):
 //  - min_*: qor_minimal_list, one Qt list without a web view;
 //  - minweb_*: the same with a web view beside the list (RSS limit);
 //  - runner_cpu_pct: the headless runner (qor_feedrunner) on the same feed,
@@ -521,6 +523,7 @@ void BM_Window(benchmark::State& state)
         state.counters["hits_per_s"] = rows / elapsed;
         state.counters["rows"] = rowsEnd;
         state.counters["composed"] = composed ? 1 : 0;
+        state.counters["software"] = WebPagesDrawInSoftware() ? 1 : 0;
         if (probed) {
             state.counters["lat_p50_ms"] = lateness.Percentile(0.5);
             state.counters["lat_p99_ms"] = lateness.Percentile(0.99);
