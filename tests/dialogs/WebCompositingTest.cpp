@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -54,23 +53,6 @@ private:
     QString FDisplay;
 };
 
-// The minimal program's choice: it quits at its first feed tick.
-QString RunMinimalProgram()
-{
-    QProcess minimal;
-    minimal.setProcessChannelMode(QProcess::MergedChannels);
-    minimal.start(QStringLiteral(QOR_MINIMAL_LIST), {QStringLiteral("--rows"), QStringLiteral("0")});
-    EXPECT_TRUE(minimal.waitForStarted());
-    const bool ended = minimal.waitForFinished(60000);
-    if (!ended) {
-        minimal.kill();
-        minimal.waitForFinished();
-    }
-    const QString output = QString::fromLocal8Bit(minimal.readAll());
-    EXPECT_TRUE(ended) << output.toStdString();
-    return output;
-}
-
 }  // namespace
 
 // In the child: the program's choice, made as the program makes it once its
@@ -99,7 +81,7 @@ TEST(WebCompositing, MinimalProgramDrawsAsTheProgram)
     };
     const TCase cases[] = {
         {"X without direct rendering", "xcb", true, "", 1},
-        {"X without direct rendering, OpenGL chosen by the user", "xcb", true, "rhi", 0},
+        {"X without direct rendering, the back end the user named", "xcb", true, "rhi", 0},
         {"no display", "offscreen", false, "", 0},
         {"no display, software chosen by the user", "offscreen", false, "software", 1},
     };
@@ -108,8 +90,11 @@ TEST(WebCompositing, MinimalProgramDrawsAsTheProgram)
         const qortest::TScopedEnv platform("QT_QPA_PLATFORM", QString::fromLatin1(c.Platform));
         const qortest::TScopedEnv display("DISPLAY", c.OnBareX ? bareX.Display() : QString());
         const qortest::TScopedEnv backend("QT_QUICK_BACKEND", QString::fromLatin1(c.QuickBackend));
-        const QString program = qortest::RunChildCase(ChildVariable, QStringLiteral("WebCompositingChild.ReportsTheChoice"));
-        const QString minimal = RunMinimalProgram();
+        const QString program =
+            qortest::RunChildCase(ChildVariable, QStringLiteral("WebCompositingChild.ReportsTheChoice"));
+        // The minimal program quits at its first feed tick.
+        const QString minimal =
+            qortest::RunProgram(QStringLiteral(QOR_MINIMAL_LIST), {QStringLiteral("--rows"), QStringLiteral("0")});
         EXPECT_EQ(SoftwareOf(program), c.Software) << program.toStdString();
         EXPECT_EQ(SoftwareOf(minimal), SoftwareOf(program)) << minimal.toStdString();
     }
