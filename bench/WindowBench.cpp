@@ -19,7 +19,9 @@
 //  - rss_start_mb / rss_end_mb: resident set after start and at the end;
 //  - new_conns: the connections opened to the stand-in (feed and pictures)
 //    during the phase, by the window and the runner;
-// Beside it, in the same minutes and fed at the same rate, run the limits:
+//  - software: 1 when the web views draw in software (ChooseWebCompositing).
+// Beside it, in the same minutes and fed at the same rate, run the limits,
+// their web views drawn by the same choice (their software pair):
 //  - min_*: qor_minimal_list, one Qt list without a web view;
 //  - minweb_*: the same with a web view beside the list (RSS limit);
 //  - runner_cpu_pct: the headless runner (qor_feedrunner) on the same feed,
@@ -535,6 +537,7 @@ void BM_Window(benchmark::State& state)
         state.counters["hits_per_s"] = rows / elapsed;
         state.counters["rows"] = rowsEnd;
         state.counters["composed"] = composed ? 1 : 0;
+        state.counters["software"] = WebPagesDrawInSoftware() ? 1 : 0;
         if (probed) {
             state.counters["lat_p50_ms"] = lateness.Percentile(0.5);
             state.counters["lat_p99_ms"] = lateness.Percentile(0.99);

@@ -8,10 +8,13 @@
 // prints one line of key=value pairs when it ends: the lateness of a 5 ms
 // timer on the main thread (p50, p99, max in ms; see TLatenessProbe), CPU
 // time over wall time while rows arrive (% of one core), the resident set
-// after start and at the end (MB). Ends after --seconds or --rows rows,
-// whichever comes first.
+// after start and at the end (MB), and whether its web views draw in
+// software (1) or through OpenGL (0). Ends after --seconds or --rows rows,
+// whichever comes first. The web views are drawn as the program draws them
+// on the same display, so that its figures compare like with like.
 
 #include "../ProcessFigures.h"
+#include "QOR.GUI.WebCompositing.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -36,6 +39,7 @@ int main(int argc, char** argv)
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
+    ChooseWebCompositing();
     const QStringList args = QCoreApplication::arguments();
     auto option = [&](const char* AName, double ADefault) {
         const qsizetype at = args.indexOf(QString::fromLatin1(AName));
@@ -100,10 +104,11 @@ int main(int argc, char** argv)
     app.exec();
 
     const double elapsed = std::max(double(wall.elapsed()) / 1000.0, 1e-3);
-    std::printf("rows=%d seconds=%.1f p50=%.2f p99=%.2f max=%.2f cpu=%.2f rss_start=%.1f rss_end=%.1f\n", rows,
+    std::printf("rows=%d seconds=%.1f p50=%.2f p99=%.2f max=%.2f cpu=%.2f rss_start=%.1f rss_end=%.1f software=%d\n", rows,
                 elapsed, Percentile(lateness, 0.5), Percentile(lateness, 0.99),
                 lateness.empty() ? 0.0 : *std::max_element(lateness.begin(), lateness.end()),
-                100.0 * (CPUSeconds() - cpuStart) / elapsed, rssStart, RSSMegabytes());
+                100.0 * (CPUSeconds() - cpuStart) / elapsed, rssStart, RSSMegabytes(),
+                WebPagesDrawInSoftware() ? 1 : 0);
     std::fflush(stdout);
     return 0;
 }

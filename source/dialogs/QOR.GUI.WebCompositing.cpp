@@ -43,3 +43,10 @@ void ChooseWebCompositing()
     if (!XServerRendersDirectly())
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
+
+bool WebPagesDrawInSoftware()
+{
+    const QString chosen = qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") ? QQuickWindow::sceneGraphBackend()
+                                                                            : qEnvironmentVariable("QT_QUICK_BACKEND");
+    return chosen == QLatin1String("software");
+}

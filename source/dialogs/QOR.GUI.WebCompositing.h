@@ -11,3 +11,7 @@
 // views draw in software; everything else keeps the default. Called once
 // the application object exists and before the first web view.
 void ChooseWebCompositing();
+
+// Whether the web views draw in software: the back end the user chose, else
+// the one ChooseWebCompositing chose. What benchmarks and tests compare.
+bool WebPagesDrawInSoftware();

@@ -43,7 +43,9 @@ const struct {
 char LogPath[PATH_MAX] = {};
 long UtcOffsetSecs = 0;
 std::atomic<pid_t> CrashingThread{0};
+#ifndef QOR_SANITIZED
 alignas(16) char AltStack[64 * 1024];
+#endif
 
 // Appends ANumber with at least AWidth digits.
 char* PutNumber(char* AOut, long ANumber, int AWidth = 1)

@@ -14,12 +14,17 @@ bool InChildCase(const char* AVariable)
 
 QString RunChildCase(const char* AVariable, const QString& ACase)
 {
-    QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(AVariable), QStringLiteral("1"));
-    child.setProcessEnvironment(environment);
+    return RunProgram(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + ACase}, environment);
+}
+
+QString RunProgram(const QString& AProgram, const QStringList& AArguments, const QProcessEnvironment& AEnvironment)
+{
+    QProcess child;
+    child.setProcessEnvironment(AEnvironment);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + ACase});
+    child.start(AProgram, AArguments);
     EXPECT_TRUE(child.waitForStarted());
     const bool ended = child.waitForFinished(60000);
     if (!ended) {
@@ -27,9 +32,10 @@ QString RunChildCase(const char* AVariable, const QString& ACase)
         child.waitForFinished();
     }
     const QString output = QString::fromLocal8Bit(child.readAll());
-    EXPECT_TRUE(ended) << ACase.toStdString() << " did not end:\n" << output.toStdString();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    const std::string what = (AProgram + QLatin1Char(' ') + AArguments.join(QLatin1Char(' '))).toStdString();
+    EXPECT_TRUE(ended) << what << " did not end:\n" << output.toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << what;
+    EXPECT_EQ(child.exitCode(), 0) << what << ":\n" << output.toStdString();
     return output;
 }
 

@@ -4,7 +4,9 @@
 // object is gone): the test program runs itself with one case and an
 // environment variable set, and the case checks the output.
 
+#include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 
 namespace qortest {
 
@@ -15,5 +17,10 @@ bool InChildCase(const char* AVariable);
 // AVariable set; returns what it printed. The child fails the calling test
 // when it does not end by itself within a generous limit, or ends failed.
 QString RunChildCase(const char* AVariable, const QString& ACase);
+
+// Runs AProgram in AEnvironment and returns what it printed; fails the
+// calling test as RunChildCase does.
+QString RunProgram(const QString& AProgram, const QStringList& AArguments,
+                   const QProcessEnvironment& AEnvironment = QProcessEnvironment::systemEnvironment());
 
 }  // namespace qortest
