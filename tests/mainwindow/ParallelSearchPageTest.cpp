@@ -213,26 +213,31 @@ TEST_F(ParallelSearchPage, ToolsOpenForTheChosenResult)
     const struct {
         const char* Action;
         TOnRowEvent TQORDataListEvents::*RowButton;
-        QString Opened, FromRow;
+        QString Tool;
+        QString TDataEntry::*Given;
     } cases[] = {
-        {"acPSShowPosition", &TQORDataListEvents::OnMapsClick, "location 50671", "location 50672"},
-        {"acPSRoute", &TQORDataListEvents::OnRouteClick, "route 50671", "route 50672"},
-        {"acPSRailInfo", &TQORDataListEvents::OnTrailClick, "rail Köln", "rail Köln"},
-        {"acPSDAT", nullptr, "dat car1", {}},
-        {"acPSSendConfirmation", nullptr, "confirmation car1", {}},
+        {"acPSShowPosition", &TQORDataListEvents::OnMapsClick, "location", &TDataEntry::Postalcode},
+        {"acPSRoute", &TQORDataListEvents::OnRouteClick, "route", &TDataEntry::Postalcode},
+        {"acPSRailInfo", &TQORDataListEvents::OnTrailClick, "rail", &TDataEntry::City},
+        {"acPSDAT", nullptr, "dat", &TDataEntry::IntID},
+        {"acPSSendConfirmation", nullptr, "confirmation", &TDataEntry::IntID},
+    };
+    auto opened = [&](const auto& ACase, int ARow) {
+        return ACase.Tool + ' ' + (*List().Items().Row(ARow)->fCarsData).*ACase.Given;
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Action);
         Tools.Opened.clear();
         List().SetItemIndex(1);
         Action(c.Action)->trigger();
-        EXPECT_EQ(Tools.Opened, QStringList{c.Opened});
+        EXPECT_EQ(Tools.Opened, QStringList{opened(c, 1)});
         if (!c.RowButton)
             continue;
         (List().Events.*c.RowButton)({List().Items().Row(2), 2});
         EXPECT_EQ(List().ItemIndex(), 2);
-        EXPECT_EQ(Tools.Opened, (QStringList{c.Opened, c.FromRow}));
+        EXPECT_EQ(Tools.Opened, (QStringList{opened(c, 1), opened(c, 2)}));
     }
+    EXPECT_NE(opened(cases[0], 1), opened(cases[0], 2));
     EXPECT_TRUE(Asked.empty());
 }
 
