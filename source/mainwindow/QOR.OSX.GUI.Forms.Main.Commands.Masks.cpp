@@ -6,6 +6,7 @@
 #include "QOR.Data.Handling.h"
 #include "QOR.Database.Base.h"
 #include "QOR.Defines.Searches.Helper.h"
+#include "QOR.Defines.Searches.KFZ.h"
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
 #include "qordatalist_fmx.h"
@@ -48,6 +49,7 @@ void TMainCommands::WireMasks()
     connect(m.MasksPage().acMasksDelete, &QAction::triggered, this, [this] { acMasksDeleteExecute(); });
     connect(m.MasksPage().acMasksDeleteAll, &QAction::triggered, this, [this] { acMasksDeleteAllExecute(); });
     connect(m.MasksPage().acMasksActivateDeactivate, &QAction::triggered, this, [this] { acMasksActivateDeactivateExecute(); });
+    connect(m.MasksPage().acMasksSearchInAssetSearch, &QAction::triggered, this, [this] { acMasksSearchInAssetSearchExecute(); });
     for (TQORDataList* list : m.MasksPage().Lists()) {
         list->Events.OnActiveClick = [this](const TQORRowRef& ARef) { MasksActiveClick(ARef); };
         list->Events.OnDirectCallClick = [this](const TQORRowRef& ARef) { ParkingPlaceDirectCallClick(ARef); };
@@ -159,4 +161,12 @@ void TMainCommands::ParkingPlaceEMailNotifyClick(const TQORRowRef& ARef)
         StoreMaskSwitch(*list, ARef.Row, [](TDBHandling& ADB, TSearchEntryType AType, const TSearchEntry& AMask) {
             return ADB.SetEMailNotifyStatus(AType, AMask.ID, AMask.DoEmailNotify);
         });
+}
+
+void TMainCommands::acMasksSearchInAssetSearchExecute()
+{
+    // Always the car masks, whichever mask list is shown.
+    TQORDataEntry* row = FMain.MasksPage().Lists()[sePKW]->SelectedItem();
+    if (const auto* mask = row ? dynamic_cast<const TKFZSearchEntry*>(row->fSearchesData.get()) : nullptr)
+        FMain.StockSearchPage().SearchFromMask(*mask);
 }

@@ -149,6 +149,17 @@ void TMainCommands::VehiclesOnTelephoneClick(const TQORRowRef& ARef)
     ReloadForCall(*list, *ARef.Row, hpVehicles);
 }
 
+void TMainCommands::ParkOffer(TDataEntry& AOffer, TSearchEntryType AType)
+{
+    TQORDataList* target = ParkingOf(AType);
+    if (!target)
+        return;
+    if (TQORDataEntry* parked = Actions().ParkOffer(AOffer, AType, *target)) {
+        FetchParkedPicture(*parked, AType);
+        FMain.ParkingPage().ShowCount();
+    }
+}
+
 void TMainCommands::FetchParkedPicture(const TQORDataEntry& AParked, TSearchEntryType AType)
 {
     if (!AParked.fCarsData)

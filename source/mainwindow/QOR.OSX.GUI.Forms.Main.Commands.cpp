@@ -62,7 +62,6 @@ TMainCommands::TMainCommands(TMain& AMain, THubCommands& AHub) : QObject(&AMain)
     WireVehicles();
     WireParking();
     WireMasks();
-    WireParallel();
 }
 
 TMainCommands::~TMainCommands() = default;

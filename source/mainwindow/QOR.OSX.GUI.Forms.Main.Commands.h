@@ -6,6 +6,7 @@
 // through TSideWindows and TMaskWindows, which say so until then.
 
 #include "QOR.Defines.h"
+#include "QOR.GUI.Pages.OfferCommands.h"
 #include "QOR.Hub.Commands.h"
 #include "QOR.Hub.View.h"
 #include "QOR.OSX.GUI.Forms.Main.ParkActions.h"
@@ -49,7 +50,7 @@ public:
     virtual bool ParallelSearch(const TKFZSearchEntry* /*AMask*/) { return false; }
 };
 
-class TMainCommands : public QObject, public TParkView {
+class TMainCommands : public QObject, public TParkView, public TOfferCommands {
 public:
     TMainCommands(TMain& AMain, THubCommands& AHub);
     ~TMainCommands() override;
@@ -57,6 +58,7 @@ public:
     // Not owned; nullptr gives the windows that say they are not there.
     void SetSideWindows(TSideWindows* AWindows) { FSideWindows = AWindows ? AWindows : &FNoSideWindows; }
     void SetMaskWindows(TMaskWindows* AWindows) { FMaskWindows = AWindows ? AWindows : &FNoMaskWindows; }
+    TMaskWindows& MaskWindows() const { return *FMaskWindows; }
     // The row buttons act after the list finished its click; tests shorten it.
     int RowJobDelayMs = 200;
 
@@ -100,29 +102,26 @@ public:
     void ParkingPlaceDirectCallClick(const TQORRowRef& ARef);
     void ParkingPlaceEMailNotifyClick(const TQORRowRef& ARef);
 
-    // --- stock search results ------------------------------------------------------
-    void acPSOpenHPExecute();
-    void acPSParkExecute();
-    void acPSNewSearchExecute();
-    void acPSEditSearchExecute();
-    void PSOnTelephoneClick(const TQORRowRef& ARef);
-    void PSOnParkClick(const TQORRowRef& ARef);
-    void PSSearchOnChange();
-    // The stock search's mask window, from AMask when given.
-    void ShowParallelSearchMask(const TKFZSearchEntry* AMask);
-    // "In Bestandssuche suchen": the selected car mask into a new search.
+    // "In Bestandssuche suchen": the selected car mask into a new stock search.
     void acMasksSearchInAssetSearchExecute();
-    void StartAssetSearchFromMask(const TKFZSearchEntry& AMask);
 
     // Parking, storing and the dialogs of the commands, also for the pages
     // that keep their own rows.
     TParkActions Actions();
     // The parked copy asks the parking list of its class for its picture.
     void FetchParkedPicture(const TQORDataEntry& AParked, TSearchEntryType AType);
-    // The seller's call for an offer without a number, by its marketplace;
-    // APage's browser shows a Kleinanzeigen listing, whose page delivers it.
-    void ReloadForCall(TQORDataList& AList, TQORDataEntry& ARow, THubPage APage);
-    void NotAvailable(bool AShown);
+
+    // TOfferCommands
+    void ShowPosition(TQORDataList* AList) override;
+    void ShowRoute(TQORDataList* AList) override;
+    void ShowRail(TQORDataList* AList) override;
+    void ShowDAT(TQORDataList* AList) override;
+    void SendConfirmation(TQORDataList* AList) override;
+    void Print(TQORDataList* AList) override;
+    void ParkOffer(TDataEntry& AOffer, TSearchEntryType AType) override;
+    void ReloadForCall(TQORDataList& AList, TQORDataEntry& ARow, THubPage APage) override;
+    void LaterOnRow(TQORDataList* AList, const TQORDataEntry* ARow, std::function<void(TQORDataList&)> AJob) override;
+    void NotAvailable(bool AShown) override;
 
     // TParkView
     int ParkedCount() const override;
@@ -139,19 +138,6 @@ private:
     TQORDataList* Masks() const;
     TQORDataList* ParkingOf(TSearchEntryType AType) const;
     QString Text(int ACode, const QString& AFallback) const;
-    void WireParallel();
-    // The stock search's group waits for new results.
-    void ClearedResults();
-    // Runs AJob on the main thread after the row delay, only while the row
-    // is still in AList.
-    void LaterOnRow(TQORDataList* AList, const TQORDataEntry* ARow, std::function<void(TQORDataList&)> AJob);
-    // The tool windows of the selected offer of AList.
-    void ShowPosition(TQORDataList* AList);
-    void ShowRoute(TQORDataList* AList);
-    void ShowRail(TQORDataList* AList);
-    void ShowDAT(TQORDataList* AList);
-    void SendConfirmation(TQORDataList* AList);
-    void Print(TQORDataList* AList);
     void StoreMaskSwitch(TQORDataList& AList, const TQORDataEntry* ARow,
                          bool (*AStore)(TDBHandling&, TSearchEntryType, const TSearchEntry&));
     void MasksChanged(TSearchEntryType AType);

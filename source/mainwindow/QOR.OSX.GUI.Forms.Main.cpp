@@ -89,11 +89,18 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     Commands->SetMaskWindows(FMaskWindows.get());
     FSideWindows = std::make_unique<TMainSideWindows>(*this, FHub, FBitmaps);
     Commands->SetSideWindows(FSideWindows.get());
+    parts.StockSearch->Join(FHub, *Commands,
+                            {[this] { FBrowser->ShowBlank(); }, [this] { FStands->PrepareSheet(); },
+                             [this](const TKFZSearchEntry* AMask) { return Commands->MaskWindows().ParallelSearch(AMask); },
+                             [this] {
+                                 FNavigation->SetPage(tpParallelSearch);
+                                 FNavigation->CloseExpanders(mtParallelSearch);
+                             }});
     RankingPages = new TMainRankingPages(*this, FHub);
     FNavigation = std::make_unique<TMainNavigation>(
         TMainNavigation::TParts{FFrame->PageStack(), FFrame->SideMenu(), *FPages, *FBrowser, *FStands}, FHub,
         TMainNavigation::TJoins{[this] { BringToFront(); },
-                                [this] { Commands->ShowParallelSearchMask(nullptr); },
+                                [stock = parts.StockSearch] { stock->ShowSearchMask(nullptr); },
                                 [this](THubPage APage) { RankingPages->MenuClick(RankingPages->Page(APage)); },
                                 [this] { FActionStates->Update(); }, [this] { LastUserActivity = qor::Now(); }});
     FBrowser->WireLists();

@@ -1,5 +1,6 @@
 // The stock search's page: new and edited searches, the search
-// from a stored car mask, parking a result, and its picture.
+// from a stored car mask, parking a result, the tool windows of a result,
+// the search field, and its picture.
 
 #include "MainWindowFixture.h"
 
@@ -12,6 +13,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -32,6 +34,24 @@ public:
     std::vector<std::optional<QString>> Opened;
 };
 
+// Records the tool windows asked for: the tool and what it was given.
+class TRecordedToolWindows : public TSideWindows {
+public:
+    bool ShowLocation(const TLocationEntry& AWhere) override { return Record("location " + AWhere.PLZ); }
+    bool ShowRouteFinder(const TRouteEntry& ARoute) override { return Record("route " + ARoute.PLZTo); }
+    bool ShowRailInfo(const QString&, const QString& ATo) override { return Record("rail " + ATo); }
+    bool ShowDATValuation(const TDataEntry& AOffer) override { return Record("dat " + AOffer.IntID); }
+    bool ShowPurchaseConfirmation(const TDataEntry& AOffer) override { return Record("confirmation " + AOffer.IntID); }
+    QStringList Opened;
+
+private:
+    bool Record(const QString& AWhat)
+    {
+        Opened << AWhat;
+        return true;
+    }
+};
+
 class ParallelSearchPage : public TMainWindowTest {
 protected:
     void SetUp() override
@@ -40,6 +60,7 @@ protected:
         LoggedIn();
         Main->Commands->RowJobDelayMs = 5;
         Main->Commands->SetMaskWindows(&Window);
+        Main->Commands->SetSideWindows(&Tools);
         Answers = std::make_unique<TDialogService::TScopedAnswers>(
             [this](TMsgDlgType AType, const QString& AText, QMessageBox::StandardButtons AButtons) {
                 Asked.push_back({AType, AText});
@@ -50,6 +71,7 @@ protected:
     {
         Answers.reset();
         Main->Commands->SetMaskWindows(nullptr);
+        Main->Commands->SetSideWindows(nullptr);
         TMainWindowTest::TearDown();
     }
 
@@ -65,12 +87,15 @@ protected:
         Hub->ShowAssetSearch(entries);
     }
     TQORDataList& List() { return *Main->StockSearchPage().List(); }
+    // The page's commands, as the buttons and menus reach them.
+    QAction* Action(const char* AName) const { return Main->findChild<QAction*>(QString::fromLatin1(AName)); }
 
     struct TAsked {
         TMsgDlgType Type;
         QString Text;
     };
     TRecordedSearchWindow Window;
+    TRecordedToolWindows Tools;
     QMessageBox::StandardButton Reply = QMessageBox::Yes;
     std::unique_ptr<TDialogService::TScopedAnswers> Answers;
     std::vector<TAsked> Asked;
@@ -79,14 +104,14 @@ protected:
 TEST_F(ParallelSearchPage, NewAsksBeforeItDropsTheResults)
 {
     // Without results "Neu" does nothing.
-    Main->StockSearchPage().acPSNewSearch->trigger();
+    Action("acPSNewSearch")->trigger();
     EXPECT_TRUE(Asked.empty());
     EXPECT_TRUE(Window.Opened.empty());
 
     Results(3);
     EXPECT_TRUE(Main->findChild<QWidget*>(QStringLiteral("pgrpParallelSearch"))->isEnabled());
     Reply = QMessageBox::No;
-    Main->StockSearchPage().acPSNewSearch->trigger();
+    Action("acPSNewSearch")->trigger();
     ASSERT_EQ(Asked.size(), 1u);
     EXPECT_EQ(Asked[0].Type, TMsgDlgType::mtConfirmation);
     EXPECT_EQ(Asked[0].Text, QStringLiteral("Suchergebnisse verwerfen?"));
@@ -94,7 +119,7 @@ TEST_F(ParallelSearchPage, NewAsksBeforeItDropsTheResults)
     EXPECT_TRUE(Window.Opened.empty());
 
     Reply = QMessageBox::Yes;
-    Main->StockSearchPage().acPSNewSearch->trigger();
+    Action("acPSNewSearch")->trigger();
     EXPECT_EQ(List().RowCount(), 0);
     EXPECT_FALSE(Main->findChild<QWidget*>(QStringLiteral("pgrpParallelSearch"))->isEnabled());
     ASSERT_EQ(Window.Opened.size(), 1u);
@@ -105,12 +130,15 @@ TEST_F(ParallelSearchPage, EditOpensTheLastSearchOnlyWithResults)
 {
     Hub->LastParallelSearch().SetName(QStringLiteral("Golf Diesel"));
     Main->ActionStates().Update();
-    EXPECT_FALSE(Main->StockSearchPage().acPSEditSearch->isEnabled());
-    Main->Commands->acPSEditSearchExecute();
+    QAction* edit = Action("acPSEditSearch");
+    EXPECT_FALSE(edit->isEnabled());
+    // Reached while its state is still to follow, it starts from an empty mask.
+    edit->setEnabled(true);
+    edit->trigger();
     Results(2);
     Main->ActionStates().Update();
-    EXPECT_TRUE(Main->StockSearchPage().acPSEditSearch->isEnabled());
-    Main->StockSearchPage().acPSEditSearch->trigger();
+    EXPECT_TRUE(edit->isEnabled());
+    edit->trigger();
     ASSERT_EQ(Window.Opened.size(), 2u);
     EXPECT_EQ(Window.Opened[0], std::nullopt);
     EXPECT_EQ(Window.Opened[1], QStringLiteral("Golf Diesel"));
@@ -152,9 +180,9 @@ TEST_F(ParallelSearchPage, ParkingAResultKeepsItsRow)
     Results(3);
     List().SetItemIndex(1);
     Main->ActionStates().Update();
-    ASSERT_TRUE(Main->StockSearchPage().acPSPark->isEnabled());
-    Main->StockSearchPage().acPSPark->trigger();
-    Main->StockSearchPage().acPSPark->trigger();
+    ASSERT_TRUE(Action("acPSPark")->isEnabled());
+    Action("acPSPark")->trigger();
+    Action("acPSPark")->trigger();
     EXPECT_EQ(List().RowCount(), 3);
     TQORDataList& parking = *Main->ParkingPage().Lists()[sePKW];
     ASSERT_EQ(parking.RowCount(), 2);
@@ -176,6 +204,48 @@ TEST_F(ParallelSearchPage, ParkingAResultKeepsItsRow)
     EXPECT_EQ(Asked[0].Type, TMsgDlgType::mtError);
     EXPECT_EQ(parking.RowCount(), 2);
     EXPECT_EQ(List().RowCount(), 3);
+}
+
+TEST_F(ParallelSearchPage, ToolsOpenForTheChosenResult)
+{
+    Results(3);
+    // The commands act on the selected row; the row's buttons choose theirs.
+    const struct {
+        const char* Action;
+        TOnRowEvent TQORDataListEvents::*RowButton;
+        QString Tool;
+        QString TDataEntry::*Given;
+    } cases[] = {
+        {"acPSShowPosition", &TQORDataListEvents::OnMapsClick, "location", &TDataEntry::Postalcode},
+        {"acPSRoute", &TQORDataListEvents::OnRouteClick, "route", &TDataEntry::Postalcode},
+        {"acPSRailInfo", &TQORDataListEvents::OnTrailClick, "rail", &TDataEntry::City},
+        {"acPSDAT", nullptr, "dat", &TDataEntry::IntID},
+        {"acPSSendConfirmation", nullptr, "confirmation", &TDataEntry::IntID},
+    };
+    auto opened = [&](const auto& ACase, int ARow) {
+        return ACase.Tool + ' ' + (*List().Items().Row(ARow)->fCarsData).*ACase.Given;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Action);
+        Tools.Opened.clear();
+        List().SetItemIndex(1);
+        Action(c.Action)->trigger();
+        EXPECT_EQ(Tools.Opened, QStringList{opened(c, 1)});
+        if (!c.RowButton)
+            continue;
+        (List().Events.*c.RowButton)({List().Items().Row(2), 2});
+        EXPECT_EQ(List().ItemIndex(), 2);
+        EXPECT_EQ(Tools.Opened, (QStringList{opened(c, 1), opened(c, 2)}));
+    }
+    EXPECT_NE(opened(cases[0], 1), opened(cases[0], 2));
+    EXPECT_TRUE(Asked.empty());
+}
+
+TEST_F(ParallelSearchPage, TheSearchFieldFiltersTheResults)
+{
+    Results(3);
+    Main->findChild<QLineEdit*>(QStringLiteral("sePSSearch"))->setText(QStringLiteral("Astra"));
+    EXPECT_EQ(List().SearchText(), QStringLiteral("Astra"));
 }
 
 class ParallelSearchPicture : public ParallelSearchPage, public ::testing::WithParamInterface<bool> {};

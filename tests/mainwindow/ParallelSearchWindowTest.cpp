@@ -39,7 +39,7 @@ protected:
 
     TKFZParallelSearch* OpenWindow(const TKFZSearchEntry* ASearch)
     {
-        Main->Commands->ShowParallelSearchMask(ASearch);
+        Main->StockSearchPage().ShowSearchMask(ASearch);
         auto* window = dynamic_cast<TKFZParallelSearch*>(Main->Stands().PopupFrame());
         EXPECT_TRUE(window);
         if (window) {

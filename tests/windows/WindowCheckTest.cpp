@@ -51,6 +51,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTest>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -377,11 +378,12 @@ TEST_P(WindowCheck, SettingsDialog)
     // the bar shows it.
     static const char* pages[] = {"general", "view", "notifications", "telecommunication", "reporting", "misc", "general"};
     auto* bar = window.findChild<QToolBar*>(QStringLiteral("ntMain"));
-    ASSERT_TRUE(bar);
+    auto* shown = window.findChild<QStackedWidget*>(QStringLiteral("tcMain"));
+    ASSERT_TRUE(bar && shown);
     for (int page = 0; page < 7; ++page) {
         if (page > 0)
             QTest::mouseClick(bar->widgetForAction(bar->actions().at(page % 6)), Qt::LeftButton);
-        ASSERT_EQ(window.PageIndex(), page % 6);
+        ASSERT_EQ(shown->currentIndex(), page % 6);
         const QString name = QStringLiteral("settings-") + QLatin1String(pages[page]) + (page == 6 ? QStringLiteral("-again") : QString());
         ASSERT_NO_FATAL_FAILURE(Check(window, name));
     }

@@ -57,7 +57,7 @@ TStockSearchPage::TStockSearchPage(TQORBitmapContainer& ABitmaps, QWidget* APare
     layout->addWidget(FCount);
     FGroup->setEnabled(false);
     FollowList(FList);
-    connect(FSearch, &QLineEdit::textChanged, this, &TStockSearchPage::SearchChanged);
+    connect(FSearch, &QLineEdit::textChanged, FList, [this](const QString& AText) { FList->SetSearchText(AText); });
 
     FExtras = new QMenu(this);
     FExtras->setObjectName(QStringLiteral("popPSExtras"));
@@ -72,11 +72,6 @@ void TStockSearchPage::UpdateActions()
     for (QAction* action : {acPSOpenHP, acPSMakeCall, acPSPark, acPSExtras})
         action->setEnabled(selected);
     acPSEditSearch->setEnabled(FList->RowCount() > 0);
-}
-
-QString TStockSearchPage::SearchText() const
-{
-    return FSearch->text();
 }
 
 bool TStockSearchPage::FocusSearch()

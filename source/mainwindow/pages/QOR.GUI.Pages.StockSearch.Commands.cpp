@@ -1,0 +1,160 @@
+// What the stock search page's commands do: always passenger cars, always
+// the page's one list. Parking keeps the result row.
+
+#include "QOR.GUI.Pages.StockSearch.h"
+
+#include "QOR.Data.Properties.h"
+#include "QOR.Defines.Searches.KFZ.h"
+#include "QOR.GUI.MessageDialog.h"
+#include "QOR.GUI.Pages.OfferCommands.h"
+#include "QOR.Hub.Commands.h"
+
+#include <QAction>
+
+namespace {
+
+TDataEntry* SelectedOffer(TQORDataList* AList)
+{
+    TQORDataEntry* row = AList->SelectedItem();
+    return row ? row->fCarsData.get() : nullptr;
+}
+
+}  // namespace
+
+void TStockSearchPage::Join(THubCommands& AHub, TOfferCommands& AShared, TJoins AJoins)
+{
+    FHub = &AHub;
+    FShared = &AShared;
+    FJoins = std::move(AJoins);
+    Wire();
+}
+
+void TStockSearchPage::Wire()
+{
+    TQORDataList* list = FList;
+    TOfferCommands& shared = *FShared;
+    connect(acPSOpenHP, &QAction::triggered, this, [this] { OpenSelected(); });
+    connect(acPSMakeCall, &QAction::triggered, this, [this, list] {
+        if (TQORDataEntry* row = list->SelectedItem())
+            Call({row, list->Items().IndexOf(row)});
+    });
+    connect(acPSPark, &QAction::triggered, this, [this] { ParkSelected(); });
+    connect(acPSShowPosition, &QAction::triggered, this, [&shared, list] { shared.ShowPosition(list); });
+    connect(acPSRoute, &QAction::triggered, this, [this, &shared, list] {
+        FJoins.ShowBlank();
+        shared.ShowRoute(list);
+    });
+    connect(acPSRailInfo, &QAction::triggered, this, [this, &shared, list] {
+        FJoins.ShowBlank();
+        shared.ShowRail(list);
+    });
+    connect(acPSSendConfirmation, &QAction::triggered, this, [&shared, list] { shared.SendConfirmation(list); });
+    connect(acPSDAT, &QAction::triggered, this, [&shared, list] { shared.ShowDAT(list); });
+    connect(acPSPrint, &QAction::triggered, this, [&shared, list] { shared.Print(list); });
+    connect(acPSNewSearch, &QAction::triggered, this, [this] { NewSearch(); });
+    connect(acPSEditSearch, &QAction::triggered, this, [this] { EditSearch(); });
+    list->Events.OnTelephoneClick = [this](const TQORRowRef& ARef) { Call(ARef); };
+    list->Events.OnParkClick = [this](const TQORRowRef& ARef) { ParkLater(ARef); };
+    const std::pair<TOnRowEvent TQORDataListEvents::*, QAction*> tools[] = {
+        {&TQORDataListEvents::OnMapsClick, acPSShowPosition},
+        {&TQORDataListEvents::OnRouteClick, acPSRoute},
+        {&TQORDataListEvents::OnTrailClick, acPSRailInfo}};
+    for (const auto& [event, action] : tools)
+        list->Events.*event = [list, action](const TQORRowRef& ARef) {
+            list->SetItemIndex(ARef.Index);
+            action->trigger();
+        };
+}
+
+void TStockSearchPage::OpenSelected()
+{
+    if (TDataEntry* offer = SelectedOffer(FList)) {
+        FHub->ShowCarDetails(*offer);
+        FList->IgnoreClick();
+    }
+}
+
+void TStockSearchPage::ParkSelected()
+{
+    // The result stays in the list; a refused store is reported and
+    // parks nothing.
+    if (TDataEntry* offer = SelectedOffer(FList))
+        FShared->ParkOffer(*offer, sePKW);
+}
+
+void TStockSearchPage::ParkLater(const TQORRowRef& ARef)
+{
+    const TQORDataEntry* row = ARef.Row;
+    FShared->LaterOnRow(FList, row, [this, row](TQORDataList& AList) {
+        AList.SetItemIndex(AList.Items().IndexOf(row));
+        ParkSelected();
+    });
+}
+
+void TStockSearchPage::Call(const TQORRowRef& ARef)
+{
+    if (!ARef.Row || !ARef.Row->fCarsData)
+        return;
+    TDataEntry& offer = *ARef.Row->fCarsData;
+    if (!offer.Telephone.isEmpty()) {
+        FHub->MakeCarCall(offer, true);
+        return;
+    }
+    FShared->ReloadForCall(*FList, *ARef.Row, hpParallelSearch);
+}
+
+void TStockSearchPage::ShowSearchMask(const TKFZSearchEntry* AMask)
+{
+    if (!FShared)
+        return;
+    // Over the ranking pages the overview shows first; the browser goes.
+    FJoins.PrepareSheet();
+    FShared->NotAvailable(FJoins.ShowMaskWindow(AMask));
+}
+
+void TStockSearchPage::EditSearch()
+{
+    const bool withResults = FList->RowCount() > 0;
+    ShowSearchMask(withResults ? &FHub->LastParallelSearch() : nullptr);
+}
+
+void TStockSearchPage::NewSearch()
+{
+    if (FList->RowCount() == 0)
+        return;
+    if (TDialogService::MessageDlg(window(), TMsgDlgType::mtConfirmation, QStringLiteral("Suchergebnisse verwerfen?"),
+                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    FList->ClearAll();
+    ClearResults();
+    ShowSearchMask(nullptr);
+}
+
+void TStockSearchPage::ClearResults()
+{
+    SetResultsShown(false);
+    SetCount(0);
+}
+
+void TStockSearchPage::SearchFromMask(const TKFZSearchEntry& AMask)
+{
+    if (!FHub)
+        return;
+    FJoins.ShowBlank();
+    if (FList->RowCount() > 0
+        && TDialogService::MessageDlg(window(), TMsgDlgType::mtInformation, QStringLiteral("Aktuelle Suche verwerfen?"),
+                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               == QMessageBox::No)
+        return;
+    // The mask is copied before the list goes: it may be the hub's own.
+    TKFZSearchEntry& last = FHub->LastParallelSearch();
+    if (&last != &AMask)
+        last.Assign(&AMask);
+    FJoins.ShowPage();
+    FList->ClearAll();
+    ClearResults();
+    if (FHub->CurrentProperties().MaxCachedVehicles < 31)
+        FHub->ClearCaches(false, true, false);
+    ShowSearchMask(&last);
+}
