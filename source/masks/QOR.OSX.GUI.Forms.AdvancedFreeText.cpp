@@ -210,6 +210,7 @@ void TAdvancedFreeTextForm::BuildToolBar(QVBoxLayout* ALayout)
     row->addWidget(htlblShowHelp);
     ALayout->addWidget(bar);
 
+    connect(cboSearchType, &QComboBox::currentIndexChanged, this, [this] { UpdateInfoText(); });
     connect(tbbAddCondition, &QToolButton::clicked, this, [this] { AddCondition(); });
     connect(tbbRemoveCondition, &QToolButton::clicked, this, [this] { RemoveLastCondition(); });
     connect(htlblShowHelp, &QLabel::linkActivated, this, [] {
@@ -235,6 +236,11 @@ TAdvancedTextSearchItem* TAdvancedFreeTextForm::AddCondition()
     item->setObjectName(QStringLiteral("Item_%1").arg(iCaseCounter));
     FRowLayout->insertWidget(FRowLayout->count() - 1, item);
     FRows.push_back(item);
+    // The summary follows each key and choice at once.
+    connect(item->txtValue, &QLineEdit::textChanged, this, [this] { UpdateInfoText(); });
+    for (QComboBox* combo : {item->cboProperty, item->cboSearchValueType})
+        connect(combo, &QComboBox::currentIndexChanged, this, [this] { UpdateInfoText(); });
+    UpdateInfoText();
     return item;
 }
 
@@ -244,6 +250,7 @@ void TAdvancedFreeTextForm::RemoveLastCondition()
         return;
     delete FRows.back();
     FRows.pop_back();
+    UpdateInfoText();
 }
 
 void TAdvancedFreeTextForm::UpdateInfoText()
