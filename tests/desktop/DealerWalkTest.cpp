@@ -1126,7 +1126,7 @@ TEST_F(Day1, TheListingsPageOpensInsideTheProgram)
         WaitFor(listingShown, 20000);
     }
     EXPECT_TRUE(listingShown()) << page->url().toString().toStdString() << " shows: " << text->left(300).toStdString();
-    EXPECT_EQ(page->title(), offer->CarLabel);
+    EXPECT_EQ(page->title().toStdString(), offer->CarLabel.toStdString());
     // The screen follows the page when its next frame is composed.
     EXPECT_TRUE(WaitFor([&] { return ShowsContent(page) && SameShare(OnScreen(page), detail) < 0.5; }))
         << "the screen still shows the offer's page";
