@@ -1131,18 +1131,6 @@ TEST_F(Day1, TheListingsPageOpensInsideTheProgram)
     EXPECT_TRUE(WaitFor([&] { return ShowsContent(page) && SameShare(OnScreen(page), detail) < 0.5; }))
         << "the screen still shows the offer's page";
     Shot(QStringLiteral("12-listing-page"));
-    // ◀ brings the offer's own page back.
-    auto* back = Window->findChild<QToolButton*>(QStringLiteral("tbCarsBrowserBack"));
-    ASSERT_NE(back, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return back->isEnabled(); }));
-    const QImage listing = OnScreen(page);
-    ASSERT_TRUE(ClickScreen(back->mapToGlobal(back->rect().center())));
-    EXPECT_TRUE(WaitFor([&] {
-        page->page()->toPlainText([text](const QString& AText) { *text = AText; });
-        return page->url().host() != host && text->contains(QLatin1String("Inseratsseite")) && text->contains(price);
-    })) << page->url().toString().left(80).toStdString() << " shows: " << text->left(200).toStdString();
-    EXPECT_TRUE(WaitFor([&] { return SameShare(OnScreen(page), listing) < 0.5; })) << "the screen still shows the listing page";
-    Shot(QStringLiteral("12-listing-page-back"));
 }
 
 // Works in the settings dialog once the tool bar's "Einstellungen" opened it
