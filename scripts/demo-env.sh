@@ -16,12 +16,15 @@ demo_cleanup() {
 }
 trap demo_cleanup EXIT
 
-# The stand-in on a free port with a certificate made for this run; the
-# program trusts it through the generated service configuration.
+# The stand-in on a free port with a certificate made for this run, which
+# also names the listing hosts the configuration maps onto it; the program
+# trusts it through the generated service configuration.
 demo_start_standin() {
+  local names
+  names=$("$bin/qor_standin" --listing-hosts | sed 's/^/DNS:/' | paste -sd, -)
   openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes \
     -keyout "$demo/key.pem" -out "$demo/cert.pem" -days 1 -subj /CN=localhost \
-    -addext subjectAltName=IP:127.0.0.1,DNS:localhost 2>/dev/null
+    -addext "subjectAltName=IP:127.0.0.1,DNS:localhost,$names" 2>/dev/null
   "$bin/qor_standin" --port 0 --config "$bin/resources/services/services.ini" \
     --cert "$demo/cert.pem" --key "$demo/key.pem" --write-config "$demo/services.ini" >"$demo/port" &
   demo_pids+=($!)

@@ -6,6 +6,7 @@
 #include "QOR.Hub.Services.h"
 #include "QOR.Platform.Format.h"
 #include "QOR.Services.Config.h"
+#include "QOR.Services.HostMap.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -289,18 +290,13 @@ struct TQORHTTPSecureBridge::TEngine {
             HeaderList = curl_slist_append(HeaderList, line.constData());
         curl_easy_setopt(Handle, CURLOPT_HTTPHEADER, HeaderList);
     }
-    // Hosts that the service configuration sends elsewhere ([hostmap]:
-    // host = address:port), whatever port a link names; none without it.
+    // The configuration's host map; none without it.
     void SetHostMap(const TQORServiceConfig& AConfig)
     {
         curl_slist_free_all(HostMap);
         HostMap = nullptr;
-        const QString section = QStringLiteral("hostmap");
-        for (const QString& host : AConfig.Ini().ReadSection(section)) {
-            const QString target = AConfig.Value(section, host);
-            if (!target.isEmpty())
-                HostMap = curl_slist_append(HostMap, (host.trimmed() + QStringLiteral("::") + target).toUtf8().constData());
-        }
+        for (const THostMapEntry& entry : ReadHostMap(AConfig))
+            HostMap = curl_slist_append(HostMap, (entry.Host + QStringLiteral("::") + entry.Target).toUtf8().constData());
         curl_easy_setopt(Handle, CURLOPT_CONNECT_TO, HostMap);
     }
 };

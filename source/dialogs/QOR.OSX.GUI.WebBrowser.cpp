@@ -4,6 +4,7 @@
 #include "QOR.Defines.Data.DetailPage.h"
 #include "QOR.GUI.Presenter.h"
 #include "QOR.Services.Config.h"
+#include "QOR.Services.HostMap.h"
 
 #include <QApplication>
 #include <QDir>
@@ -147,6 +148,16 @@ void TWebBrowser::PrepareWebEngine()
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The engine reads its switches once, when it starts: the web views
+    // follow the HTTP client's host map from then on.
+    QStringList skipped;
+    const std::vector<THostMapEntry> map = ReadHostMap(*TQORServiceConfig::Current(), &skipped);
+    for (const QString& host : skipped)
+        qCWarning(lcQor).noquote() << "[hostmap]: Eintrag übergangen:" << host;
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    const QByteArray mapped = WithHostResolverRules(flags, map);
+    if (mapped != flags)
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", mapped);
 }
 
 bool TWebBrowser::Navigate(const QUrl& AUrl, QWebEnginePage::NavigationType AType, bool AIsMainFrame)

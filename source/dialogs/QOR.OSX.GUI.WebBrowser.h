@@ -67,8 +67,10 @@ public:
     // True while the shown document is one the program made.
     bool IsOwnPage() const { return FOwnPage; }
 
-    // Called before the application object exists: the engine's sandbox
-    // stays on unless the program runs as root, where it cannot start.
+    // Called before the application object exists, once the service
+    // configuration is known: the engine's sandbox stays on unless the
+    // program runs as root, where it cannot start, and the engine resolves
+    // the hosts of the configuration's [hostmap] as the HTTP client does.
     static void PrepareWebEngine();
 
 Q_SIGNALS:

@@ -457,6 +457,10 @@ void TMaskFrame::TntFormShow()
 
 void TMaskFrame::Reveal()
 {
+    // The busy indicator goes with the first picture of the content: it
+    // would lie over the fields while they fade in.
+    aiLoading->hide();
+    aiLoading->setEnabled(false);
     lMain->setVisible(true);
     pButtons->setVisible(true);
     // The filled content has its size now: the host may give it more room.
@@ -465,11 +469,6 @@ void TMaskFrame::Reveal()
     fade->setDuration(Timing.FadeMs);
     fade->setEndValue(1.0);
     fade->start(QAbstractAnimation::DeleteWhenStopped);
-    QTimer::singleShot(Timing.RevealWaitMs, this, [this] {
-        lMain->setVisible(true);
-        aiLoading->hide();
-        aiLoading->setEnabled(false);
-    });
 }
 
 void TMaskFrame::pecboCarlabelClick()

@@ -43,7 +43,6 @@ struct TMaskContext {
 struct TMaskTiming {
     int FillDelayMs = 200;    // from DoInit to the filling
     int FadeMs = 1000;        // the content fades in
-    int RevealWaitMs = 500;   // then the busy indicator goes
     int ModelsDelayMs = 150;  // edit windows: stored models checked after the load
     // FillDelayMs of the new windows of a class with TMaskClass::SlowNewFill
     int SlowFillDelayMs = 500;

@@ -216,6 +216,7 @@ void TAdvancedFreeTextForm::BuildToolBar(QVBoxLayout* ALayout)
     row->addWidget(htlblShowHelp);
     ALayout->addWidget(bar);
 
+    connect(cboSearchType, &QComboBox::currentIndexChanged, this, [this] { UpdateInfoText(); });
     connect(tbbAddCondition, &QToolButton::clicked, this, [this] { AddCondition(); });
     connect(tbbRemoveCondition, &QToolButton::clicked, this, [this] { RemoveLastCondition(); });
     connect(htlblShowHelp, &QLabel::linkActivated, this, [] {
@@ -242,6 +243,11 @@ TAdvancedTextSearchItem* TAdvancedFreeTextForm::AddCondition()
     FRowLayout->insertWidget(FRowLayout->count() - 1, item);
     FRows.push_back(item);
     qor::ApplyLayoutTabOrder(this);  // the new row's inputs before the buttons below
+    // The summary follows each key and choice at once.
+    connect(item->txtValue, &QLineEdit::textChanged, this, [this] { UpdateInfoText(); });
+    for (QComboBox* combo : {item->cboProperty, item->cboSearchValueType})
+        connect(combo, &QComboBox::currentIndexChanged, this, [this] { UpdateInfoText(); });
+    UpdateInfoText();
     return item;
 }
 
@@ -251,6 +257,7 @@ void TAdvancedFreeTextForm::RemoveLastCondition()
         return;
     delete FRows.back();
     FRows.pop_back();
+    UpdateInfoText();
 }
 
 void TAdvancedFreeTextForm::UpdateInfoText()

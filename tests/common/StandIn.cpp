@@ -10,9 +10,18 @@ namespace qortest {
 namespace {
 
 // The hosts of the stand-in's listing pages, which its configuration maps
-// onto it.
-const char* const ListingHostNames = "DNS:suchen.mobile.de,DNS:m.mobile.de,DNS:www.autoscout24.de,DNS:www.webmobil24.de,"
-                                     "DNS:www.quoka.de,DNS:www.kleinanzeigen.de";
+// onto it, as the certificate's names.
+QString ListingHostNames()
+{
+    QProcess standIn;
+    standIn.start(BuiltProgram(QStringLiteral("qor_standin")), {QStringLiteral("--listing-hosts")});
+    standIn.waitForFinished(20000);
+    QStringList names;
+    for (const QByteArray& host : standIn.readAllStandardOutput().split('\n'))
+        if (!host.trimmed().isEmpty())
+            names << QStringLiteral("DNS:") + QString::fromLatin1(host.trimmed());
+    return names.join(QLatin1Char(','));
+}
 
 // One certificate for the whole test program, made on first use.
 struct TTestCertificate {
@@ -27,7 +36,7 @@ struct TTestCertificate {
                        QStringLiteral("-keyout"), Dir.filePath(QStringLiteral("key.pem")), QStringLiteral("-out"),
                        Dir.filePath(QStringLiteral("cert.pem")), QStringLiteral("-days"), QStringLiteral("2"),
                        QStringLiteral("-subj"), QStringLiteral("/CN=localhost"), QStringLiteral("-addext"),
-                       QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost,") + QLatin1String(ListingHostNames)});
+                       QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost,") + ListingHostNames()});
         Made = openssl.waitForFinished(20000) && openssl.exitCode() == 0;
     }
 };

@@ -65,6 +65,7 @@
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWebEnginePage>
@@ -510,6 +511,31 @@ bool ShowsContent(QWidget* AWidget)
         for (int x = 0; x < shown.width(); x += 2)
             shades.insert(shown.pixel(x, y));
     return shades.size() > 20;
+}
+
+// Where the link ACaption of APage is, once the page shows AText and the
+// link is what lies at that point (a link out of view is scrolled to).
+bool LinkOnPage(QWebEngineView* APage, const QString& AText, const QString& ACaption, QPoint& AAt)
+{
+    const auto found = std::make_shared<QVariantList>();
+    const bool shown = WaitFor([&] {
+        APage->page()->runJavaScript(
+            QStringLiteral("(function() {"
+                           "  if (!document.body || document.body.innerText.indexOf('%1') < 0) return [];"
+                           "  var a = Array.from(document.querySelectorAll('a')).find(e => e.textContent.trim() == '%2');"
+                           "  if (!a) return [];"
+                           "  var r = a.getBoundingClientRect();"
+                           "  if (r.top < 0 || r.bottom > window.innerHeight) { a.scrollIntoView({block: 'center'}); return []; }"
+                           "  var x = r.left + r.width / 2, y = r.top + r.height / 2;"
+                           "  return a.contains(document.elementFromPoint(x, y)) ? [x, y] : [];"
+                           "})()")
+                .arg(AText, ACaption),
+            [found](const QVariant& AResult) { *found = AResult.toList(); });
+        return found->size() == 2;
+    });
+    if (shown)
+        AAt = QPoint(int(found->at(0).toDouble()), int(found->at(1).toDouble()));
+    return shown;
 }
 
 // The button of the tool bar ABar (of AWindow) for the action AAction.
@@ -1005,46 +1031,35 @@ TEST_F(Day1, TheParkedHitShowsItsPicture)
     Shot(QStringLiteral("07-parked-picture"));
 }
 
+// Opens the car list and clicks its top row as the user does: AOffer is the
+// row clicked (a hit arriving meanwhile may have moved it down), APage the
+// browser beside the list that shows its page.
+void ClickTopHit(const TDataEntry*& AOffer, QWebEngineView*& APage)
+{
+    DealerDay::OpenSection("exVehicles");
+    DealerDay::OpenClassRow(QStringLiteral("Vehicles"), QStringLiteral("PKW"));
+    TQORDataList* list = DealerDay::CarList();
+    ASSERT_TRUE(WaitFor([&] { return list->RowCount() > 0 && list->View()->isVisible(); }));
+    QTest::mouseClick(list->View()->viewport(), Qt::LeftButton, {},
+                      list->View()->visualRect(list->View()->model()->index(0, 0)).center());
+    ASSERT_NE(list->SelectedItem(), nullptr);
+    AOffer = list->SelectedItem()->fCarsData.get();
+    ASSERT_NE(AOffer, nullptr);
+    auto* panel = DealerDay::Window->findChild<QWidget*>(QStringLiteral("pCarsRight"));
+    ASSERT_TRUE(WaitFor([&] { return panel->isVisible(); })) << "no detail page beside the list";
+    APage = PanelBrowser(panel);
+    ASSERT_NE(APage, nullptr);
+}
+
 TEST_F(Day1, ACallFromTheDetailPageDialsTheSellersNumber)
 {
     if (!State.HitsArrived)
         GTEST_SKIP() << "waits for: the hits of the car mask";
-    OpenSection("exVehicles");
-    OpenClassRow(QStringLiteral("Vehicles"), QStringLiteral("PKW"));
-    TQORDataList* list = CarList();
-    ASSERT_TRUE(WaitFor([&] { return list->RowCount() > 0 && list->View()->isVisible(); }));
-    QTest::mouseClick(list->View()->viewport(), Qt::LeftButton, {},
-                      list->View()->visualRect(list->View()->model()->index(0, 0)).center());
-    // The row clicked, which a hit arriving meanwhile may have moved down.
-    ASSERT_NE(list->SelectedItem(), nullptr);
-    const TDataEntry* offer = list->SelectedItem()->fCarsData.get();
-    ASSERT_NE(offer, nullptr);
-    auto* panel = Window->findChild<QWidget*>(QStringLiteral("pCarsRight"));
-    ASSERT_TRUE(WaitFor([&] { return panel->isVisible(); })) << "no detail page beside the list";
-    QWebEngineView* page = PanelBrowser(panel);
-    ASSERT_NE(page, nullptr);
-    // Where the page's "Anrufen" is, once the page is this offer's and the
-    // link is what lies at that point.
-    const auto button = std::make_shared<QVariantList>();
+    const TDataEntry* offer = nullptr;
+    QWebEngineView* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ClickTopHit(offer, page));
     const QString price = QLocale(QLocale::German).toString(qint64(offer->Costs));
-    const auto findButton = [&] {
-        button->clear();
-        return WaitFor([&] {
-            page->page()->runJavaScript(
-                QStringLiteral("(function() {"
-                               "  if (!document.body || document.body.innerText.indexOf('%1') < 0) return [];"
-                               "  var a = Array.from(document.querySelectorAll('a')).find(e => e.textContent.trim() == 'Anrufen');"
-                               "  if (!a) return [];"
-                               "  var r = a.getBoundingClientRect();"
-                               "  if (r.top < 0 || r.bottom > window.innerHeight) { a.scrollIntoView({block: 'center'}); return []; }"
-                               "  var x = r.left + r.width / 2, y = r.top + r.height / 2;"
-                               "  return a.contains(document.elementFromPoint(x, y)) ? [x, y] : [];"
-                               "})()")
-                    .arg(price),
-                [button](const QVariant& AResult) { *button = AResult.toList(); });
-            return button->size() == 2;
-        });
-    };
+    QPoint button;
     // The page shows the offer's picture, as the row does.
     const auto picture = std::make_shared<int>(-1);
     EXPECT_TRUE(WaitFor([&] {
@@ -1065,9 +1080,10 @@ TEST_F(Day1, ACallFromTheDetailPageDialsTheSellersNumber)
     // A page still scrolling on the screen takes the click elsewhere: the
     // user clicks once more.
     for (int attempt = 0; attempt < 3 && !dialled(); ++attempt) {
-        ASSERT_TRUE(findButton()) << "no \"Anrufen\" on the detail page of " << offer->CarLabel.toStdString();
+        ASSERT_TRUE(LinkOnPage(page, price, QStringLiteral("Anrufen"), button))
+            << "no \"Anrufen\" on the detail page of " << offer->CarLabel.toStdString();
         ASSERT_TRUE(WaitFor([&] { return ShowsContent(page); })) << "the page is not painted on the screen";
-        ASSERT_TRUE(ClickScreen(page->mapToGlobal(QPoint(int(button->at(0).toDouble()), int(button->at(1).toDouble())))));
+        ASSERT_TRUE(ClickScreen(page->mapToGlobal(button)));
         WaitFor(dialled, 10000);
     }
     if (address.isEmpty())
@@ -1082,6 +1098,45 @@ TEST_F(Day1, ACallFromTheDetailPageDialsTheSellersNumber)
     while (shown.startsWith(QLatin1Char('0')))
         shown.remove(0, 1);
     EXPECT_TRUE(address.endsWith(shown)) << address.toStdString() << " is not " << shown.toStdString();
+}
+
+TEST_F(Day1, TheListingsPageOpensInsideTheProgram)
+{
+    if (!State.HitsArrived)
+        GTEST_SKIP() << "waits for: the hits of the car mask";
+    const TDataEntry* offer = nullptr;
+    QWebEngineView* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ClickTopHit(offer, page));
+    const QString price = QLocale(QLocale::German).toString(qint64(offer->Costs));
+    const QString host = QUrl(offer->URL()).host();
+    ASSERT_FALSE(host.isEmpty()) << offer->URL().toStdString();
+    // The marketplace's page under its own host, as the stand-in serves it
+    // through the configuration's host map: neither the engine's error page
+    // nor the offer's own page, whose buttons name the listing page.
+    const auto text = std::make_shared<QString>();
+    const auto listingShown = [&] {
+        page->page()->toPlainText([text](const QString& AText) { *text = AText; });
+        return page->url().host() == host && text->contains(offer->CarLabel)
+               && !text->contains(QLatin1String("Inseratsseite"));
+    };
+    // A page still scrolling on the screen takes the click elsewhere: the
+    // user clicks once more.
+    QImage detail;
+    for (int attempt = 0; attempt < 3 && !listingShown(); ++attempt) {
+        QPoint link;
+        if (!LinkOnPage(page, price, QStringLiteral("Inseratsseite"), link))
+            break;
+        ASSERT_TRUE(WaitFor([&] { return ShowsContent(page); })) << "the page is not painted on the screen";
+        detail = OnScreen(page);
+        ASSERT_TRUE(ClickScreen(page->mapToGlobal(link)));
+        WaitFor(listingShown, 20000);
+    }
+    EXPECT_TRUE(listingShown()) << page->url().toString().toStdString() << " shows: " << text->left(300).toStdString();
+    EXPECT_EQ(page->title().toStdString(), offer->CarLabel.toStdString());
+    // The screen follows the page when its next frame is composed.
+    EXPECT_TRUE(WaitFor([&] { return ShowsContent(page) && SameShare(OnScreen(page), detail) < 0.5; }))
+        << "the screen still shows the offer's page";
+    Shot(QStringLiteral("12-listing-page"));
 }
 
 // Works in the settings dialog once the tool bar's "Einstellungen" opened it

@@ -78,7 +78,7 @@ TEST_F(MainHeavyMasks, NewAndEditOpenTheClassWindows)
 
 TEST_F(MainHeavyMasks, ANewMaskJoinsItsClassListWhileAnotherIsShown)
 {
-    TMaskFrame::Timing = {0, 0, 0, 0, 0};
+    TMaskFrame::Timing = {0, 0, 0, 0};
     Main->Navigation().ClassButtonClick(maSearchMasks, sePKW);
     Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->actions().at(seTractor)->trigger();
     TMaskFrame* window = Shown();

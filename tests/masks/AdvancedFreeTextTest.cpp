@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,40 @@ TEST(AdvancedFreeText, SummaryFollowsTheRows)
     EXPECT_EQ(form.lblSearchInfo->text(), QStringLiteral("Bezeichnung enthält golf UND Beschreibung exakt tdi"));
     EXPECT_EQ(form.tmrUpdateInfo.interval(), 2000);
     EXPECT_TRUE(form.tmrUpdateInfo.isActive());
+}
+
+// Typed key by key and chosen with the keyboard, as the user does: the
+// summary shows each change at once, without waiting for the timer.
+TEST(AdvancedFreeText, TheSummaryFollowsEachKeyAtOnce)
+{
+    TAdvancedFreeTextForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTest::mouseClick(form.tbbAddCondition, Qt::LeftButton);
+    ASSERT_EQ(form.Rows().size(), 1u);
+    TAdvancedTextSearchItem* row = form.Rows()[0];
+    QTest::mouseClick(row->txtValue, Qt::LeftButton);
+    QString typed;
+    for (const QChar key : QStringLiteral("golf")) {
+        QTest::keyClick(row->txtValue, key.toLatin1());
+        typed += key;
+        EXPECT_EQ(form.lblSearchInfo->text(), QStringLiteral("Bezeichnung enthält ") + typed);
+    }
+    QTest::keyClick(row->txtValue, Qt::Key_Backspace);
+    EXPECT_EQ(form.lblSearchInfo->text(), QStringLiteral("Bezeichnung enthält gol"));
+    row->cboSearchValueType->setFocus();
+    QTest::keyClick(row->cboSearchValueType, Qt::Key_Down);
+    EXPECT_EQ(form.lblSearchInfo->text(), QStringLiteral("Bezeichnung enthält nicht gol"));
+    // A second row and the other combination show at once too.
+    QTest::mouseClick(form.tbbAddCondition, Qt::LeftButton);
+    ASSERT_EQ(form.Rows().size(), 2u);
+    QTest::mouseClick(form.Rows()[1]->txtValue, Qt::LeftButton);
+    QTest::keyClicks(form.Rows()[1]->txtValue, QStringLiteral("tdi"));
+    form.cboSearchType->setFocus();
+    QTest::keyClick(form.cboSearchType, Qt::Key_Down);
+    EXPECT_EQ(form.lblSearchInfo->text(), QStringLiteral("Bezeichnung enthält nicht gol ODER Bezeichnung enthält tdi"));
+    QTest::mouseClick(form.tbbRemoveCondition, Qt::LeftButton);
+    EXPECT_EQ(form.lblSearchInfo->text(), QStringLiteral("Bezeichnung enthält nicht gol"));
 }
 
 TEST(AdvancedFreeText, EditorReportsItsResultAndIsReleasedLater)

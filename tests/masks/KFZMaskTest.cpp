@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -149,6 +150,30 @@ TEST_F(KFZMask, EditingRewritesTheSameRowActiveWithItsConditionSet)
     EXPECT_TRUE(rows[0]->IsActive);
     EXPECT_FALSE(rows[0]->IsMetallic);
     EXPECT_EQ(window.iResult, 1);
+}
+
+// While the content fades in, nothing lies over its fields: the busy bar
+// in the middle ("Preis bis" lies there) goes with the content's first picture.
+TEST_F(KFZMask, TheFadingContentShowsNoBusyBarOverItsFields)
+{
+    TMaskTiming timing;
+    timing.FillDelayMs = 0;
+    timing.FadeMs = 60000;  // the content stays faint for the picture
+    TMaskFrame::Timing = timing;
+    for (const bool dark : {false, true}) {
+        qortest::SetDark(dark);
+        TKFZNewMask window(Home.Context());
+        window.show();
+        window.DoInit();
+        ASSERT_TRUE(qortest::WaitFor([&] { return window.lMain->isVisible(); }, 5000));
+        const QImage picture =
+            qortest::Screenshot(window, dark ? QStringLiteral("KFZNewMask_fading_dark") : QStringLiteral("KFZNewMask_fading"));
+        const QRect bar = window.aiLoading->geometry();
+        EXPECT_LT(qortest::ColourShare(picture, bar, window.palette().color(QPalette::Highlight), 48), 0.02)
+            << "the busy bar lies over the fading fields";
+        EXPECT_FALSE(window.aiLoading->isVisible());
+    }
+    qortest::SetDark(false);
 }
 
 TEST_F(KFZMask, Screenshots)

@@ -32,7 +32,7 @@ TRecordedMessages::TRecordedMessages()
 
 TQuickMasks::TQuickMasks() : FSaved(TMaskFrame::Timing)
 {
-    TMaskFrame::Timing = {0, 0, 0, 0, 0};
+    TMaskFrame::Timing = {0, 0, 0, 0};
 }
 
 TQuickMasks::~TQuickMasks()

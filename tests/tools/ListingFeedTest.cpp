@@ -16,6 +16,8 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <map>
+
 namespace {
 
 struct TAnswer {
@@ -374,3 +376,32 @@ TEST(ListingFeed, CarAnswersAreReadByTheCarParser)
 }
 
 }  // namespace
+
+// Every marketplace of the feed has its listing page, reached under the
+// link's own host through the written configuration's [hostmap] and the
+// certificate's names, as the program's client reaches it.
+TEST(ListingPages, EveryMarketplaceOfTheFeedHasItsPage)
+{
+    qortest::TStandIn standIn(true, Options({}));
+    ASSERT_TRUE(standIn.IsRunning());
+    std::map<int, QJsonObject> byMarketplace;
+    for (int vehicleClass = 1; vehicleClass <= 8; ++vehicleClass)
+        for (const auto& item : Get(standIn, QStringLiteral("/?cmd=GETDATA&lid=0&dt=%1&p=&cvt=all&of=json").arg(vehicleClass)).Items())
+            byMarketplace.emplace(item.toObject().value(QStringLiteral("platform")).toString().toInt(), item.toObject());
+    QList<int> marketplaces;
+    for (const auto& [marketplace, item] : byMarketplace)
+        marketplaces << marketplace;
+    EXPECT_EQ(marketplaces, (QList<int>{1, 2, 4, 5, 6, 11, 12, 13, 15}));
+    for (const auto& [marketplace, item] : byMarketplace) {
+        const QString url = item.value(QStringLiteral("url")).toString();
+        ASSERT_TRUE(url.startsWith(QLatin1String("https://"))) << url.toStdString();
+        TQORHTTP http;
+        http.HTTPMethod(QStringLiteral("GET"), url, true);
+        EXPECT_EQ(http.ResultCode(), 200) << url.toStdString();
+        // A page with its charset named is kept as the document.
+        const QString page = QString::fromUtf8(http.Document().data());
+        const QString title = item.value(QStringLiteral("carlabel")).toString().toHtmlEscaped();
+        EXPECT_TRUE(page.contains(QStringLiteral("<title>") + title + QStringLiteral("</title>")))
+            << url.toStdString() << "\n" << page.left(300).toStdString();
+    }
+}

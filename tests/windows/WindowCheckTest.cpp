@@ -154,7 +154,7 @@ protected:
         Main->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
         ASSERT_TRUE(QTest::qWaitFor([&] { return Main->size() == GetParam().Screen; }, 2000));
         Main->Commands->RowJobDelayMs = 5;
-        TMaskFrame::Timing = {0, 0, 0, 0, 0};
+        TMaskFrame::Timing = {0, 0, 0, 0};
     }
     void TearDown() override
     {

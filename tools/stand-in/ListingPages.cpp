@@ -1,5 +1,5 @@
 // Listing pages: GET the path of a feed listing's link answers the page of
-// that listing, made from the same seed, written the way its marketplace
+// that listing (every marketplace of the feed has its page), made from the same seed, written the way its marketplace
 // writes the values the program reads (price, description, phone numbers).
 // A link of another marketplace or of a listing that does not exist yet
 // gets 404. Every request to a listing host, fault switches included, is
@@ -9,6 +9,7 @@
 
 #include <QStringList>
 
+#include <cstdio>
 #include <mutex>
 
 #include <string>
@@ -16,8 +17,9 @@
 namespace {
 
 // The program reads Mobile's links under its mobile host.
-const char* const ListingHosts[] = {"suchen.mobile.de", "m.mobile.de", "www.autoscout24.de", "www.webmobil24.de",
-                                    "www.quoka.de", "www.kleinanzeigen.de"};
+const char* const ListingHosts[] = {"suchen.mobile.de", "m.mobile.de",  "www.autoscout24.de", "www.webmobil24.de",
+                                    "www.quoka.de",     "www.ebay.de",  "www.auto.de",        "www.kleinanzeigen.de",
+                                    "www.markt.de",     "www.truckscout24.de"};
 
 struct TListingRoute {
     int Marketplace;
@@ -29,7 +31,11 @@ const TListingRoute ListingRoutes[] = {
     {2, R"(/classified/(\d+)/?)"},
     {4, R"(/fahrzeug/[^/]+/(\d+))"},
     {5, R"(/fahrzeuge/[^/]+/a(\d+)\.html)"},
+    {6, R"(/itm/1(\d{9})\d{3})"},
+    {11, R"(/gebrauchtwagen/[^/]+/(\d+))"},
     {12, R"(/s-anzeige/[^/]+/(\d+)-216-\d+)"},
+    {13, R"(/[^/]+/[^/]+/a/(\d+)/expose\.htm)"},
+    {15, R"(/angebote/[^/]+/(\d+))"},
 };
 
 std::string Value(const nlohmann::ordered_json& AItem, const char* AKey)
@@ -83,7 +89,14 @@ std::string Body(int AMarketplace, const nlohmann::ordered_json& AItem)
         body += "}}</script>\n<div data-type=\"description\">" + description + "<br />Probefahrt nach Absprache.</div>";
         break;
     case 4:
-        body = "<p>" + description + "</p>\n<div class=\"contact\">";
+    case 6:
+    case 11:
+    case 13:
+    case 15:
+        // The program reads nothing of the last four: price and number as text.
+        if (AMarketplace != 4)
+            body = "<p class=\"price\">" + price + " EUR</p>\n";
+        body += "<p>" + description + "</p>\n<div class=\"contact\">";
         for (const std::string& phone : phones)
             body += "<span>Tel.: " + phone + "</span><br>";
         body += "</div>";
@@ -156,6 +169,12 @@ void RegisterListingPages(TStandInContext& AContext, std::shared_ptr<const TFeed
             AnswerPage(*AFeed, marketplace, offer, AResponse);
         });
     }
+}
+
+void PrintListingHosts()
+{
+    for (const char* host : ListingHosts)
+        std::printf("%s\n", host);
 }
 
 void WriteListingHostMap(qor::TMemIniFile& AIni, const QString& AHost, int APort)

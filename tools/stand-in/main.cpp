@@ -7,7 +7,8 @@
 // With --cert and --key it speaks HTTPS. --write-config writes the service
 // configuration pointed at this stand-in (every section with a host, the
 // certificate as the extra CA file, the listing hosts in [hostmap]) for the
-// program to read.
+// program to read. --listing-hosts prints the listing hosts, one a line,
+// for the names of a certificate.
 
 #include "ListingPages.h"
 #include "StandIn.h"
@@ -228,6 +229,10 @@ int main(int argc, char* argv[])
     // End with the process that started us, and stop on these signals only
     // in the waiting thread below.
     prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (argc == 2 && std::string(argv[1]) == "--listing-hosts") {
+        PrintListingHosts();
+        return 0;
+    }
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     for (int sig : {SIGTERM, SIGINT, SIGHUP})
