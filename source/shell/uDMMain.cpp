@@ -55,8 +55,8 @@ constexpr qint64 ParkingDeletedGapMs = 600000;
 constexpr int TooManyToastMs = 10000;
 constexpr double TooManyFontSize = 11;
 constexpr qsizetype MinPicURLLength = 11;
-// About 0.2 ms of work each (seen marker, row, reactions): a slice stays
-// within a few milliseconds on a busy machine.
+// An offer is about 0.2 ms of work (seen marker, row, reactions): a slice
+// stays within a few milliseconds on a busy machine.
 constexpr size_t OfferSliceRows = 8;
 
 // Waits for a pool's tasks while the main thread keeps serving the calls
