@@ -14,7 +14,9 @@
 //    the login window takes it; the time from that click to the start of
 //    the start-up (the log-in exchange and the login window's own success
 //    pause and fade) is reported apart as login_ms and left out of
-//    besides_login_ms.
+//    besides_login_ms. Each step of the road is printed to stderr and
+//    given as a counter (ms from the hub's creation), up to the first
+//    hit's row in the car list (the stand-in's backlog of car listings).
 // Every class has one active open mask, so every worker polls at once. The
 // sequence benchmark's main window is a recording stand-in with real
 // result lists.
@@ -37,7 +39,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -113,6 +118,47 @@ void BM_StartToFirstPoll(benchmark::State& state)
 }
 BENCHMARK(BM_StartToFirstPoll)->Arg(1)->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The steps of the program's road, in their order, each in ms from the
+// start of the hub's creation.
+struct TRoad {
+    qint64 Made = -1;       // the hub and the main window are made, the window about to show
+    qint64 Shown = -1;      // the window shows after its first-showing pause, the login sheet in it
+    qint64 Clicked = -1;    // the login sheet takes input: the demo login is clicked
+    qint64 LoggedIn = -1;   // the login window has gone
+    qint64 Sequence = -1;   // the start-up's progress sheet shows
+    qint64 Searching = -1;  // the search engine runs: the start-up's end
+    qint64 Polled = -1;     // every class has completed a poll
+    qint64 FirstRow = -1;   // the first hit's row in the car list
+
+    bool Complete() const { return Polled >= 0 && FirstRow >= 0; }
+    // One probe look at the window and the hub.
+    void Look(qint64 ANow, TMain& AWindow, TDMMain& AHub)
+    {
+        const auto at = [ANow](qint64& AStep, bool AReached) {
+            if (AStep < 0 && AReached)
+                AStep = ANow;
+        };
+        at(Shown, AWindow.isVisible());
+        if (Clicked < 0 && starttest::TypeDemoLogin(AWindow))
+            Clicked = ANow;
+        at(LoggedIn, Clicked >= 0 && !AWindow.findChild<QWidget*>(QStringLiteral("lLogin"))->isVisible());
+        const QWidget* sheet = AWindow.Stands().SheetFrame();
+        at(Sequence, LoggedIn >= 0 && sheet && sheet->objectName() == QLatin1String("InitStatus"));
+        TDataHandlingAll* engine = AHub.DataHandling();
+        at(Searching, engine && engine->IsRunning());
+        at(Polled, Searching >= 0 && EveryClassPolled(*engine));
+        const THubList* cars = AHub.View() ? AHub.View()->CarsList(sePKW) : nullptr;
+        at(FirstRow, Searching >= 0 && cars && cars->RowCount() > 0);
+    }
+    void Print() const
+    {
+        std::fprintf(stderr,
+                     "road: window made %lld, shown %lld, login clicked %lld, login gone %lld, progress sheet %lld, "
+                     "search %lld, every class polled %lld, first car row %lld ms\n",
+                     Made, Shown, Clicked, LoggedIn, Sequence, Searching, Polled, FirstRow);
+    }
+};
+
 void BM_ProgramStartToFirstPoll(benchmark::State& state)
 {
     static TStartupSetup setup;
@@ -120,25 +166,21 @@ void BM_ProgramStartToFirstPoll(benchmark::State& state)
         state.SkipWithError("stand-in or parked offers not ready");
         return;
     }
-    double total = 0, login = 0;
+    std::map<std::string, double> sums;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        qint64 clicked = -1, loggedIn = -1, polled = -1;
+        TRoad road;
         {
             TDMMain hub;
             QTimer probe;
             RunMainWindow(*qApp, hub, [&](TMain& AWindow) {
+                road.Made = clock.elapsed();
                 probe.setInterval(2);
                 QObject::connect(&probe, &QTimer::timeout, &AWindow, [&] {
-                    if (clicked < 0 && starttest::TypeDemoLogin(AWindow))
-                        clicked = clock.elapsed();
-                    if (clicked >= 0 && loggedIn < 0 && !AWindow.findChild<QWidget*>(QStringLiteral("lLogin"))->isVisible())
-                        loggedIn = clock.elapsed();
-                    if (hub.DataHandling() && hub.DataHandling()->IsRunning() && EveryClassPolled(*hub.DataHandling())) {
-                        polled = clock.elapsed();
+                    road.Look(clock.elapsed(), AWindow, hub);
+                    if (road.Complete())
                         QCoreApplication::exit(0);
-                    }
                 });
                 probe.start();
                 QTimer::singleShot(60000, &AWindow, [] { QCoreApplication::exit(1); });
@@ -147,17 +189,28 @@ void BM_ProgramStartToFirstPoll(benchmark::State& state)
             hub.UnloadData();
         }
         state.ResumeTiming();
-        if (polled < 0 || loggedIn < 0) {
-            state.SkipWithError("no first poll within 60 s");
+        road.Print();
+        if (!road.Complete() || road.LoggedIn < 0) {
+            state.SkipWithError("no first poll and car row within 60 s");
             break;
         }
-        total += double(polled);
-        login += double(loggedIn - clicked);
+        const std::pair<const char*, qint64> steps[] = {
+            {"made_ms", road.Made},
+            {"shown_ms", road.Shown},
+            {"clicked_ms", road.Clicked},
+            {"login_gone_ms", road.LoggedIn},
+            {"sheet_ms", road.Sequence},
+            {"search_ms", road.Searching},
+            {"total_ms", road.Polled},
+            {"first_row_ms", road.FirstRow},
+            {"login_ms", road.LoggedIn - road.Clicked},
+            {"besides_login_ms", road.Polled - (road.LoggedIn - road.Clicked)},
+        };
+        for (const auto& [name, ms] : steps)
+            sums[name] += double(ms);
     }
-    const double runs = double(state.iterations());
-    state.counters["total_ms"] = total / runs;
-    state.counters["login_ms"] = login / runs;
-    state.counters["besides_login_ms"] = (total - login) / runs;
+    for (const auto& [name, sum] : sums)
+        state.counters[name] = sum / double(state.iterations());
 }
 BENCHMARK(BM_ProgramStartToFirstPoll)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 

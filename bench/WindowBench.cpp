@@ -24,6 +24,8 @@
 // their web views drawn by the same choice (their software pair):
 //  - min_*: qor_minimal_list, one Qt list without a web view;
 //  - minweb_*: the same with a web view beside the list (RSS limit);
+//  - bare_*: qor_minimal_list --bare, an empty Qt Widgets window: the
+//    stalls every such window has (lat_max_ms beside bare_max);
 //  - runner_cpu_pct: the headless runner (qor_feedrunner) on the same feed,
 //    measured from 5 s after its start (its log-in) to the phase's end.
 // With QOR_BENCH_EVENTS set, the phase also counts the main thread's timer,
@@ -359,13 +361,14 @@ void BM_Window(benchmark::State& state)
         int rowsStart = 0, rowsEnd = 0, runnerHitsStart = 0, runnerHits = 0, connsStart = 0, connsEnd = 0;
         bool composed = false;
         bool failed = true;
-        std::unique_ptr<QProcess> minimalHeld, minimalWebHeld, runnerHeld;
+        std::unique_ptr<QProcess> minimalHeld, minimalWebHeld, bareHeld, runnerHeld;
         children.Run([&] {
             minimalHeld = std::make_unique<QProcess>();
             minimalWebHeld = std::make_unique<QProcess>();
+            bareHeld = std::make_unique<QProcess>();
             runnerHeld = std::make_unique<QProcess>();
         });
-        QProcess &minimal = *minimalHeld, &minimalWeb = *minimalWebHeld, &runner = *runnerHeld;
+        QProcess &minimal = *minimalHeld, &minimalWeb = *minimalWebHeld, &bare = *bareHeld, &runner = *runnerHeld;
         QByteArray runnerOutput;
         const auto readRunner = [&] { children.Run([&] { runnerOutput += runner.readAllStandardOutput(); }); };
         {
@@ -418,6 +421,8 @@ void BM_Window(benchmark::State& state)
                                     minimal.start(GBinDir + QStringLiteral("/qor_minimal_list"), args);
                                     minimalWeb.start(GBinDir + QStringLiteral("/qor_minimal_list"),
                                                      args + QStringList{QStringLiteral("--web")});
+                                    bare.start(GBinDir + QStringLiteral("/qor_minimal_list"),
+                                               args + QStringList{QStringLiteral("--bare")});
                                 }
                                 QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
                                 env.insert(QStringLiteral("QOR_DATA_HOME"), runnerHome.path());
@@ -515,18 +520,21 @@ void BM_Window(benchmark::State& state)
             });
             hub.UnloadData();
         }
-        std::map<QString, double> minimalPairs, minimalWebPairs;
+        std::map<QString, double> minimalPairs, minimalWebPairs, barePairs;
         children.Run([&] {
             if (probed) {
                 minimal.waitForFinished(int(seconds + 30) * 1000);
                 minimalWeb.waitForFinished(int(seconds + 30) * 1000);
+                bare.waitForFinished(int(seconds + 30) * 1000);
                 minimalPairs = ReadPairs(minimal.readAllStandardOutput());
                 minimalWebPairs = ReadPairs(minimalWeb.readAllStandardOutput());
+                barePairs = ReadPairs(bare.readAllStandardOutput());
             }
             runner.terminate();
             runner.waitForFinished(10000);
             minimalHeld.reset();
             minimalWebHeld.reset();
+            bareHeld.reset();
             runnerHeld.reset();
         });
         if (failed) {
@@ -555,7 +563,8 @@ void BM_Window(benchmark::State& state)
         state.counters["runner_cpu_pct"] = runnerSeconds > 0 ? 100.0 * (runnerEnd - runnerStart) / runnerSeconds : 0;
         state.counters["runner_hits_per_s"] = runnerSeconds > 0 ? double(runnerHits) / runnerSeconds : 0;
         for (auto& [prefix, pairs] :
-             {std::pair<const char*, const std::map<QString, double>*>{"min_", &minimalPairs}, {"minweb_", &minimalWebPairs}})
+             {std::pair<const char*, const std::map<QString, double>*>{"min_", &minimalPairs}, {"minweb_", &minimalWebPairs},
+              {"bare_", &barePairs}})
             for (const auto& [key, value] : *pairs)
                 state.counters[prefix + key.toStdString()] = value;
         double load[3] = {};

@@ -1,9 +1,10 @@
-// qor_minimal_list --rate <rows per second> [--seconds <n>] [--rows <n>] [--web]
+// qor_minimal_list --rate <rows per second> [--seconds <n>] [--rows <n>] [--web | --bare]
 //
 // The limit beside WindowBench: a bare Qt Widgets program with one list that
 // gets text rows at the given rate (newest on top), and with --web a web view
 // beside it showing a small page, as the program's window has its start and
-// detail pages. The rows come once a second, as the program's feed answers
+// detail pages. With --bare the window is empty and takes no rows (it still
+// counts them, to end with the others): the floor of any Qt Widgets window. The rows come once a second, as the program's feed answers
 // bring them. It measures what WindowBench measures of the program and
 // prints one line of key=value pairs when it ends: the lateness of a 5 ms
 // timer on the main thread (p50, p99, max in ms; see TLatenessProbe), CPU
@@ -49,14 +50,17 @@ int main(int argc, char** argv)
     const double seconds = option("--seconds", 30);
     const int maxRows = int(option("--rows", 1e9));
     const bool web = args.contains(QStringLiteral("--web"));
+    const bool bare = args.contains(QStringLiteral("--bare"));
 
     QWidget window;
     auto* layout = new QHBoxLayout(&window);
-    auto* list = new QListWidget(&window);
+    QListWidget* list = bare ? nullptr : new QListWidget(&window);
     // As the program's list: rows of one height, so that a row on top moves the others without a new layout.
-    list->setUniformItemSizes(true);
-    layout->addWidget(list, 1);
-    if (web) {
+    if (list) {
+        list->setUniformItemSizes(true);
+        layout->addWidget(list, 1);
+    }
+    if (web && !bare) {
         auto* view = new QWebEngineView(&window);
         view->setHtml(QStringLiteral("<html><body><h1>Start</h1><p>Seite</p></body></html>"));
         layout->addWidget(view, 1);
@@ -89,7 +93,8 @@ int main(int argc, char** argv)
         // This second's rows in one go, newest on top.
         due += rate;
         for (; due >= 1 && rows < maxRows; due -= 1, ++rows)
-            list->insertItem(0, QStringLiteral("%1 | Volkswagen Golf 1.4 TSI | %2 EUR | 10117 Berlin | 05/2018 | 84.000 km")
+            if (list)
+                list->insertItem(0, QStringLiteral("%1 | Volkswagen Golf 1.4 TSI | %2 EUR | 10117 Berlin | 05/2018 | 84.000 km")
                                     .arg(rows)
                                     .arg(9000 + (rows * 37) % 20000));
         if (rows >= maxRows || double(wall.elapsed()) / 1000.0 >= seconds)

@@ -32,6 +32,7 @@
 #include <QTcpSocket>
 #include <QTextStream>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -938,11 +939,18 @@ void Delay(quint32 AMilliseconds, bool AProcessMessages)
 {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < qint64(AMilliseconds)) {
-        if (AProcessMessages)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        else
-            QThread::msleep(10);
+    // Handling events, the loop sleeps until the next one or the deadline,
+    // which a timer marks, rather than asking for events over and over.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
+    for (qint64 left = AMilliseconds; left > 0; left = qint64(AMilliseconds) - timer.elapsed()) {
+        if (AProcessMessages) {
+            deadline.start(int(left));
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        } else {
+            QThread::msleep(ulong(std::min<qint64>(left, 10)));
+        }
         if (!QCoreApplication::instance() || QCoreApplication::closingDown())
             return;
     }

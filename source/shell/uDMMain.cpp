@@ -31,6 +31,7 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <deque>
 #include <map>
 #include <thread>
 
@@ -54,6 +55,9 @@ constexpr qint64 ParkingDeletedGapMs = 600000;
 constexpr int TooManyToastMs = 10000;
 constexpr double TooManyFontSize = 11;
 constexpr qsizetype MinPicURLLength = 11;
+// An offer is about 0.2 ms of work (seen marker, row, reactions): a slice
+// stays within a few milliseconds on a busy machine.
+constexpr size_t OfferSliceRows = 8;
 
 // Waits for a pool's tasks while the main thread keeps serving the calls
 // they may be waiting for.
@@ -119,7 +123,9 @@ private:
 // --- creation ----------------------------------------------------------------
 
 TDMMain::TDMMain(std::unique_ptr<THubParts> AParts, TDBOpenFailurePrompt* ADialogs)
-    : FParts(AParts ? std::move(AParts) : std::make_unique<THubParts>()), FDBPrompt(std::make_unique<TDBPrompt>(ADialogs))
+    : FParts(AParts ? std::move(AParts) : std::make_unique<THubParts>()),
+      FOfferSlices(std::make_unique<TOfferSlices>()),
+      FDBPrompt(std::make_unique<TDBPrompt>(ADialogs))
 {
     tmrWaitForLocation.setSingleShot(true);
     tmrWaitForLocation.setInterval(LocationWaitMs);
@@ -704,6 +710,17 @@ struct TDMMain::TNewOffer {
     TDataThreadNotify Notify;
 };
 
+struct TDMMain::TOfferSlices {
+    struct TSlice {
+        quint64 Batch = 0;
+        TSearchEntryType Type = sePKW;
+        std::vector<TNewOffer> Offers;
+    };
+    std::deque<TSlice> Waiting;
+    quint64 Batches = 0;
+    bool Posted = false;
+};
+
 void TDMMain::UMCOUNT_NOTIFY(const TCountThreadNotify& CountNotify)
 {
     qor::Guarded("counters", [&] {
@@ -753,16 +770,57 @@ void TDMMain::UMNEW_DATA_ENTRY(const TParserDataList& ADataList)
         if (FIsShuttingDown || ADataList.empty() || !FDBHandling)
             return;
         // A worker hands over the hits of one class; grouping still keeps a
-        // mixed list right. Each class's markers go in one transaction and
-        // its offers into its list in one insertion.
+        // mixed list right. The worker goes on once the copies are made; the
+        // offers follow in slices, each slice's markers in one transaction
+        // and its offers into its list in one insertion.
         std::map<TSearchEntryType, std::vector<TNewOffer>> copies;
         for (const auto& data : ADataList)
             if (std::unique_ptr<TDataEntry> copy = data->DataItem ? CopyDataEntry(*data->DataItem) : nullptr)
                 copies[data->NotifyData.VehicleType].push_back(TNewOffer{std::move(copy), data->NotifyData});
+        TOfferSlices& slices = *FOfferSlices;
+        const bool idle = slices.Waiting.empty();
+        const quint64 batch = ++slices.Batches;
         for (auto& [type, offers] : copies)
-            if (!AddNewOffers(type, std::move(offers)))
-                break;
+            for (size_t from = 0; from < offers.size(); from += OfferSliceRows) {
+                const auto begin = offers.begin() + qsizetype(from);
+                const auto end = offers.begin() + qsizetype(std::min(offers.size(), from + OfferSliceRows));
+                slices.Waiting.push_back({batch, type, {std::make_move_iterator(begin), std::make_move_iterator(end)}});
+            }
+        // Behind offers still waiting the new ones wait too; else the first
+        // slice goes in at once.
+        if (idle)
+            AddOfferSlice();
+    });
+}
+
+void TDMMain::AddOfferSlice()
+{
+    TOfferSlices& slices = *FOfferSlices;
+    if (FIsShuttingDown || !FDBHandling)
+        slices.Waiting.clear();
+    if (slices.Waiting.empty())
+        return;
+    TOfferSlices::TSlice slice = std::move(slices.Waiting.front());
+    slices.Waiting.pop_front();
+    // Asked for first, so that a fault in this slice stops none after it.
+    PostOfferSlice();
+    qor::Guarded("new offers", [&] {
+        // Once the lists are full the rest of the answer is dropped.
+        if (!AddNewOffers(slice.Type, std::move(slice.Offers)))
+            while (!slices.Waiting.empty() && slices.Waiting.front().Batch == slice.Batch)
+                slices.Waiting.pop_front();
         UpdateCarsCountLabel();
+    });
+}
+
+void TDMMain::PostOfferSlice()
+{
+    if (FOfferSlices->Posted || FOfferSlices->Waiting.empty())
+        return;
+    FOfferSlices->Posted = true;
+    QTimer::singleShot(0, this, [this] {
+        FOfferSlices->Posted = false;
+        AddOfferSlice();
     });
 }
 

@@ -342,6 +342,11 @@ private:
     // Seen markers, list rows and reactions of one class's new offers; false
     // once the lists are full (the rest of the batch is dropped).
     bool AddNewOffers(TSearchEntryType AType, std::vector<TNewOffer> AOffers);
+    // New offers wait in slices and go into the lists one slice per turn of
+    // the event loop, so that a busy answer never holds the window for long.
+    struct TOfferSlices;
+    void AddOfferSlice();
+    void PostOfferSlice();
     void ListsFull(const TNewOffer& AOffer);
     void NotifyRecords(const TNewOffer& AOffer);
     void OfferReactions(TSearchEntryType AType, const TNewOffer& AOffer, TDataEntry* ARowOffer);
@@ -364,6 +369,7 @@ private:
 
     std::unique_ptr<THubParts> FParts;
     THubView* FView = nullptr;
+    std::unique_ptr<TOfferSlices> FOfferSlices;
     bool FIsShuttingDown = false;
     bool FReleased = false;
     bool bForcedClose = false;

@@ -25,6 +25,7 @@
 
 #include <QCoreApplication>
 #include <QTcpServer>
+#include <QTimer>
 
 #include <nlohmann/json.hpp>
 
@@ -185,6 +186,41 @@ TEST_F(NewOffers, TheCapacityCountsAllEightLists)
     EXPECT_EQ(View.Toasts.size(), 1);
     EXPECT_EQ(Hub->MailNotifyList().size(), 3);
     EXPECT_FALSE(Seen(QStringLiteral("b2")));
+}
+
+// Two busy answers in a row: their rows come a slice per turn of the event
+// loop, in their order, and the lists-full rule holds across the slices.
+TEST_F(NewOffers, BusyAnswersReachTheListInSlicesInTheirOrder)
+{
+    SwitchNotificationsOn();
+    constexpr int Free = 70;
+    FillOtherLists(Free);
+    const TDataThreadNotify notify{false, sePKW, true, true};
+    QStringList first, second;
+    for (int i = 0; i < 40; ++i)
+        first << QStringLiteral("first-%1").arg(i);
+    for (int i = 0; i < 60; ++i)
+        second << QStringLiteral("second-%1").arg(i);
+    int rowsWhenTheTimerRan = -1;
+    QTimer::singleShot(0, [&] { rowsWhenTheTimerRan = View.Cars[sePKW].RowCount(); });
+    Hub->UMNEW_DATA_ENTRY(Batch(sePKW, first, notify));
+    Hub->UMNEW_DATA_ENTRY(Batch(sePKW, second, notify));
+    ASSERT_TRUE(qortest::WaitFor([&] { return !View.Toasts.isEmpty(); }, 30000));
+
+    EXPECT_GE(rowsWhenTheTimerRan, 0);
+    EXPECT_LT(rowsWhenTheTimerRan, Free) << "the loop turned only after the last slice";
+    const QStringList offered = first + second;
+    const TFakeList& cars = View.Cars[sePKW];
+    ASSERT_EQ(cars.RowCount(), Free);
+    for (int i = 0; i < Free; ++i)
+        EXPECT_EQ(cars.Rows[size_t(i)]->IntID, offered[i]) << i;
+    // The first offer past the limit gets its marker and its records; the
+    // rest of its answer nothing.
+    EXPECT_TRUE(Seen(offered[Free]));
+    EXPECT_FALSE(Seen(offered[Free + 1]));
+    EXPECT_FALSE(Seen(offered.last()));
+    EXPECT_EQ(Hub->MailNotifyList().size(), size_t(Free + 1));
+    EXPECT_EQ(View.Toasts.size(), 1);
 }
 
 TEST_F(NewOffers, ErrorEntriesAndRepeatsWithoutTheFilter)
