@@ -44,7 +44,7 @@ void ClickMake(TMaskFrame& AWindow, const QString& AText)
     ASSERT_GE(row, 0) << AText.toStdString();
     QTest::mouseClick(combo, Qt::LeftButton, {}, combo->rect().center());
     QAbstractItemView* view = combo->view();
-    ASSERT_TRUE(qortest::WaitFor([&] { return view->isVisible(); }, 2000));
+    ASSERT_TRUE(qortest::WaitFor([&] { return view->isVisible(); }));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
     const QModelIndex index = view->model()->index(row, combo->modelColumn(), view->rootIndex());
     view->scrollTo(index);
@@ -55,7 +55,7 @@ void ClickMake(TMaskFrame& AWindow, const QString& AText)
     QTest::mouseMove(view->viewport(), at + QPoint(aside, 0));
     QTest::mouseMove(view->viewport(), at);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-    ASSERT_TRUE(qortest::WaitFor([&] { return !view->isVisible(); }, 2000));
+    ASSERT_TRUE(qortest::WaitFor([&] { return !view->isVisible(); }));
     ASSERT_EQ(combo->currentText(), AText);
 }
 
@@ -99,7 +99,7 @@ protected:
         ASSERT_TRUE(OpenAndFill(AWindow));
         const QString checked = QLatin1Char('[') + AModel + QLatin1Char(']');
         ASSERT_TRUE(qortest::WaitFor(
-            [&] { return AWindow.ControlAs<TMaskPicker>(QStringLiteral("pcboModel"))->text() == checked; }, 2000));
+            [&] { return AWindow.ControlAs<TMaskPicker>(QStringLiteral("pcboModel"))->text() == checked; }));
     }
 
     // Audi, then BMW, each by a click on its entry: each time the models are the make's own.
@@ -180,7 +180,7 @@ TEST_F(MakeChoice, AClickAnywhereOnAModelTicksItAndTheFieldFollows)
     ClickMake(window, QStringLiteral("BMW"));
     auto* models = window.ControlAs<TMaskPicker>(QStringLiteral("pcboModel"));
     QTest::mouseClick(models, Qt::LeftButton, {}, models->rect().center());
-    ASSERT_TRUE(qortest::WaitFor([&] { return models->IsPopupOpen(); }, 2000));
+    ASSERT_TRUE(qortest::WaitFor([&] { return models->IsPopupOpen(); }));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(models->Popup()));
     QListWidget* list = models->List();
     ASSERT_GE(list->count(), 3);
