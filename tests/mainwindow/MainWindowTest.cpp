@@ -319,6 +319,7 @@ TEST_F(MainWindow, SettingsWindowLeavesNoWidgetBehind)
 TEST_F(MainWindow, BadgesMarkClassesWithUnseenResults)
 {
     LoggedIn();
+    FullSideMenu();
     TVehicleCounterMenu& counters = *Hub->VehicleCounterMenu();
     counters.VehiclesCount[seTumbril] = 5;
     counters.VehiclesCount[seBike] = 1;
@@ -383,9 +384,7 @@ TEST_P(MainWindowPictures, PagesWithHitsParkedOfferMasksAndBadges)
     Hub->SetDarkMode(GetParam());
     Main->Frame().UpdateTheme(true);
     LoggedIn();
-    // Wide enough for the big side menu, which windows under 1450 lose.
-    Main->resize(1460, 650);
-    ASSERT_TRUE(qortest::WaitFor([this] { return !SideMenu().Small() && Main->width() == 1460; }));
+    FullSideMenu();
     Fill();
     ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
     const QImage vehicles = Shot(QStringLiteral("mainwindow_vehicles"));
