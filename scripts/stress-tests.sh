@@ -15,6 +15,8 @@
 #   -m, QOR_STRESS_WALKS     runs of the walk (10; 0 leaves it out)
 #   -j, QOR_STRESS_PARALLEL  ctest's jobs in the suite's runs (4)
 #   QOR_STRESS_LOGS          the log folder (<build>/stress-logs/<date and time>)
+#   QOR_STRESS_LOAD          0 starts no stress-ng, for runs beside another
+#                            run of this script that keeps the machine busy (1)
 # The ctest arguments after "--" go to the suite's runs (`-- -R database`).
 # stress-ng is installed with apt-get when it is missing (with sudo when not
 # running as root).
@@ -70,8 +72,10 @@ trap stop EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 trap 'exit 129' HUP
-stress-ng --cpu "$(nproc)" --io 2 >"$logs/stress-ng.log" 2>&1 &
-stress_pid=$!
+if [ "${QOR_STRESS_LOAD:-1}" != 0 ]; then
+  stress-ng --cpu "$(nproc)" --io 2 >"$logs/stress-ng.log" 2>&1 &
+  stress_pid=$!
+fi
 
 # Writes "<run> <ctest test> [<case>]" for each failure in a run's output:
 # the failed tests' output follows their status line (--output-on-failure).

@@ -5,6 +5,7 @@
 
 #include <QAudioDevice>
 #include <QAudioOutput>
+#include <QFile>
 #include <QFileInfo>
 #include <QMediaDevices>
 #include <QMediaFormat>
@@ -68,7 +69,20 @@ bool PlaySoundFile(const QString& AFileName)
                                       QStringLiteral("sound %1 cannot be played: %2").arg(AFileName, AText));
                              player->deleteLater();
                          });
-        player->setSource(QUrl::fromLocalFile(AFileName));
+        // Handed over as an open file, not as an address: the back end
+        // then reads it only once this thread is back in its loop. Given
+        // the address, the back end's own threads may have opened the
+        // sound by the time the player makes its first seek, which, made
+        // while the length is still unknown, ends the sound at its start:
+        // unheard, without an error (seen on busy machines).
+        auto* file = new QFile(AFileName, player);
+        if (!file->open(QIODevice::ReadOnly)) {
+            WarnOnce(QStringLiteral("error:") + AFileName,
+                     QStringLiteral("sound %1 cannot be played: %2").arg(AFileName, file->errorString()));
+            player->deleteLater();
+            return;
+        }
+        player->setSourceDevice(file, QUrl::fromLocalFile(AFileName));
         player->play();
     });
     return true;

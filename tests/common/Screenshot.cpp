@@ -78,7 +78,7 @@ bool SetScreenSize(int AWidth, int AHeight)
     return QTest::qWaitFor([&] {
         const QScreen* screen = QGuiApplication::primaryScreen();
         return screen && screen->geometry().size() == QSize(AWidth, AHeight);
-    }, 2000);
+    }, qortest::WaitLimitMs);
 }
 
 QString ScreenshotDir()

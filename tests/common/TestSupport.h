@@ -35,12 +35,17 @@ private:
     QByteArray FPrevious;
 };
 
+// The limit of a wait for something that is to come. Generous: on a busy
+// machine a step takes many times as long as on an idle one, and a wait
+// that holds ends as soon as its condition does.
+constexpr int WaitLimitMs = 30000;
+
 // Runs the event loop until ACondition holds or ATimeoutMs passed.
-bool WaitFor(const std::function<bool()>& ACondition, int ATimeoutMs = 5000);
+bool WaitFor(const std::function<bool()>& ACondition, int ATimeoutMs = WaitLimitMs);
 
 // Runs the event loop until every call queued to the main thread before
 // now has run: what a finished worker handed over has arrived.
-bool WaitForQueuedCalls(int ATimeoutMs = 5000);
+bool WaitForQueuedCalls(int ATimeoutMs = WaitLimitMs);
 
 // Runs the event loop until a timer of AMs started now has fired: every
 // timer of AMs or less started before now has fired by then (a coarse one

@@ -34,7 +34,7 @@ TEST(InternNotification, ClosesItselfAfterItsTimeOnce)
     frame.SetAutoClose(true);
     EXPECT_TRUE(frame.tmrAutoClose.isActive());
     EXPECT_EQ(frame.tmrAutoClose.interval(), 80);
-    EXPECT_TRUE(WaitFor([&] { return cancels > 0; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return cancels > 0; }));
     // Nothing is left to close it again: the timer is off (below) and no call waits.
     ASSERT_TRUE(qortest::WaitForQueuedCalls());
     EXPECT_EQ(cancels, 1);

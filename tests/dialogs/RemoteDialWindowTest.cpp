@@ -248,7 +248,7 @@ TEST_F(RemoteDialPairing, PairsWithThePhoneTheUserPicks)
         Timers.Pending.clear();
         auto window = Open(false);
         QListWidget* phones = window->lbAvailibleQORRemoteDials;
-        ASSERT_TRUE(WaitFor([&] { return phones->count() > 0; }, 6000));
+        ASSERT_TRUE(WaitFor([&] { return phones->count() > 0; }));
         ASSERT_EQ(phones->count(), 2);  // the other device is no dial app
         EXPECT_EQ(phones->item(0)->text(), QStringLiteral("QOR Dial - Pixel 7"));
         EXPECT_EQ(phones->item(1)->text(), QStringLiteral("Wendrik Dial - Galaxy"));
@@ -320,7 +320,7 @@ TEST_F(RemoteDialPairing, SameNameTwiceThePickedOneIsPaired)
         if (Network->DiscoveryPort() != 0)
             otherUdp.writeDatagram(answer, QHostAddress::LocalHost, Network->DiscoveryPort());
         return phones->count() == 2;
-    }, 8000));
+    }));
     QListWidgetItem* real = nullptr;
     for (int row = 0; row < phones->count(); ++row) {
         EXPECT_EQ(phones->item(row)->text(), QStringLiteral("QOR Dial - Pixel 7"));
@@ -359,7 +359,7 @@ TEST_F(RemoteDialPairing, SheetClosesWhenThePhoneGoesAway)
         Asked.clear();
         auto window = Open(false);
         QListWidget* phones = window->lbAvailibleQORRemoteDials;
-        ASSERT_TRUE(WaitFor([&] { return phones->count() == 1; }, 6000));
+        ASSERT_TRUE(WaitFor([&] { return phones->count() == 1; }));
         DoubleClick(*phones, phones->item(0));
         ASSERT_TRUE(WaitFor([&] { return window->Sheet() != nullptr; }));
         EXPECT_TRUE(window->Sheet()->IsWaiting());
@@ -391,7 +391,7 @@ TEST_F(RemoteDialPairing, AnAttemptThePhoneNeverAnswersEnds)
         window->PairingTimeoutMs = c.Way == wTimeLimit ? 200 : 600000;
         QListWidget* phones = window->lbAvailibleQORRemoteDials;
         for (int attempt = 0; attempt < 2; ++attempt) {
-            ASSERT_TRUE(WaitFor([&] { return phones->count() == 1; }, 6000));
+            ASSERT_TRUE(WaitFor([&] { return phones->count() == 1; }));
             DoubleClick(*phones, phones->item(0));
             ASSERT_TRUE(WaitFor([&] { return window->Sheet() != nullptr; }));
             TQORDialAddEditFrame* sheet = window->Sheet();

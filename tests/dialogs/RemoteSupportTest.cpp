@@ -572,7 +572,7 @@ TEST_F(RemoteSupportWindow, ASlowDownloadIsCancelled)
     Serve(GoodArchive(), GoodArchive());
     Window.show();
     Window.cmdStartDownload->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Window.cmdDownloadAbort->isEnabled(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Window.cmdDownloadAbort->isEnabled(); }, qortest::WaitLimitMs));
     // The close box does nothing while the download runs.
     Window.close();
     EXPECT_TRUE(Window.isVisible());
@@ -593,7 +593,7 @@ TEST_F(RemoteSupportWindow, ALateFinishTouchesNothing)
     auto* window = new TRemoteSupportForm();
     window->StartDelay = 0;
     window->cmdStartDownload->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->cmdDownloadAbort->isEnabled(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->cmdDownloadAbort->isEnabled(); }, qortest::WaitLimitMs));
     const QString folder = QFileInfo(window->ArchiveFile()).path();
     delete window;
     // The download ends and reports to nobody; its folder goes with it.
@@ -617,7 +617,7 @@ TEST_F(RemoteSupportWindow, SpeedFollowsTheClock)
     Window.TickCount = [&now] { return now; };
     StandIn.SetFault(QStringLiteral("/download/full/QuickSupport.zip"), QStringLiteral("slow:1500"));
     Window.cmdStartDownload->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Window.cmdDownloadAbort->isEnabled(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Window.cmdDownloadAbort->isEnabled(); }, qortest::WaitLimitMs));
     now += 2000;
     Window.ReportProgress(3 * 1024 * 1024);
     EXPECT_EQ(Window.lblDownloadProgress->text(), QStringLiteral("ca. 1 MB/s"));

@@ -103,7 +103,7 @@ TEST(WaitStatus, UpdateChangesOnlyTheText)
         EXPECT_EQ(wait.nslWait->text(), QStringLiteral("QOR Plus wird beendet ..."));
     }
     const int step = wait.nspiAni->Step();
-    EXPECT_TRUE(qortest::WaitFor([&] { return wait.nspiAni->Step() != step; }, 2000)) << "the spinner turns";
+    EXPECT_TRUE(qortest::WaitFor([&] { return wait.nspiAni->Step() != step; })) << "the spinner turns";
     qortest::Screenshot(wait, QStringLiteral("WaitStatus"));
 }
 

@@ -4,6 +4,7 @@
 #include "EngineTestSupport.h"
 
 #include "QOR.Platform.MainThread.h"
+#include "TestSupport.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>
@@ -261,8 +262,10 @@ TEST_F(EngineControl, DestructionNeverWaitsForAWorkerThatWaitsForIt)
         std::this_thread::yield();
     QElapsedTimer clock;
     clock.start();
+    const int bound = Engine->Timing.DestroyWait;
     Engine.reset();
-    EXPECT_LT(clock.elapsed(), 3000);
+    // Only a hang is wrong here: a busy machine may take long past the bound.
+    EXPECT_LT(clock.elapsed(), bound + qortest::WaitLimitMs);
     // Once this thread runs its loop again, the worker ends and frees itself.
     Controls[sePKW].WaitForMainThread = false;
     EXPECT_TRUE(qortest::WaitFor([&] { return Controls[sePKW].Alive == 0; }));

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
@@ -197,6 +198,13 @@ TEST(Pictures, APictureReachesEveryRowOfItsListing)
     EXPECT_EQ(list->Items().Row(0)->Revision(), before[0]);  // car2, whose picture did not change
 }
 
+// Makes every paint asked for so far: a widget asks by a posted event.
+void FlushPaints()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
 class TPaintCounter : public QObject {
 public:
     int Count = 0;
@@ -217,7 +225,9 @@ TEST(Pictures, PicturesForRowsOutOfSightRepaintNothing)
         list->AddDataEntry(MakeCar(i), dmCars, true);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
     QWidget* viewport = list->View()->viewport();
-    QTest::qWait(1000);  // the first paints settle
+    // The first paints are made, and none is still asked for.
+    ASSERT_TRUE(qortest::WaitFor([&] { return list->Items().Row(0)->Drawn() != nullptr; }));
+    FlushPaints();
     TPaintCounter paints;
     viewport->installEventFilter(&paints);
     std::vector<TQORDataEntry*> hidden{list->Items().Row(20), list->Items().Row(25)};
@@ -228,7 +238,8 @@ TEST(Pictures, PicturesForRowsOutOfSightRepaintNothing)
         row->UpdatePicture();
     }
     ASSERT_TRUE(qortest::WaitFor([&] { return hidden[0]->Revision() != before[0] && hidden[1]->Revision() != before[1]; }));
-    QTest::qWait(100);
+    // A repaint the change notices asked for would be made now.
+    FlushPaints();
     EXPECT_EQ(paints.Count, 0);
 }
 

@@ -5,6 +5,7 @@
 
 #include "MainWindowFixture.h"
 
+#include "TestSupport.h"
 #include "qorexpender.h"
 
 #include <QCoreApplication>
@@ -60,7 +61,7 @@ TEST_F(MainCounters, ANewCountTextDoesNotRelayoutTheWindow)
     ASSERT_TRUE(cars && counter);
     Main->HubView().SetCarsCountText(QStringLiteral("131 Fahrzeuge"));
     Main->HubView().ShowVehicleCounter(true, QStringLiteral("1.234 / 56"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return HasItsRoom(cars) && HasItsRoom(counter); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return HasItsRoom(cars) && HasItsRoom(counter); }, qortest::WaitLimitMs));
     Settle();
 
     {
@@ -79,7 +80,7 @@ TEST_F(MainCounters, ANewCountTextDoesNotRelayoutTheWindow)
     const int counterWidth = counter->width();
     Main->HubView().ShowVehicleCounter(true, QStringLiteral("12.345.678 / 9.876.543"));
     Main->HubView().SetCarsCountText(QStringLiteral("12.345 Fahrzeuge in dieser Liste"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return HasItsRoom(cars) && HasItsRoom(counter); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return HasItsRoom(cars) && HasItsRoom(counter); }, qortest::WaitLimitMs));
     EXPECT_GT(counter->width(), counterWidth);
 
     // Turned off in the settings the counter goes, and its room with it;
@@ -89,9 +90,9 @@ TEST_F(MainCounters, ANewCountTextDoesNotRelayoutTheWindow)
     const int statusWidth = status->width();
     Main->HubView().ShowVehicleCounter(false, QStringLiteral("12.345.679 / 9.876.544"));
     EXPECT_FALSE(counter->isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return status->width() > statusWidth; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return status->width() > statusWidth; }, qortest::WaitLimitMs));
     Main->HubView().ShowVehicleCounter(true, QStringLiteral("123.456.789 / 98.765.432"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return HasItsRoom(counter); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return HasItsRoom(counter); }, qortest::WaitLimitMs));
     EXPECT_EQ(counter->text(), QStringLiteral("123.456.789 / 98.765.432"));
 }
 

@@ -161,7 +161,7 @@ TEST_F(FirstShow, HidesTheWindowThenShowsItWithTheLoginOnce)
     First.Start(&context);
     First.Start(&context);  // a second showing changes nothing
     EXPECT_EQ(View.Calls, QStringList{"hidden"});
-    EXPECT_TRUE(qortest::WaitFor([&] { return View.Calls.size() == 3; }, 2000));
+    EXPECT_TRUE(qortest::WaitFor([&] { return View.Calls.size() == 3; }));
     EXPECT_EQ(View.Calls, (QStringList{"hidden", "shown", "login"}));
     EXPECT_EQ(First.Road(), frWizardGermany) << "there is no first-start window yet";
 }
@@ -192,7 +192,7 @@ TEST_F(FirstShow, ADroppedWindowDropsTheDecision)
     // would have.
     bool later = false;
     QTimer::singleShot(First.DecisionDelayMs, [&later] { later = true; });
-    ASSERT_TRUE(qortest::WaitFor([&later] { return later; }, 2000));
+    ASSERT_TRUE(qortest::WaitFor([&later] { return later; }));
     EXPECT_EQ(View.Calls, QStringList{"hidden"});
 }
 

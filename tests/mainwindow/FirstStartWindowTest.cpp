@@ -3,6 +3,7 @@
 
 #include "MainWindowFixture.h"
 #include "QOR.OSX.GUI.Forms.SelectPLZ.h"
+#include "TestSupport.h"
 #include "TopLevel.h"
 
 #include <QCoreApplication>
@@ -53,7 +54,7 @@ TEST_F(FirstStartWindow, TheMainWindowStaysUnmappedUntilTheFirstStartWindowClose
     Main->StartView().FirstShow().CheckForNewInstall = [] { return false; };
     Main->StartView().OnFirstShow = [this] { Main->StartView().FirstShow().Start(Main.get()); };
     Main->show();
-    ASSERT_TRUE(QTest::qWaitFor([] { return qortest::TopLevel<TSelectPLZ>() != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return qortest::TopLevel<TSelectPLZ>() != nullptr; }, qortest::WaitLimitMs));
     QPointer<TSelectPLZ> window = qortest::TopLevel<TSelectPLZ>();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
     EXPECT_FALSE(Main->isVisible());
@@ -66,7 +67,7 @@ TEST_F(FirstStartWindow, TheMainWindowStaysUnmappedUntilTheFirstStartWindowClose
     postalCode->setFocus();
     QTest::keyClicks(postalCode, QStringLiteral("50667"));
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("pCMDOk")), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Main->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Main->isVisible(); }, qortest::WaitLimitMs));
     EXPECT_TRUE(QTest::qWaitForWindowExposed(Main.get()));
     EXPECT_TRUE(Main->findChild<QWidget*>(QStringLiteral("lLogin"))->isVisible()) << "the login follows";
     EXPECT_EQ(Hub->CurrentProperties().UserZIP, QStringLiteral("50667"));

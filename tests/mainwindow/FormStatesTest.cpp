@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.OSX.GUI.Forms.Main.FormStates.h"
+#include "TestSupport.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -75,7 +76,7 @@ TEST_F(FormStates, TheFrameOfTheLastRunComesBackWithItsSideMenu)
     Main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Main.get()));
     // The wide frame has the full side menu again once the layout follows it.
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !SideMenu().Small(); }, 3000)) << "the side menu stays collapsed";
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !SideMenu().Small(); }, qortest::WaitLimitMs)) << "the side menu stays collapsed";
 }
 
 TEST_F(FormStates, AFrameOnAScreenThatIsGoneIsMovedOntoOne)

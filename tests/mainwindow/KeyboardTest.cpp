@@ -8,6 +8,7 @@
 #include "QOR.OSX.GUI.Forms.Main.Commands.h"
 #include "QOR.OSX.GUI.Forms.Main.ParkingWatch.h"
 #include "QOR.OSX.GUI.Forms.Properties.h"
+#include "TestSupport.h"
 #include "TopLevel.h"
 #include "qorexpender.h"
 
@@ -85,13 +86,13 @@ TEST_F(Keyboard, TheDesktopsShortcutsReachTheirCommands)
     // Refresh of the parking place opens its pop-up.
     Type(Qt::Key_F5);
     QMenu* refresh = Main->ParkingWatch->popPPRefresh;
-    ASSERT_TRUE(QTest::qWaitFor([refresh] { return refresh->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([refresh] { return refresh->isVisible(); }, qortest::WaitLimitMs));
     refresh->close();
 
     // New mask: the class pop-up of the masks page.
     ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exSearchMasks")));
     Type(Qt::Key_N, Qt::ControlModifier);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->isVisible(); }, qortest::WaitLimitMs));
     Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->close();
 
     // Preferences: the settings window, closed again at once.
@@ -107,7 +108,7 @@ TEST_F(Keyboard, TheDesktopsShortcutsReachTheirCommands)
     Main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Main.get()));
     Type(Qt::Key_Comma, Qt::ControlModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&settingsShown] { return settingsShown; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&settingsShown] { return settingsShown; }, qortest::WaitLimitMs));
     watch.stop();
 
     // Quit: the question of the close box; "no" keeps the window.

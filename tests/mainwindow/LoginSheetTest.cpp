@@ -44,8 +44,7 @@ protected:
             [&] {
                 login = dynamic_cast<TFormLogin*>(Main->Stands().PopupFrame());
                 return login && login->isVisible() && login->pcmdProperties->isVisible();
-            },
-            5000);
+            });
         return shown ? login : nullptr;
     }
 };
@@ -88,8 +87,7 @@ TEST_F(LoginSheet, RemoteSupportOpensTheDownloadWithTheSameSupportNumber)
                 if (auto* form = qobject_cast<TRemoteSupportForm*>(w); form && form->isVisible())
                     support = form;
             return support != nullptr;
-        },
-        5000));
+        }));
     const auto* phone = support->findChild<QLabel*>(QStringLiteral("lblPhone"));
     ASSERT_TRUE(phone);
     EXPECT_FALSE(phone->text().isEmpty());
@@ -212,14 +210,14 @@ protected:
         case cmBeforeItShows:
             return ALogin.pcboLanguage->count() == 0;
         case cmJustShown:
-            return qortest::WaitFor([&] { return ALogin.pcboLanguage->count() > 0; }, 5000)
+            return qortest::WaitFor([&] { return ALogin.pcboLanguage->count() > 0; })
                    && ALogin.tmrDoLogin.isActive();
         case cmLateInTheCountdown:
             return qortest::WaitFor(
-                [&] { return ALogin.tmrDoLogin.isActive() && ALogin.tmrDoLogin.remainingTime() < 400; }, 5000);
+                [&] { return ALogin.tmrDoLogin.isActive() && ALogin.tmrDoLogin.remainingTime() < 400; });
         case cmAsTheCountdownLogsIn:
             // The countdown is over: the login runs and the fields are locked.
-            return qortest::WaitFor([&] { return !ALogin.peUserName->isEnabled(); }, 5000);
+            return qortest::WaitFor([&] { return !ALogin.peUserName->isEnabled(); });
         }
         return false;
     }

@@ -57,7 +57,7 @@ protected:
     void ClickRow(const TQORRowRef& ARef)
     {
         QListView* view = Main->VehiclesPage().Lists()[sePKW]->View();
-        ASSERT_TRUE(qortest::WaitFor([&] { return view->isVisible(); }, 3000));
+        ASSERT_TRUE(qortest::WaitFor([&] { return view->isVisible(); }));
         const QRect rect = view->visualRect(view->model()->index(ARef.Index, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.topLeft() + QPoint(60, 55));
     }
@@ -98,7 +98,7 @@ TEST_F(MainBrowserRows, ARowClickShowsTheListingOrTheRenderedPageByTheSettings)
                                  : QString::fromLatin1(c.Expected) == QLatin1String("detail")
                                      ? QStringLiteral("detail:") + row.Row->fCarsData->IntID
                                      : QString();
-        EXPECT_TRUE(qortest::WaitFor([&] { return Shown() == expected; }, 3000)) << Shown().toStdString();
+        EXPECT_TRUE(qortest::WaitFor([&] { return Shown() == expected; })) << Shown().toStdString();
     }
 }
 
@@ -128,12 +128,12 @@ TEST_F(MainBrowserRows, BackOnTheListThePaneShowsTheSelectedOfferNotAnOlderPage)
     Hub->CurrentProperties().UseCachedBrowserView = true;
     const TQORRowRef rendered = AddCar(21, 1);
     ClickRow(rendered);
-    ASSERT_TRUE(qortest::WaitFor([&] { return Shown() == QStringLiteral("detail:car21"); }, 3000)) << Shown().toStdString();
+    ASSERT_TRUE(qortest::WaitFor([&] { return Shown() == QStringLiteral("detail:car21"); })) << Shown().toStdString();
 
     ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exParkingPlace")));
     ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
     ASSERT_EQ(Main->VehiclesPage().Lists()[sePKW]->SelectedItem(), Row(QStringLiteral("car21")).Row);
-    EXPECT_TRUE(qortest::WaitFor([&] { return Shown() == QStringLiteral("detail:car21"); }, 3000)) << Shown().toStdString();
+    EXPECT_TRUE(qortest::WaitFor([&] { return Shown() == QStringLiteral("detail:car21"); })) << Shown().toStdString();
     EXPECT_FALSE(Main->Browser().Resting());
 }
 
@@ -213,7 +213,7 @@ TEST_F(MainBrowserRows, WithOnlyThePicturePressedARowShowsItsPictureLarge)
     Hub->CurrentProperties().UseCachedBrowserView = false;
     auto* onlyPicture = Main->findChild<QToolButton*>(QStringLiteral("cmdCarsBrowserOnlyPic"));
     ASSERT_NE(onlyPicture, nullptr);
-    ASSERT_TRUE(qortest::WaitFor([&] { return onlyPicture->isVisible(); }, 3000));
+    ASSERT_TRUE(qortest::WaitFor([&] { return onlyPicture->isVisible(); }));
     QTest::mouseClick(onlyPicture, Qt::LeftButton);
     ASSERT_TRUE(onlyPicture->isChecked());
     const struct {

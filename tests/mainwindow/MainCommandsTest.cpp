@@ -23,6 +23,7 @@
 #include "QOR.Services.Config.h"
 #include "QOR.System.FileCache.h"
 #include "Screenshot.h"
+#include "TestSupport.h"
 #include "qordatalist_view.h"
 #include "qorexpender.h"
 #include "QOR.OSX.GUI.Forms.Main.ParkingWatch.h"
@@ -130,7 +131,7 @@ TEST_F(MainCommands, ParkingFromTheMenuStoresTheOfferForTheNextRun)
     // Shift+Return on the selected row parks it too, after the list's click.
     cars->SetItemIndex(0);
     Key(cars, Qt::Key_Return, Qt::ShiftModifier);
-    ASSERT_TRUE(qortest::WaitFor([&] { return parking->RowCount() == 2; }, 3000));
+    ASSERT_TRUE(qortest::WaitFor([&] { return parking->RowCount() == 2; }));
     EXPECT_EQ(parking->Items().Row(0)->fCarsData->IntID, QStringLiteral("car0"));
 
     Main.reset();
@@ -248,7 +249,7 @@ TEST_F(MainCommands, TheRemoveKeyOfTheParkingPlaceUnparksAndCounts)
 
     parking->SetItemIndex(2);
     Key(parking, Qt::Key_Delete);
-    ASSERT_TRUE(qortest::WaitFor([&] { return parking->RowCount() == 4; }, 3000));
+    ASSERT_TRUE(qortest::WaitFor([&] { return parking->RowCount() == 4; }));
     EXPECT_EQ(Main->findChild<QLabel*>(QStringLiteral("lblParkingCount"))->text().split(' ').first(), QStringLiteral("4"));
     EXPECT_FALSE(Hub->FileCache()->Exists(QStringLiteral("car2.dat")));
     EXPECT_FALSE(Parked<TKFZDataEntry>(*Hub->DBHandling()).contains(QStringLiteral("car2")));
@@ -287,7 +288,7 @@ TEST_F(MainCommands, AParkedRowCommentsAndPrintsFromItsButtons)
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, button(55));
     QDialog* dialog = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (dialog = Main->findChild<QDialog*>(QStringLiteral("dlgParkingComment"))) != nullptr; }, 3000));
+        [&] { return (dialog = Main->findChild<QDialog*>(QStringLiteral("dlgParkingComment"))) != nullptr; }, qortest::WaitLimitMs));
     auto* memo = dialog->findChild<QPlainTextEdit*>(QStringLiteral("memComment"));
     ASSERT_NE(memo, nullptr);
     QTest::keyClicks(memo, QStringLiteral("Rueckruf ab 17 Uhr"));
@@ -334,7 +335,7 @@ TEST_F(MainCommands, TheParkingMenuHasThePriceHistoryAndTheCleanUps)
     parking->Items().Row(1)->fCarsData->IsDeleted = true;
     const QString gone = parking->Items().Row(1)->fCarsData->IntID;
     Pick(parking, "acParkingPlaceDeleteOld");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return parking->RowCount() == 2; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return parking->RowCount() == 2; }, qortest::WaitLimitMs));
     for (int i = 0; i < parking->RowCount(); ++i)
         EXPECT_NE(parking->Items().Row(i)->fCarsData->IntID, gone);
 
@@ -396,7 +397,7 @@ TEST_F(MainCommands, ThePurchaseConfirmationOpensAsASheetAndClosesItself)
 {
     // Away from the screen's corner, as a dealer's window stands.
     Main->move(300, 200);
-    ASSERT_TRUE(qortest::WaitFor([this] { return Main->geometry().topLeft() != QPoint(0, 0); }, 2000));
+    ASSERT_TRUE(qortest::WaitFor([this] { return Main->geometry().topLeft() != QPoint(0, 0); }));
     TQORDataList* cars = ShowCars(sePKW, 1);
     cars->SetItemIndex(0);
     const auto answers = Answer(QMessageBox::Ok);
@@ -410,8 +411,7 @@ TEST_F(MainCommands, ThePurchaseConfirmationOpensAsASheetAndClosesItself)
         << report->geometry().x() << "," << report->geometry().y() << " in " << Main->findChild<TFramePresenter*>(QStringLiteral("SheetStand"))->width() << "x"
         << Main->findChild<TFramePresenter*>(QStringLiteral("SheetStand"))->height();
     report->close();
-    EXPECT_TRUE(qortest::WaitFor([this] { return Main->Stands().SheetFrame() == nullptr && Main->findChild<TFramePresenter*>(QStringLiteral("SheetStand"))->isHidden(); },
-                                 2000));
+    EXPECT_TRUE(qortest::WaitFor([this] { return Main->Stands().SheetFrame() == nullptr && Main->findChild<TFramePresenter*>(QStringLiteral("SheetStand"))->isHidden(); }));
 }
 
 TEST_F(MainCommands, MaskCommandsChangeTheDatabaseAndTheSearch)
@@ -476,7 +476,7 @@ TEST_F(MainCommands, MaskCommandsChangeTheDatabaseAndTheSearch)
     bool hits = qortest::WaitFor([&] { return cars->RowCount() > 0; }, 15000);
     // The feed goes on giving.
     cars->ClearAll();
-    hits = hits && qortest::WaitFor([&] { return cars->RowCount() > 0; }, 5000);
+    hits = hits && qortest::WaitFor([&] { return cars->RowCount() > 0; });
 
     // Deactivating every car mask from the menu stores it and stops the hits.
     for (int i = 0; i < masks->RowCount(); ++i) {
@@ -503,7 +503,7 @@ TEST_F(MainCommands, MaskCommandsChangeTheDatabaseAndTheSearch)
         EXPECT_EQ(cars->RowCount(), 0);
     }
     engine.Stop(smAll);
-    qortest::WaitFor([&] { return !engine.IsRunning(); }, 3000);
+    qortest::WaitFor([&] { return !engine.IsRunning(); });
     EXPECT_TRUE(hits) << "the stand-in's feed gave no hit";
 
     // Delete asks with "no" as the default; the answer no changes nothing.

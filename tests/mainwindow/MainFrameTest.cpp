@@ -41,8 +41,7 @@ TEST_F(MainFrame, TheLoginCoverLiesOverThePagesAtEverySizeAndLocksThem)
     EXPECT_FALSE(ToolBarTabbable());
     for (const QSize size : {QSize(1300, 760), QSize(900, 620)}) {
         Main->resize(size);
-        EXPECT_TRUE(qortest::WaitFor([&] { return base->width() > size.width() - 40 && cover->geometry() == base->rect(); },
-                                     2000))
+        EXPECT_TRUE(qortest::WaitFor([&] { return base->width() > size.width() - 40 && cover->geometry() == base->rect(); }))
             << size.width() << ": the cover is " << cover->width() << " wide, the base " << base->width();
     }
     // A click on the cover is the user's.

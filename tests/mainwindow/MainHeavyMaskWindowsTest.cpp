@@ -83,7 +83,7 @@ TEST_F(MainHeavyMasks, ANewMaskJoinsItsClassListWhileAnotherIsShown)
     Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->actions().at(seTractor)->trigger();
     TMaskFrame* window = Shown();
     ASSERT_TRUE(window);
-    ASSERT_TRUE(qortest::WaitFor([&] { return window->lMain->isVisible(); }, 5000));
+    ASSERT_TRUE(qortest::WaitFor([&] { return window->lMain->isVisible(); }));
     auto* make = window->ControlAs<QComboBox>(QStringLiteral("pecboCarLabel"));
     make->setCurrentIndex(make->findText(QStringLiteral("Volvo")));
     window->pcmdSaveClick();

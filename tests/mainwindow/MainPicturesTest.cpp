@@ -57,7 +57,7 @@ TEST_F(MainPictures, TheStripUnderThePriceRankingGetsThePictureOfTheChosenOffer)
     TRankingTable& table = *Main->PriceRankingPage().Table();
     table.AddEntry(CarWithPicture(4));
     table.AddEntry(CarWithPicture(5));
-    ASSERT_TRUE(qortest::WaitFor([&] { return table.isVisible(); }, 2000));
+    ASSERT_TRUE(qortest::WaitFor([&] { return table.isVisible(); }));
     const QRect second = table.visualRect(table.model()->index(1, 2));
     QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, second.center());
     TQORDataList& strip = *Main->PriceRankingPage().Strip();
@@ -84,7 +84,7 @@ TEST_F(MainPictures, AListingSeenAgainShowsItsPictureInBothRows)
                                                  cars.Items().Row(0)->fCarsData->PicURL, 0, 0, false, false));
     ASSERT_TRUE(qortest::WaitFor([&] { return AllShowPictures(cars); }, 10000));
     // The newer row is drawn again too, so it leaves its spinner.
-    EXPECT_TRUE(qortest::WaitFor([&] { return cars.Items().Row(0)->Revision() != newer; }, 2000));
+    EXPECT_TRUE(qortest::WaitFor([&] { return cars.Items().Row(0)->Revision() != newer; }));
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST_F(MainPresenter, ToastIsFilledAgainWhileShownAndGoesAfterItsTime)
     EXPECT_EQ(Main->Stands().ToastFrame(), toast);
     EXPECT_EQ(toast->CaptionText(), QStringLiteral("Verbindung Ok"));
     EXPECT_EQ(toast->ToastType(), int(ttInfo));
-    EXPECT_TRUE(qortest::WaitFor([this] { return Main->Stands().ToastFrame() == nullptr; }, 3000));
+    EXPECT_TRUE(qortest::WaitFor([this] { return Main->Stands().ToastFrame() == nullptr; }));
 }
 
 TEST_F(MainPresenter, MessageCentreShowsTheHubsEntriesAndTheirDetails)
@@ -123,7 +123,7 @@ TEST_F(MainPresenter, NoticeHangsFromTheTopAndEscapeClosesIt)
 
     // A notice with a time ends by itself; its Ok ends it too.
     Main->HubView().ShowNotice(QStringLiteral("Kurz"), 0, 60);
-    EXPECT_TRUE(qortest::WaitFor([this] { return !Main->HubView().NoticeShown(); }, 3000));
+    EXPECT_TRUE(qortest::WaitFor([this] { return !Main->HubView().NoticeShown(); }));
     Main->HubView().ShowNotice(QStringLiteral("Ok drücken"), 0, 0);
     QTest::mouseClick(dynamic_cast<TInternNotificationFrame*>(Main->Stands().NoticeFrame())->cmdClose,
                       Qt::LeftButton);
@@ -141,10 +141,10 @@ TEST_F(MainPresenter, QuestionsAnswerAfterTheCallerReturned)
     std::optional<bool> answer;
     Main->HubView().AskOkCancel(QStringLiteral("Direktanruf eingeschaltet lassen?"), [&answer](bool AOk) { answer = AOk; });
     EXPECT_FALSE(answer.has_value());
-    EXPECT_TRUE(qortest::WaitFor([&answer] { return answer.has_value(); }, 2000));
+    EXPECT_TRUE(qortest::WaitFor([&answer] { return answer.has_value(); }));
     EXPECT_EQ(answer, false);
     Main->HubView().ShowWarning(QStringLiteral("Alle Listen sind voll."));
-    EXPECT_TRUE(qortest::WaitFor([&asked] { return asked.size() == 2; }, 2000));
+    EXPECT_TRUE(qortest::WaitFor([&asked] { return asked.size() == 2; }));
     EXPECT_EQ(asked.last(), QStringLiteral("Alle Listen sind voll."));
 }
 
@@ -171,7 +171,7 @@ TEST_F(MainPresenter, SystemStatusHangsAsASheetAndClosesAgain)
     Main->findChild<QAction*>(QStringLiteral("acShowSystemStatus"))->trigger();  // open already: nothing new
     EXPECT_EQ(Main->Stands().SheetFrame(), info);
     QTest::mouseClick(info->cmdClose, Qt::LeftButton);
-    EXPECT_TRUE(qortest::WaitFor([this] { return Main->Stands().SheetFrame() == nullptr; }, 2000));
+    EXPECT_TRUE(qortest::WaitFor([this] { return Main->Stands().SheetFrame() == nullptr; }));
     EXPECT_TRUE(Main->findChild<QWidget*>(QStringLiteral("MainBrowser"))->isVisible());
 }
 
@@ -199,7 +199,7 @@ TEST_F(MainPresenter, ReturnReachesTheLoginWindowOnly)
     Main->Stands().ShowPopup(login);
     EXPECT_EQ(login->mapTo(Main->findChild<QWidget*>(QStringLiteral("lBase")), QPoint(0, 0)).x(), (Main->findChild<QWidget*>(QStringLiteral("lBase"))->width() - login->width()) / 2);
     Main->StartView().DoOnGlobalReturn();
-    EXPECT_TRUE(qortest::WaitFor([&recorder] { return !recorder.Logins.isEmpty(); }, 8000));
+    EXPECT_TRUE(qortest::WaitFor([&recorder] { return !recorder.Logins.isEmpty(); }));
     EXPECT_EQ(recorder.Logins, QStringList{QStringLiteral("demo")});
     Main->findChild<TFramePresenter*>(QStringLiteral("PopupStand"))->Hide();
 }

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -96,12 +97,14 @@ TEST_F(MainRoad, LogsInLoadsEverythingSearchesAndShutsDownWithinItsLimits)
         AWindow.StartView().Startup().Timing.ProgressShownWaitMs = 100;
         AWindow.StartView().Startup().Timing.ProgressCloseDelayMs = 100;
         AWindow.StartView().Startup().Timing.ProgressUpdateMs = 5;
-        QTimer::singleShot(100, &AWindow, [&] { hiddenAtFirst = !AWindow.isVisible(); });
         probe.setInterval(20);
         QObject::connect(&probe, &QTimer::timeout, &AWindow, [&] {
-            if (!firstStart)
+            if (!firstStart) {
+                // The window stays hidden while the first start asks.
+                const bool hidden = !AWindow.isVisible();
                 firstStart = starttest::FinishFirstStart(QStringLiteral("50667"));
-            else if (!loggedIn)
+                hiddenAtFirst = firstStart && hidden;
+            } else if (!loggedIn)
                 loggedIn = starttest::TypeDemoLogin(AWindow);
             progressSeen = progressSeen || dynamic_cast<TInitStatus*>(AWindow.Stands().SheetFrame()) != nullptr;
             TDataHandlingAll* engine = hub.DataHandling();
@@ -115,8 +118,7 @@ TEST_F(MainRoad, LogsInLoadsEverythingSearchesAndShutsDownWithinItsLimits)
         });
         probe.start();
         // Ends a road that hangs: the test fails instead of waiting for ever.
-        // Ends a road that hangs: the test fails instead of waiting for ever.
-        QTimer::singleShot(60000, &AWindow, [] { QCoreApplication::exit(2); });
+        QTimer::singleShot(120000, &AWindow, [] { QCoreApplication::exit(2); });
     });
     const qint64 shutdownMs = shutdown.isValid() ? shutdown.elapsed() : -1;
     hub.UnloadData();
@@ -163,13 +165,16 @@ TEST_F(MainRoad, ASecondStartBringsTheRunningWindowToTheFrontAndEnds)
         sensorOn = hub.LocationSensor() && hub.LocationSensor()->IsActive();
         TameWatchdog(AWindow);
         AWindow.StartView().OnFirstShow = nullptr;
-        QTimer::singleShot(300, &AWindow, [&] {
+        QTimer::singleShot(0, &AWindow, [&] {
+            // The window is on the screen before the dealer minimises it.
+            qortest::WaitFor([&] { return AWindow.windowHandle() && AWindow.windowHandle()->isExposed(); });
             AWindow.showMinimized();
             auto* copy = new QProcess(&AWindow);
             QObject::connect(copy, &QProcess::finished, &AWindow, [&, copy](int ACode) {
                 secondExit = ACode;
-                QTimer::singleShot(300, &AWindow, [&] {
-                    raised = !AWindow.isMinimized();
+                // The second copy's call arrives in its own time.
+                QTimer::singleShot(0, &AWindow, [&] {
+                    raised = qortest::WaitFor([&] { return !AWindow.isMinimized(); });
                     hub.SetForcedClose(true);
                     AWindow.close();
                 });
@@ -177,7 +182,7 @@ TEST_F(MainRoad, ASecondStartBringsTheRunningWindowToTheFrontAndEnds)
             });
             copy->start(qortest::BuiltProgram(QStringLiteral("qorplus")), {});
         });
-        QTimer::singleShot(30000, &AWindow, [] { QCoreApplication::exit(2); });
+        QTimer::singleShot(120000, &AWindow, [] { QCoreApplication::exit(2); });
     });
     hub.UnloadData();
     EXPECT_EQ(status, 0);
@@ -199,13 +204,13 @@ TEST_F(MainRoad, BroughtToTheFrontTheWindowKeepsItsState)
             for (const mainwindowtest::TWindowStateCase& c : mainwindowtest::WindowStateCases()) {
                 mainwindowtest::GoThrough(AWindow, c);
                 Q_EMIT TQORRunning::Instance().ActivationRequested();
-                if (!qortest::WaitFor([&] { return AWindow.windowState() == c.After && AWindow.isVisible(); }, 3000))
+                if (!qortest::WaitFor([&] { return AWindow.windowState() == c.After && AWindow.isVisible(); }))
                     wrong.push_back(std::string(c.Name) + ": state " + std::to_string(int(AWindow.windowState())));
             }
             hub.SetForcedClose(true);
             AWindow.close();
         });
-        QTimer::singleShot(30000, &AWindow, [] { QCoreApplication::exit(2); });
+        QTimer::singleShot(120000, &AWindow, [] { QCoreApplication::exit(2); });
     });
     hub.UnloadData();
     EXPECT_EQ(status, 0);

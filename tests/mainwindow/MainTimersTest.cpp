@@ -42,11 +42,10 @@ TEST_F(MainTimers, AccountAndStillLoggedInTimersReachTheDataService)
     // No stored login: the account timer takes the login of this run.
     LoggedIn();
     Main->AccountTimers().tmrUserCheck.start(30);
-    ASSERT_TRUE(qortest::WaitFor([this] { return Hub->UserData().Name == QLatin1String("demo"); }, 8000));
+    ASSERT_TRUE(qortest::WaitFor([this] { return Hub->UserData().Name == QLatin1String("demo"); }));
     Main->AccountTimers().tmrUserCheck.stop();
     Main->AccountTimers().tmrLogged.start(30);
-    ASSERT_TRUE(qortest::WaitFor([] { return !StandIn->Received(QStringLiteral("setstilllogged")).isEmpty(); },
-                                 8000));
+    ASSERT_TRUE(qortest::WaitFor([] { return !StandIn->Received(QStringLiteral("setstilllogged")).isEmpty(); }));
     EXPECT_EQ(StandIn->Received(QStringLiteral("setstilllogged")), QByteArray("demo"));
 }
 
@@ -177,7 +176,7 @@ TEST_F(MainTimers, CommandStatesFollowTheActiveLists)
     Main->ParkingWatch->LastParkingCheck = TMainParkingWatch::Tick() - 60000 + 300;
     Main->ActionStates().Update();
     EXPECT_FALSE(Main->ParkingPage().acParkingPlaceRefresh->isEnabled());
-    EXPECT_TRUE(qortest::WaitFor([this] { return Main->ParkingPage().acParkingPlaceRefresh->isEnabled(); }, 5000));
+    EXPECT_TRUE(qortest::WaitFor([this] { return Main->ParkingPage().acParkingPlaceRefresh->isEnabled(); }));
 }
 
 TEST_F(MainTimers, CommandsThatCannotActAreDrawnDisabledAndFollowTheList)
@@ -288,7 +287,7 @@ TEST_F(MainTimers, ResizingRefreshesTheLayoutOnceWithinTheMinimum)
     refreshes = 0;
     for (int i = 0; i < 10; ++i)
         Main->resize(1000 + 20 * i, 650 + 5 * i);
-    EXPECT_TRUE(qortest::WaitFor([&refreshes] { return refreshes > 0; }, 2000));
+    EXPECT_TRUE(qortest::WaitFor([&refreshes] { return refreshes > 0; }));
     // Any refresh a later resize of the burst started has come too.
     ASSERT_TRUE(qortest::PassTimersOf(Main->ResizeDelayMs));
     EXPECT_EQ(refreshes, 1);
@@ -317,7 +316,7 @@ TEST_F(MainTimers, StartRunsOnceAfterTheFirstLogin)
     EXPECT_FALSE(Main->findChild<QWidget*>(QStringLiteral("lLogin"))->isVisible());
     EXPECT_EQ(Main->findChild<QLabel*>(QStringLiteral("lblVersion"))->text(), QStringLiteral("QOR Plus\n") + TMiscUtils::GetLocalVersion(false));
     Main->HubView().DoInitCreate(QStringLiteral("other"), QStringLiteral("secret"));
-    EXPECT_TRUE(qortest::WaitFor([&starts] { return starts > 0; }, 2000));
+    EXPECT_TRUE(qortest::WaitFor([&starts] { return starts > 0; }));
     // A start the second call would have planned has had its time.
     ASSERT_TRUE(qortest::PassTimersOf(Main->StartView().StartDelayMs));
     EXPECT_EQ(starts, 1);

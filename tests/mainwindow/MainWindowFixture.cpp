@@ -5,6 +5,7 @@
 #include "QOR.Platform.Format.h"
 #include "QOR.Services.Config.h"
 #include "Screenshot.h"
+#include "TestSupport.h"
 #include "qordatalist_fmx.h"
 #include "qorexpender.h"
 
@@ -59,6 +60,12 @@ void TMainWindowTest::LoggedIn()
     QCursor::setPos(3000, 3000);
     Main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Main.get()));
+}
+
+void TMainWindowTest::FullSideMenu()
+{
+    Main->resize(1460, 650);
+    ASSERT_TRUE(qortest::WaitFor([this] { return !SideMenu().Small() && Main->width() == 1460; }));
 }
 
 void TMainWindowTest::Pick(TQORDataList* AList, const char* AAction)

@@ -23,6 +23,10 @@ protected:
 
     // The window as after a login: lists usable, the start-up body not run.
     void LoggedIn();
+    // The window wide enough for the full side menu, with its class rows
+    // and badges: a narrower one gets the small menu once its deferred
+    // layout has run, which on a busy machine may come before the first step.
+    void FullSideMenu();
     // The offscreen screen AWidth wide (1600 x 1000: a wide display);
     // TearDown gives the screen its first size back.
     void ScreenWidth(int AWidth = 1600);

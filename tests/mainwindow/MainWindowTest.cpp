@@ -229,11 +229,11 @@ TEST_F(MainWindow, MenuSwitchesDropTheRowPicturesOfASmallCache)
     // The last rows drawn, then the first ones in sight again.
     const auto paintLastRows = [&] {
         Main->Navigation().ClassButtonClick(maVehicles, sePKW);
-        ASSERT_TRUE(qortest::WaitFor([&] { return view.isVisible() && cached(rowAt(1)); }, 5000));
+        ASSERT_TRUE(qortest::WaitFor([&] { return view.isVisible() && cached(rowAt(1)); }));
         view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
         const int last = rowAt(view.viewport()->height() - 2);
         ASSERT_NE(last, rowAt(1));
-        ASSERT_TRUE(qortest::WaitFor([&] { return cached(last); }, 5000));
+        ASSERT_TRUE(qortest::WaitFor([&] { return cached(last); }));
         view.verticalScrollBar()->setValue(0);
     };
     enum TDrop { dropNone, dropOutOfSight, dropAll };
@@ -319,6 +319,7 @@ TEST_F(MainWindow, SettingsWindowLeavesNoWidgetBehind)
 TEST_F(MainWindow, BadgesMarkClassesWithUnseenResults)
 {
     LoggedIn();
+    FullSideMenu();
     TVehicleCounterMenu& counters = *Hub->VehicleCounterMenu();
     counters.VehiclesCount[seTumbril] = 5;
     counters.VehiclesCount[seBike] = 1;
@@ -383,9 +384,7 @@ TEST_P(MainWindowPictures, PagesWithHitsParkedOfferMasksAndBadges)
     Hub->SetDarkMode(GetParam());
     Main->Frame().UpdateTheme(true);
     LoggedIn();
-    // Wide enough for the big side menu, which windows under 1450 lose.
-    Main->resize(1460, 650);
-    ASSERT_TRUE(qortest::WaitFor([this] { return !SideMenu().Small() && Main->width() == 1460; }, 2000));
+    FullSideMenu();
     Fill();
     ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
     const QImage vehicles = Shot(QStringLiteral("mainwindow_vehicles"));
@@ -454,10 +453,10 @@ TEST_F(MainAppearance, WindowFollowsADarkPalette)
     const QPalette before = QApplication::palette();
     EXPECT_FALSE(Hub->IsDarkMode());
     QApplication::setPalette(QPalette(QColor(0xFF202020)));
-    EXPECT_TRUE(qortest::WaitFor([this] { return Hub->IsDarkMode(); }, 2000));
+    EXPECT_TRUE(qortest::WaitFor([this] { return Hub->IsDarkMode(); }));
     EXPECT_EQ(Main->VehiclesPage().Lists()[seBike]->Theme(), pdtDark);
     QApplication::setPalette(before);
-    EXPECT_TRUE(qortest::WaitFor([this] { return !Hub->IsDarkMode(); }, 2000));
+    EXPECT_TRUE(qortest::WaitFor([this] { return !Hub->IsDarkMode(); }));
     EXPECT_EQ(Main->MasksPage().Lists()[sePKW]->Theme(), pdtLight);
 }
 

@@ -3,6 +3,7 @@
 
 #include "QOR.Defines.Data.KFZ.h"
 #include "QOR.GUI.Pages.Masks.h"
+#include "TestSupport.h"
 #include "datapainter_fmx.h"
 #include "qordatalist_items.h"
 #include "qordatalist_view.h"
@@ -43,7 +44,7 @@ TEST(MasksPage, AppNotifySwitchTellsTheHubTheMaskAndItsNewValue)
     mask->SetName(QStringLiteral("Golf"));
     mask->DoAppNotify = false;
     list->AddSearchEntry(std::move(mask));
-    ASSERT_TRUE(QTest::qWaitFor([list] { return list->Items().Row(0) && list->Items().Row(0)->Drawn(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->Items().Row(0) && list->Items().Row(0)->Drawn(); }, qortest::WaitLimitMs));
 
     const double width = list->View()->viewport()->width();
     const QRect rect = list->View()->visualRect(list->View()->model()->index(0, 0));

@@ -50,12 +50,12 @@ TEST_F(NotificationOffer, TheWindowKeepsItsStateAndShowsTheOffersPage)
         const QString id = AddCar(index++);
         AddCar(index++);
         Main->HubView().ShowOffer(sePKW, id);
-        EXPECT_TRUE(qortest::WaitFor([&] { return Main->windowState() == c.After; }, 3000))
+        EXPECT_TRUE(qortest::WaitFor([&] { return Main->windowState() == c.After; }))
             << "state " << int(Main->windowState());
         EXPECT_EQ(Main->Navigation().CurrentPage(), hpVehicles);
         ASSERT_NE(cars->SelectedItem(), nullptr);
         EXPECT_EQ(cars->SelectedItem()->fCarsData->IntID, id);
-        EXPECT_TRUE(qortest::WaitFor([&] { return Main->Browser().Address() == QStringLiteral("detail:") + id; }, 3000))
+        EXPECT_TRUE(qortest::WaitFor([&] { return Main->Browser().Address() == QStringLiteral("detail:") + id; }))
             << Main->Browser().Address().toStdString();
         Main->Navigation().ParkingPlaceClick();
     }

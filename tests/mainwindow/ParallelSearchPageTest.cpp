@@ -200,7 +200,7 @@ TEST_F(ParallelSearchPage, ParkingAResultKeepsItsRow)
         QStringLiteral(R"(CREATE TRIGGER "refuse" BEFORE INSERT ON "%1" BEGIN SELECT RAISE(ABORT, 'voll'); END;)")
             .arg(OfferTable(sePKW)));
     List().Events.OnParkClick({List().Items().Row(2), 2});
-    ASSERT_TRUE(qortest::WaitFor([this] { return !Asked.empty(); }, 3000));
+    ASSERT_TRUE(qortest::WaitFor([this] { return !Asked.empty(); }));
     EXPECT_EQ(Asked[0].Type, TMsgDlgType::mtError);
     EXPECT_EQ(parking.RowCount(), 2);
     EXPECT_EQ(List().RowCount(), 3);
@@ -255,7 +255,7 @@ TEST_P(ParallelSearchPicture, ResultsOfAStockSearch)
     Hub->SetDarkMode(GetParam());
     Main->Frame().UpdateTheme(true);
     Main->resize(1460, 650);
-    ASSERT_TRUE(qortest::WaitFor([this] { return Main->width() == 1460; }, 2000));
+    ASSERT_TRUE(qortest::WaitFor([this] { return Main->width() == 1460; }));
     Results(4);
     Main->Navigation().exParallelSearchClick();
     List().SetItemIndex(0);

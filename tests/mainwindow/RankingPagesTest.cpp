@@ -402,7 +402,7 @@ TEST_F(RankingPages, ASelectionShowsTheOfferBesideTheTable)
     ScreenWidth();
     Hub->CurrentProperties().UseCachedBrowserView = false;
     Main->resize(1650, 900);
-    ASSERT_TRUE(qortest::WaitFor([this] { return Main->width() == 1650; }, 2000));
+    ASSERT_TRUE(qortest::WaitFor([this] { return Main->width() == 1650; }));
     Main->Navigation().exPriceRankingClick();
     TRankingTable& table = *Main->PriceRankingPage().Table();
     const TDateTime second = 1.0 / 86400.0;
@@ -434,14 +434,14 @@ TEST_F(RankingPages, ASelectionShowsTheOfferBesideTheTable)
     EXPECT_EQ(Main->PriceRankingPage().Strip()->Items().Row(0)->fCarsData->IntID, QStringLiteral("ka2"));
     // Under 120 seconds the rendered page, from 120 the listing.
     table.SelectRow(2);
-    EXPECT_TRUE(qortest::WaitFor([&] { return shown() == QStringLiteral("detail:as119"); }, 5000))
+    EXPECT_TRUE(qortest::WaitFor([&] { return shown() == QStringLiteral("detail:as119"); }))
         << shown().toStdString();
     table.SelectRow(3);
     EXPECT_TRUE(shown().contains(QLatin1String("as/120"))) << shown().toStdString();
 
     // A window without room for its browser fills only the strip.
     Main->resize(1050, 900);
-    ASSERT_TRUE(qortest::WaitFor([this] { return Main->width() == 1050; }, 2000));
+    ASSERT_TRUE(qortest::WaitFor([this] { return Main->width() == 1050; }));
     Main->Browser().ShowBlank();
     table.SelectRow(0);
     EXPECT_TRUE(shown().isEmpty()) << shown().toStdString();
@@ -475,7 +475,7 @@ TEST_P(RankingPagesPictures, RowsColouredByTheirMargin)
     Hub->SetDarkMode(GetParam());
     Main->Frame().UpdateTheme(true);
     Main->resize(1460, 650);
-    ASSERT_TRUE(qortest::WaitFor([this] { return Main->width() == 1460; }, 2000));
+    ASSERT_TRUE(qortest::WaitFor([this] { return Main->width() == 1460; }));
     const QString look = GetParam() ? QStringLiteral("_dark") : QStringLiteral("_light");
     for (THubPage hubPage : {hpPriceRanking, hpTopOffers}) {
         TRankingPage& page = Page(hubPage);
@@ -512,7 +512,7 @@ TEST_P(RankingPagesPictures, AnEmptyPageSaysWhyAndWhatFillsIt)
     Hub->SetDarkMode(GetParam());
     Main->Frame().UpdateTheme(true);
     Main->resize(1460, 650);
-    ASSERT_TRUE(qortest::WaitFor([this] { return Main->width() == 1460; }, 2000));
+    ASSERT_TRUE(qortest::WaitFor([this] { return Main->width() == 1460; }));
     const QString look = GetParam() ? QStringLiteral("_dark") : QStringLiteral("_light");
     Hub->CurrentProperties().EnableTOPOffers = false;
     ASSERT_TRUE(Hub->PriceRanking());

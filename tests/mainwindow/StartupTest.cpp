@@ -117,7 +117,7 @@ TEST_F(Startup, ManyParkedOffersBringTheProgressSheetAndEveryListFills)
 
     // The start page waits for the progress sheet to close.
     EXPECT_FALSE(view.Calls.contains(QStringLiteral("StartPage")));
-    EXPECT_TRUE(qortest::WaitFor([&] { return !view.StartPage.isEmpty(); }, 3000));
+    EXPECT_TRUE(qortest::WaitFor([&] { return !view.StartPage.isEmpty(); }));
     EXPECT_TRUE(view.StartPage.endsWith(QStringLiteral("/normal_de_macos/?ver=") + TMiscUtils::GetVersion()
                                         + QStringLiteral("_macos")));
 

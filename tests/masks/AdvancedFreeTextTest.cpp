@@ -188,11 +188,11 @@ TEST(AdvancedFreeText, EditorReportsItsResultAndIsReleasedLater)
     TDMMasks::EditAdvancedFreeText(result, nullptr);
     QPointer<TAdvancedFreeTextForm> second = TDMMasks::AdvancedFreeTextForm();
     ASSERT_NE(second, first);
-    EXPECT_TRUE(qortest::WaitFor([&] { return first.isNull(); }, 2000));
+    EXPECT_TRUE(qortest::WaitFor([&] { return first.isNull(); }));
     EXPECT_EQ(TDMMasks::AdvancedFreeTextForm(), second.data());
     ASSERT_EQ(second->Rows().size(), 1u);
     second->cmdAbort->click();
-    EXPECT_TRUE(qortest::WaitFor([&] { return second.isNull(); }, 2000));
+    EXPECT_TRUE(qortest::WaitFor([&] { return second.isNull(); }));
     EXPECT_EQ(TDMMasks::AdvancedFreeTextForm(), nullptr);
     EXPECT_EQ(calls, 1);
     TDMMasks::ReleaseDelayMs = 200;

@@ -267,7 +267,7 @@ TEST(HeavyMaskFill, TheNewTractorUnitWindowWaitsLonger)
         window->show();
         window->DoInit();
     }
-    ASSERT_TRUE(qortest::WaitFor([&] { return edit.lMain->isVisible() && truck.lMain->isVisible(); }, 5000));
+    ASSERT_TRUE(qortest::WaitFor([&] { return edit.lMain->isVisible() && truck.lMain->isVisible(); }));
     EXPECT_FALSE(tractor.lMain->isVisible());
 }
 

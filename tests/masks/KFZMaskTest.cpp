@@ -91,7 +91,7 @@ TEST_F(KFZMask, StoredValuesLoadIntoTheEditWindow)
     window.fEntry().Assign(&stored);
     ASSERT_TRUE(OpenAndFill(window));
     auto* models = window.ControlAs<TMaskPicker>(QStringLiteral("pcboModel"));
-    EXPECT_TRUE(qortest::WaitFor([&] { return models->text() == QStringLiteral("[Golf, Polo]"); }, 2000))
+    EXPECT_TRUE(qortest::WaitFor([&] { return models->text() == QStringLiteral("[Golf, Polo]"); }))
         << models->text().toStdString();
     EXPECT_EQ(window.windowTitle(), QStringLiteral("QOR - Suchmaske bearbeiten"));
     EXPECT_EQ(window.ControlAs<QLineEdit>(QStringLiteral("peName"))->text(), stored.Name());

@@ -46,7 +46,7 @@ void ClickMake(TMaskFrame& AWindow, const QString& AText)
     ASSERT_GE(row, 0) << AText.toStdString();
     QTest::mouseClick(combo, Qt::LeftButton, {}, combo->rect().center());
     QAbstractItemView* view = combo->view();
-    ASSERT_TRUE(qortest::WaitFor([&] { return view->isVisible(); }, 2000));
+    ASSERT_TRUE(qortest::WaitFor([&] { return view->isVisible(); }));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
     const QModelIndex index = view->model()->index(row, combo->modelColumn(), view->rootIndex());
     view->scrollTo(index);
@@ -57,7 +57,7 @@ void ClickMake(TMaskFrame& AWindow, const QString& AText)
     QTest::mouseMove(view->viewport(), at + QPoint(aside, 0));
     QTest::mouseMove(view->viewport(), at);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-    ASSERT_TRUE(qortest::WaitFor([&] { return !view->isVisible(); }, 2000));
+    ASSERT_TRUE(qortest::WaitFor([&] { return !view->isVisible(); }));
     ASSERT_EQ(combo->currentText(), AText);
 }
 
@@ -101,7 +101,7 @@ protected:
         ASSERT_TRUE(OpenAndFill(AWindow));
         const QString checked = QLatin1Char('[') + AModel + QLatin1Char(']');
         ASSERT_TRUE(qortest::WaitFor(
-            [&] { return AWindow.ControlAs<TMaskPicker>(QStringLiteral("pcboModel"))->text() == checked; }, 2000));
+            [&] { return AWindow.ControlAs<TMaskPicker>(QStringLiteral("pcboModel"))->text() == checked; }));
     }
 
     // AWindow open with AMake clicked and its model list opened by a click
@@ -112,7 +112,7 @@ protected:
         ClickMake(AWindow, AMake);
         AModels = AWindow.ControlAs<TMaskPicker>(QStringLiteral("pcboModel"));
         QTest::mouseClick(AModels, Qt::LeftButton, {}, AModels->rect().center());
-        ASSERT_TRUE(qortest::WaitFor([&] { return AModels->IsPopupOpen(); }, 2000));
+        ASSERT_TRUE(qortest::WaitFor([&] { return AModels->IsPopupOpen(); }));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(AModels->Popup()));
         ASSERT_GE(AModels->List()->count(), 3);
     }

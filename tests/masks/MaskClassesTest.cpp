@@ -252,7 +252,7 @@ TYPED_TEST(MaskClasses, AnUnchangedMaskSavesBackAsItWas)
     // The models of the make come after the make's list.
     if (auto* models = window.ControlAs<TMaskPicker>(QStringLiteral("pcboModel"))) {
         const QString shown = QLatin1Char('[') + full.Model.split(QLatin1Char(';')).join(QStringLiteral(", ")) + QLatin1Char(']');
-        ASSERT_TRUE(qortest::WaitFor([&] { return models->text() == shown; }, 2000)) << models->text().toStdString();
+        ASSERT_TRUE(qortest::WaitFor([&] { return models->text() == shown; })) << models->text().toStdString();
     }
     QTest::mouseClick(window.ControlAs<QPushButton>(QStringLiteral("pcmdSave")), Qt::LeftButton);
     ASSERT_EQ(window.iResult, 1) << messages.Texts.join(QLatin1Char('|')).toStdString();

@@ -47,12 +47,12 @@ bool OpenAndFill(TMaskFrame& AWindow)
     AWindow.activateWindow();
     QApplication::setActiveWindow(&AWindow);
     AWindow.DoInit();
-    return qortest::WaitFor([&] { return AWindow.lMain->isVisible() && AWindow.aiLoading->isHidden(); }, 5000);
+    return qortest::WaitFor([&] { return AWindow.lMain->isVisible() && AWindow.aiLoading->isHidden(); });
 }
 
 QImage PictureChecked(TMaskFrame& AWindow, const QString& AName, bool ADark, const QStringList& AShown)
 {
-    EXPECT_TRUE(qortest::WaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 5000));
+    EXPECT_TRUE(qortest::WaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
     const QImage picture = qortest::Screenshot(AWindow, AName);
     EXPECT_EQ(picture.size(), AWindow.size()) << AName.toStdString();
     EXPECT_EQ(qortest::BackgroundLightness(picture) < 128, ADark) << AName.toStdString();

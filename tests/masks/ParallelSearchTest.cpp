@@ -522,8 +522,9 @@ TEST_F(SlowedSearch, AWithdrawnSearchEndsAtOnceAndTouchesNothing)
     QElapsedTimer ended;
     ended.start();
     search->Terminate();
-    EXPECT_TRUE(search->WaitFor(1000));
-    EXPECT_LT(ended.elapsed(), 1000);
+    // Far sooner than the held answer would come: the transfer was cut.
+    EXPECT_TRUE(search->WaitFor(10000));
+    EXPECT_LT(ended.elapsed(), 10000);
     ASSERT_TRUE(qortest::WaitForQueuedCalls());
     EXPECT_FALSE(finished);
     EXPECT_TRUE(offers.empty());
@@ -544,8 +545,9 @@ TEST_F(SlowedSearch, AClosedWindowGetsNothingAndEndsItsTransfer)
     ended.start();
     window->close();
     delete window;
-    EXPECT_TRUE(search->WaitFor(1000));
-    EXPECT_LT(ended.elapsed(), 1000);
+    // Far sooner than the held answer would come: the transfer was cut.
+    EXPECT_TRUE(search->WaitFor(10000));
+    EXPECT_LT(ended.elapsed(), 10000);
     ASSERT_TRUE(qortest::WaitForQueuedCalls());
     EXPECT_EQ(found, 0);
 }

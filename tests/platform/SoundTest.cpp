@@ -5,9 +5,12 @@
 #include "QOR.Platform.Sound.h"
 #include "TestSupport.h"
 
+#include <QAudioDevice>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMediaDevices>
+#include <QMediaFormat>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -20,11 +23,28 @@
 namespace {
 
 QStringList GLogged;
+// Every line of the process: a reason is logged only once per process.
+QStringList GLoggedEver;
 
 void Record(QtMsgType, const QMessageLogContext& AContext, const QString& AText)
 {
-    if (AContext.category && QLatin1String(AContext.category) == QLatin1String("qor.sound"))
+    if (AContext.category && QLatin1String(AContext.category) == QLatin1String("qor.sound")) {
         GLogged << AText;
+        GLoggedEver << AText;
+    }
+}
+
+// What the media back end offers now, for a failure's message.
+std::string MediaState()
+{
+    QStringList outputs;
+    for (const QAudioDevice& device : QMediaDevices::audioOutputs())
+        outputs << QString::fromUtf8(device.id()) + (device.isDefault() ? QStringLiteral(" (default)") : QString());
+    return QStringLiteral("outputs [%1], %2 decoders; logged in this process: %3")
+        .arg(outputs.join(QStringLiteral(", ")))
+        .arg(QMediaFormat().supportedAudioCodecs(QMediaFormat::Decode).size())
+        .arg(GLoggedEver.join(QLatin1Char('|')))
+        .toStdString();
 }
 
 class Sounds : public ::testing::Test {
@@ -123,12 +143,12 @@ TEST_F(Sounds, TheAlertReachesTheAudioServer)
         return peak;
     };
     // The recording runs before the sound starts.
-    ASSERT_TRUE(qortest::WaitFor([&] { readPeak(); return received > 0; }, 5000));
+    ASSERT_TRUE(qortest::WaitFor([&] { readPeak(); return received > 0; }));
     ASSERT_TRUE(qor::PlaySoundFile(SoundsDir() + QStringLiteral("Alert.mp3")));
-    const bool heard = qortest::WaitFor([&] { return readPeak() > 1000; }, 10000);
+    const bool heard = qortest::WaitFor([&] { return readPeak() > 1000; });
     monitor.kill();
     monitor.waitForFinished(2000);
-    EXPECT_TRUE(heard) << "peak " << peak << "; log: " << GLogged.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(heard) << "peak " << peak << "; " << MediaState();
 }
 
 }  // namespace

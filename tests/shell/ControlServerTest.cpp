@@ -221,7 +221,11 @@ TEST_F(ControlServer, ListedCommandsRunAndStopTheServer)
         TPeer peer(Server.GetControlServerPort());
         peer.Send(Request(c.Command) + "\r\n");
         EXPECT_EQ(peer.Reply(), "10: ok") << c.Command;
-        qortest::WaitFor([&] { return Actions.Shutdowns + Actions.Reminders > 0 || !Server.GetControlServerActive(); }, 1000);
+        // What a command brings comes within the generous limit; a second
+        // shows that a command bringing nothing brings nothing.
+        const bool brings = c.Shutdowns + c.Reminders > 0 || c.Stops;
+        qortest::WaitFor([&] { return Actions.Shutdowns + Actions.Reminders > 0 || !Server.GetControlServerActive(); },
+                         brings ? qortest::WaitLimitMs : 1000);
         EXPECT_EQ(Actions.Shutdowns, c.Shutdowns) << c.Command;
         EXPECT_EQ(Actions.Reminders, c.Reminders) << c.Command;
         EXPECT_EQ(!Server.GetControlServerActive(), c.Stops) << c.Command;

@@ -29,7 +29,7 @@ TEST_F(FeedWatch, AFeedThatKeepsFailingIsToldOnceAndItsRecoveryToo)
 {
     Watch.FeedState(sePKW, QStringLiteral("no answer"));
     Watch.FeedState(seBike, QStringLiteral("status 500"));
-    ASSERT_TRUE(qortest::WaitFor([&] { return !Toasts.isEmpty(); }, 2000));
+    ASSERT_TRUE(qortest::WaitFor([&] { return !Toasts.isEmpty(); }));
     EXPECT_EQ(Toasts, QStringList{QStringLiteral("Keine Verbindung")});
     EXPECT_TRUE(Watch.NoticeShown());
     // One class answering again is not the connection back.

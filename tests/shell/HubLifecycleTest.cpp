@@ -148,7 +148,7 @@ TEST_F(HubLifecycle, ReleaseLeavesNoThreadTaskOrConnection)
         hub->BeginShutdown();
         EXPECT_FALSE(hub->Pictures()->DoImageDownload(idtCars, pdltCarsPKW, QStringLiteral("Q"), slow, 0, 0, false, false));
     }
-    EXPECT_TRUE(qortest::WaitFor([&] { return Threads() <= threads; }, 5000)) << ThreadNames().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(qortest::WaitFor([&] { return Threads() <= threads; })) << ThreadNames().join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(Sockets(), sockets);
 }
 
@@ -184,7 +184,7 @@ TEST_F(HubLifecycle, TheDatabaseAsksOnTheMainThreadInTheLanguageFilesWords)
         TDBHandling db(false);
         done = true;
     });
-    EXPECT_TRUE(qortest::WaitFor([&] { return done.load(); }, 5000));
+    EXPECT_TRUE(qortest::WaitFor([&] { return done.load(); }));
     search.join();
     EXPECT_EQ(dialogs.Asked, QStringList{QStringLiteral("Datenbank fehlt?")});
     EXPECT_TRUE(dialogs.OnMainThread);

@@ -146,7 +146,7 @@ TEST_F(NewOffers, HitsOfTheFeedReachTheCarListOnceWithEveryReaction)
     engine->Start(smAll);
     const bool full = qortest::WaitFor([&] { return !View.Toasts.isEmpty(); }, 20000);
     engine->Stop(smAll);
-    qortest::WaitFor([&] { return !engine->IsRunning(); }, 3000);
+    qortest::WaitFor([&] { return !engine->IsRunning(); });
     ASSERT_TRUE(full) << View.Cars[sePKW].RowCount() << " rows";
 
     const TFakeList& cars = View.Cars[sePKW];
@@ -356,10 +356,10 @@ TEST_F(NewOffers, AFeedThatKeepsFailingIsShownLikeALostConnection)
     ASSERT_TRUE(Hub->DataHandling() && Hub->DataHandling()->OnFeedState);
     Hub->FeedWatch()->Timer.setInterval(20);
     std::thread([report = Hub->DataHandling()->OnFeedState] { report(sePKW, QStringLiteral("no answer")); }).join();
-    ASSERT_TRUE(qortest::WaitFor([&] { return !View.Toasts.isEmpty(); }, 2000));
+    ASSERT_TRUE(qortest::WaitFor([&] { return !View.Toasts.isEmpty(); }));
     EXPECT_TRUE(View.Toasts.last().startsWith(QStringLiteral("Keine Verbindung: "))) << View.Toasts.last().toStdString();
     std::thread([report = Hub->DataHandling()->OnFeedState] { report(sePKW, QString()); }).join();
-    ASSERT_TRUE(qortest::WaitFor([&] { return View.Toasts.size() == 2; }, 2000));
+    ASSERT_TRUE(qortest::WaitFor([&] { return View.Toasts.size() == 2; }));
     EXPECT_TRUE(View.Toasts.last().startsWith(QStringLiteral("Verbindung Ok: ")));
 }
 
@@ -369,7 +369,7 @@ TEST_F(NewOffers, AnInWindowNoticeWaitsForTheEventAndGivesWay)
     Hub->ShowInternNotification(QStringLiteral("Erste"), 1, 5000);
     Hub->ShowInternNotification(QStringLiteral("Zweite"), 0, 5000);
     EXPECT_TRUE(View.Notices.isEmpty());
-    ASSERT_TRUE(qortest::WaitFor([&] { return !View.Notices.isEmpty(); }, 2000));
+    ASSERT_TRUE(qortest::WaitFor([&] { return !View.Notices.isEmpty(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(View.Notices, QStringList{QStringLiteral("Erste")});
     EXPECT_EQ(View.Page, hpOverview);

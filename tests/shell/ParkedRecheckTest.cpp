@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThreadPool>
 #include <QUrl>
 #include <QUrlQuery>
@@ -162,7 +161,7 @@ TEST(ParkedRecheckLifetime, OfferDeletedDuringTheCheck)
 {
     qortest::TStandIn standIn(true);
     ASSERT_TRUE(standIn.IsRunning());
-    standIn.SetFault(QStringLiteral("/recheck-page"), QStringLiteral("slow:1500"));
+    standIn.SetFault(QStringLiteral("/recheck-page"), QStringLiteral("slow:3000"));
     auto rows = std::make_shared<TFakeRows>();
     auto offer = std::make_unique<TKFZDataEntry>();
     offer->ID = 3;
@@ -174,11 +173,8 @@ TEST(ParkedRecheckLifetime, OfferDeletedDuringTheCheck)
         TDataUpdateThread check(weak, {sePKW, 3});
         check.Run();
     });
-    // Once the check has read the offer, it goes.
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 500)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // Once the check has read the offer and waits for its page, it goes.
+    ASSERT_TRUE(qortest::WaitFor([&] { return standIn.Slowed(QStringLiteral("/recheck-page")) >= 1; }));
     rows->Offers.clear();
     while (!pool.waitForDone(20))
         QCoreApplication::processEvents();
@@ -197,9 +193,7 @@ TEST(ParkedRecheckLifetime, OfferDeletedDuringTheCheck)
         TDataUpdateThread check(weak, {sePKW, 4});
         check.Run();
     });
-    timer.restart();
-    while (timer.elapsed() < 500)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(qortest::WaitFor([&] { return standIn.Slowed(QStringLiteral("/recheck-page")) >= 2; }));
     gone.reset();
     while (!pool.waitForDone(20))
         QCoreApplication::processEvents();

@@ -5,6 +5,7 @@
 
 #include "MainWindowFixture.h"
 #include "QuietDiscovery.h"
+#include "TestSupport.h"
 #include "WindowCheck.h"
 
 #include "QOR.Data.Properties.h"
@@ -152,7 +153,7 @@ protected:
         }
         // The dealer's window fills the screen.
         Main->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Main->size() == GetParam().Screen; }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Main->size() == GetParam().Screen; }, qortest::WaitLimitMs));
         Main->Commands->RowJobDelayMs = 5;
         TMaskFrame::Timing = {0, 0, 0, 0};
     }
@@ -268,7 +269,7 @@ protected:
             const QWidget* content = frame->findChild<QWidget*>(QStringLiteral("lMain"));
             const QWidget* busy = frame->findChild<QWidget*>(QStringLiteral("aiLoading"));
             return content && content->isVisible() && (!busy || !busy->isVisible());
-        }, 5000));
+        }, qortest::WaitLimitMs));
     }
 
     // The mask window on a screen that has room for it: no scrolling, and
@@ -400,7 +401,7 @@ TEST_P(WindowCheck, SheetsAndSideWindows)
         const auto* card = frame ? frame->findChild<QWidget*>(QStringLiteral("Rectangle1")) : nullptr;
         return languages && languages->count() > 0 && card && card->isVisible()
                && (!card->graphicsEffect() || !card->graphicsEffect()->isEnabled());
-    }, 5000));
+    }, qortest::WaitLimitMs));
     ASSERT_NO_FATAL_FAILURE(Check(*Main, QStringLiteral("login")));
     // As after a login: the login's cover and sheet go.
     Main->HubView().DoInitCreate(QStringLiteral("demo"), QStringLiteral("demo"));
@@ -428,7 +429,7 @@ TEST_P(WindowCheck, SheetsAndSideWindows)
             if ((first = dynamic_cast<TSelectPLZ*>(w)) && w->isVisible())
                 return true;
         return false;
-    }, 2000));
+    }, qortest::WaitLimitMs));
     ASSERT_NO_FATAL_FAILURE(Check(*first, QStringLiteral("first-start")));
     first->close();
 
