@@ -153,7 +153,7 @@ void TWebBrowser::PrepareWebEngine()
     QStringList skipped;
     const std::vector<THostMapEntry> map = ReadHostMap(*TQORServiceConfig::Current(), &skipped);
     for (const QString& host : skipped)
-        qCWarning(lcQor).noquote() << "[hostmap]: Eintrag übergangen:" << host;
+        qCWarning(lcNet).noquote() << "[hostmap]: entry left out:" << host;
     const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     const QByteArray mapped = WithHostResolverRules(flags, map);
     if (mapped != flags)

@@ -134,7 +134,7 @@ TEST_P(LoginChange, TheSuccessGoesStraightToTheMainPage)
     TFormLogin* login = ShownLogin();
     ASSERT_TRUE(login);
     Main->resize(1500, 800);
-    ASSERT_TRUE(qortest::WaitFor([&] { return !SideMenu().Small(); }, 5000));
+    ASSERT_TRUE(qortest::WaitFor([&] { return !SideMenu().Small(); }));
     QWidget& body = Main->Frame().Base();
     for (QLineEdit* field : {login->peUserName, login->pePassword}) {
         field->clear();
@@ -142,7 +142,7 @@ TEST_P(LoginChange, TheSuccessGoesStraightToTheMainPage)
     }
     // The window has faded in.
     const auto* fade = login->findChild<QGraphicsOpacityEffect*>();
-    ASSERT_TRUE(qortest::WaitFor([&] { return login->pcmdLogin->isEnabled() && (!fade || fade->opacity() >= 1); }, 5000));
+    ASSERT_TRUE(qortest::WaitFor([&] { return login->pcmdLogin->isEnabled() && (!fade || fade->opacity() >= 1); }));
     // An empty sheet: neither the login's content where it stood, nor the
     // side menu's rows.
     const QRect sheet(login->mapTo(&body, QPoint(0, 0)), login->size());

@@ -165,7 +165,7 @@ TEST_F(KFZMask, TheFadingContentShowsNoBusyBarOverItsFields)
         TKFZNewMask window(Home.Context());
         window.show();
         window.DoInit();
-        ASSERT_TRUE(qortest::WaitFor([&] { return window.lMain->isVisible(); }, 5000));
+        ASSERT_TRUE(qortest::WaitFor([&] { return window.lMain->isVisible(); }));
         const QImage picture =
             qortest::Screenshot(window, dark ? QStringLiteral("KFZNewMask_fading_dark") : QStringLiteral("KFZNewMask_fading"));
         const QRect bar = window.aiLoading->geometry();
