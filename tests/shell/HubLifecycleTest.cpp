@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDBusConnection>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -128,6 +129,9 @@ TEST_F(HubLifecycle, ReleaseLeavesNoThreadTaskOrConnection)
     // shared pool's idle threads) are no threads of the hub's.
     QThreadPool::globalInstance()->setExpiryTimeout(50);
     MakeHub().reset();
+    // The bus's own thread comes with the first use of any bus, whichever
+    // part of a running hub asks first.
+    [[maybe_unused]] const bool bus = QDBusConnection::sessionBus().isConnected();
     ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));  // its idle threads end as well
     const int threads = Threads();
     const int sockets = Sockets();
