@@ -1131,7 +1131,9 @@ TEST_F(Day1, TheListingsPageOpensInsideTheProgram)
         ASSERT_TRUE(ClickScreen(page->mapToGlobal(link)));
         WaitFor(listingShown, 20000);
     }
-    EXPECT_TRUE(listingShown()) << page->url().toString().toStdString() << " shows: " << text->left(300).toStdString();
+    EXPECT_TRUE(listingShown()) << page->url().toString().toStdString() << " shows: " << text->left(300).toStdString()
+                                << "; the row clicked: " << offer->CarLabel.toStdString() << " at "
+                                << offer->URL().toStdString();
     EXPECT_EQ(page->title().toStdString(), offer->CarLabel.toStdString());
     // The screen follows the page when its next frame is composed.
     EXPECT_TRUE(WaitFor([&] { return ShowsContent(page) && SameShare(OnScreen(page), detail) < 0.5; }))
