@@ -1108,7 +1108,10 @@ TEST_F(Day1, TheListingsPageOpensInsideTheProgram)
     QWebEngineView* page = nullptr;
     ASSERT_NO_FATAL_FAILURE(ClickTopHit(offer, page));
     const QString price = QLocale(QLocale::German).toString(qint64(offer->Costs));
-    const QString host = QUrl(offer->URL()).host();
+    // The marketplace's site: its page may stand under another of its hosts
+    // than the offer's address (a mobile address opens as the desktop page).
+    const auto site = [](const QString& AHost) { return AHost.section(QLatin1Char('.'), -2); };
+    const QString host = site(QUrl(offer->URL()).host());
     ASSERT_FALSE(host.isEmpty()) << offer->URL().toStdString();
     // The marketplace's page under its own host, as the stand-in serves it
     // through the configuration's host map: neither the engine's error page
@@ -1116,7 +1119,7 @@ TEST_F(Day1, TheListingsPageOpensInsideTheProgram)
     const auto text = std::make_shared<QString>();
     const auto listingShown = [&] {
         page->page()->toPlainText([text](const QString& AText) { *text = AText; });
-        return page->url().host() == host && text->contains(offer->CarLabel)
+        return site(page->url().host()) == host && text->contains(offer->CarLabel)
                && !text->contains(QLatin1String("Inseratsseite"));
     };
     // A page still scrolling on the screen takes the click elsewhere: the
