@@ -12,7 +12,7 @@
 #include "QOR.OSX.GUI.Forms.Properties.Widgets.h"
 #include "QOR.Utils.Misc.h"
 #include "Screenshot.h"
-#include "SettingValues.h"
+#include "SettingsTestParts.h"
 #include "StandIn.h"
 #include "TestSupport.h"
 #include "TopLevel.h"

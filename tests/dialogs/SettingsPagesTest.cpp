@@ -10,7 +10,7 @@
 #include "QOR.GUI.Settings.Telecommunication.h"
 #include "QOR.GUI.Settings.View.h"
 #include "QOR.GUI.Translation.h"
-#include "SettingValues.h"
+#include "SettingsTestParts.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,14 +23,6 @@
 #include <vector>
 
 namespace {
-
-class TCentreHost : public TPropertiesHost {
-public:
-    QString UniqueID() const override { return QStringLiteral("AB12CD34"); }
-    QString UserName() const override { return QStringLiteral("demo"); }
-    void ReloadProperties() override {}
-    bool HasNotificationCenter() const override { return true; }
-};
 
 class SettingsPages : public ::testing::Test {
 protected:
@@ -56,7 +48,7 @@ protected:
     qortest::TScopedDataHome FHome;
     TTranslationHandling Translation{TTranslationHandling::LanguageFile(QStringLiteral("Deutsch"))};
     TPropertiesHandling Handling;
-    TCentreHost Host;
+    qortest::TPropertiesHostStub Host;
     TPropertiesParts Parts;
     QWidget Window;  // the pictures show over it
     std::vector<std::unique_ptr<TSettingsPage>> Pages;
@@ -89,7 +81,8 @@ TEST_F(SettingsPages, EachSettingIsLoadedAndSavedByExactlyOnePage)
             if (c.Control == QLatin1String("chkDisableMetal2"))
                 continue;  // always false on older systems
             const bool own = page->findChild<QWidget*>(c.Control) != nullptr;
-            EXPECT_EQ(c.Get(saved), own ? c.Get(changed) : c.Get(fresh)) << c.Control.toStdString();
+            const QVariant wanted = own ? c.Get(changed) : c.Get(fresh);
+            EXPECT_EQ(c.Get(saved).toString().toStdString(), wanted.toString().toStdString()) << c.Control.toStdString();
         }
     }
 }
