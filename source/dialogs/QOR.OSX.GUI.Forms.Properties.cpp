@@ -27,9 +27,12 @@ struct TPageLook {
     int Height;
 };
 const TPageLook PageLooks[] = {
-    {"Allgemein", QStyle::SP_ComputerIcon, 446},       {"Darstellung", QStyle::SP_DesktopIcon, 405},
-    {"Benachrichtigungen", QStyle::SP_MessageBoxInformation, 392}, {"Telefonie && Internet", QStyle::SP_DriveNetIcon, 526},
-    {"Reporting", QStyle::SP_FileIcon, 446},           {"Erweitert", QStyle::SP_FileDialogDetailedView, 495},
+    {"Allgemein", QStyle::SP_ComputerIcon, 446},
+    {"Darstellung", QStyle::SP_DesktopIcon, 405},
+    {"Benachrichtigungen", QStyle::SP_MessageBoxInformation, 392},
+    {"Telefonie && Internet", QStyle::SP_DriveNetIcon, 526},
+    {"Reporting", QStyle::SP_FileIcon, 446},
+    {"Erweitert", QStyle::SP_FileDialogDetailedView, 495},
 };
 
 }  // namespace
