@@ -8,6 +8,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEnterEvent>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -83,6 +85,46 @@ QPushButton* Push(const char* AName, const char* AText)
     button->setText(QString::fromUtf8(AText));
     button->setAutoDefault(false);
     return button;
+}
+
+QGroupBox* Group(const char* AName, const QString& ATitle, QLayout* ALayout)
+{
+    auto* group = Named<QGroupBox>(AName);
+    group->setTitle(ATitle);
+    group->setLayout(ALayout);
+    return group;
+}
+
+QWidget* Row(std::initializer_list<QWidget*> AParts, bool AStretch)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* part : AParts)
+        layout->addWidget(part);
+    if (AStretch)
+        layout->addStretch(1);
+    return row;
+}
+
+QLabel* Info(const char* AName, const char* ACallout, const QString& AHtml)
+{
+    auto* button = Named<TInfoButton>(AName);
+    auto* callout = Named<QLabel>(ACallout);
+    // A window of its own, owned by its button: it goes with the dialog.
+    callout->setParent(button, Qt::ToolTip);
+    callout->setText(AHtml);
+    callout->setWordWrap(true);
+    callout->setMaximumWidth(360);
+    button->Callout = callout;
+    return button;
+}
+
+QFormLayout* Form()
+{
+    auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return form;
 }
 
 QValidator::State TPortValidator::validate(QString& AInput, int&) const

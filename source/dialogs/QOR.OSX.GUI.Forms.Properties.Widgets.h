@@ -8,9 +8,13 @@
 #include <QStyle>
 
 #include <functional>
+#include <initializer_list>
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
+class QGroupBox;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -36,6 +40,20 @@ QLineEdit* ReadOnly(QLineEdit* AEdit);
 QSpinBox* Spin(const char* AName, int AMin, int AMax, int AStep);
 QToolButton* Tool(const char* AName, const char* AHint, QStyle::StandardPixmap AIcon);
 QPushButton* Push(const char* AName, const char* AText);
+// AButton, whose clicks run AHandler while AContext lives.
+template <class TButton>
+TButton* Clicked(TButton* AButton, QObject* AContext, std::function<void()> AHandler)
+{
+    QObject::connect(AButton, &QAbstractButton::clicked, AContext, std::move(AHandler));
+    return AButton;
+}
+QGroupBox* Group(const char* AName, const QString& ATitle, QLayout* ALayout);
+// AParts side by side, with the room left over at the right unless AStretch is false.
+QWidget* Row(std::initializer_list<QWidget*> AParts, bool AStretch = true);
+// An info button whose callout ACallout shows AHtml.
+QLabel* Info(const char* AName, const char* ACallout, const QString& AHtml);
+// Labels at the right, beside their fields.
+QFormLayout* Form();
 
 // A port as it is typed: digits only, 0 to 65535; empty stands for 0.
 class TPortValidator : public QValidator {

@@ -19,6 +19,7 @@
 #include "QOR.OSX.GUI.Frames.PicturePreview.h"
 #include "QOR.Services.Config.h"
 #include "QuietDiscovery.h"
+#include "SettingsTestParts.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -39,20 +40,12 @@ public:
     bool IsDarkMode() const override { return false; }
 };
 
-class TPropertiesHostStub : public TPropertiesHost {
-public:
-    QString UniqueID() const override { return QStringLiteral("AB12CD34"); }
-    QString UserName() const override { return QStringLiteral("demo"); }
-    void ReloadProperties() override {}
-    bool HasNotificationCenter() const override { return true; }
-};
-
 // What the dialogs are made with.
 struct TParts {
     TTranslationHandling Translation{TTranslationHandling::LanguageFile(QStringLiteral("Deutsch"))};
     TPropertiesHandling Handling;
     TLoginHubStub LoginHub;
-    TPropertiesHostStub Host;
+    qortest::TPropertiesHostStub Host;
     QThreadPool Pool;
     TSelectPLZParts PLZParts()
     {

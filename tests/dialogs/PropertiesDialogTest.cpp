@@ -4,12 +4,15 @@
 
 #include "QOR.Data.Properties.h"
 #include "QOR.GUI.MessageDialog.h"
+#include "QOR.GUI.Settings.General.h"
+#include "QOR.GUI.Settings.Notifications.h"
 #include "QOR.GUI.Translation.h"
 #include "QOR.OSX.GUI.Forms.Properties.h"
 #include "QOR.OSX.GUI.Forms.Properties.Tools.h"
 #include "QOR.OSX.GUI.Forms.Properties.Widgets.h"
 #include "QOR.Utils.Misc.h"
 #include "Screenshot.h"
+#include "SettingsTestParts.h"
 #include "StandIn.h"
 #include "TestSupport.h"
 #include "TopLevel.h"
@@ -137,11 +140,19 @@ protected:
         handling.SetProperties(&p);
     }
     template <class T>
-    static T* C(const TfrProperties& AWindow, const char* AName)
+    static T* C(const QWidget& AWindow, const char* AName)
     {
         T* widget = AWindow.findChild<T*>(QString::fromLatin1(AName));
         EXPECT_NE(widget, nullptr) << AName;
         return widget;
+    }
+    static void Click(const QWidget& AWindow, const char* AName) { C<QAbstractButton>(AWindow, AName)->click(); }
+    template <class TPage>
+    static TPage& Page(const TfrProperties& AWindow)
+    {
+        TPage* page = AWindow.findChild<TPage*>();
+        EXPECT_NE(page, nullptr);
+        return *page;
     }
 
     qortest::TScopedDataHome FHome;
@@ -162,18 +173,6 @@ protected:
 TEST_F(PropertiesDialog, EveryControlRoundTripsItsSetting)
 {
     const std::vector<TSettingControl> controls = SettingControls();
-    // A second value for every control, different from what a fresh file holds.
-    const auto other = [](const QVariant& AValue, QWidget* AControl) -> QVariant {
-        if (AValue.typeId() == QMetaType::Bool)
-            return !AValue.toBool();
-        if (AValue.typeId() == QMetaType::QString)
-            return qobject_cast<QComboBox*>(AControl) ? AValue : QVariant(QStringLiteral("Wert ä\"\\ 1"));
-        if (auto* spin = qobject_cast<QSpinBox*>(AControl))
-            return AValue.toInt() == spin->maximum() ? spin->minimum() : spin->maximum();
-        if (auto* combo = qobject_cast<QComboBox*>(AControl))
-            return (AValue.toInt() + 1) % combo->count();
-        return 65535;  // the proxy port's top edge
-    };
     std::vector<QVariant> wanted;
     {
         auto window = Open(false);
@@ -183,7 +182,7 @@ TEST_F(PropertiesDialog, EveryControlRoundTripsItsSetting)
         for (const TSettingControl& c : controls) {
             QWidget* control = window->findChild<QWidget*>(c.Control);
             ASSERT_NE(control, nullptr) << c.Control.toStdString();
-            wanted.push_back(other(c.Get(fresh), control));
+            wanted.push_back(qortest::OtherSettingValue(c.Get(fresh), control));  // not what a fresh file holds
         }
         window->close();
         Store([&](TProperties& p) {
@@ -241,16 +240,16 @@ TEST_F(PropertiesDialog, SpecialRowsAndEdges)
     EXPECT_FALSE(C<QWidget>(*window, "pLocationSelect1")->isVisible());
     C<QButtonGroup>(*window, "rgCallApp")->button(0)->setChecked(true);
     C<QListWidget>(*window, "lbMarketplaces")->item(4)->setCheckState(Qt::Unchecked);
-    window->cmdLocationGetLatLonClick();
+    Click(*window, "cmdLocationGetLatLon");
     EXPECT_EQ(SearchParent, window.get());
     EXPECT_EQ(C<QLineEdit>(*window, "txtLocationLat")->text(), QStringLiteral("47,5"));
     EXPECT_EQ(C<QLineEdit>(*window, "txtLocationLon")->text(), QStringLiteral("-8,25"));
     // Login delay popup: check box on, 12 s, Ok.
     C<QCheckBox>(*window, "pchkAutoLogin")->setChecked(true);
-    window->pcmdAutoMoreClick();
+    Click(*window, "pcmdAutoMore");
     C<QCheckBox>(*window, "pchkEnableTimer")->setChecked(true);
     C<QSpinBox>(*window, "pseTimer")->setValue(12);
-    window->sbAdvancedOkClick();
+    Click(*window, "sbAdvancedOk");
     // The port refuses what is no port; an empty one is 0.
     C<QCheckBox>(*window, "pchkUseProxyServer")->setChecked(true);
     auto* port = C<QLineEdit>(*window, "peProxyPort");
@@ -362,24 +361,24 @@ TEST_F(PropertiesDialog, DependentControlsFollow)
 TEST_F(PropertiesDialog, LocationToPostalCode)
 {
     auto window = Open();
-    window->sbGetLocationClick();  // no sensor
+    Click(*window, "sbGetLocation");  // no sensor
     ASSERT_EQ(Asked.size(), 1u);
     EXPECT_EQ(Asked[0].Text, QStringLiteral("Ihr Standort konnte nicht ermittelt werden."));
     EXPECT_TRUE(C<QWidget>(*window, "sbGetLocation")->isEnabled());
 
     SensorLat = 52.52;
     SensorLon = 13.40;
-    window->sbGetLocationClick();
+    Click(*window, "sbGetLocation");
     EXPECT_FALSE(C<QWidget>(*window, "sbGetLocation")->isEnabled());
-    window->tmrWaitForLocationTimer();
+    Page<TGeneralSettingsPage>(*window).LookUpPostalCode();
     ASSERT_TRUE(WaitFor([&] { return C<QWidget>(*window, "sbGetLocation")->isEnabled(); }));
     EXPECT_EQ(C<QLineEdit>(*window, "txtLocationPLZ")->text(), QStringLiteral("10117"));  // Potsdam comes later
 
     // Elsewhere in Germany: an answer without a postal code changes nothing.
     SensorLat = 49.5;
     SensorLon = 9.0;
-    window->sbGetLocationClick();
-    window->tmrWaitForLocationTimer();
+    Click(*window, "sbGetLocation");
+    Page<TGeneralSettingsPage>(*window).LookUpPostalCode();
     ASSERT_TRUE(WaitFor([&] { return C<QWidget>(*window, "sbGetLocation")->isEnabled(); }));
     EXPECT_EQ(C<QLineEdit>(*window, "txtLocationPLZ")->text(), QStringLiteral("10117"));
     EXPECT_EQ(Asked.size(), 1u);
@@ -392,7 +391,8 @@ TEST_F(PropertiesDialog, DevicesAndLinkReset)
     Host.User = QStringLiteral("demo \"x\\");
     Host.Code = Stored().UniqueID;
     auto window = Open();
-    EXPECT_EQ(QJsonDocument::fromJson(window->QRText().toUtf8()).object().value(QStringLiteral("user")).toString(),
+    auto& linking = Page<TNotificationSettingsPage>(*window);
+    EXPECT_EQ(QJsonDocument::fromJson(linking.QRText().toUtf8()).object().value(QStringLiteral("user")).toString(),
               QStringLiteral("demo \"x\\"));
     Host.User = QStringLiteral("demo");
     EXPECT_FALSE(C<QLabel>(*window, "imgScan")->pixmap().isNull());
@@ -400,15 +400,16 @@ TEST_F(PropertiesDialog, DevicesAndLinkReset)
     auto* list = C<QListWidget>(*window, "lbQORNotifyDevices");
     ASSERT_TRUE(WaitFor([&] { return list->count() == 2; }));
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("iPhone Anna"));
-    window->tmrQORNotifyDevicesTimer();
-    window->tmrQORNotifyDevicesTimer();
-    EXPECT_EQ(window->DeviceQueries(), 3);
-    EXPECT_FALSE(window->tmrQORNotifyDevices.isActive());
+    EXPECT_TRUE(C<QWidget>(*window, "aniQORNotifySearch")->isEnabled());
+    linking.QueryDevices();
+    linking.QueryDevices();
+    EXPECT_EQ(linking.DeviceQueries(), 3);
+    EXPECT_FALSE(C<QWidget>(*window, "aniQORNotifySearch")->isEnabled());  // the third was the last
 
     // Refused by the service: the old code stays.
     Answer = QMessageBox::Yes;
     StandIn.SetFault(QStringLiteral("/unlink"), QStringLiteral("status:403"));
-    window->SpeedButton1Click();
+    Click(*window, "SpeedButton1");
     ASSERT_TRUE(WaitFor([&] { return Asked.size() == 2; }));
     EXPECT_EQ(Asked.back().Type, TMsgDlgType::mtError);
     EXPECT_EQ(Stored().UniqueID, Host.Code);
@@ -416,14 +417,14 @@ TEST_F(PropertiesDialog, DevicesAndLinkReset)
 
     StandIn.SetFault(QStringLiteral("/unlink"), QString());
     const QString old = Host.Code;
-    window->SpeedButton1Click();
+    Click(*window, "SpeedButton1");
     ASSERT_TRUE(WaitFor([&] { return Asked.back().Type == TMsgDlgType::mtInformation; }));
     EXPECT_NE(Stored().UniqueID, old);
     EXPECT_EQ(Stored().UniqueID.size(), 8);
     EXPECT_EQ(Host.Code, Stored().UniqueID);
     EXPECT_EQ(list->count(), 0);
     EXPECT_TRUE(C<QLabel>(*window, "httxtUniqueID")->text().endsWith(Host.Code));
-    EXPECT_TRUE(window->QRText().contains(Host.Code));
+    EXPECT_TRUE(linking.QRText().contains(Host.Code));
 }
 
 // Everything the window makes goes with it, its callouts (windows of their
@@ -465,7 +466,7 @@ TEST_F(PropertiesDialog, DatabaseCopyWhileWritten)
     EXPECT_TRUE(qortest::WaitFor([&] { return written > 50; }, 10000));  // the writer is busy
     auto window = Open();
     ChosenFile = QDir(FHome.Path()).filePath(QStringLiteral("DB.qorbackup"));
-    window->Button3Click();
+    Click(*window, "Button3");
     // The copy runs beside the window; its sheet shows how far it got.
     auto* bar = window->findChild<QProgressBar*>(QStringLiteral("pbDBBackup"));
     ASSERT_NE(bar, nullptr);
@@ -495,7 +496,7 @@ TEST_F(PropertiesDialog, DatabaseCopyWhileWritten)
     ChosenFile = QDir(FHome.Path()).filePath(QStringLiteral("nothing/DB.qorbackup"));
     QFile::remove(source);
     const size_t before = Asked.size();
-    window->Button3Click();
+    Click(*window, "Button3");
     ASSERT_TRUE(WaitFor([&] { return Asked.size() > before; }));
     EXPECT_TRUE(Asked.back().Text.startsWith(QStringLiteral("Es ist ein Fehler aufgetreten!")));
 }
@@ -512,7 +513,7 @@ TEST_F(PropertiesDialog, DatabaseCopyCancelledByClickLeavesTheOldCopy)
     ChosenFile = QDir(FHome.Path()).filePath(QStringLiteral("DB.qorbackup"));
     qortest::WriteFile(ChosenFile, "the copy of yesterday");
     auto window = Open();
-    window->Button3Click();
+    Click(*window, "Button3");
     auto* sheet = window->findChild<QDialog*>(QStringLiteral("frDBBackupProgress"));
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
@@ -536,10 +537,10 @@ TEST_F(PropertiesDialog, CacheIsDeletedOnlyOnYes)
     qortest::WriteFile(cache + QStringLiteral("/Cookies"), "x");
     auto window = Open();
     Answer = QMessageBox::No;
-    window->Button2Click();
+    Click(*window, "Button2");
     EXPECT_TRUE(QFile::exists(cache + QStringLiteral("/Cookies")));
     Answer = QMessageBox::Yes;
-    window->Button2Click();
+    Click(*window, "Button2");
     EXPECT_FALSE(QDir(cache).exists());
 }
 
@@ -547,11 +548,11 @@ TEST_F(PropertiesDialog, SignatureIsSavedAsPNG)
 {
     auto window = Open();
     C<QCheckBox>(*window, "pchkUseSign")->setChecked(true);
-    window->Image13Click();
+    Click(*window, "sbCreateSignature");
     auto* frame = dynamic_cast<TSignatureCreateFrame*>(window->findChild<QWidget*>(QStringLiteral("scSignature")));
     ASSERT_NE(frame, nullptr);
     frame->Stroke({QPoint(40, 200), QPoint(200, 120), QPoint(400, 220)});
-    window->SaveSignature();
+    Click(*window, "SaveButton");
     const QString file = QDir(TMiscUtils::GetQORFilesDir()).filePath(QStringLiteral("signature.png"));
     EXPECT_TRUE(QImage(file).width() > 0);
     EXPECT_EQ(C<QLineEdit>(*window, "peSignFile")->text(), file);
