@@ -4,6 +4,7 @@
 #include "StandIn.h"
 #include "TestSupport.h"
 
+#include "QOR.Platform.IniFile.h"
 #include "QOR.Services.Config.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 
 namespace {
 
@@ -33,8 +35,17 @@ protected:
             Runner.waitForFinished();
         }
     }
+    // The runner's service configuration knows no account passwords: the
+    // password it signs in with can only come from where the test puts it.
     void Start(const QStringList& AArguments)
     {
+        qor::TMemIniFile config(StandIn.ConfigFile());
+        config.EraseSection(QStringLiteral("standin-accounts"));
+        config.SetFileName(Home.Path() + QStringLiteral("/runner-services.ini"));
+        ASSERT_TRUE(config.UpdateFile());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QOR_SERVICES_CONFIG"), config.FileName());
+        Runner.setProcessEnvironment(environment);
         Runner.setProgram(qortest::BuiltProgram(QStringLiteral("qor_feedrunner")));
         Runner.setArguments(AArguments);
         Runner.start();
