@@ -64,6 +64,16 @@ protected:
         ASSERT_TRUE(config.UpdateFile());
         TQORServiceConfig::Reload();
     }
+    // The notice the check against the stand-in's version file opens.
+    TUpdateNotice* NoticeOfTheCheck()
+    {
+        Update.Prompt = &Windows;
+        CheckForUpdate(Update);
+        if (!qortest::WaitFor([&] { return Windows.Notice() && Windows.Notice()->isVisible(); }))
+            return nullptr;
+        EXPECT_EQ(Windows.Notice()->lblVersion->text(), QStringLiteral("Eine neue Version (99.1) ist verfügbar."));
+        return Windows.Notice();
+    }
     // Runs the check against the stand-in's version file until the hub has
     // taken its record.
     void CheckForUpdate(THubUpdate& AUpdate)
@@ -83,6 +93,7 @@ protected:
     QStringList Started;  // the first argument (the new version) of each updater start
     TQORControlServer Server{{FreePort()}};
     TTranslationHandling Translation{TTranslationHandling::LanguageFile(QStringLiteral("Deutsch"))};
+    THubUpdate Update{Server, Translation};
     QWidget Parent;
     TUpdateWindows Windows{&Parent};
 };
@@ -92,13 +103,9 @@ protected:
 TEST_F(UpdateWindows, APackagedCopyShowsTheNewVersionWithItsChangeLogAndNamesThePackageManager)
 {
     ASSERT_TRUE(TMiscUtils::IsPackagedCopy());
-    THubUpdate update(Server, Translation);
-    update.Prompt = &Windows;
-    CheckForUpdate(update);
-
-    ASSERT_TRUE(qortest::WaitFor([&] { return Windows.Notice() && Windows.Notice()->isVisible(); }));
-    TUpdateNotice& notice = *Windows.Notice();
-    EXPECT_EQ(notice.lblVersion->text(), QStringLiteral("Eine neue Version (99.1) ist verfügbar."));
+    TUpdateNotice* shown = NoticeOfTheCheck();
+    ASSERT_TRUE(shown);
+    TUpdateNotice& notice = *shown;
     EXPECT_EQ(notice.lblInstalled->text(), QStringLiteral("Installiert ist Version %1.").arg(TMiscUtils::GetLocalVersion(true)));
     EXPECT_TRUE(notice.memChanges->isVisible());
     EXPECT_EQ(notice.memChanges->toPlainText(), QStringLiteral("Version 99.1\n• Suchmasken lassen sich nach Namen "
@@ -115,20 +122,16 @@ TEST_F(UpdateWindows, APackagedCopyShowsTheNewVersionWithItsChangeLogAndNamesThe
     EXPECT_TRUE(qortest::WaitFor([&] { return Windows.Notice() == nullptr; }));
     EXPECT_TRUE(Started.isEmpty()) << Started.join(QLatin1Char(' ')).toStdString();
     EXPECT_FALSE(Server.GetControlServerActive());
-    EXPECT_EQ(update.UpdaterPid(), 0);
+    EXPECT_EQ(Update.UpdaterPid(), 0);
     EXPECT_TRUE(Windows.Question() == nullptr);
 }
 
 TEST_F(UpdateWindows, ANoticeWithoutAChangeLogSaysTheRest)
 {
     StandIn.SetFault(QStringLiteral("/data/changes_de.html"), QStringLiteral("status:404"));
-    THubUpdate update(Server, Translation);
-    update.Prompt = &Windows;
-    CheckForUpdate(update);
-
-    ASSERT_TRUE(qortest::WaitFor([&] { return Windows.Notice() && Windows.Notice()->isVisible(); }));
-    TUpdateNotice& notice = *Windows.Notice();
-    EXPECT_EQ(notice.lblVersion->text(), QStringLiteral("Eine neue Version (99.1) ist verfügbar."));
+    TUpdateNotice* shown = NoticeOfTheCheck();
+    ASSERT_TRUE(shown);
+    TUpdateNotice& notice = *shown;
     EXPECT_FALSE(notice.memChanges->isVisible());
     EXPECT_FALSE(notice.lblChanges->isVisible());
     EXPECT_TRUE(notice.lblInstall->isVisible());

@@ -552,25 +552,34 @@ TEST(HubUpdate, VersionComparison)
             << c.Local.Major << "." << c.Local.Minor << "." << c.Local.Patch << "." << c.Local.Build;
 }
 
+// The hub with its prompt, told of versions that are no offer.
+struct THubWithPrompt {
+    THubWithPrompt()
+    {
+        Update.Prompt = &Prompt;
+        for (const QString& notOffered : {QStringLiteral("2211"), QStringLiteral("0.9"), TMiscUtils::GetLocalVersion(true)})
+            Update.OnGetUpdateInfo(notOffered);
+    }
+    TQORControlServer Server{{FreePort()}};
+    TTranslationHandling Translation{TTranslationHandling::LanguageFile(QStringLiteral("Deutsch"))};
+    TAnsweringPrompt Prompt;
+    THubUpdate Update{Server, Translation};
+};
+
 TEST(HubUpdate, QuestionOncePerRun)
 {
     qortest::TScopedDataHome home;
     const TScopedUpdater updater(home);
-    TQORControlServer server({FreePort()});
-    TTranslationHandling translation(TTranslationHandling::LanguageFile(QStringLiteral("Deutsch")));
-    TAnsweringPrompt prompt;
-    THubUpdate update(server, translation);
-    update.Prompt = &prompt;
-
-    for (const QString& notOffered : {QStringLiteral("2211"), QStringLiteral("0.9"), TMiscUtils::GetLocalVersion(true)})
-        update.OnGetUpdateInfo(notOffered);
+    THubWithPrompt hub;
+    TAnsweringPrompt& prompt = hub.Prompt;
+    THubUpdate& update = hub.Update;
     EXPECT_TRUE(prompt.Asked.isEmpty());
     EXPECT_FALSE(update.UpdateShowed);
 
     prompt.Answer = false;
     update.OnGetUpdateInfo(QStringLiteral("99.0"));
     ASSERT_EQ(prompt.Asked.size(), 1);
-    EXPECT_EQ(prompt.Asked.first(), translation.GetMSG(45));
+    EXPECT_EQ(prompt.Asked.first(), hub.Translation.GetMSG(45));
     EXPECT_FALSE(prompt.Asked.first().isEmpty());
     EXPECT_TRUE(update.UpdateShowed);
     EXPECT_FALSE(update.WinEnd);
@@ -588,14 +597,9 @@ TEST(HubUpdate, APackagedCopyShowsTheNoticeOncePerVersionAndNeverAsks)
 {
     qortest::TScopedDataHome home;
     ASSERT_TRUE(TMiscUtils::IsPackagedCopy());
-    TQORControlServer server({FreePort()});
-    TTranslationHandling translation(TTranslationHandling::LanguageFile(QStringLiteral("Deutsch")));
-    TAnsweringPrompt prompt;
-    THubUpdate update(server, translation);
-    update.Prompt = &prompt;
-
-    for (const QString& notOffered : {QStringLiteral("2211"), QStringLiteral("0.9"), TMiscUtils::GetLocalVersion(true)})
-        update.OnGetUpdateInfo(notOffered);
+    THubWithPrompt hub;
+    TAnsweringPrompt& prompt = hub.Prompt;
+    THubUpdate& update = hub.Update;
     EXPECT_TRUE(prompt.Noticed.isEmpty());
 
     TUpdateInfo found;
@@ -608,7 +612,7 @@ TEST(HubUpdate, APackagedCopyShowsTheNoticeOncePerVersionAndNeverAsks)
     EXPECT_EQ(prompt.Noticed, QStringList({QStringLiteral("99.0"), QStringLiteral("99.1")}));
     EXPECT_TRUE(prompt.Asked.isEmpty());
     EXPECT_FALSE(update.WinEnd);
-    EXPECT_FALSE(server.GetControlServerActive());
+    EXPECT_FALSE(hub.Server.GetControlServerActive());
     EXPECT_EQ(update.UpdaterPid(), 0);
 }
 
