@@ -119,6 +119,10 @@ public:
     // The updater program of the service configuration; empty when none is
     // named or it cannot be run.
     static QString UpdaterProgram();
+    // A copy without an updater is one the system's package manager
+    // installed (the package names none): it never replaces its own files,
+    // it only says that a newer version is there.
+    static bool IsPackagedCopy() { return UpdaterProgram().isEmpty(); }
     // Shows the remote-support tool of custom_files; false when there is none.
     static bool StartRemoteTool();
     // Where the remote-support tool lies in custom_files; empty when it is not there.

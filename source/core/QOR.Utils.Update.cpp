@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QUrl>
 
 #include <tuple>
 
@@ -96,14 +97,8 @@ bool TUpdateCheckThread::FetchUpdate(TUpdateInfo& AData)
         qCInfo(lcUpdate) << "update check: the version file did not come, status" << FHTTP->ResultCode();
         return false;
     }
-    // Only a real answer is a version file; its body may arrive either way.
     qor::TMemIniFile ini;
-    if (FHTTP->ResultCode() == 200) {
-        QString body = FHTTP->GetText(QStringConverter::Utf8, true);
-        if (body.isEmpty())
-            body = FHTTP->Text();
-        ini.SetText(body);
-    }
+    ini.SetText(AnswerText());
     const QString local = TMiscUtils::GetLocalVersion(true);
     const QString remote = ini.ReadString(QStringLiteral("versionsinfo"), QStringLiteral("version"), local);
     if (!IsNewerVersion(remote, local)) {
@@ -119,7 +114,33 @@ bool TUpdateCheckThread::FetchUpdate(TUpdateInfo& AData)
 #else
     constexpr bool macOS = false;
 #endif
-    return SystemTakesUpdate(AData.MinOSVer, macOS, SystemVersion());
+    if (!SystemTakesUpdate(AData.MinOSVer, macOS, SystemVersion()))
+        return false;
+    if (TMiscUtils::IsPackagedCopy()) {
+        AData.Changelog = FetchText(AData.ChangelogURL);
+        if (AData.Changelog.isEmpty())
+            qCInfo(lcUpdate).noquote() << "update check: no change log came from" << AData.ChangelogURL;
+    }
+    return true;
+}
+
+QString TUpdateCheckThread::FetchText(const QString& AURL)
+{
+    const QUrl url(AURL);
+    if (!url.isValid() || url.host().isEmpty() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
+        return QString();
+    if (!FHTTP->HTTPMethod(QStringLiteral("GET"), AURL, true))
+        return QString();
+    return AnswerText();
+}
+
+// Only a real answer counts; its body may arrive either way.
+QString TUpdateCheckThread::AnswerText()
+{
+    if (FHTTP->ResultCode() != 200)
+        return QString();
+    const QString body = FHTTP->GetText(QStringConverter::Utf8, true);
+    return body.isEmpty() ? FHTTP->Text() : body;
 }
 
 void TUpdateCheckThread::Abort()

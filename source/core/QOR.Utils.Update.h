@@ -28,6 +28,9 @@ struct TUpdateInfo {
     QString DownloadURLNew;
     QString DownloadURLIntel;
     QString DownloadURLArm;
+    // The change log's own text, fetched only for a packaged copy: the
+    // updater of an unpacked copy shows it from ChangelogURL itself.
+    QString Changelog;
 };
 
 using TUpdateFoundEvent = std::function<void(const TUpdateInfo& AInfo)>;
@@ -55,6 +58,8 @@ public:
 
     // One fetch: true when an update is to be reported, with AData filled.
     bool FetchUpdate(TUpdateInfo& AData);
+    // The text at an http or https AURL; empty when there is none.
+    QString FetchText(const QString& AURL);
     // Any thread: ends the fetch at once, without an answer.
     void Abort();
 
@@ -62,6 +67,8 @@ protected:
     void run() override;
 
 private:
+    QString AnswerText();
+
     std::unique_ptr<TQORHTTP> FHTTP;
     TUpdateInfo FData;
 };

@@ -14,6 +14,7 @@
 #include "QOR.GUI.AccountTimers.h"
 #include "QOR.GUI.ActionStates.h"
 #include "QOR.GUI.ToolBar.h"
+#include "QOR.GUI.UpdateNotice.h"
 #include "QOR.GUI.WindowFront.h"
 
 #include "QOR.Data.Handling.h"
@@ -133,6 +134,9 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
         TMainHubView::TParts{*this, *FPages, FFrame->SideMenu(), *FBrowser, *FStands, *FStartView, FFrame->PageStack(),
                              FFrame->VehicleCounter()}, FHub);
     FHub.SetView(FHubView.get());
+    FUpdateWindows = std::make_unique<TUpdateWindows>(this);
+    if (THubUpdate* update = FHub.Update())
+        update->Prompt = FUpdateWindows.get();
 }
 
 THubView& TMain::HubView() const
@@ -150,6 +154,8 @@ TMain::~TMain()
         SetFallbackNotifier(nullptr);
     if (FHub.View() == FHubView.get())
         FHub.SetView(nullptr);
+    if (THubUpdate* update = FHub.Update(); update && update->Prompt == FUpdateWindows.get())
+        update->Prompt = nullptr;
 }
 
 // --- window events ------------------------------------------------------------------

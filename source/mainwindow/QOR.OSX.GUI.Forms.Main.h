@@ -37,6 +37,7 @@ class TMainMaskWindows;
 class TMainRankingPages;
 class TMainSideWindows;
 class TMainToolBar;
+class TUpdateWindows;
 class TWindowFront;
 
 class TMain : public QMainWindow {
@@ -130,6 +131,7 @@ private:
     std::unique_ptr<TTrayNotifier> FTrayNotifier;  // shows notifications where the desktop has no service
     std::unique_ptr<TMainMaskWindows> FMaskWindows;  // the mask list's new and edit windows
     std::unique_ptr<TMainSideWindows> FSideWindows;  // the offers' tool windows
+    std::unique_ptr<TUpdateWindows> FUpdateWindows;  // the update question and notice
 
     TWindowFront* FFront = nullptr;
     bool FFirstCheck = true;

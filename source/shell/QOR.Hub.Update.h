@@ -2,7 +2,9 @@
 // The hub's two update events: the data service's answer to the update
 // request offers the user the update once per run, and a found update
 // starts the updater with the control server's port and key. The server
-// listens only while that updater runs.
+// listens only while that updater runs. A packaged copy (no updater) never
+// replaces its own files: both events only tell the user, once per version
+// and run, that the system's package manager installs the new version.
 
 #include "QOR.Utils.Misc.h"
 
@@ -15,13 +17,16 @@ class TQORControlServer;
 class TTranslationHandling;
 struct TUpdateInfo;
 
-// The update question; the windows show it as a message box, tests answer it.
+// What the user is shown of an update; the windows show it, tests answer it.
 class TUpdatePrompt {
 public:
     virtual ~TUpdatePrompt() = default;
     // A confirmation with Yes and No, Yes the default; AAnswer gets true for
     // Yes once the user has answered, before the hub is freed.
     virtual void AskUpdate(const QString& AText, std::function<void(bool AYes)> AAnswer) = 0;
+    // A packaged copy's notice: the new version, its change log, and the
+    // package manager as the way to install it.
+    virtual void ShowUpdateNotice(const TUpdateInfo& AInfo) = 0;
 };
 
 class THubUpdate {
@@ -41,12 +46,13 @@ public:
 
     // Starts the server and the updater; the updater gets port 0 when no
     // port could be bound. Without an updater configured the server is not
-    // started; it stops when the updater could not be started, and once the
-    // updater has ended.
+    // started and the notice is shown; the server stops when the updater
+    // could not be started, and once the updater has ended.
     void UpdateFound(const TUpdateInfo& AUpdateInfo);
     // The running updater's process id; 0 when none runs or it is unknown.
     qint64 UpdaterPid() const { return FUpdaterPid; }
-    // "2211" is no version.
+    // "2211" is no version. A packaged copy shows the notice in place of
+    // the question.
     void OnGetUpdateInfo(const QString& AVersion);
 
     // Newer only when neither major version is 0; the first field that
@@ -56,10 +62,12 @@ public:
 private:
     void WatchUpdater();
     void UpdaterDone();
+    void ShowNotice(const TUpdateInfo& AInfo);
 
     TQORControlServer& FServer;
     const TTranslationHandling& FTranslation;
     qint64 FUpdaterPid = 0;
     QString FKeyFile;
+    QString FNoticeVersion;  // the version the notice last told of
     QTimer FWatch;
 };

@@ -115,7 +115,7 @@ done
 for option in $("$root/usr/bin/qorplus" --help | grep -oE -- '--[a-z][a-z-]+' | sort -u); do
   grep -q -- "$option" "$work/qorplus.man" || fail "the manual of qorplus lacks $option"
 done
-for option in --user --password --seconds; do
+for option in $("$root/usr/bin/qor_feedrunner" --help | grep -oE -- '--[a-z][a-z-]+' | sort -u); do
   grep -q -- "$option" "$work/qor_feedrunner.man" || fail "the manual of qor_feedrunner lacks $option"
 done
 

@@ -511,11 +511,28 @@ class TAnsweringPrompt : public TUpdatePrompt {
 public:
     bool Answer = true;
     QStringList Asked;
+    QStringList Noticed;  // the versions the notices told of
     void AskUpdate(const QString& AText, std::function<void(bool)> AAnswer) override
     {
         Asked << AText;
         AAnswer(Answer);
     }
+    void ShowUpdateNotice(const TUpdateInfo& AInfo) override { Noticed << AInfo.NewVersion; }
+};
+
+// A copy the user unpacked himself: the service configuration names an updater.
+class TScopedUpdater {
+public:
+    explicit TScopedUpdater(const qortest::TScopedDataHome& AHome)
+        : FConfig(AHome.Path() + QStringLiteral("/services.ini")), FEnv("QOR_SERVICES_CONFIG", FConfig)
+    {
+        qortest::WriteFile(FConfig, "[updater]\nprogram=" + qortest::BuiltProgram(QStringLiteral("qor_test_updater")).toUtf8() + "\n");
+        TQORServiceConfig::Reload();
+    }
+
+private:
+    QString FConfig;
+    qortest::TScopedEnv FEnv;
 };
 
 TEST(HubUpdate, VersionComparison)
@@ -535,24 +552,34 @@ TEST(HubUpdate, VersionComparison)
             << c.Local.Major << "." << c.Local.Minor << "." << c.Local.Patch << "." << c.Local.Build;
 }
 
+// The hub with its prompt, told of versions that are no offer.
+struct THubWithPrompt {
+    THubWithPrompt()
+    {
+        Update.Prompt = &Prompt;
+        for (const QString& notOffered : {QStringLiteral("2211"), QStringLiteral("0.9"), TMiscUtils::GetLocalVersion(true)})
+            Update.OnGetUpdateInfo(notOffered);
+    }
+    TQORControlServer Server{{FreePort()}};
+    TTranslationHandling Translation{TTranslationHandling::LanguageFile(QStringLiteral("Deutsch"))};
+    TAnsweringPrompt Prompt;
+    THubUpdate Update{Server, Translation};
+};
+
 TEST(HubUpdate, QuestionOncePerRun)
 {
     qortest::TScopedDataHome home;
-    TQORControlServer server({FreePort()});
-    TTranslationHandling translation(TTranslationHandling::LanguageFile(QStringLiteral("Deutsch")));
-    TAnsweringPrompt prompt;
-    THubUpdate update(server, translation);
-    update.Prompt = &prompt;
-
-    for (const QString& notOffered : {QStringLiteral("2211"), QStringLiteral("0.9"), TMiscUtils::GetLocalVersion(true)})
-        update.OnGetUpdateInfo(notOffered);
+    const TScopedUpdater updater(home);
+    THubWithPrompt hub;
+    TAnsweringPrompt& prompt = hub.Prompt;
+    THubUpdate& update = hub.Update;
     EXPECT_TRUE(prompt.Asked.isEmpty());
     EXPECT_FALSE(update.UpdateShowed);
 
     prompt.Answer = false;
     update.OnGetUpdateInfo(QStringLiteral("99.0"));
     ASSERT_EQ(prompt.Asked.size(), 1);
-    EXPECT_EQ(prompt.Asked.first(), translation.GetMSG(45));
+    EXPECT_EQ(prompt.Asked.first(), hub.Translation.GetMSG(45));
     EXPECT_FALSE(prompt.Asked.first().isEmpty());
     EXPECT_TRUE(update.UpdateShowed);
     EXPECT_FALSE(update.WinEnd);
@@ -561,11 +588,38 @@ TEST(HubUpdate, QuestionOncePerRun)
     update.OnGetUpdateInfo(QStringLiteral("99.1"));
     EXPECT_EQ(prompt.Asked.size(), 1);
     EXPECT_FALSE(update.WinEnd);
+    EXPECT_TRUE(prompt.Noticed.isEmpty());
+}
+
+// A packaged copy cannot install an update itself: whichever event tells of
+// a newer version, it shows the notice, once per version, and never asks.
+TEST(HubUpdate, APackagedCopyShowsTheNoticeOncePerVersionAndNeverAsks)
+{
+    qortest::TScopedDataHome home;
+    ASSERT_TRUE(TMiscUtils::IsPackagedCopy());
+    THubWithPrompt hub;
+    TAnsweringPrompt& prompt = hub.Prompt;
+    THubUpdate& update = hub.Update;
+    EXPECT_TRUE(prompt.Noticed.isEmpty());
+
+    TUpdateInfo found;
+    found.NewVersion = QStringLiteral("99.0");
+    update.OnGetUpdateInfo(QStringLiteral("99.0"));
+    update.UpdateFound(found);
+    found.NewVersion = QStringLiteral("99.1");
+    update.UpdateFound(found);
+    update.UpdateFound(found);
+    EXPECT_EQ(prompt.Noticed, QStringList({QStringLiteral("99.0"), QStringLiteral("99.1")}));
+    EXPECT_TRUE(prompt.Asked.isEmpty());
+    EXPECT_FALSE(update.WinEnd);
+    EXPECT_FALSE(hub.Server.GetControlServerActive());
+    EXPECT_EQ(update.UpdaterPid(), 0);
 }
 
 TEST(HubUpdate, YesIsRecorded)
 {
     qortest::TScopedDataHome home;
+    const TScopedUpdater updater(home);
     TQORControlServer server({FreePort()});
     TTranslationHandling translation{QString()};
     TAnsweringPrompt prompt;

@@ -1,10 +1,12 @@
-// qor_feedrunner [--user <name>] [--password <password>] [--seconds <n>]
+// qor_feedrunner [--user <name>] [--password-file <path>] [--seconds <n>]
 //
 // Logs in to the data service of the service configuration, fetches the
 // account data for the daily request key, stores the data server the log-in
 // names in server.ini, then runs the search engine with the active masks of
 // the database (adding an open example car mask when there is none) and
 // prints every hit as it arrives. Ends after --seconds (0: on Ctrl-C).
+// The password comes from a file ("-": one line of standard input), never
+// from the command line, which every user of the machine can read.
 
 #include "QOR.Data.Handling.h"
 #include "QOR.Data.Parser.Hub.h"
@@ -17,6 +19,7 @@
 #include "QOR.Utils.Misc.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTimer>
 
 #include <atomic>
@@ -135,10 +138,33 @@ private:
     std::unique_ptr<TDataHandlingAll> FEngine;
 };
 
+constexpr const char* Usage =
+    "usage: qor_feedrunner [--user <name>] [--password-file <path>] [--seconds <n>]\n"
+    "  --user <name>           the account to log in with (demo)\n"
+    "  --password-file <path>  a file whose first line is the password; - reads\n"
+    "                          one line from standard input; without it the\n"
+    "                          stand-in's password of the account\n"
+    "  --seconds <n>           ends after n seconds (0: on Ctrl-C or SIGTERM)\n"
+    "  --help                  this text\n";
+
 QString Option(const QStringList& AArguments, const QString& AName, const QString& ADefault)
 {
     const qsizetype at = AArguments.indexOf(AName);
     return at >= 0 && at + 1 < AArguments.size() ? AArguments[at + 1] : ADefault;
+}
+
+// The first argument that is no option of ours or lacks its value; empty
+// when all are fine.
+QString BadArgument(const QStringList& AArguments)
+{
+    static const QStringList withValue = {QStringLiteral("--user"), QStringLiteral("--password-file"),
+                                          QStringLiteral("--seconds")};
+    for (qsizetype i = 1; i < AArguments.size(); ++i) {
+        if (!withValue.contains(AArguments[i]) || i + 1 >= AArguments.size())
+            return AArguments[i];
+        ++i;
+    }
+    return QString();
 }
 
 // The stand-in account's password from the service configuration, so that
@@ -149,12 +175,61 @@ QString StandInPassword(const QString& AUser)
     return account.section(QLatin1Char(';'), 0, 0);
 }
 
+// The first line of APath ("-": standard input), read once. False with
+// AError set when it cannot be read or holds no password; the password is
+// never part of the error.
+bool ReadPasswordFile(const QString& APath, QString& APassword, QString& AError)
+{
+    constexpr qint64 MaxLine = 4096;
+    QFile file;
+    bool opened = false;
+    if (APath == QLatin1String("-")) {
+        opened = file.open(stdin, QIODevice::ReadOnly);
+    } else {
+        file.setFileName(APath);
+        opened = file.open(QIODevice::ReadOnly);
+    }
+    if (!opened) {
+        AError = file.errorString();
+        return false;
+    }
+    QByteArray line = file.readLine(MaxLine);
+    if (line.isEmpty() && file.error() != QFileDevice::NoError) {
+        AError = file.errorString();
+        return false;
+    }
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    if (line.isEmpty()) {
+        AError = QStringLiteral("it holds no password");
+        return false;
+    }
+    APassword = QString::fromUtf8(line);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
+    if (arguments.contains(QStringLiteral("--help"))) {
+        std::cout << Usage;
+        return 0;
+    }
+    if (const QString bad = BadArgument(arguments); !bad.isEmpty()) {
+        std::cerr << "qor_feedrunner: unknown option or missing value: " << bad.toStdString() << "\n" << Usage;
+        return 2;
+    }
+    const QString user = Option(arguments, QStringLiteral("--user"), QStringLiteral("demo"));
+    QString password = StandInPassword(user);
+    const QString passwordFile = Option(arguments, QStringLiteral("--password-file"), QString());
+    if (QString error; !passwordFile.isEmpty() && !ReadPasswordFile(passwordFile, password, error)) {
+        std::cerr << "qor_feedrunner: cannot read the password file " << passwordFile.toStdString() << ": "
+                  << error.toStdString() << std::endl;
+        return 2;
+    }
     const int seconds = Option(arguments, QStringLiteral("--seconds"), QStringLiteral("0")).toInt();
 
     std::signal(SIGINT, [](int) { GStop = true; });
@@ -168,8 +243,8 @@ int main(int argc, char** argv)
     if (seconds > 0)
         QTimer::singleShot(seconds * 1000, [] { QCoreApplication::quit(); });
 
-    const QString user = Option(arguments, QStringLiteral("--user"), QStringLiteral("demo"));
-    auto runner = std::make_unique<TRunner>(user, Option(arguments, QStringLiteral("--password"), StandInPassword(user)));
+    auto runner = std::make_unique<TRunner>(user, password);
+    password.clear();
     QTimer::singleShot(0, [&runner] { runner->Run(); });
     const int status = app.exec();
     runner.reset();

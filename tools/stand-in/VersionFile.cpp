@@ -1,4 +1,5 @@
-// The maker's web site: the version file the update check reads.
+// The maker's web site: the version file the update check reads and the
+// German change log it names.
 
 #include "StandIn.h"
 
@@ -27,4 +28,5 @@ void ServeDataFile(TStandInContext& AContext, const std::string& APath, const QS
 void RegisterVersionFile(TStandInContext& AContext)
 {
     ServeDataFile(AContext, "/data/qorplus_osx_ver.ini", QStringLiteral("qorplus_osx_ver.ini"), "text/plain");
+    ServeDataFile(AContext, "/data/changes_de.html", QStringLiteral("changes_de.html"), "text/html");
 }
