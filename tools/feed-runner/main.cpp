@@ -15,6 +15,7 @@
 #include "QOR.Defines.Searches.KFZ.h"
 #include "QOR.Hub.RequestKey.h"
 #include "QOR.Net.Server.Handling.h"
+#include "QOR.Platform.Crash.h"
 #include "QOR.Services.Config.h"
 #include "QOR.Utils.Misc.h"
 
@@ -213,6 +214,8 @@ bool ReadPasswordFile(const QString& APath, QString& APassword, QString& AError)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // The runner holds the account password as the program does: no core dump.
+    qor::LimitCoreDumps();
     const QStringList arguments = app.arguments();
     if (arguments.contains(QStringLiteral("--help"))) {
         std::cout << Usage;
