@@ -1,5 +1,5 @@
-// The commands on the offers of the eight offers lists, and the tool
-// windows of an offer that the offers and the parking place share.
+// What the window does for every offer page: parking a copy, the
+// seller's number and the tool windows of an offer.
 
 #include "QOR.OSX.GUI.Forms.Main.Commands.h"
 
@@ -7,7 +7,7 @@
 #include "QOR.Defines.Data.Helper.h"
 #include "QOR.OSX.GUI.Forms.Main.Browser.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
-#include "QOR.GUI.ActionStates.h"
+#include "QOR.GUI.Pages.OfferActions.h"
 #include "QOR.Utils.Misc.h"
 #include "qordatalist_fmx.h"
 
@@ -18,146 +18,17 @@ namespace {
 
 constexpr TMarketPlaces mpMobile = 1, mpAutoScout = 2, mpWebMobil24 = 4, mpKleinanzeigen = 12;
 
-TDataEntry* SelectedOffer(TQORDataList* AList)
-{
-    TQORDataEntry* row = AList ? AList->SelectedItem() : nullptr;
-    return row ? row->fCarsData.get() : nullptr;
-}
-
 }  // namespace
 
-void TMainCommands::WireVehicles()
+bool TMainCommands::ParkOffer(TDataEntry& AOffer, TSearchEntryType AType)
 {
-    TMain& m = FMain;
-    connect(m.VehiclesPage().acVehiclesOpenHP, &QAction::triggered, this, [this] { acVehiclesOpenHPExecute(); });
-    connect(m.VehiclesPage().acVehiclesMakeCall, &QAction::triggered, this, [this] { acVehiclesMakeCallExecute(); });
-    connect(m.VehiclesPage().acVehiclesPark, &QAction::triggered, this, [this] { acVehiclesParkExecute(); });
-    connect(m.VehiclesPage().acVehiclesDelete, &QAction::triggered, this, [this] { acVehiclesDeleteExecute(); });
-    connect(m.VehiclesPage().acVehiclesParkAll, &QAction::triggered, this, [this] { acVehiclesParkAllExecute(); });
-    connect(m.VehiclesPage().acVehiclesDeleteAll, &QAction::triggered, this, [this] { acVehiclesDeleteAllExecute(); });
-    connect(acVehiclesShowPosition, &QAction::triggered, this, [this] { ShowPosition(Cars()); });
-    connect(acVehiclesRoute, &QAction::triggered, this, [this] { ShowRoute(Cars()); });
-    connect(acVehiclesRailInfo, &QAction::triggered, this, [this] { ShowRail(Cars()); });
-    connect(m.VehiclesPage().acVehiclesDAT, &QAction::triggered, this, [this] {
-        FMain.VehiclesPage().CloseExtras();
-        ShowDAT(Cars());
-    });
-    connect(m.VehiclesPage().acVehiclesSendConfirmation, &QAction::triggered, this, [this] { SendConfirmation(Cars()); });
-    connect(acVehiclesPrint, &QAction::triggered, this, [this] { Print(Cars()); });
-    for (TQORDataList* list : m.VehiclesPage().Lists()) {
-        list->Events.OnTelephoneClick = [this](const TQORRowRef& ARef) { VehiclesOnTelephoneClick(ARef); };
-        list->Events.OnRemoveClick = [this](const TQORRowRef& ARef) { VehiclesOnRemoveClick(ARef); };
-        list->Events.OnParkClick = [this](const TQORRowRef& ARef) { VehiclesOnParkClick(ARef); };
-        list->Events.OnShowMarketplaceClick = [this](const TQORRowRef& ARef) { VehiclesOnShowMarketplace(ARef); };
-        list->Events.OnProviderClick = [this](const TQORRowRef& ARef, TMarketPlaces) {
-            VehiclesOnShowMarketplace(ARef);
-        };
-    }
-}
-
-void TMainCommands::acVehiclesOpenHPExecute()
-{
-    TQORDataList* list = Cars();
-    if (TDataEntry* offer = SelectedOffer(list)) {
-        list->IgnoreClick();
-        FHub.ShowCarDetails(*offer);
-    }
-}
-
-void TMainCommands::VehiclesOnShowMarketplace(const TQORRowRef& ARef)
-{
-    if (ARef.Row && ARef.Row->fCarsData)
-        FHub.ShowCarDetails(*ARef.Row->fCarsData);
-}
-
-void TMainCommands::acVehiclesParkExecute()
-{
-    TQORDataList* list = Cars();
-    TDataEntry* offer = SelectedOffer(list);
-    TQORDataList* target = list ? ParkingOf(list->DataType()) : nullptr;
-    if (!offer || !target)
-        return;
-    const int index = list->ItemIndex();
-    TQORDataEntry* parked = Actions().ParkOffer(*offer, list->DataType(), *target);
+    TQORDataList* target = ParkingList(AType);
+    TQORDataEntry* parked = target ? Actions().ParkOffer(AOffer, AType, *target) : nullptr;
     if (!parked)
-        return;
-    FetchParkedPicture(*parked, list->DataType());
-    list->Items().DoDelete(index);
-    FMain.VehiclesPage().ListChanged(list);
-}
-
-void TMainCommands::acVehiclesDeleteExecute()
-{
-    TQORDataList* list = Cars();
-    TDataEntry* offer = SelectedOffer(list);
-    if (!offer)
-        return;
-    Actions().RemoveOffer(*offer);
-    list->Items().DoDelete(list->ItemIndex());
-    FMain.VehiclesPage().ListChanged(list);
-}
-
-void TMainCommands::acVehiclesParkAllExecute()
-{
-    TQORDataList* list = Cars();
-    TQORDataList* target = list ? ParkingOf(list->DataType()) : nullptr;
-    if (!target)
-        return;
-    Actions().ParkAll(Text(30, QStringLiteral("Möchten Sie wirklich alle Fahrzeuge parken?")),
-                      Text(122, QStringLiteral("Der Parkplatz ist voll. Bitte löschen Sie zuerst geparkte Fahrzeuge.")),
-                      FHub.CurrentProperties().MaxCarsParking(), *list, *target);
-    FMain.VehiclesPage().ListChanged(list);
-    FMain.ParkingPage().ShowCount();
-}
-
-void TMainCommands::acVehiclesDeleteAllExecute()
-{
-    FMain.VehiclesPage().acVehiclesDeleteAll->setEnabled(false);
-    TQORDataList* list = Cars();
-    if (!list)
-        return;
-    Actions().DeleteAll(Text(28, QStringLiteral("Möchten Sie wirklich alle Fahrzeuge löschen?")), *list, false,
-                        QMessageBox::Yes);
-    FMain.VehiclesPage().ListChanged(list);
-    FMain.Browser().ClearListHistory(*list);
-}
-
-void TMainCommands::acVehiclesMakeCallExecute()
-{
-    TQORDataList* list = Cars();
-    if (TQORDataEntry* row = list ? list->SelectedItem() : nullptr)
-        VehiclesOnTelephoneClick({row, list->Items().IndexOf(row)});
-}
-
-void TMainCommands::VehiclesOnTelephoneClick(const TQORRowRef& ARef)
-{
-    TQORDataList* list = Cars();
-    if (!list || !ARef.Row || !ARef.Row->fCarsData)
-        return;
-    TDataEntry& offer = *ARef.Row->fCarsData;
-    if (!offer.Telephone.isEmpty()) {
-        FHub.MakeCarCall(offer, !FMain.ActionStates().DisableAutoCallForOpenHP());
-        return;
-    }
-    // The passenger cars' listing opens first; Mobile gives nothing more.
-    if (list->DataType() == sePKW) {
-        if (!FMain.ActionStates().DisableAutoCallForOpenHP())
-            acVehiclesOpenHPExecute();
-        if (offer.fMarketplace == mpMobile)
-            return;
-    }
-    ReloadForCall(*list, *ARef.Row, hpVehicles);
-}
-
-void TMainCommands::ParkOffer(TDataEntry& AOffer, TSearchEntryType AType)
-{
-    TQORDataList* target = ParkingOf(AType);
-    if (!target)
-        return;
-    if (TQORDataEntry* parked = Actions().ParkOffer(AOffer, AType, *target)) {
-        FetchParkedPicture(*parked, AType);
-        FMain.ParkingPage().ShowCount();
-    }
+        return false;
+    FetchParkedPicture(*parked, AType);
+    ParkingChanged();
+    return true;
 }
 
 void TMainCommands::FetchParkedPicture(const TQORDataEntry& AParked, TSearchEntryType AType)
@@ -174,7 +45,7 @@ void TMainCommands::ReloadForCall(TQORDataList& AList, TQORDataEntry& ARow, THub
 {
     TDataEntry& offer = *ARow.fCarsData;
     const TSearchEntryType type = AList.DataType();
-    const bool openHP = !FMain.ActionStates().DisableAutoCallForOpenHP();
+    const bool openHP = CallOpensListing();
     switch (offer.fMarketplace) {
     case mpMobile:
     case mpAutoScout:
@@ -204,32 +75,11 @@ void TMainCommands::ReloadForCall(TQORDataList& AList, TQORDataEntry& ARow, THub
     }
 }
 
-void TMainCommands::VehiclesOnRemoveClick(const TQORRowRef& ARef)
-{
-    const TQORDataEntry* row = ARef.Row;
-    LaterOnRow(Cars(), row, [this, row](TQORDataList& AList) {
-        // The database row stays: the offer still counts as seen.
-        if (&AList == Cars())
-            AList.DeleteRow(row);
-    });
-}
-
-void TMainCommands::VehiclesOnParkClick(const TQORRowRef& ARef)
-{
-    const TQORDataEntry* row = ARef.Row;
-    LaterOnRow(Cars(), row, [this, row](TQORDataList& AList) {
-        if (&AList != Cars())
-            return;
-        AList.SetItemIndex(AList.Items().IndexOf(row));
-        acVehiclesParkExecute();
-    });
-}
-
 // --- tool windows of an offer ------------------------------------------------------------
 
 void TMainCommands::ShowPosition(TQORDataList* AList)
 {
-    const TDataEntry* offer = SelectedOffer(AList);
+    const TDataEntry* offer = TOfferActions::Selected(AList);
     if (!offer)
         return;
     FMain.Stands().PrepareSheet();
@@ -239,7 +89,7 @@ void TMainCommands::ShowPosition(TQORDataList* AList)
 
 void TMainCommands::ShowRoute(TQORDataList* AList)
 {
-    const TDataEntry* offer = SelectedOffer(AList);
+    const TDataEntry* offer = TOfferActions::Selected(AList);
     if (!offer)
         return;
     const TProperties& settings = FHub.CurrentProperties();
@@ -251,7 +101,7 @@ void TMainCommands::ShowRoute(TQORDataList* AList)
 
 void TMainCommands::ShowRail(TQORDataList* AList)
 {
-    if (const TDataEntry* offer = SelectedOffer(AList)) {
+    if (const TDataEntry* offer = TOfferActions::Selected(AList)) {
         FMain.Stands().PrepareSheet();
         NotAvailable(FSideWindows->ShowRailInfo(FHub.CurrentProperties().City, offer->City));
     }
@@ -259,13 +109,13 @@ void TMainCommands::ShowRail(TQORDataList* AList)
 
 void TMainCommands::ShowDAT(TQORDataList* AList)
 {
-    if (const TDataEntry* offer = SelectedOffer(AList); offer && AList->DataType() == sePKW)
+    if (const TDataEntry* offer = TOfferActions::Selected(AList); offer && AList->DataType() == sePKW)
         NotAvailable(FSideWindows->ShowDATValuation(*offer));
 }
 
 void TMainCommands::SendConfirmation(TQORDataList* AList)
 {
-    if (const TDataEntry* offer = SelectedOffer(AList)) {
+    if (const TDataEntry* offer = TOfferActions::Selected(AList)) {
         // The report works on a copy of its own.
         const std::unique_ptr<TDataEntry> copy = CopyDataEntry(*offer);
         NotAvailable(FSideWindows->ShowPurchaseConfirmation(*copy));
@@ -274,6 +124,6 @@ void TMainCommands::SendConfirmation(TQORDataList* AList)
 
 void TMainCommands::Print(TQORDataList* AList)
 {
-    if (const TDataEntry* offer = SelectedOffer(AList))
+    if (const TDataEntry* offer = TOfferActions::Selected(AList))
         TMiscUtils::OpenListingURL(offer->GetPrintURL());
 }

@@ -3,7 +3,9 @@
 
 #include "QOR.OSX.GUI.Forms.Main.Commands.h"
 
+#include "QOR.GUI.ActionStates.h"
 #include "QOR.GUI.MessageDialog.h"
+#include "QOR.OSX.GUI.Forms.Main.Browser.h"
 #include "QOR.OSX.GUI.Forms.Main.HubList.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
 #include "QOR.OSX.GUI.Forms.WaitStatus.h"
@@ -50,16 +52,12 @@ TMainCommands::TMainCommands(TMain& AMain, THubCommands& AHub) : QObject(&AMain)
     setObjectName(QStringLiteral("MainCommands"));
     FSideWindows = &FNoSideWindows;
     FMaskWindows = &FNoMaskWindows;
-    acVehiclesShowPosition = NewAction(this, "acVehiclesShowPosition", QStringLiteral("Standort anzeigen"));
-    acVehiclesRoute = NewAction(this, "acVehiclesRoute", QStringLiteral("Route planen"));
-    acVehiclesRailInfo = NewAction(this, "acVehiclesRailInfo", QStringLiteral("Bahnverbindung anzeigen"));
-    acVehiclesPrint = NewAction(this, "acVehiclesPrint", QStringLiteral("Drucken"));
     acParkingPlaceShowPosition = NewAction(this, "acParkingPlaceShowPosition", QStringLiteral("Standort anzeigen"));
     acParkingPlaceRoute = NewAction(this, "acParkingPlaceRoute", QStringLiteral("Route planen"));
     acParkingPlaceRailInfo = NewAction(this, "acParkingPlaceRailInfo", QStringLiteral("Bahnverbindung anzeigen"));
     acParkingPlacePrint = NewAction(this, "acParkingPlacePrint", QStringLiteral("Drucken"));
     BuildMenus();
-    WireVehicles();
+    FMain.VehiclesPage().Join(FHub, *this, [this](TQORDataList& AList) { FMain.Browser().ClearListHistory(AList); });
     WireParking();
     WireMasks();
 }
@@ -69,11 +67,6 @@ TMainCommands::~TMainCommands() = default;
 void TMainCommands::BuildMenus()
 {
     TMain& m = FMain;
-    popVehicles = NewMenu(&m, "popVehicles",
-                          {m.VehiclesPage().acVehiclesOpenHP, nullptr, acVehiclesShowPosition, acVehiclesRoute, acVehiclesRailInfo,
-                           nullptr, m.VehiclesPage().acVehiclesMakeCall, m.VehiclesPage().acVehiclesSendConfirmation, m.VehiclesPage().acVehiclesDAT, nullptr,
-                           acVehiclesPrint, nullptr, m.VehiclesPage().acVehiclesPark, m.VehiclesPage().acVehiclesDelete, nullptr,
-                           m.VehiclesPage().acVehiclesParkAll, m.VehiclesPage().acVehiclesDeleteAll});
     popParkingPlace = NewMenu(&m, "popParkingPlace",
                               {m.ParkingPage().acParkingPlaceOpenHP, nullptr, acParkingPlaceShowPosition, acParkingPlaceRoute,
                                acParkingPlaceRailInfo, nullptr, m.ParkingPage().acParkingPlaceMakeCall,
@@ -83,21 +76,12 @@ void TMainCommands::BuildMenus()
     popMasks = NewMenu(&m, "popMasks",
                        {m.MasksPage().acMasksNew, m.MasksPage().acMasksEdit, m.MasksPage().acMasksActivateDeactivate, m.MasksPage().acMasksSearchInAssetSearch,
                         nullptr, m.MasksPage().acMasksDelete, m.MasksPage().acMasksDeleteAll});
-    for (TQORDataList* list : m.VehiclesPage().Lists()) {
-        list->PopupMenu = popVehicles;
-        list->SetEnableHotKeys(true);
-    }
     for (TQORDataList* list : m.ParkingPage().Lists()) {
         list->PopupMenu = popParkingPlace;
         list->SetEnableHotKeys(true);
     }
     for (TQORDataList* list : m.MasksPage().Lists())
         list->PopupMenu = popMasks;
-}
-
-TQORDataList* TMainCommands::Cars() const
-{
-    return ListOf(FHub.GetCurrentCarsDataList());
 }
 
 TQORDataList* TMainCommands::Parking() const
@@ -110,9 +94,19 @@ TQORDataList* TMainCommands::Masks() const
     return ListOf(FHub.GetCurrentMasksDataList());
 }
 
-TQORDataList* TMainCommands::ParkingOf(TSearchEntryType AType) const
+TQORDataList* TMainCommands::ParkingList(TSearchEntryType AType) const
 {
     return AType < VehicleClassCount ? FMain.ParkingPage().Lists()[AType] : nullptr;
+}
+
+void TMainCommands::ParkingChanged()
+{
+    FMain.ParkingPage().ShowCount();
+}
+
+bool TMainCommands::CallOpensListing() const
+{
+    return !FMain.ActionStates().DisableAutoCallForOpenHP();
 }
 
 QString TMainCommands::Text(int ACode, const QString& AFallback) const

@@ -62,23 +62,9 @@ public:
     // The row buttons act after the list finished its click; tests shorten it.
     int RowJobDelayMs = 200;
 
-    QMenu *popVehicles = nullptr, *popParkingPlace = nullptr, *popMasks = nullptr;
-    QAction *acVehiclesShowPosition = nullptr, *acVehiclesRoute = nullptr, *acVehiclesRailInfo = nullptr,
-            *acVehiclesPrint = nullptr;
+    QMenu *popParkingPlace = nullptr, *popMasks = nullptr;
     QAction *acParkingPlaceShowPosition = nullptr, *acParkingPlaceRoute = nullptr, *acParkingPlaceRailInfo = nullptr,
             *acParkingPlacePrint = nullptr;
-
-    // --- offers ----------------------------------------------------------------
-    void acVehiclesOpenHPExecute();
-    void acVehiclesMakeCallExecute();
-    void acVehiclesParkExecute();
-    void acVehiclesDeleteExecute();
-    void acVehiclesParkAllExecute();
-    void acVehiclesDeleteAllExecute();
-    void VehiclesOnTelephoneClick(const TQORRowRef& ARef);
-    void VehiclesOnRemoveClick(const TQORRowRef& ARef);
-    void VehiclesOnParkClick(const TQORRowRef& ARef);
-    void VehiclesOnShowMarketplace(const TQORRowRef& ARef);
 
     // --- parked offers -----------------------------------------------------------
     void acParkingPlaceOpenHPExecute();
@@ -105,9 +91,6 @@ public:
     // "In Bestandssuche suchen": the selected car mask into a new stock search.
     void acMasksSearchInAssetSearchExecute();
 
-    // Parking, storing and the dialogs of the commands, also for the pages
-    // that keep their own rows.
-    TParkActions Actions();
     // The parked copy asks the parking list of its class for its picture.
     void FetchParkedPicture(const TQORDataEntry& AParked, TSearchEntryType AType);
 
@@ -118,10 +101,15 @@ public:
     void ShowDAT(TQORDataList* AList) override;
     void SendConfirmation(TQORDataList* AList) override;
     void Print(TQORDataList* AList) override;
-    void ParkOffer(TDataEntry& AOffer, TSearchEntryType AType) override;
+    bool ParkOffer(TDataEntry& AOffer, TSearchEntryType AType) override;
+    TQORDataList* ParkingList(TSearchEntryType AType) const override;
+    void ParkingChanged() override;
+    TParkActions Actions() override;
     void ReloadForCall(TQORDataList& AList, TQORDataEntry& ARow, THubPage APage) override;
+    bool CallOpensListing() const override;
     void LaterOnRow(TQORDataList* AList, const TQORDataEntry* ARow, std::function<void(TQORDataList&)> AJob) override;
     void NotAvailable(bool AShown) override;
+    QString Text(int ACode, const QString& AFallback) const override;
 
     // TParkView
     int ParkedCount() const override;
@@ -129,15 +117,11 @@ public:
     void ReportFailure(const QString& AText) override;
 
 private:
-    void WireVehicles();
     void WireParking();
     void WireMasks();
     void BuildMenus();
-    TQORDataList* Cars() const;
     TQORDataList* Parking() const;
     TQORDataList* Masks() const;
-    TQORDataList* ParkingOf(TSearchEntryType AType) const;
-    QString Text(int ACode, const QString& AFallback) const;
     void StoreMaskSwitch(TQORDataList& AList, const TQORDataEntry* ARow,
                          bool (*AStore)(TDBHandling&, TSearchEntryType, const TSearchEntry&));
     void MasksChanged(TSearchEntryType AType);

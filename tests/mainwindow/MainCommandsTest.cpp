@@ -605,7 +605,7 @@ TEST_F(MainCommands, TheOffersMenuFollowsTheSelectedRow)
     TQORDataList* cars = ShowCars(seTruckSmall, 2);
     cars->SetItemIndex(0);
     Main->ActionStates().Update();
-    QMenu* menu = Main->Commands->popVehicles;
+    QMenu* menu = Main->findChild<QMenu*>(QStringLiteral("popVehicles"));
     menu->popup(Main->mapToGlobal(QPoint(300, 200)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
     qortest::Screenshot(*menu, QStringLiteral("commands-offers-menu"));

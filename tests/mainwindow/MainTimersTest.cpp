@@ -153,15 +153,15 @@ TEST_F(MainTimers, CommandStatesFollowTheActiveLists)
 
     ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
     Main->ActionStates().Update();
-    EXPECT_FALSE(Main->VehiclesPage().acVehiclesDeleteAll->isEnabled());
-    EXPECT_TRUE(Main->VehiclesPage().acVehiclesDAT->isEnabled());
+    EXPECT_FALSE(Action("acVehiclesDeleteAll")->isEnabled());
+    EXPECT_TRUE(Action("acVehiclesDAT")->isEnabled());
     std::vector<std::unique_ptr<TDataEntry>> cars;
     cars.push_back(MakeCar(1));
     Main->HubView().CarsList(sePKW)->AddOffers(std::move(cars));
     Main->ActionStates().Update();
-    EXPECT_TRUE(Main->VehiclesPage().acVehiclesDeleteAll->isEnabled());
+    EXPECT_TRUE(Action("acVehiclesDeleteAll")->isEnabled());
     QTest::mouseClick(ClassLabel(maVehicles, seBike), Qt::LeftButton);
-    EXPECT_FALSE(Main->VehiclesPage().acVehiclesDAT->isEnabled());
+    EXPECT_FALSE(Action("acVehiclesDAT")->isEnabled());
 
     // The parked-offer refresh waits a minute after a check.
     Main->ParkingWatch->LastParkingCheck = TMainParkingWatch::Tick();
@@ -246,8 +246,8 @@ TEST_F(MainTimers, DoubleClickRunsTheChosenCommand)
     Main->VehiclesPage().Lists()[sePKW]->SetItemIndex(0);
     Main->ActionStates().Update();
     QStringList run;
-    for (QAction* action : {Main->VehiclesPage().acVehiclesOpenHP, Main->VehiclesPage().acVehiclesMakeCall, Main->VehiclesPage().acVehiclesPark,
-                            Main->VehiclesPage().acVehiclesDelete})
+    for (QAction* action : {Action("acVehiclesOpenHP"), Action("acVehiclesMakeCall"), Action("acVehiclesPark"),
+                            Action("acVehiclesDelete")})
         QObject::connect(action, &QAction::triggered, [&run, action] { run << action->objectName(); });
     const std::pair<int, const char*> cases[] = {{0, "acVehiclesOpenHP"}, {2, "acVehiclesMakeCall"},
                                                  {3, "acVehiclesPark"},   {4, "acVehiclesDelete"},
@@ -429,8 +429,8 @@ TEST_F(MainTimers, PopupsOfferTheirEntriesWithoutBlockingTheWindow)
     Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->close();
 
     ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
-    Main->VehiclesPage().acVehiclesExtras->setEnabled(true);
-    Main->VehiclesPage().acVehiclesExtras->trigger();
+    Action("acVehiclesExtras")->setEnabled(true);
+    Action("acVehiclesExtras")->trigger();
     EXPECT_TRUE(Main->findChild<QMenu*>(QStringLiteral("popVehiclesExtras"))->isVisible());
     QStringList entries;
     for (QAction* entry : Main->findChild<QMenu*>(QStringLiteral("popVehiclesExtras"))->actions())

@@ -87,8 +87,6 @@ protected:
         Hub->ShowAssetSearch(entries);
     }
     TQORDataList& List() { return *Main->StockSearchPage().List(); }
-    // The page's commands, as the buttons and menus reach them.
-    QAction* Action(const char* AName) const { return Main->findChild<QAction*>(QString::fromLatin1(AName)); }
 
     struct TAsked {
         TMsgDlgType Type;

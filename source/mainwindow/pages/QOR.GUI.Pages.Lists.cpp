@@ -1,5 +1,6 @@
 #include "QOR.GUI.Pages.Lists.h"
 
+#include "QOR.GUI.Pages.OfferActions.h"
 #include "QOR.GUI.Pages.Parts.h"
 #include "QOR.GUI.SteadyLabel.h"
 #include "QOR.OSX.GUI.Forms.Main.Tables.h"
@@ -210,6 +211,9 @@ TVehiclesPage::TVehiclesPage(TQORBitmapContainer& ABitmaps, QWidget* AParent)
     }
     FExtras = Popup(this, "popVehiclesExtras", {acVehiclesSendConfirmation, acVehiclesDAT});
     ConnectPopup(acVehiclesExtras, FExtras);
+    FOffers = new TOfferActions(*this, "Vehicles", [this] { return ActiveList(); });
+    FMenu = FOffers->Menu("popVehicles", acVehiclesOpenHP, {acVehiclesMakeCall, acVehiclesSendConfirmation, acVehiclesDAT},
+                          {}, {acVehiclesPark, acVehiclesDelete, nullptr, acVehiclesParkAll, acVehiclesDeleteAll});
 }
 
 void TVehiclesPage::UpdateActions()

@@ -12,6 +12,9 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QToolButton;
+class THubCommands;
+class TOfferActions;
+class TOfferCommands;
 
 class TListPage : public TClassListsPage {
 public:
@@ -68,21 +71,34 @@ private:
 class TVehiclesPage : public TListPage {
 public:
     TVehiclesPage(TQORBitmapContainer& ABitmaps, QWidget* AParent);
+    // The commands start acting once joined; AHub and AShared outlive the
+    // page. AListCleared: a list lost all its rows.
+    void Join(THubCommands& AHub, TOfferCommands& AShared, std::function<void(TQORDataList&)> AListCleared);
     void UpdateActions() override;
     void CloseExtras();
     std::vector<QAction*> DblClickCommands() const override;
     // The count follows a change of the active list only.
     void ListChanged(TQORDataList* AList);
 
-    QAction *acVehiclesOpenHP = nullptr, *acVehiclesMakeCall = nullptr, *acVehiclesPark = nullptr,
-            *acVehiclesDelete = nullptr, *acVehiclesExtras = nullptr, *acVehiclesParkAll = nullptr,
-            *acVehiclesDeleteAll = nullptr, *acVehiclesDAT = nullptr, *acVehiclesSendConfirmation = nullptr;
-
 protected:
     void LeaveClass() override { ClearSearch(); }
 
 private:
-    QMenu* FExtras = nullptr;
+    void ShowListing(const TQORRowRef& ARef);
+    void Call(const TQORRowRef& ARef);
+    void ParkSelected();
+    void DeleteSelected();
+    void ParkAll();
+    void DeleteAll();
+    void RemoveLater(const TQORRowRef& ARef);
+    void ParkLater(const TQORRowRef& ARef);
+
+    QAction *acVehiclesOpenHP = nullptr, *acVehiclesMakeCall = nullptr, *acVehiclesPark = nullptr,
+            *acVehiclesDelete = nullptr, *acVehiclesExtras = nullptr, *acVehiclesParkAll = nullptr,
+            *acVehiclesDeleteAll = nullptr, *acVehiclesDAT = nullptr, *acVehiclesSendConfirmation = nullptr;
+    QMenu *FExtras = nullptr, *FMenu = nullptr;
+    TOfferActions* FOffers = nullptr;
+    std::function<void(TQORDataList&)> FListCleared;
 };
 
 class TParkingPage : public TListPage {

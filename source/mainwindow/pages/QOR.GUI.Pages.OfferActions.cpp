@@ -1,0 +1,108 @@
+#include "QOR.GUI.Pages.OfferActions.h"
+
+#include "QOR.GUI.Pages.OfferCommands.h"
+#include "QOR.GUI.Pages.Parts.h"
+#include "QOR.Hub.Commands.h"
+#include "qordatalist_fmx.h"
+
+#include <QAction>
+#include <QMenu>
+
+using namespace mainwindow;
+
+namespace {
+
+constexpr TMarketPlaces mpMobile = 1;
+
+QAction* ToolAction(QObject* AOwner, const char* APrefix, const char* AName, const QString& ACaption)
+{
+    return NewAction(AOwner, (QStringLiteral("ac") + QString::fromLatin1(APrefix) + QString::fromLatin1(AName)).toLatin1().constData(),
+                     ACaption);
+}
+
+}  // namespace
+
+TOfferActions::TOfferActions(QWidget& APage, const char* APrefix, std::function<TQORDataList*()> ACurrent)
+    : QObject(&APage), FPage(APage), FCurrent(std::move(ACurrent))
+{
+    if (!APrefix)
+        return;
+    FShowPosition = ToolAction(&APage, APrefix, "ShowPosition", QStringLiteral("Standort anzeigen"));
+    FRoute = ToolAction(&APage, APrefix, "Route", QStringLiteral("Route planen"));
+    FRailInfo = ToolAction(&APage, APrefix, "RailInfo", QStringLiteral("Bahnverbindung anzeigen"));
+    FPrint = ToolAction(&APage, APrefix, "Print", QStringLiteral("Drucken"));
+}
+
+void TOfferActions::Join(THubCommands& AHub, TOfferCommands& AShared)
+{
+    FHub = &AHub;
+    FShared = &AShared;
+    if (!FPrint)
+        return;
+    connect(FShowPosition, &QAction::triggered, this, [this] { FShared->ShowPosition(Current()); });
+    connect(FRoute, &QAction::triggered, this, [this] { FShared->ShowRoute(Current()); });
+    connect(FRailInfo, &QAction::triggered, this, [this] { FShared->ShowRail(Current()); });
+    connect(FPrint, &QAction::triggered, this, [this] { FShared->Print(Current()); });
+}
+
+TDataEntry* TOfferActions::Selected(TQORDataList* AList)
+{
+    TQORDataEntry* row = AList ? AList->SelectedItem() : nullptr;
+    return row ? row->fCarsData.get() : nullptr;
+}
+
+void TOfferActions::OpenSelected()
+{
+    TQORDataList* list = Current();
+    if (TDataEntry* offer = Selected(list)) {
+        list->IgnoreClick();
+        FHub->ShowCarDetails(*offer);
+    }
+}
+
+void TOfferActions::Call(TQORDataList& AList, TQORDataEntry& ARow, THubPage APage, bool AOpenFirst,
+                         const std::function<void()>& AOpen)
+{
+    if (!ARow.fCarsData)
+        return;
+    TDataEntry& offer = *ARow.fCarsData;
+    const bool openHP = FShared->CallOpensListing();
+    if (!offer.Telephone.isEmpty()) {
+        FHub->MakeCarCall(offer, openHP);
+        return;
+    }
+    if (AOpenFirst) {
+        if (openHP && AOpen)
+            AOpen();
+        if (offer.fMarketplace == mpMobile)
+            return;
+    }
+    FShared->ReloadForCall(AList, ARow, APage);
+}
+
+bool TOfferActions::Park(TDataEntry& AOffer, TSearchEntryType AType)
+{
+    return FShared->ParkOffer(AOffer, AType);
+}
+
+QMenu* TOfferActions::Menu(const char* AName, QAction* AOpen, std::initializer_list<QAction*> ACall,
+                           std::initializer_list<QAction*> ABeforePrint, std::initializer_list<QAction*> ATail)
+{
+    auto* menu = new QMenu(&FPage);
+    menu->setObjectName(QString::fromLatin1(AName));
+    auto add = [menu](std::initializer_list<QAction*> AEntries) {
+        for (QAction* entry : AEntries) {
+            if (entry)
+                menu->addAction(entry);
+            else
+                menu->addSeparator();
+        }
+    };
+    add({AOpen, nullptr, FShowPosition, FRoute, FRailInfo, nullptr});
+    add(ACall);
+    add({nullptr});
+    add(ABeforePrint);
+    add({FPrint, nullptr});
+    add(ATail);
+    return menu;
+}
