@@ -65,7 +65,7 @@ void TMainCommands::ReloadForCall(TQORDataList& AList, TQORDataEntry& ARow, THub
             FHub.WaitingCall().Reset();
             FHub.WaitingCall().Init(offer, int(type));
             if (APage == hpParkingPlace)
-                acParkingPlaceOpenHPExecute();
+                FMain.ParkingPage().OpenSelected();
             else
                 FMain.Browser().ShowOffer(&AList, {&ARow, AList.Items().IndexOf(&ARow)}, APage);
         }

@@ -5,6 +5,7 @@
 
 #include "QOR.GUI.ActionStates.h"
 #include "QOR.GUI.MessageDialog.h"
+#include "QOR.GUI.Pages.Parts.h"
 #include "QOR.OSX.GUI.Forms.Main.Browser.h"
 #include "QOR.OSX.GUI.Forms.Main.HubList.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
@@ -23,13 +24,6 @@ TQORDataList* ListOf(THubList* AList)
 {
     auto* list = dynamic_cast<TMainHubList*>(AList);
     return list ? &list->List() : nullptr;
-}
-
-QAction* NewAction(QObject* AOwner, const char* AName, const QString& ACaption)
-{
-    auto* action = new QAction(ACaption, AOwner);
-    action->setObjectName(QString::fromLatin1(AName));
-    return action;
 }
 
 QMenu* NewMenu(QWidget* AOwner, const char* AName, std::initializer_list<QAction*> AEntries)
@@ -52,13 +46,8 @@ TMainCommands::TMainCommands(TMain& AMain, THubCommands& AHub) : QObject(&AMain)
     setObjectName(QStringLiteral("MainCommands"));
     FSideWindows = &FNoSideWindows;
     FMaskWindows = &FNoMaskWindows;
-    acParkingPlaceShowPosition = NewAction(this, "acParkingPlaceShowPosition", QStringLiteral("Standort anzeigen"));
-    acParkingPlaceRoute = NewAction(this, "acParkingPlaceRoute", QStringLiteral("Route planen"));
-    acParkingPlaceRailInfo = NewAction(this, "acParkingPlaceRailInfo", QStringLiteral("Bahnverbindung anzeigen"));
-    acParkingPlacePrint = NewAction(this, "acParkingPlacePrint", QStringLiteral("Drucken"));
     BuildMenus();
     FMain.VehiclesPage().Join(FHub, *this, [this](TQORDataList& AList) { FMain.Browser().ClearListHistory(AList); });
-    WireParking();
     WireMasks();
 }
 
@@ -67,26 +56,11 @@ TMainCommands::~TMainCommands() = default;
 void TMainCommands::BuildMenus()
 {
     TMain& m = FMain;
-    popParkingPlace = NewMenu(&m, "popParkingPlace",
-                              {m.ParkingPage().acParkingPlaceOpenHP, nullptr, acParkingPlaceShowPosition, acParkingPlaceRoute,
-                               acParkingPlaceRailInfo, nullptr, m.ParkingPage().acParkingPlaceMakeCall,
-                               m.ParkingPage().acParkingPlaceSendConfirmation, m.ParkingPage().acParkingPlaceDAT, nullptr, acParkingPlacePrint,
-                               nullptr, m.ParkingPage().acParkingPlaceDelete, m.ParkingPage().acParkingPlaceDeleteAll, nullptr,
-                               m.ParkingPage().acParkingPlaceRefresh});
     popMasks = NewMenu(&m, "popMasks",
                        {m.MasksPage().acMasksNew, m.MasksPage().acMasksEdit, m.MasksPage().acMasksActivateDeactivate, m.MasksPage().acMasksSearchInAssetSearch,
                         nullptr, m.MasksPage().acMasksDelete, m.MasksPage().acMasksDeleteAll});
-    for (TQORDataList* list : m.ParkingPage().Lists()) {
-        list->PopupMenu = popParkingPlace;
-        list->SetEnableHotKeys(true);
-    }
     for (TQORDataList* list : m.MasksPage().Lists())
         list->PopupMenu = popMasks;
-}
-
-TQORDataList* TMainCommands::Parking() const
-{
-    return ListOf(FHub.GetCurrentParkingPlaceDataList());
 }
 
 TQORDataList* TMainCommands::Masks() const
@@ -111,8 +85,7 @@ bool TMainCommands::CallOpensListing() const
 
 QString TMainCommands::Text(int ACode, const QString& AFallback) const
 {
-    const QString text = FHub.TranslationHandling() ? FHub.TranslationHandling()->GetMSG(ACode) : QString();
-    return text.isEmpty() ? AFallback : text;
+    return mainwindow::MessageText(FHub.TranslationHandling(), ACode, AFallback);
 }
 
 TParkActions TMainCommands::Actions()

@@ -62,20 +62,7 @@ public:
     // The row buttons act after the list finished its click; tests shorten it.
     int RowJobDelayMs = 200;
 
-    QMenu *popParkingPlace = nullptr, *popMasks = nullptr;
-    QAction *acParkingPlaceShowPosition = nullptr, *acParkingPlaceRoute = nullptr, *acParkingPlaceRailInfo = nullptr,
-            *acParkingPlacePrint = nullptr;
-
-    // --- parked offers -----------------------------------------------------------
-    void acParkingPlaceOpenHPExecute();
-    void acParkingPlaceMakeCallExecute();
-    void acParkingPlaceDeleteExecute();
-    void acParkingPlaceDeleteAllExecute();
-    void ParkingTelephoneClick(const TQORRowRef& ARef);
-    void ParkingPlaceRemoveClick(const TQORRowRef& ARef);
-    // The row's comment button: a small window edits the parked offer's
-    // comment, which OK stores.
-    void ParkingPlaceCommentClick(const TQORRowRef& ARef);
+    QMenu* popMasks = nullptr;
 
     // --- masks ---------------------------------------------------------------------
     void MasksNewOnButtonClick(TSearchEntryType AType);
@@ -117,10 +104,8 @@ public:
     void ReportFailure(const QString& AText) override;
 
 private:
-    void WireParking();
     void WireMasks();
     void BuildMenus();
-    TQORDataList* Parking() const;
     TQORDataList* Masks() const;
     void StoreMaskSwitch(TQORDataList& AList, const TQORDataEntry* ARow,
                          bool (*AStore)(TDBHandling&, TSearchEntryType, const TSearchEntry&));

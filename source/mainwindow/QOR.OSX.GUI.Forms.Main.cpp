@@ -58,17 +58,7 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     FPages = std::make_unique<TMainPages>(FHub, parts);
     FActionStates = new TMainActionStates({{parts.Vehicles, parts.Auctions, parts.Parking, parts.Masks, parts.StockSearch,
                                             parts.PriceRanking, parts.TopOffers},
-                                           parts.Parking,
-                                           [this] {
-                                               return ParkingWatch ? ParkingWatch->LastParkingCheck
-                                                                   : TMainParkingWatch::NeverChecked;
-                                           },
-                                           &TMainParkingWatch::Tick,
-                                           [this] {
-                                               if (ParkingWatch)
-                                                   ParkingWatch->UpdateActionStates();
-                                           },
-                                           [this] { FBrowser->ShowBlank(); }},
+                                           parts.Parking, [this] { FBrowser->ShowBlank(); }},
                                           this);
     FFrame->Base().installEventFilter(this);
     FFrame->LoginCover().installEventFilter(this);
@@ -85,6 +75,12 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     FBrowser->BuildBars();
     Commands = new TMainCommands(*this, FHub);
     ParkingWatch = new TMainParkingWatch(*this, FHub, UseWebEngine);
+    parts.Parking->Join(FHub, *Commands,
+                        {[this] { return ParkingWatch->Ticks() - ParkingWatch->LastParkingCheck; },
+                         [this](bool AReCheckDeleted) { ParkingWatch->CheckByHand(AReCheckDeleted); },
+                         [this](TSearchEntryType AClass, const TDataEntry& AOffer) {
+                             ParkingWatch->ReloadPicture(AClass, AOffer);
+                         }});
     FMaskWindows = std::make_unique<TMainMaskWindows>(*this, FHub);
     Commands->SetMaskWindows(FMaskWindows.get());
     FSideWindows = std::make_unique<TMainSideWindows>(*this, FHub, FBitmaps);

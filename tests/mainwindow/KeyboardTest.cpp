@@ -85,7 +85,7 @@ TEST_F(Keyboard, TheDesktopsShortcutsReachTheirCommands)
 
     // Refresh of the parking place opens its pop-up.
     Type(Qt::Key_F5);
-    QMenu* refresh = Main->ParkingWatch->popPPRefresh;
+    QMenu* refresh = Main->findChild<QMenu*>(QStringLiteral("popPPRefresh"));
     ASSERT_TRUE(QTest::qWaitFor([refresh] { return refresh->isVisible(); }, qortest::WaitLimitMs));
     refresh->close();
 

@@ -279,7 +279,7 @@ TEST_F(MainCommands, AParkedRowCommentsAndPrintsFromItsButtons)
         return QPoint(row.left() + view->viewport()->width() - AFromRight + 12, row.top() + 70 + 12);
     };
 
-    QSignalSpy printed(Main->Commands->acParkingPlacePrint, &QAction::triggered);
+    QSignalSpy printed(Action("acParkingPlacePrint"), &QAction::triggered);
     parking->SetItemIndex(-1);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, button(80));
     EXPECT_EQ(printed.count(), 1);
@@ -343,10 +343,10 @@ TEST_F(MainCommands, TheParkingMenuHasThePriceHistoryAndTheCleanUps)
     parking->SetItemIndex(0);
     parking->Items().Row(0)->fCarsData->PicURL.clear();
     Main->ActionStates().Update();
-    EXPECT_FALSE(Main->ParkingWatch->acParkingPlaceReloadImage->isEnabled());
+    EXPECT_FALSE(Action("acParkingPlaceReloadImage")->isEnabled());
     parking->Items().Row(0)->fCarsData->PicURL = QStringLiteral("http://127.0.0.1/bilder/car.jpg");
     Main->ActionStates().Update();
-    EXPECT_TRUE(Main->ParkingWatch->acParkingPlaceReloadImage->isEnabled());
+    EXPECT_TRUE(Action("acParkingPlaceReloadImage")->isEnabled());
 }
 
 TEST_F(MainCommands, CallsWithoutANumberReloadThePageOfTheMarketplace)

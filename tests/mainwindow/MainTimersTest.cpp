@@ -166,17 +166,17 @@ TEST_F(MainTimers, CommandStatesFollowTheActiveLists)
     // The parked-offer refresh waits a minute after a check.
     Main->ParkingWatch->LastParkingCheck = TMainParkingWatch::Tick();
     Main->ActionStates().Update();
-    EXPECT_FALSE(Main->ParkingPage().acParkingPlaceRefresh->isEnabled());
+    EXPECT_FALSE(Action("acParkingPlaceRefresh")->isEnabled());
     Main->ParkingWatch->LastParkingCheck = TMainParkingWatch::Tick() - 60000;
     Main->ActionStates().Update();
-    EXPECT_TRUE(Main->ParkingPage().acParkingPlaceRefresh->isEnabled());
+    EXPECT_TRUE(Action("acParkingPlaceRefresh")->isEnabled());
 
     // Nothing else changes when the minute is over: the refresh comes back
     // by itself.
     Main->ParkingWatch->LastParkingCheck = TMainParkingWatch::Tick() - 60000 + 300;
     Main->ActionStates().Update();
-    EXPECT_FALSE(Main->ParkingPage().acParkingPlaceRefresh->isEnabled());
-    EXPECT_TRUE(qortest::WaitFor([this] { return Main->ParkingPage().acParkingPlaceRefresh->isEnabled(); }));
+    EXPECT_FALSE(Action("acParkingPlaceRefresh")->isEnabled());
+    EXPECT_TRUE(qortest::WaitFor([this] { return Action("acParkingPlaceRefresh")->isEnabled(); }));
 }
 
 TEST_F(MainTimers, CommandsThatCannotActAreDrawnDisabledAndFollowTheList)

@@ -88,21 +88,11 @@ bool TOfferActions::Park(TDataEntry& AOffer, TSearchEntryType AType)
 QMenu* TOfferActions::Menu(const char* AName, QAction* AOpen, std::initializer_list<QAction*> ACall,
                            std::initializer_list<QAction*> ABeforePrint, std::initializer_list<QAction*> ATail)
 {
-    auto* menu = new QMenu(&FPage);
-    menu->setObjectName(QString::fromLatin1(AName));
-    auto add = [menu](std::initializer_list<QAction*> AEntries) {
-        for (QAction* entry : AEntries) {
-            if (entry)
-                menu->addAction(entry);
-            else
-                menu->addSeparator();
-        }
-    };
-    add({AOpen, nullptr, FShowPosition, FRoute, FRailInfo, nullptr});
-    add(ACall);
-    add({nullptr});
-    add(ABeforePrint);
-    add({FPrint, nullptr});
-    add(ATail);
+    QMenu* menu = mainwindow::Menu(&FPage, AName, {AOpen, nullptr, FShowPosition, FRoute, FRailInfo, nullptr});
+    AddEntries(menu, ACall);
+    AddEntries(menu, {nullptr});
+    AddEntries(menu, ABeforePrint);
+    AddEntries(menu, {FPrint, nullptr});
+    AddEntries(menu, ATail);
     return menu;
 }
