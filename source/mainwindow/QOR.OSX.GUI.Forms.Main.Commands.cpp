@@ -7,7 +7,6 @@
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.GUI.Pages.Parts.h"
 #include "QOR.OSX.GUI.Forms.Main.Browser.h"
-#include "QOR.OSX.GUI.Forms.Main.HubList.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
 #include "QOR.OSX.GUI.Forms.WaitStatus.h"
 #include "qordatalist_fmx.h"
@@ -20,25 +19,6 @@ namespace {
 
 const QString NotAvailableText = QStringLiteral("Diese Funktion ist in dieser Version nicht verfügbar.");
 
-TQORDataList* ListOf(THubList* AList)
-{
-    auto* list = dynamic_cast<TMainHubList*>(AList);
-    return list ? &list->List() : nullptr;
-}
-
-QMenu* NewMenu(QWidget* AOwner, const char* AName, std::initializer_list<QAction*> AEntries)
-{
-    auto* menu = new QMenu(AOwner);
-    menu->setObjectName(QString::fromLatin1(AName));
-    for (QAction* entry : AEntries) {
-        if (entry)
-            menu->addAction(entry);
-        else
-            menu->addSeparator();
-    }
-    return menu;
-}
-
 }  // namespace
 
 TMainCommands::TMainCommands(TMain& AMain, THubCommands& AHub) : QObject(&AMain), FMain(AMain), FHub(AHub)
@@ -46,27 +26,10 @@ TMainCommands::TMainCommands(TMain& AMain, THubCommands& AHub) : QObject(&AMain)
     setObjectName(QStringLiteral("MainCommands"));
     FSideWindows = &FNoSideWindows;
     FMaskWindows = &FNoMaskWindows;
-    BuildMenus();
     FMain.VehiclesPage().Join(FHub, *this, [this](TQORDataList& AList) { FMain.Browser().ClearListHistory(AList); });
-    WireMasks();
 }
 
 TMainCommands::~TMainCommands() = default;
-
-void TMainCommands::BuildMenus()
-{
-    TMain& m = FMain;
-    popMasks = NewMenu(&m, "popMasks",
-                       {m.MasksPage().acMasksNew, m.MasksPage().acMasksEdit, m.MasksPage().acMasksActivateDeactivate, m.MasksPage().acMasksSearchInAssetSearch,
-                        nullptr, m.MasksPage().acMasksDelete, m.MasksPage().acMasksDeleteAll});
-    for (TQORDataList* list : m.MasksPage().Lists())
-        list->PopupMenu = popMasks;
-}
-
-TQORDataList* TMainCommands::Masks() const
-{
-    return ListOf(FHub.GetCurrentMasksDataList());
-}
 
 TQORDataList* TMainCommands::ParkingList(TSearchEntryType AType) const
 {

@@ -62,21 +62,6 @@ public:
     // The row buttons act after the list finished its click; tests shorten it.
     int RowJobDelayMs = 200;
 
-    QMenu* popMasks = nullptr;
-
-    // --- masks ---------------------------------------------------------------------
-    void MasksNewOnButtonClick(TSearchEntryType AType);
-    void acMasksEditExecute();
-    void acMasksDeleteExecute();
-    void acMasksDeleteAllExecute();
-    void acMasksActivateDeactivateExecute();
-    // The row switches; the list wrote the new state into the mask already.
-    void MasksActiveClick(const TQORRowRef& ARef);
-    void ParkingPlaceDirectCallClick(const TQORRowRef& ARef);
-    void ParkingPlaceEMailNotifyClick(const TQORRowRef& ARef);
-
-    // "In Bestandssuche suchen": the selected car mask into a new stock search.
-    void acMasksSearchInAssetSearchExecute();
 
     // The parked copy asks the parking list of its class for its picture.
     void FetchParkedPicture(const TQORDataEntry& AParked, TSearchEntryType AType);
@@ -104,12 +89,6 @@ public:
     void ReportFailure(const QString& AText) override;
 
 private:
-    void WireMasks();
-    void BuildMenus();
-    TQORDataList* Masks() const;
-    void StoreMaskSwitch(TQORDataList& AList, const TQORDataEntry* ARow,
-                         bool (*AStore)(TDBHandling&, TSearchEntryType, const TSearchEntry&));
-    void MasksChanged(TSearchEntryType AType);
 
     TMain& FMain;
     THubCommands& FHub;

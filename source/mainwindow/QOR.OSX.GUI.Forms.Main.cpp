@@ -92,6 +92,14 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
                                  FNavigation->SetPage(tpParallelSearch);
                                  FNavigation->CloseExpanders(mtParallelSearch);
                              }});
+    FFrame->OnNewMask = [masks = parts.Masks](TSearchEntryType AType) { masks->OpenNewMask(AType); };
+    parts.Masks->Join(FHub, {[this] { FStands->CloseStandSheets(); },
+                             [this](TSearchEntryType AType) { return Commands->MaskWindows().NewMask(AType); },
+                             [this](TSearchEntryType AType, const TSearchEntry& AMask) {
+                                 return Commands->MaskWindows().EditMask(AType, AMask);
+                             },
+                             [this](bool AShown) { Commands->NotAvailable(AShown); },
+                             [stock = parts.StockSearch](const TKFZSearchEntry& AMask) { stock->SearchFromMask(AMask); }});
     RankingPages = new TMainRankingPages(*this, FHub);
     FNavigation = std::make_unique<TMainNavigation>(
         TMainNavigation::TParts{FFrame->PageStack(), FFrame->SideMenu(), *FPages, *FBrowser, *FStands}, FHub,

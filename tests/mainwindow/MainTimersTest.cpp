@@ -143,13 +143,13 @@ TEST_F(MainTimers, CommandStatesFollowTheActiveLists)
     Main->MasksPage().Lists()[seTruckBig]->AddSearchEntry(MakeMask(3, QStringLiteral("LKW"), true));
     Main->MasksPage().Lists()[seTruckBig]->SetItemIndex(0);
     Main->ActionStates().Update();
-    EXPECT_TRUE(Main->MasksPage().acMasksEdit->isEnabled());
-    EXPECT_FALSE(Main->MasksPage().acMasksExtras->isEnabled());
+    EXPECT_TRUE(Action("acMasksEdit")->isEnabled());
+    EXPECT_FALSE(Action("acMasksExtras")->isEnabled());
     QTest::mouseClick(ClassLabel(maSearchMasks, sePKW), Qt::LeftButton);
     Main->MasksPage().Lists()[sePKW]->AddSearchEntry(MakeMask(4, QStringLiteral("PKW"), true));
     Main->MasksPage().Lists()[sePKW]->SetItemIndex(0);
     Main->ActionStates().Update();
-    EXPECT_TRUE(Main->MasksPage().acMasksExtras->isEnabled());
+    EXPECT_TRUE(Action("acMasksExtras")->isEnabled());
 
     ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
     Main->ActionStates().Update();
@@ -419,7 +419,7 @@ TEST_F(MainTimers, PopupsOfferTheirEntriesWithoutBlockingTheWindow)
     std::vector<TSearchEntryType> asked;
     Main->Frame().OnNewMask = [&asked](TSearchEntryType AType) { asked.push_back(AType); };
     ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exSearchMasks")));
-    Main->MasksPage().acMasksNew->trigger();
+    Action("acMasksNew")->trigger();
     ASSERT_TRUE(Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->isVisible());
     const QList<QAction*> classes = Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->actions();
     ASSERT_EQ(classes.size(), 8);

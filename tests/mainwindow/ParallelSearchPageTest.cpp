@@ -149,20 +149,20 @@ TEST_F(ParallelSearchPage, AStoredCarMaskStartsANewStockSearch)
     masks.AddSearchEntry(MakeMask(2, QStringLiteral("Kombi Diesel"), false));
     // Another class's mask list is shown; the car masks' selection counts.
     Main->Navigation().ClassButtonClick(maSearchMasks, seBike);
-    Main->MasksPage().acMasksSearchInAssetSearch->trigger();
+    Action("acMasksSearchInAssetSearch")->trigger();
     EXPECT_TRUE(Window.Opened.empty());
     masks.SetItemIndex(1);
 
     Results(2);
     Reply = QMessageBox::No;
-    Main->MasksPage().acMasksSearchInAssetSearch->trigger();
+    Action("acMasksSearchInAssetSearch")->trigger();
     ASSERT_EQ(Asked.size(), 1u);
     EXPECT_EQ(Asked[0].Text, QStringLiteral("Aktuelle Suche verwerfen?"));
     EXPECT_EQ(List().RowCount(), 2);
     EXPECT_TRUE(Window.Opened.empty());
 
     Reply = QMessageBox::Yes;
-    Main->MasksPage().acMasksSearchInAssetSearch->trigger();
+    Action("acMasksSearchInAssetSearch")->trigger();
     EXPECT_EQ(Main->findChild<QStackedWidget*>(QStringLiteral("tcMain"))->currentIndex(), tpParallelSearch);
     EXPECT_TRUE(Main->findChild<TQORExpander*>(QStringLiteral("exParallelSearch"))->IsExpanded());
     EXPECT_FALSE(Main->findChild<TQORExpander*>(QStringLiteral("exSearchMasks"))->IsExpanded());

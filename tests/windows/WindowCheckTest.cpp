@@ -359,7 +359,7 @@ TEST_P(WindowCheck, MaskWindows)
         list->AddSearchEntry(MaskOf(type, 10 + type));
         list->SetItemIndex(list->RowCount() - 1);
         Main->ActionStates().Update();
-        Main->MasksPage().acMasksEdit->trigger();
+        Action("acMasksEdit")->trigger();
         ASSERT_NO_FATAL_FAILURE(WaitFilled());
         ASSERT_NO_FATAL_FAILURE(Check(*Main, name + QStringLiteral("-edit-mask"), &picture));
         ASSERT_NO_FATAL_FAILURE(MaskFits(picture, name + QStringLiteral("-edit-mask")));
