@@ -5,7 +5,6 @@
 #include "QOR.OSX.GUI.Forms.Main.Browser.h"
 #include "QOR.OSX.GUI.Forms.Main.Tables.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
-#include "QOR.OSX.GUI.Forms.Main.RankingPages.h"
 #include "QOR.OSX.GUI.Forms.Main.ParkingWatch.h"
 #include "QOR.OSX.GUI.Forms.Main.Commands.h"
 #include "QOR.OSX.GUI.Forms.Main.FormStates.h"
@@ -100,12 +99,37 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
                              },
                              [this](bool AShown) { Commands->NotAvailable(AShown); },
                              [stock = parts.StockSearch](const TKFZSearchEntry& AMask) { stock->SearchFromMask(AMask); }});
-    RankingPages = new TMainRankingPages(*this, FHub);
+    for (TRankedOffersPage* page : {parts.PriceRanking, parts.TopOffers}) {
+        const THubPage kind = page->TopOffers() ? hpTopOffers : hpPriceRanking;
+        const int index = page->TopOffers() ? tpTopOffers : tpPriceRanking;
+        page->Join(FHub, FHub, *Commands,
+                   {[this, index] { return FNavigation->CurrentPageIndex() == index; },
+                    [this, kind, index] {
+                        FNavigation->SetPage(index);
+                        FNavigation->CloseExpanders(kind == hpTopOffers ? mtTopOffers : mtPriceRanking);
+                    },
+                    [this, kind](TQORDataList& AStrip, TQORDataEntry& ARow) {
+                        FBrowser->ShowOffer(&AStrip, {&ARow, 0}, kind);
+                    },
+                    [this](const QString& AKey) {
+                        if (FBrowser->History().CanGoPrev(AKey))
+                            FBrowser->LoadURL(FBrowser->History().GetGoPrev(AKey));
+                        else
+                            FBrowser->ShowBlank();
+                    },
+                    [cars = parts.Vehicles->Lists()[sePKW]](const QString& AIntID) -> TDataEntry* {
+                        const int row = cars->GetNodeByIntID(AIntID);
+                        TQORDataEntry* shown = row >= 0 ? cars->Items().Row(row) : nullptr;
+                        return shown ? shown->fCarsData.get() : nullptr;
+                    }});
+    }
     FNavigation = std::make_unique<TMainNavigation>(
         TMainNavigation::TParts{FFrame->PageStack(), FFrame->SideMenu(), *FPages, *FBrowser, *FStands}, FHub,
         TMainNavigation::TJoins{[this] { BringToFront(); },
                                 [stock = parts.StockSearch] { stock->ShowSearchMask(nullptr); },
-                                [this](THubPage APage) { RankingPages->MenuClick(RankingPages->Page(APage)); },
+                                [this](THubPage APage) {
+                                    (APage == hpTopOffers ? TopOffersPage() : PriceRankingPage()).MenuClick();
+                                },
                                 [this] { FActionStates->Update(); }, [this] { LastUserActivity = qor::Now(); }});
     FBrowser->WireLists();
 

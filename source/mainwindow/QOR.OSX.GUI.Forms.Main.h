@@ -34,7 +34,6 @@ class TMainHubView;
 class TMainCommands;
 class TMainParkingWatch;
 class TMainMaskWindows;
-class TMainRankingPages;
 class TMainSideWindows;
 class TMainToolBar;
 class TWindowFront;
@@ -58,8 +57,6 @@ public:
 
     // The commands of the lists, owned by the window.
     TMainCommands* Commands = nullptr;
-    // The commands of the price-ranking and the top-offers page.
-    TMainRankingPages* RankingPages = nullptr;
     // The checks of the parked offers, owned by the window.
     TMainParkingWatch* ParkingWatch = nullptr;
     // The commands' enabled states and the account timers.
