@@ -6,7 +6,7 @@
 #include "QOR.OSX.GUI.Forms.Main.Tables.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
 #include "QOR.OSX.GUI.Forms.Main.ParkingWatch.h"
-#include "QOR.OSX.GUI.Forms.Main.Commands.h"
+#include "QOR.OSX.GUI.Forms.Main.PageServices.h"
 #include "QOR.OSX.GUI.Forms.Main.FormStates.h"
 #include "QOR.OSX.GUI.Forms.Main.MaskWindows.h"
 #include "QOR.OSX.GUI.Forms.Main.SideWindows.h"
@@ -72,57 +72,13 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
         AHub, AHub, AHub);
     FBrowser = std::make_unique<TMainBrowser>(*this, FHub, *parts.Overview->Browser(), FPages->BrowserPanels());
     FBrowser->BuildBars();
-    Commands = new TMainCommands(*this, FHub);
+    PageServices = new TMainPageServices(*this, FHub);
     ParkingWatch = new TMainParkingWatch(*this, FHub, UseWebEngine);
-    parts.Parking->Join(FHub, *Commands,
-                        {[this] { return ParkingWatch->Ticks() - ParkingWatch->LastParkingCheck; },
-                         [this](bool AReCheckDeleted) { ParkingWatch->CheckByHand(AReCheckDeleted); },
-                         [this](TSearchEntryType AClass, const TDataEntry& AOffer) {
-                             ParkingWatch->ReloadPicture(AClass, AOffer);
-                         }});
     FMaskWindows = std::make_unique<TMainMaskWindows>(*this, FHub);
-    Commands->SetMaskWindows(FMaskWindows.get());
+    PageServices->SetMaskWindows(FMaskWindows.get());
     FSideWindows = std::make_unique<TMainSideWindows>(*this, FHub, FBitmaps);
-    Commands->SetSideWindows(FSideWindows.get());
-    parts.StockSearch->Join(FHub, *Commands,
-                            {[this] { FBrowser->ShowBlank(); }, [this] { FStands->PrepareSheet(); },
-                             [this](const TKFZSearchEntry* AMask) { return Commands->MaskWindows().ParallelSearch(AMask); },
-                             [this] {
-                                 FNavigation->SetPage(tpParallelSearch);
-                                 FNavigation->CloseExpanders(mtParallelSearch);
-                             }});
-    FFrame->OnNewMask = [masks = parts.Masks](TSearchEntryType AType) { masks->OpenNewMask(AType); };
-    parts.Masks->Join(FHub, {[this] { FStands->CloseStandSheets(); },
-                             [this](TSearchEntryType AType) { return Commands->MaskWindows().NewMask(AType); },
-                             [this](TSearchEntryType AType, const TSearchEntry& AMask) {
-                                 return Commands->MaskWindows().EditMask(AType, AMask);
-                             },
-                             [this](bool AShown) { Commands->NotAvailable(AShown); },
-                             [stock = parts.StockSearch](const TKFZSearchEntry& AMask) { stock->SearchFromMask(AMask); }});
-    for (TRankedOffersPage* page : {parts.PriceRanking, parts.TopOffers}) {
-        const THubPage kind = page->TopOffers() ? hpTopOffers : hpPriceRanking;
-        const int index = page->TopOffers() ? tpTopOffers : tpPriceRanking;
-        page->Join(FHub, FHub, *Commands,
-                   {[this, index] { return FNavigation->CurrentPageIndex() == index; },
-                    [this, kind, index] {
-                        FNavigation->SetPage(index);
-                        FNavigation->CloseExpanders(kind == hpTopOffers ? mtTopOffers : mtPriceRanking);
-                    },
-                    [this, kind](TQORDataList& AStrip, TQORDataEntry& ARow) {
-                        FBrowser->ShowOffer(&AStrip, {&ARow, 0}, kind);
-                    },
-                    [this](const QString& AKey) {
-                        if (FBrowser->History().CanGoPrev(AKey))
-                            FBrowser->LoadURL(FBrowser->History().GetGoPrev(AKey));
-                        else
-                            FBrowser->ShowBlank();
-                    },
-                    [cars = parts.Vehicles->Lists()[sePKW]](const QString& AIntID) -> TDataEntry* {
-                        const int row = cars->GetNodeByIntID(AIntID);
-                        TQORDataEntry* shown = row >= 0 ? cars->Items().Row(row) : nullptr;
-                        return shown ? shown->fCarsData.get() : nullptr;
-                    }});
-    }
+    PageServices->SetSideWindows(FSideWindows.get());
+    JoinPages();
     FNavigation = std::make_unique<TMainNavigation>(
         TMainNavigation::TParts{FFrame->PageStack(), FFrame->SideMenu(), *FPages, *FBrowser, *FStands}, FHub,
         TMainNavigation::TJoins{[this] { BringToFront(); },

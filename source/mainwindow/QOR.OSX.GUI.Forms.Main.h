@@ -31,7 +31,7 @@ class TDMMain;
 class TMainBrowser;
 class TMainActionStates;
 class TMainHubView;
-class TMainCommands;
+class TMainPageServices;
 class TMainParkingWatch;
 class TMainMaskWindows;
 class TMainSideWindows;
@@ -55,8 +55,8 @@ public:
     TRankedOffersPage& PriceRankingPage() const { return *FFrame->Parts().PriceRanking; }
     TRankedOffersPage& TopOffersPage() const { return *FFrame->Parts().TopOffers; }
 
-    // The commands of the lists, owned by the window.
-    TMainCommands* Commands = nullptr;
+    // What the pages' commands ask of the window, owned by the window.
+    TMainPageServices* PageServices = nullptr;
     // The checks of the parked offers, owned by the window.
     TMainParkingWatch* ParkingWatch = nullptr;
     // The commands' enabled states and the account timers.
@@ -107,6 +107,8 @@ protected:
 
 private:
     void FormResize();
+    // The pages' commands start acting.
+    void JoinPages();
     void FormDestroy();
 
     // --- controls (named as the window's parts) ---------------------------------

@@ -5,7 +5,7 @@
 
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.OSX.GUI.Forms.Login.h"
-#include "QOR.OSX.GUI.Forms.Main.Commands.h"
+#include "QOR.OSX.GUI.Forms.Main.PageServices.h"
 #include "QOR.OSX.GUI.Forms.Main.ParkingWatch.h"
 #include "QOR.OSX.GUI.Forms.Properties.h"
 #include "TestSupport.h"

@@ -14,7 +14,7 @@
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.GUI.Presenter.h"
 #include "QOR.Hub.DirectCall.h"
-#include "QOR.OSX.GUI.Forms.Main.Commands.h"
+#include "QOR.OSX.GUI.Forms.Main.PageServices.h"
 #include "QOR.OSX.GUI.Forms.Masks.Bike.New.h"
 #include "QOR.OSX.GUI.Forms.Masks.Camper.Edit.h"
 #include "QOR.OSX.GUI.Forms.Masks.KFZ.Edit.h"
@@ -56,7 +56,7 @@ protected:
     {
         TMainWindowTest::SetUp();
         LoggedIn();
-        Main->Commands->RowJobDelayMs = 5;
+        Main->PageServices->RowJobDelayMs = 5;
     }
 
     // Answers every question with AAnswer and keeps what was asked.
@@ -545,14 +545,14 @@ TEST_F(MainCommands, NewAndEditReachTheMaskWindows)
             return true;
         }
     } windows;
-    Main->Commands->SetMaskWindows(&windows);
+    Main->PageServices->SetMaskWindows(&windows);
     Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->actions().at(seBike)->trigger();
     Main->Navigation().ClassButtonClick(maSearchMasks, sePKW);
     Main->MasksPage().Lists()[sePKW]->AddSearchEntry(MakeMask(42, QStringLiteral("Golf"), true));
     Main->MasksPage().Lists()[sePKW]->SetItemIndex(Main->MasksPage().Lists()[sePKW]->RowCount() - 1);
     Pick(Main->MasksPage().Lists()[sePKW], "acMasksEdit");
     EXPECT_EQ(windows.Calls, QStringList({QStringLiteral("new 7"), QStringLiteral("edit 0 42")}));
-    Main->Commands->SetMaskWindows(nullptr);
+    Main->PageServices->SetMaskWindows(nullptr);
 }
 
 TEST_F(MainCommands, TheCarMaskWindowsOpenOverTheWindow)

@@ -7,7 +7,7 @@
 #include "QOR.Database.Base.h"
 #include "QOR.Database.Schema.h"
 #include "QOR.GUI.MessageDialog.h"
-#include "QOR.OSX.GUI.Forms.Main.Commands.h"
+#include "QOR.OSX.GUI.Forms.Main.PageServices.h"
 #include "Screenshot.h"
 #include "qorexpender.h"
 
@@ -58,9 +58,9 @@ protected:
     {
         TMainWindowTest::SetUp();
         LoggedIn();
-        Main->Commands->RowJobDelayMs = 5;
-        Main->Commands->SetMaskWindows(&Window);
-        Main->Commands->SetSideWindows(&Tools);
+        Main->PageServices->RowJobDelayMs = 5;
+        Main->PageServices->SetMaskWindows(&Window);
+        Main->PageServices->SetSideWindows(&Tools);
         Answers = std::make_unique<TDialogService::TScopedAnswers>(
             [this](TMsgDlgType AType, const QString& AText, QMessageBox::StandardButtons AButtons) {
                 Asked.push_back({AType, AText});
@@ -70,8 +70,8 @@ protected:
     void TearDown() override
     {
         Answers.reset();
-        Main->Commands->SetMaskWindows(nullptr);
-        Main->Commands->SetSideWindows(nullptr);
+        Main->PageServices->SetMaskWindows(nullptr);
+        Main->PageServices->SetSideWindows(nullptr);
         TMainWindowTest::TearDown();
     }
 

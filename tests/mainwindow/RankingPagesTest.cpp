@@ -11,7 +11,7 @@
 #include "QOR.Defines.Data.Bike.h"
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.OSX.GUI.Forms.Main.Browser.h"
-#include "QOR.OSX.GUI.Forms.Main.Commands.h"
+#include "QOR.OSX.GUI.Forms.Main.PageServices.h"
 #include "QOR.OSX.GUI.Forms.Main.RankingTable.h"
 #include "QOR.Platform.Format.h"
 #include "Screenshot.h"
@@ -56,7 +56,7 @@ protected:
     {
         TMainWindowTest::SetUp();
         LoggedIn();
-        Main->Commands->RowJobDelayMs = 5;
+        Main->PageServices->RowJobDelayMs = 5;
         Answers = std::make_unique<TDialogService::TScopedAnswers>(
             [this](TMsgDlgType AType, const QString& AText, QMessageBox::StandardButtons AButtons) {
                 Asked.push_back({AType, AText});

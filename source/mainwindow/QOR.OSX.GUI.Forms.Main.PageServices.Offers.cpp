@@ -1,7 +1,7 @@
 // What the window does for every offer page: parking a copy, the
 // seller's number and the tool windows of an offer.
 
-#include "QOR.OSX.GUI.Forms.Main.Commands.h"
+#include "QOR.OSX.GUI.Forms.Main.PageServices.h"
 
 #include "QOR.Data.Utils.Reload.h"
 #include "QOR.Defines.Data.Helper.h"
@@ -11,8 +11,6 @@
 #include "QOR.Utils.Misc.h"
 #include "qordatalist_fmx.h"
 
-#include <QAction>
-#include <QMenu>
 
 namespace {
 
@@ -20,7 +18,7 @@ constexpr TMarketPlaces mpMobile = 1, mpAutoScout = 2, mpWebMobil24 = 4, mpKlein
 
 }  // namespace
 
-bool TMainCommands::ParkOffer(TDataEntry& AOffer, TSearchEntryType AType)
+bool TMainPageServices::ParkOffer(TDataEntry& AOffer, TSearchEntryType AType)
 {
     TQORDataList* target = ParkingList(AType);
     TQORDataEntry* parked = target ? Actions().ParkOffer(AOffer, AType, *target) : nullptr;
@@ -31,7 +29,7 @@ bool TMainCommands::ParkOffer(TDataEntry& AOffer, TSearchEntryType AType)
     return true;
 }
 
-void TMainCommands::FetchParkedPicture(const TQORDataEntry& AParked, TSearchEntryType AType)
+void TMainPageServices::FetchParkedPicture(const TQORDataEntry& AParked, TSearchEntryType AType)
 {
     if (!AParked.fCarsData)
         return;
@@ -41,7 +39,7 @@ void TMainCommands::FetchParkedPicture(const TQORDataEntry& AParked, TSearchEntr
             parking->RequestPicture(AParked.fCarsData->IntID, url);
 }
 
-void TMainCommands::ReloadForCall(TQORDataList& AList, TQORDataEntry& ARow, THubPage APage)
+void TMainPageServices::ReloadForCall(TQORDataList& AList, TQORDataEntry& ARow, THubPage APage)
 {
     TDataEntry& offer = *ARow.fCarsData;
     const TSearchEntryType type = AList.DataType();
@@ -77,7 +75,7 @@ void TMainCommands::ReloadForCall(TQORDataList& AList, TQORDataEntry& ARow, THub
 
 // --- tool windows of an offer ------------------------------------------------------------
 
-void TMainCommands::ShowPosition(TQORDataList* AList)
+void TMainPageServices::ShowPosition(TQORDataList* AList)
 {
     const TDataEntry* offer = TOfferActions::Selected(AList);
     if (!offer)
@@ -87,7 +85,7 @@ void TMainCommands::ShowPosition(TQORDataList* AList)
         TLocationEntry{TMiscUtils::FormatPLZ(offer->Postalcode), QString(), offer->City, offer->Lat, offer->Lon}));
 }
 
-void TMainCommands::ShowRoute(TQORDataList* AList)
+void TMainPageServices::ShowRoute(TQORDataList* AList)
 {
     const TDataEntry* offer = TOfferActions::Selected(AList);
     if (!offer)
@@ -99,7 +97,7 @@ void TMainCommands::ShowRoute(TQORDataList* AList)
                                                            TMiscUtils::FormatPLZ(offer->Postalcode), offer->City}));
 }
 
-void TMainCommands::ShowRail(TQORDataList* AList)
+void TMainPageServices::ShowRail(TQORDataList* AList)
 {
     if (const TDataEntry* offer = TOfferActions::Selected(AList)) {
         FMain.Stands().PrepareSheet();
@@ -107,13 +105,13 @@ void TMainCommands::ShowRail(TQORDataList* AList)
     }
 }
 
-void TMainCommands::ShowDAT(TQORDataList* AList)
+void TMainPageServices::ShowDAT(TQORDataList* AList)
 {
     if (const TDataEntry* offer = TOfferActions::Selected(AList); offer && AList->DataType() == sePKW)
         NotAvailable(FSideWindows->ShowDATValuation(*offer));
 }
 
-void TMainCommands::SendConfirmation(TQORDataList* AList)
+void TMainPageServices::SendConfirmation(TQORDataList* AList)
 {
     if (const TDataEntry* offer = TOfferActions::Selected(AList)) {
         // The report works on a copy of its own.
@@ -122,7 +120,7 @@ void TMainCommands::SendConfirmation(TQORDataList* AList)
     }
 }
 
-void TMainCommands::Print(TQORDataList* AList)
+void TMainPageServices::Print(TQORDataList* AList)
 {
     if (const TDataEntry* offer = TOfferActions::Selected(AList))
         TMiscUtils::OpenListingURL(offer->GetPrintURL());

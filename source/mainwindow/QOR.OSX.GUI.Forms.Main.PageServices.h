@@ -1,8 +1,8 @@
 #pragma once
-// The commands the user gives on the main window's lists: offers, parked
-// offers and masks, from the toolbars, the context menus, the row buttons
-// and the keys. They act on the active list of their page and its
-// selected row. Windows that are not part of this program yet are reached
+// What the pages' commands ask of the window: the tool windows of an
+// offer, parking a copy, the seller's number, the row buttons' delay, the
+// wait sheet and the failure report. The pages own their commands; this
+// answers them. Windows that are not part of this program yet are reached
 // through TSideWindows and TMaskWindows, which say so until then.
 
 #include "QOR.Defines.h"
@@ -10,15 +10,12 @@
 #include "QOR.Hub.Commands.h"
 #include "QOR.Hub.View.h"
 #include "QOR.OSX.GUI.Forms.Main.ParkActions.h"
-#include "qordatalist_events.h"
 
 #include <QObject>
 #include <QPointer>
 
 #include <memory>
 
-class QAction;
-class QMenu;
 class TDataEntry;
 class TDBHandling;
 class TMain;
@@ -50,10 +47,10 @@ public:
     virtual bool ParallelSearch(const TKFZSearchEntry* /*AMask*/) { return false; }
 };
 
-class TMainCommands : public QObject, public TParkView, public TOfferCommands {
+class TMainPageServices : public QObject, public TParkView, public TOfferCommands {
 public:
-    TMainCommands(TMain& AMain, THubCommands& AHub);
-    ~TMainCommands() override;
+    TMainPageServices(TMain& AMain, THubCommands& AHub);
+    ~TMainPageServices() override;
 
     // Not owned; nullptr gives the windows that say they are not there.
     void SetSideWindows(TSideWindows* AWindows) { FSideWindows = AWindows ? AWindows : &FNoSideWindows; }
@@ -61,10 +58,6 @@ public:
     TMaskWindows& MaskWindows() const { return *FMaskWindows; }
     // The row buttons act after the list finished its click; tests shorten it.
     int RowJobDelayMs = 200;
-
-
-    // The parked copy asks the parking list of its class for its picture.
-    void FetchParkedPicture(const TQORDataEntry& AParked, TSearchEntryType AType);
 
     // TOfferCommands
     void ShowPosition(TQORDataList* AList) override;
@@ -89,6 +82,8 @@ public:
     void ReportFailure(const QString& AText) override;
 
 private:
+    // The parked copy asks the parking list of its class for its picture.
+    void FetchParkedPicture(const TQORDataEntry& AParked, TSearchEntryType AType);
 
     TMain& FMain;
     THubCommands& FHub;

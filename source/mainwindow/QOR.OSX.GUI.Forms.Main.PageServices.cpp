@@ -1,7 +1,7 @@
-// The commands' frame: the context menus, the actions' wiring, the active
-// lists of the pages and what the park actions ask of the window.
+// The window's answers to the pages' commands: the parking place, the
+// delays, the dialogs and what the park actions ask of the window.
 
-#include "QOR.OSX.GUI.Forms.Main.Commands.h"
+#include "QOR.OSX.GUI.Forms.Main.PageServices.h"
 
 #include "QOR.GUI.ActionStates.h"
 #include "QOR.GUI.MessageDialog.h"
@@ -11,8 +11,6 @@
 #include "QOR.OSX.GUI.Forms.WaitStatus.h"
 #include "qordatalist_fmx.h"
 
-#include <QAction>
-#include <QMenu>
 #include <QTimer>
 
 namespace {
@@ -21,42 +19,41 @@ const QString NotAvailableText = QStringLiteral("Diese Funktion ist in dieser Ve
 
 }  // namespace
 
-TMainCommands::TMainCommands(TMain& AMain, THubCommands& AHub) : QObject(&AMain), FMain(AMain), FHub(AHub)
+TMainPageServices::TMainPageServices(TMain& AMain, THubCommands& AHub) : QObject(&AMain), FMain(AMain), FHub(AHub)
 {
-    setObjectName(QStringLiteral("MainCommands"));
+    setObjectName(QStringLiteral("MainPageServices"));
     FSideWindows = &FNoSideWindows;
     FMaskWindows = &FNoMaskWindows;
-    FMain.VehiclesPage().Join(FHub, *this, [this](TQORDataList& AList) { FMain.Browser().ClearListHistory(AList); });
 }
 
-TMainCommands::~TMainCommands() = default;
+TMainPageServices::~TMainPageServices() = default;
 
-TQORDataList* TMainCommands::ParkingList(TSearchEntryType AType) const
+TQORDataList* TMainPageServices::ParkingList(TSearchEntryType AType) const
 {
     return AType < VehicleClassCount ? FMain.ParkingPage().Lists()[AType] : nullptr;
 }
 
-void TMainCommands::ParkingChanged()
+void TMainPageServices::ParkingChanged()
 {
     FMain.ParkingPage().ShowCount();
 }
 
-bool TMainCommands::CallOpensListing() const
+bool TMainPageServices::CallOpensListing() const
 {
     return !FMain.ActionStates().DisableAutoCallForOpenHP();
 }
 
-QString TMainCommands::Text(int ACode, const QString& AFallback) const
+QString TMainPageServices::Text(int ACode, const QString& AFallback) const
 {
     return mainwindow::MessageText(FHub.TranslationHandling(), ACode, AFallback);
 }
 
-TParkActions TMainCommands::Actions()
+TParkActions TMainPageServices::Actions()
 {
     return TParkActions(FHub.DBHandling(), FHub.FileCache(), *this, &FMain);
 }
 
-void TMainCommands::LaterOnRow(TQORDataList* AList, const TQORDataEntry* ARow,
+void TMainPageServices::LaterOnRow(TQORDataList* AList, const TQORDataEntry* ARow,
                                std::function<void(TQORDataList&)> AJob)
 {
     if (!AList || !ARow)
@@ -70,18 +67,18 @@ void TMainCommands::LaterOnRow(TQORDataList* AList, const TQORDataEntry* ARow,
     });
 }
 
-void TMainCommands::NotAvailable(bool AShown)
+void TMainPageServices::NotAvailable(bool AShown)
 {
     if (!AShown)
         TDialogService::MessageDlg(&FMain, TMsgDlgType::mtInformation, NotAvailableText, QMessageBox::Ok);
 }
 
-int TMainCommands::ParkedCount() const
+int TMainPageServices::ParkedCount() const
 {
     return FHub.GetCurrentParkingCount();
 }
 
-void TMainCommands::ShowWait(bool AShow)
+void TMainPageServices::ShowWait(bool AShow)
 {
     if (AShow) {
         auto* wait = new TWaitStatus();
@@ -93,7 +90,7 @@ void TMainCommands::ShowWait(bool AShow)
     }
 }
 
-void TMainCommands::ReportFailure(const QString& AText)
+void TMainPageServices::ReportFailure(const QString& AText)
 {
     TDialogService::MessageDlg(&FMain, TMsgDlgType::mtError, AText, QMessageBox::Ok);
 }
