@@ -123,7 +123,6 @@ public:
 
 private:
     void Call(const TQORRowRef& ARef);
-    void DeleteSelected();
     void DeleteAll();
     void RemoveLater(const TQORRowRef& ARef);
     // The row's comment button: a small window edits the parked offer's

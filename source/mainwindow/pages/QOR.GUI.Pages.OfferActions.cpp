@@ -51,6 +51,23 @@ TDataEntry* TOfferActions::Selected(TQORDataList* AList)
     return row ? row->fCarsData.get() : nullptr;
 }
 
+TQORRowRef TOfferActions::SelectedRow(TQORDataList* AList)
+{
+    TQORDataEntry* row = AList ? AList->SelectedItem() : nullptr;
+    return row ? TQORRowRef{row, AList->Items().IndexOf(row)} : TQORRowRef{};
+}
+
+bool TOfferActions::RemoveSelected()
+{
+    TQORDataList* list = Current();
+    TDataEntry* offer = Selected(list);
+    if (!offer)
+        return false;
+    FShared->Actions().RemoveOffer(*offer);
+    list->Items().DoDelete(list->ItemIndex());
+    return true;
+}
+
 void TOfferActions::OpenSelected()
 {
     TQORDataList* list = Current();
@@ -83,6 +100,19 @@ void TOfferActions::Call(TQORDataList& AList, TQORDataEntry& ARow, THubPage APag
 bool TOfferActions::Park(TDataEntry& AOffer, TSearchEntryType AType)
 {
     return FShared->ParkOffer(AOffer, AType);
+}
+
+void TOfferActions::ToolButtons(TQORDataList& AList)
+{
+    const std::pair<TOnRowEvent TQORDataListEvents::*, QAction*> tools[] = {
+        {&TQORDataListEvents::OnMapsClick, FShowPosition},
+        {&TQORDataListEvents::OnRouteClick, FRoute},
+        {&TQORDataListEvents::OnTrailClick, FRailInfo}};
+    for (const auto& [event, action] : tools)
+        AList.Events.*event = [list = &AList, action](const TQORRowRef& ARef) {
+            list->SetItemIndex(ARef.Index);
+            action->trigger();
+        };
 }
 
 QMenu* TOfferActions::Menu(const char* AName, QAction* AOpen, std::initializer_list<QAction*> ACall,

@@ -35,6 +35,8 @@ public:
     TQORDataList* Current() const { return FCurrent(); }
     // The offer of AList's selected row.
     static TDataEntry* Selected(TQORDataList* AList);
+    // AList's selected row and its place; none without a list or a selection.
+    static TQORRowRef SelectedRow(TQORDataList* AList);
 
     // The listing of the current list's selected offer.
     void OpenSelected();
@@ -45,6 +47,10 @@ public:
               const std::function<void()>& AOpen);
     // Parks a copy of the offer in AType's parking list; false when refused.
     bool Park(TDataEntry& AOffer, TSearchEntryType AType);
+    // The current list's selected offer leaves it, and its database row by
+    // its class's rule (the row goes also when the database refused); false
+    // without a selected offer.
+    bool RemoveSelected();
 
     // The context menu of the page's lists: AOpen, the tool windows, ACall
     // (call, confirmation, valuation), ABeforePrint, printing, ATail;
@@ -52,6 +58,8 @@ public:
     QMenu* Menu(const char* AName, QAction* AOpen, std::initializer_list<QAction*> ACall,
                 std::initializer_list<QAction*> ABeforePrint, std::initializer_list<QAction*> ATail);
     QAction* PrintAction() const { return FPrint; }
+    // AList's map, route and rail buttons choose their row and open its tool window.
+    void ToolButtons(TQORDataList& AList);
 
 private:
     QWidget& FPage;

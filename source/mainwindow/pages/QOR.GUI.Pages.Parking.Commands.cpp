@@ -35,12 +35,9 @@ void TParkingPage::Join(THubCommands& AHub, TOfferCommands& AShared, TWatchJoins
     FOffers->Join(AHub, AShared);
     FWatch = std::move(AWatch);
     connect(acParkingPlaceOpenHP, &QAction::triggered, this, [this] { OpenSelected(); });
-    connect(acParkingPlaceMakeCall, &QAction::triggered, this, [this] {
-        TQORDataList* list = ActiveList();
-        if (TQORDataEntry* row = list ? list->SelectedItem() : nullptr)
-            Call({row, list->Items().IndexOf(row)});
-    });
-    connect(acParkingPlaceDelete, &QAction::triggered, this, [this] { DeleteSelected(); });
+    connect(acParkingPlaceMakeCall, &QAction::triggered, this, [this] { Call(TOfferActions::SelectedRow(ActiveList())); });
+    // The cached picture stays.
+    connect(acParkingPlaceDelete, &QAction::triggered, this, [this] { FOffers->RemoveSelected(); });
     connect(acParkingPlaceDeleteAll, &QAction::triggered, this, [this] { DeleteAll(); });
     connect(acParkingPlaceDAT, &QAction::triggered, this, [this] { FOffers->Shared().ShowDAT(ActiveList()); });
     connect(acParkingPlaceSendConfirmation, &QAction::triggered, this,
@@ -85,18 +82,6 @@ void TParkingPage::Call(const TQORRowRef& ARef)
 {
     if (TQORDataList* list = ActiveList(); list && ARef.Row)
         FOffers->Call(*list, *ARef.Row, hpParkingPlace, false, {});
-}
-
-void TParkingPage::DeleteSelected()
-{
-    TQORDataList* list = ActiveList();
-    TDataEntry* offer = TOfferActions::Selected(list);
-    if (!offer)
-        return;
-    // The cached picture stays; the row leaves the list also when the
-    // database refused.
-    FOffers->Shared().Actions().RemoveOffer(*offer);
-    list->Items().DoDelete(list->ItemIndex());
 }
 
 void TParkingPage::DeleteAll()

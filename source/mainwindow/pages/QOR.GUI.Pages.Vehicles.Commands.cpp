@@ -15,11 +15,7 @@ void TVehiclesPage::Join(THubCommands& AHub, TOfferCommands& AShared, std::funct
     FOffers->Join(AHub, AShared);
     FListCleared = std::move(AListCleared);
     connect(acVehiclesOpenHP, &QAction::triggered, this, [this] { FOffers->OpenSelected(); });
-    connect(acVehiclesMakeCall, &QAction::triggered, this, [this] {
-        TQORDataList* list = ActiveList();
-        if (TQORDataEntry* row = list ? list->SelectedItem() : nullptr)
-            Call({row, list->Items().IndexOf(row)});
-    });
+    connect(acVehiclesMakeCall, &QAction::triggered, this, [this] { Call(TOfferActions::SelectedRow(ActiveList())); });
     connect(acVehiclesPark, &QAction::triggered, this, [this] { ParkSelected(); });
     connect(acVehiclesDelete, &QAction::triggered, this, [this] { DeleteSelected(); });
     connect(acVehiclesParkAll, &QAction::triggered, this, [this] { ParkAll(); });
@@ -71,13 +67,8 @@ void TVehiclesPage::ParkSelected()
 
 void TVehiclesPage::DeleteSelected()
 {
-    TQORDataList* list = ActiveList();
-    TDataEntry* offer = TOfferActions::Selected(list);
-    if (!offer)
-        return;
-    FOffers->Shared().Actions().RemoveOffer(*offer);
-    list->Items().DoDelete(list->ItemIndex());
-    ListChanged(list);
+    if (FOffers->RemoveSelected())
+        ListChanged(ActiveList());
 }
 
 void TVehiclesPage::ParkAll()
