@@ -6,13 +6,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// The parked offers are refreshed by hand at most once a minute.
-constexpr qint64 RefreshGapMs = 60000;
-
-}  // namespace
-
 TMainActionStates::TMainActionStates(TParts AParts, QObject* AParent) : QObject(AParent), FParts(std::move(AParts))
 {
     for (TWindowPage* page : FParts.Pages) {
@@ -49,12 +42,8 @@ void TMainActionStates::Update()
         page->UpdateActions();
         if (page != FParts.Parking)
             continue;
-        const qint64 refreshIn = FParts.LastParkingCheck() + RefreshGapMs - FParts.Tick();
-        FParts.Parking->acParkingPlaceRefresh->setEnabled(refreshIn <= 0);
-        if (refreshIn > 0)
+        if (const qint64 refreshIn = FParts.Parking->RefreshIn(); refreshIn > 0)
             tmrRefreshState.start(int(refreshIn));
-        if (FParts.UpdateParkingWatch)
-            FParts.UpdateParkingWatch();
     }
 }
 

@@ -21,10 +21,6 @@ public:
         std::vector<TWindowPage*> Pages;
         // Its refresh waits a minute after a check of the parked offers.
         TParkingPage* Parking = nullptr;
-        // The last check's start and the clock it was read from (ms).
-        std::function<qint64()> LastParkingCheck, Tick;
-        // The parked offers' own commands, updated with the parking page.
-        std::function<void()> UpdateParkingWatch;
         // A page's pop-up opens: the browser goes blank first.
         std::function<void()> BeforePopup;
     };

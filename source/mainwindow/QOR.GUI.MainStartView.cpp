@@ -1,7 +1,6 @@
 #include "QOR.GUI.MainStartView.h"
 
 #include "QOR.OSX.GUI.Forms.Main.Browser.h"
-#include "QOR.OSX.GUI.Forms.Main.RankingPages.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
 
 #include "QOR.Data.Handling.h"
@@ -137,7 +136,7 @@ void TMainStartView::DoInitCreate(const QString& AUsername, const QString& APass
     FMain.TopOffersPage().ShowFilters(settings.TOPOffersDistance, settings.TOPOffersType,
                                       settings.TOPOffersPriceType);
     // The top offers search with the choices the page shows.
-    FMain.RankingPages->PassTopOffersFilters();
+    FMain.TopOffersPage().PassTopOffersFilters();
     QTimer::singleShot(StartDelayMs, &FMain, [this] { DoInit(); });
     FAlreadyShowed = true;
 }

@@ -3,7 +3,7 @@
 // main window. A saved mask reloads its list and tells the engine.
 
 #include "QOR.Hub.Windows.h"
-#include "QOR.OSX.GUI.Forms.Main.Commands.h"
+#include "QOR.OSX.GUI.Forms.Main.PageServices.h"
 
 class TMain;
 class TQORMaskBaseForm;

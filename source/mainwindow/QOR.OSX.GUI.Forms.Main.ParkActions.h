@@ -59,6 +59,8 @@ public:
     // meanwhile is ignored.
     void RemoveParkedRow(TQORDataList& AList, const TQORDataEntry* ARow);
 
+    // What the actions answer through.
+    TParkView& View() const { return FView; }
     // The cache name of an offer's picture.
     static QString PictureName(const TDataEntry& AOffer);
     // Rows from which the wait sheet shows.

@@ -5,6 +5,7 @@
 #include "QOR.Net.JSON.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
 #include "QOR.GUI.ActionStates.h"
+#include "QOR.Hub.Pictures.h"
 #include "QOR.Parking.MobileBrowserCheck.Page.h"
 #include "QOR.Platform.Clock.h"
 #include "QOR.Platform.Format.h"
@@ -151,7 +152,6 @@ TMainParkingWatch::TMainParkingWatch(TMain& AMain, THubParkingWatch& AHub, bool 
             MobileParkingBrowserCheckResult(ARef, AStatus, APrice, AAllowReactivate);
         };
     }
-    BuildCommands();
 }
 
 TMainParkingWatch::~TMainParkingWatch()
@@ -532,4 +532,19 @@ void TMainParkingWatch::Shutdown()
     while (Flushing() && waited.elapsed() < ShutdownFlushWaitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     FlushMobileParkingBrowserAPIUpdates(false);
+}
+
+void TMainParkingWatch::CheckByHand(bool AReCheckDeleted)
+{
+    FHub.ShowToast(QStringLiteral("Parkplatz"),
+                   QStringLiteral("Die Parkplatzaktualisierung wurde gestartet. Sie werden bei Änderungen benachrichtigt."),
+                   ttInfo, 8000, 15);
+    CheckParkingEntries(AReCheckDeleted, true);
+}
+
+void TMainParkingWatch::ReloadPicture(TSearchEntryType AClass, const TDataEntry& AOffer)
+{
+    if (THubPictures* pictures = FHub.Pictures())
+        pictures->DoImageDownload(idtParking, VehicleClassTable[AClass].ParkingListType, AOffer.IntID, AOffer.PicURL,
+                                  0, 0, true, false);
 }

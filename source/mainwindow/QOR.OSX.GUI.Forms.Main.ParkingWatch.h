@@ -2,9 +2,8 @@
 // The watch over the parked offers: which parked offer is checked how (the
 // passenger cars of three marketplaces in bulk at the parked-offer data
 // service, marketplace 1 in the hidden page check, all others by the
-// re-check of their listing page), what the answers change, the queue of
-// hidden-check results reported to the service, and the parking commands
-// that work on the watched state.
+// re-check of their listing page), what the answers change and the queue
+// of hidden-check results reported to the service.
 //
 // Work in flight holds parked offers by id and class only; every result
 // finds its row again on the main thread and skips a row that went.
@@ -23,8 +22,6 @@
 #include <mutex>
 #include <vector>
 
-class QAction;
-class QMenu;
 class TMain;
 class TQORDataEntry;
 class TQORDataList;
@@ -84,16 +81,10 @@ public:
     QTimer FMobileParkingBrowserUpdateTimer;
     static constexpr int UpdateQueueWaitMs = 300000;
 
-    // --- parking commands -------------------------------------------------------------
-    QAction *acParkingPlaceDeleteOld = nullptr, *acParkingPlaceReloadImage = nullptr,
-            *acParkingPlaceShowPriceHistory = nullptr;
-    QMenu* popPPRefresh = nullptr;
-    void acParkingPlaceDeleteOldExecute();
-    void acParkingPlaceReloadImageExecute();
-    void acParkingPlaceShowPriceHistoryExecute();
-    void UpdateActionStates();
-    // The two entries of the refresh pop-up.
-    void RefreshClick(bool AReCheckDeleted);
+    // A check the user asked for: the hourly throttle is ignored.
+    void CheckByHand(bool AReCheckDeleted);
+    // The parked offer's picture, downloaded again.
+    void ReloadPicture(TSearchEntryType AClass, const TDataEntry& AOffer);
 
     // The checker of the hidden page check; nullptr without the web engine.
     TQORMobileParkingBrowserChecker* Checker() const;
@@ -111,7 +102,6 @@ public:
 private:
     class TRows;
 
-    void BuildCommands();
     void CheckMobileParkingEntry(const TDataEntry& AOffer, const TParkedRef& ARef, bool ADoReCheckDeleted);
     void CheckOtherClasses(bool ADoReCheckDeleted);
     void RecheckPassengerCars(bool ADoReCheckDeleted);
@@ -121,9 +111,6 @@ private:
     static bool SendMobileParkingBrowserUpdates(const std::vector<TQORParkingBrowserUpdate>& ACopy,
                                                 const QString& AUser);
     void FinishMobileParkingBrowserFlush(const std::vector<TQORParkingBrowserUpdate>& ACopy, bool AOk);
-    void DeleteOldStep(TSearchEntryType AClass, std::vector<int> AIDs, std::size_t AFrom);
-    TQORDataList* ActiveParking(TSearchEntryType* AClass = nullptr) const;
-    QString Text(int ACode, const QString& AFallback) const;
 
     TMain& FMain;
     THubParkingWatch& FHub;

@@ -4,7 +4,7 @@
 // confirmation.
 
 #include "QOR.Hub.Windows.h"
-#include "QOR.OSX.GUI.Forms.Main.Commands.h"
+#include "QOR.OSX.GUI.Forms.Main.PageServices.h"
 #include "datapainter_fmx.h"
 
 class TMain;

@@ -5,9 +5,8 @@
 #include "QOR.OSX.GUI.Forms.Main.Browser.h"
 #include "QOR.OSX.GUI.Forms.Main.Tables.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
-#include "QOR.OSX.GUI.Forms.Main.RankingPages.h"
 #include "QOR.OSX.GUI.Forms.Main.ParkingWatch.h"
-#include "QOR.OSX.GUI.Forms.Main.Commands.h"
+#include "QOR.OSX.GUI.Forms.Main.PageServices.h"
 #include "QOR.OSX.GUI.Forms.Main.FormStates.h"
 #include "QOR.OSX.GUI.Forms.Main.MaskWindows.h"
 #include "QOR.OSX.GUI.Forms.Main.SideWindows.h"
@@ -59,17 +58,7 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     FPages = std::make_unique<TMainPages>(FHub, parts);
     FActionStates = new TMainActionStates({{parts.Vehicles, parts.Auctions, parts.Parking, parts.Masks, parts.StockSearch,
                                             parts.PriceRanking, parts.TopOffers},
-                                           parts.Parking,
-                                           [this] {
-                                               return ParkingWatch ? ParkingWatch->LastParkingCheck
-                                                                   : TMainParkingWatch::NeverChecked;
-                                           },
-                                           &TMainParkingWatch::Tick,
-                                           [this] {
-                                               if (ParkingWatch)
-                                                   ParkingWatch->UpdateActionStates();
-                                           },
-                                           [this] { FBrowser->ShowBlank(); }},
+                                           parts.Parking, [this] { FBrowser->ShowBlank(); }},
                                           this);
     FFrame->Base().installEventFilter(this);
     FFrame->LoginCover().installEventFilter(this);
@@ -84,25 +73,20 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
         AHub, AHub, AHub);
     FBrowser = std::make_unique<TMainBrowser>(*this, FHub, *parts.Overview->Browser(), FPages->BrowserPanels());
     FBrowser->BuildBars();
-    Commands = new TMainCommands(*this, FHub);
+    PageServices = new TMainPageServices(*this, FHub);
     ParkingWatch = new TMainParkingWatch(*this, FHub, UseWebEngine);
     FMaskWindows = std::make_unique<TMainMaskWindows>(*this, FHub);
-    Commands->SetMaskWindows(FMaskWindows.get());
+    PageServices->SetMaskWindows(FMaskWindows.get());
     FSideWindows = std::make_unique<TMainSideWindows>(*this, FHub, FBitmaps);
-    Commands->SetSideWindows(FSideWindows.get());
-    parts.StockSearch->Join(FHub, *Commands,
-                            {[this] { FBrowser->ShowBlank(); }, [this] { FStands->PrepareSheet(); },
-                             [this](const TKFZSearchEntry* AMask) { return Commands->MaskWindows().ParallelSearch(AMask); },
-                             [this] {
-                                 FNavigation->SetPage(tpParallelSearch);
-                                 FNavigation->CloseExpanders(mtParallelSearch);
-                             }});
-    RankingPages = new TMainRankingPages(*this, FHub);
+    PageServices->SetSideWindows(FSideWindows.get());
+    JoinPages();
     FNavigation = std::make_unique<TMainNavigation>(
         TMainNavigation::TParts{FFrame->PageStack(), FFrame->SideMenu(), *FPages, *FBrowser, *FStands}, FHub,
         TMainNavigation::TJoins{[this] { BringToFront(); },
                                 [stock = parts.StockSearch] { stock->ShowSearchMask(nullptr); },
-                                [this](THubPage APage) { RankingPages->MenuClick(RankingPages->Page(APage)); },
+                                [this](THubPage APage) {
+                                    (APage == hpTopOffers ? TopOffersPage() : PriceRankingPage()).MenuClick();
+                                },
                                 [this] { FActionStates->Update(); }, [this] { LastUserActivity = qor::Now(); }});
     FBrowser->WireLists();
 

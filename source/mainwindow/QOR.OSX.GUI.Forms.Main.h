@@ -31,10 +31,9 @@ class TDMMain;
 class TMainBrowser;
 class TMainActionStates;
 class TMainHubView;
-class TMainCommands;
+class TMainPageServices;
 class TMainParkingWatch;
 class TMainMaskWindows;
-class TMainRankingPages;
 class TMainSideWindows;
 class TMainToolBar;
 class TUpdateWindows;
@@ -57,10 +56,8 @@ public:
     TRankedOffersPage& PriceRankingPage() const { return *FFrame->Parts().PriceRanking; }
     TRankedOffersPage& TopOffersPage() const { return *FFrame->Parts().TopOffers; }
 
-    // The commands of the lists, owned by the window.
-    TMainCommands* Commands = nullptr;
-    // The commands of the price-ranking and the top-offers page.
-    TMainRankingPages* RankingPages = nullptr;
+    // What the pages' commands ask of the window, owned by the window.
+    TMainPageServices* PageServices = nullptr;
     // The checks of the parked offers, owned by the window.
     TMainParkingWatch* ParkingWatch = nullptr;
     // The commands' enabled states and the account timers.
@@ -111,6 +108,8 @@ protected:
 
 private:
     void FormResize();
+    // The pages' commands start acting.
+    void JoinPages();
     void FormDestroy();
 
     // --- controls (named as the window's parts) ---------------------------------

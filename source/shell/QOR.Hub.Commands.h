@@ -1,7 +1,7 @@
 #pragma once
-// What the main window's list commands need of the hub: the active lists of
-// the pages, the services the commands store through and the offer
-// reactions they start. TDMMain implements it; tests may fake it.
+// What the main window's pages' commands need of the hub: the services
+// they store through and the offer reactions they start. TDMMain
+// implements it; tests may fake it.
 
 #include "QOR.Hub.View.h"
 
@@ -18,10 +18,6 @@ class THubCommands {
 public:
     virtual ~THubCommands() = default;
 
-    // The page's active list when it is one of its row, else nullptr.
-    virtual THubList* GetCurrentCarsDataList() const = 0;
-    virtual THubList* GetCurrentParkingPlaceDataList() const = 0;
-    virtual THubList* GetCurrentMasksDataList() const = 0;
     // Rows of all eight parking lists.
     virtual int GetCurrentParkingCount() const = 0;
 

@@ -9,8 +9,6 @@ class TDataEntry;
 class TDBHandling;
 class THubPictures;
 class TQORBGWorker;
-class TQORFileCache;
-class TTranslationHandling;
 struct TUserData;
 
 class THubParkingWatch {
@@ -20,16 +18,9 @@ public:
     // Each nullptr once the hub was released.
     virtual TQORBGWorker* BackgroundWorker() const = 0;
     virtual TDBHandling* DBHandling() const = 0;
-    virtual TQORFileCache* FileCache() const = 0;
     virtual THubPictures* Pictures() const = 0;
-    virtual TTranslationHandling* TranslationHandling() const = 0;
     // The logged-in dealer (the checks report under his name).
     virtual const TUserData& UserData() const = 0;
-
-    // The parking page's active list when it is one of its row, and its
-    // place in the row (-1 for any other list).
-    virtual THubList* GetCurrentParkingPlaceDataList() const = 0;
-    virtual int ParkingActiveListToIndex(const THubList* AList) const = 0;
 
     // A parked offer was found deleted (1) or with a new price (2).
     virtual void UMPARKING_ENTRY_UPDATE(const TDataEntry& AEntry, int AAlertType) = 0;

@@ -125,12 +125,12 @@ public:
     // --- the lists of the main window ----------------------------------------
     // 0 to 7 by the list's place in its row, -1 for any other list.
     int CarsActiveListToIndex(const THubList* AList) const;
-    int ParkingActiveListToIndex(const THubList* AList) const override;
+    int ParkingActiveListToIndex(const THubList* AList) const;
     int MasksActiveListToIndex(const THubList* AList) const;
     // The page's active list when it is one of its row, else nullptr.
-    THubList* GetCurrentCarsDataList() const override;
-    THubList* GetCurrentParkingPlaceDataList() const override;
-    THubList* GetCurrentMasksDataList() const override;
+    THubList* GetCurrentCarsDataList() const;
+    THubList* GetCurrentParkingPlaceDataList() const;
+    THubList* GetCurrentMasksDataList() const;
     // Rows of all eight offers (or parking) lists.
     int GetCurrentCarsCount() const;
     int GetCurrentParkingCount() const override;

@@ -4,7 +4,7 @@
 
 #include "MainWindowFixture.h"
 #include "QOR.Hub.DirectCall.h"
-#include "QOR.OSX.GUI.Forms.Main.Commands.h"
+#include "QOR.OSX.GUI.Forms.Main.PageServices.h"
 #include "qordatalist_fmx.h"
 #include "qordatalist_view.h"
 
@@ -48,7 +48,7 @@ protected:
     {
         TMainWindowTest::SetUp();
         LoggedIn();
-        Main->Commands->RowJobDelayMs = 5;
+        Main->PageServices->RowJobDelayMs = 5;
     }
 
     TQORDataList* ShowCar(const QString& ANumber, const QString& AListing)

@@ -5,7 +5,7 @@
 
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.OSX.GUI.Forms.Login.h"
-#include "QOR.OSX.GUI.Forms.Main.Commands.h"
+#include "QOR.OSX.GUI.Forms.Main.PageServices.h"
 #include "QOR.OSX.GUI.Forms.Main.ParkingWatch.h"
 #include "QOR.OSX.GUI.Forms.Properties.h"
 #include "TestSupport.h"
@@ -85,7 +85,7 @@ TEST_F(Keyboard, TheDesktopsShortcutsReachTheirCommands)
 
     // Refresh of the parking place opens its pop-up.
     Type(Qt::Key_F5);
-    QMenu* refresh = Main->ParkingWatch->popPPRefresh;
+    QMenu* refresh = Main->findChild<QMenu*>(QStringLiteral("popPPRefresh"));
     ASSERT_TRUE(QTest::qWaitFor([refresh] { return refresh->isVisible(); }, qortest::WaitLimitMs));
     refresh->close();
 

@@ -14,7 +14,7 @@
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.GUI.Presenter.h"
 #include "QOR.Hub.DirectCall.h"
-#include "QOR.OSX.GUI.Forms.Main.Commands.h"
+#include "QOR.OSX.GUI.Forms.Main.PageServices.h"
 #include "QOR.OSX.GUI.Forms.Masks.Bike.New.h"
 #include "QOR.OSX.GUI.Forms.Masks.Camper.Edit.h"
 #include "QOR.OSX.GUI.Forms.Masks.KFZ.Edit.h"
@@ -56,7 +56,7 @@ protected:
     {
         TMainWindowTest::SetUp();
         LoggedIn();
-        Main->Commands->RowJobDelayMs = 5;
+        Main->PageServices->RowJobDelayMs = 5;
     }
 
     // Answers every question with AAnswer and keeps what was asked.
@@ -279,7 +279,7 @@ TEST_F(MainCommands, AParkedRowCommentsAndPrintsFromItsButtons)
         return QPoint(row.left() + view->viewport()->width() - AFromRight + 12, row.top() + 70 + 12);
     };
 
-    QSignalSpy printed(Main->Commands->acParkingPlacePrint, &QAction::triggered);
+    QSignalSpy printed(Action("acParkingPlacePrint"), &QAction::triggered);
     parking->SetItemIndex(-1);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, button(80));
     EXPECT_EQ(printed.count(), 1);
@@ -343,10 +343,10 @@ TEST_F(MainCommands, TheParkingMenuHasThePriceHistoryAndTheCleanUps)
     parking->SetItemIndex(0);
     parking->Items().Row(0)->fCarsData->PicURL.clear();
     Main->ActionStates().Update();
-    EXPECT_FALSE(Main->ParkingWatch->acParkingPlaceReloadImage->isEnabled());
+    EXPECT_FALSE(Action("acParkingPlaceReloadImage")->isEnabled());
     parking->Items().Row(0)->fCarsData->PicURL = QStringLiteral("http://127.0.0.1/bilder/car.jpg");
     Main->ActionStates().Update();
-    EXPECT_TRUE(Main->ParkingWatch->acParkingPlaceReloadImage->isEnabled());
+    EXPECT_TRUE(Action("acParkingPlaceReloadImage")->isEnabled());
 }
 
 TEST_F(MainCommands, CallsWithoutANumberReloadThePageOfTheMarketplace)
@@ -545,14 +545,14 @@ TEST_F(MainCommands, NewAndEditReachTheMaskWindows)
             return true;
         }
     } windows;
-    Main->Commands->SetMaskWindows(&windows);
+    Main->PageServices->SetMaskWindows(&windows);
     Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->actions().at(seBike)->trigger();
     Main->Navigation().ClassButtonClick(maSearchMasks, sePKW);
     Main->MasksPage().Lists()[sePKW]->AddSearchEntry(MakeMask(42, QStringLiteral("Golf"), true));
     Main->MasksPage().Lists()[sePKW]->SetItemIndex(Main->MasksPage().Lists()[sePKW]->RowCount() - 1);
     Pick(Main->MasksPage().Lists()[sePKW], "acMasksEdit");
     EXPECT_EQ(windows.Calls, QStringList({QStringLiteral("new 7"), QStringLiteral("edit 0 42")}));
-    Main->Commands->SetMaskWindows(nullptr);
+    Main->PageServices->SetMaskWindows(nullptr);
 }
 
 TEST_F(MainCommands, TheCarMaskWindowsOpenOverTheWindow)
@@ -605,7 +605,7 @@ TEST_F(MainCommands, TheOffersMenuFollowsTheSelectedRow)
     TQORDataList* cars = ShowCars(seTruckSmall, 2);
     cars->SetItemIndex(0);
     Main->ActionStates().Update();
-    QMenu* menu = Main->Commands->popVehicles;
+    QMenu* menu = Main->findChild<QMenu*>(QStringLiteral("popVehicles"));
     menu->popup(Main->mapToGlobal(QPoint(300, 200)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
     qortest::Screenshot(*menu, QStringLiteral("commands-offers-menu"));

@@ -5,7 +5,7 @@
 
 #include "QOR.Database.Base.h"
 #include "QOR.GUI.Presenter.h"
-#include "QOR.OSX.GUI.Forms.Main.Commands.h"
+#include "QOR.OSX.GUI.Forms.Main.PageServices.h"
 #include "QOR.OSX.GUI.Forms.Masks.Tractor.Edit.h"
 #include "QOR.OSX.GUI.Forms.Masks.Tractor.New.h"
 #include "QOR.OSX.GUI.Forms.Masks.TruckBig.Edit.h"

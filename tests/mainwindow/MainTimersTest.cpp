@@ -143,40 +143,40 @@ TEST_F(MainTimers, CommandStatesFollowTheActiveLists)
     Main->MasksPage().Lists()[seTruckBig]->AddSearchEntry(MakeMask(3, QStringLiteral("LKW"), true));
     Main->MasksPage().Lists()[seTruckBig]->SetItemIndex(0);
     Main->ActionStates().Update();
-    EXPECT_TRUE(Main->MasksPage().acMasksEdit->isEnabled());
-    EXPECT_FALSE(Main->MasksPage().acMasksExtras->isEnabled());
+    EXPECT_TRUE(Action("acMasksEdit")->isEnabled());
+    EXPECT_FALSE(Action("acMasksExtras")->isEnabled());
     QTest::mouseClick(ClassLabel(maSearchMasks, sePKW), Qt::LeftButton);
     Main->MasksPage().Lists()[sePKW]->AddSearchEntry(MakeMask(4, QStringLiteral("PKW"), true));
     Main->MasksPage().Lists()[sePKW]->SetItemIndex(0);
     Main->ActionStates().Update();
-    EXPECT_TRUE(Main->MasksPage().acMasksExtras->isEnabled());
+    EXPECT_TRUE(Action("acMasksExtras")->isEnabled());
 
     ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
     Main->ActionStates().Update();
-    EXPECT_FALSE(Main->VehiclesPage().acVehiclesDeleteAll->isEnabled());
-    EXPECT_TRUE(Main->VehiclesPage().acVehiclesDAT->isEnabled());
+    EXPECT_FALSE(Action("acVehiclesDeleteAll")->isEnabled());
+    EXPECT_TRUE(Action("acVehiclesDAT")->isEnabled());
     std::vector<std::unique_ptr<TDataEntry>> cars;
     cars.push_back(MakeCar(1));
     Main->HubView().CarsList(sePKW)->AddOffers(std::move(cars));
     Main->ActionStates().Update();
-    EXPECT_TRUE(Main->VehiclesPage().acVehiclesDeleteAll->isEnabled());
+    EXPECT_TRUE(Action("acVehiclesDeleteAll")->isEnabled());
     QTest::mouseClick(ClassLabel(maVehicles, seBike), Qt::LeftButton);
-    EXPECT_FALSE(Main->VehiclesPage().acVehiclesDAT->isEnabled());
+    EXPECT_FALSE(Action("acVehiclesDAT")->isEnabled());
 
     // The parked-offer refresh waits a minute after a check.
     Main->ParkingWatch->LastParkingCheck = TMainParkingWatch::Tick();
     Main->ActionStates().Update();
-    EXPECT_FALSE(Main->ParkingPage().acParkingPlaceRefresh->isEnabled());
+    EXPECT_FALSE(Action("acParkingPlaceRefresh")->isEnabled());
     Main->ParkingWatch->LastParkingCheck = TMainParkingWatch::Tick() - 60000;
     Main->ActionStates().Update();
-    EXPECT_TRUE(Main->ParkingPage().acParkingPlaceRefresh->isEnabled());
+    EXPECT_TRUE(Action("acParkingPlaceRefresh")->isEnabled());
 
     // Nothing else changes when the minute is over: the refresh comes back
     // by itself.
     Main->ParkingWatch->LastParkingCheck = TMainParkingWatch::Tick() - 60000 + 300;
     Main->ActionStates().Update();
-    EXPECT_FALSE(Main->ParkingPage().acParkingPlaceRefresh->isEnabled());
-    EXPECT_TRUE(qortest::WaitFor([this] { return Main->ParkingPage().acParkingPlaceRefresh->isEnabled(); }));
+    EXPECT_FALSE(Action("acParkingPlaceRefresh")->isEnabled());
+    EXPECT_TRUE(qortest::WaitFor([this] { return Action("acParkingPlaceRefresh")->isEnabled(); }));
 }
 
 TEST_F(MainTimers, CommandsThatCannotActAreDrawnDisabledAndFollowTheList)
@@ -246,8 +246,8 @@ TEST_F(MainTimers, DoubleClickRunsTheChosenCommand)
     Main->VehiclesPage().Lists()[sePKW]->SetItemIndex(0);
     Main->ActionStates().Update();
     QStringList run;
-    for (QAction* action : {Main->VehiclesPage().acVehiclesOpenHP, Main->VehiclesPage().acVehiclesMakeCall, Main->VehiclesPage().acVehiclesPark,
-                            Main->VehiclesPage().acVehiclesDelete})
+    for (QAction* action : {Action("acVehiclesOpenHP"), Action("acVehiclesMakeCall"), Action("acVehiclesPark"),
+                            Action("acVehiclesDelete")})
         QObject::connect(action, &QAction::triggered, [&run, action] { run << action->objectName(); });
     const std::pair<int, const char*> cases[] = {{0, "acVehiclesOpenHP"}, {2, "acVehiclesMakeCall"},
                                                  {3, "acVehiclesPark"},   {4, "acVehiclesDelete"},
@@ -419,7 +419,7 @@ TEST_F(MainTimers, PopupsOfferTheirEntriesWithoutBlockingTheWindow)
     std::vector<TSearchEntryType> asked;
     Main->Frame().OnNewMask = [&asked](TSearchEntryType AType) { asked.push_back(AType); };
     ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exSearchMasks")));
-    Main->MasksPage().acMasksNew->trigger();
+    Action("acMasksNew")->trigger();
     ASSERT_TRUE(Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->isVisible());
     const QList<QAction*> classes = Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->actions();
     ASSERT_EQ(classes.size(), 8);
@@ -429,8 +429,8 @@ TEST_F(MainTimers, PopupsOfferTheirEntriesWithoutBlockingTheWindow)
     Main->findChild<QMenu*>(QStringLiteral("popMasksNew"))->close();
 
     ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
-    Main->VehiclesPage().acVehiclesExtras->setEnabled(true);
-    Main->VehiclesPage().acVehiclesExtras->trigger();
+    Action("acVehiclesExtras")->setEnabled(true);
+    Action("acVehiclesExtras")->trigger();
     EXPECT_TRUE(Main->findChild<QMenu*>(QStringLiteral("popVehiclesExtras"))->isVisible());
     QStringList entries;
     for (QAction* entry : Main->findChild<QMenu*>(QStringLiteral("popVehiclesExtras"))->actions())

@@ -81,6 +81,13 @@ void TMainWindowTest::Pick(TQORDataList* AList, const char* AAction)
     FAIL() << "no entry " << AAction;
 }
 
+QAction* TMainWindowTest::Action(const char* AName) const
+{
+    auto* action = Main->findChild<QAction*>(QString::fromLatin1(AName));
+    EXPECT_NE(action, nullptr) << AName;
+    return action;
+}
+
 std::unique_ptr<TKFZDataEntry> TMainWindowTest::MakeCar(int AIndex)
 {
     static const std::array<const char*, 5> labels = {"Volkswagen Golf 1.4 TSI Highline", "Opel Astra K 1.2 Turbo",

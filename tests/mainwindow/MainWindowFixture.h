@@ -36,6 +36,8 @@ protected:
     // Triggers the entry AAction of AList's context menu, as when the user
     // picks it from the open menu.
     void Pick(TQORDataList* AList, const char* AAction);
+    // The window's action of that name; the pages keep theirs private.
+    QAction* Action(const char* AName) const;
     // Clicks the expander's header as the user does.
     static void ClickHeader(TQORExpander* AExpander);
     // The side menu's class row, its label and the offers' badge, found by

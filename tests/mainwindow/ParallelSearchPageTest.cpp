@@ -7,7 +7,7 @@
 #include "QOR.Database.Base.h"
 #include "QOR.Database.Schema.h"
 #include "QOR.GUI.MessageDialog.h"
-#include "QOR.OSX.GUI.Forms.Main.Commands.h"
+#include "QOR.OSX.GUI.Forms.Main.PageServices.h"
 #include "Screenshot.h"
 #include "qorexpender.h"
 
@@ -58,9 +58,9 @@ protected:
     {
         TMainWindowTest::SetUp();
         LoggedIn();
-        Main->Commands->RowJobDelayMs = 5;
-        Main->Commands->SetMaskWindows(&Window);
-        Main->Commands->SetSideWindows(&Tools);
+        Main->PageServices->RowJobDelayMs = 5;
+        Main->PageServices->SetMaskWindows(&Window);
+        Main->PageServices->SetSideWindows(&Tools);
         Answers = std::make_unique<TDialogService::TScopedAnswers>(
             [this](TMsgDlgType AType, const QString& AText, QMessageBox::StandardButtons AButtons) {
                 Asked.push_back({AType, AText});
@@ -70,8 +70,8 @@ protected:
     void TearDown() override
     {
         Answers.reset();
-        Main->Commands->SetMaskWindows(nullptr);
-        Main->Commands->SetSideWindows(nullptr);
+        Main->PageServices->SetMaskWindows(nullptr);
+        Main->PageServices->SetSideWindows(nullptr);
         TMainWindowTest::TearDown();
     }
 
@@ -87,8 +87,6 @@ protected:
         Hub->ShowAssetSearch(entries);
     }
     TQORDataList& List() { return *Main->StockSearchPage().List(); }
-    // The page's commands, as the buttons and menus reach them.
-    QAction* Action(const char* AName) const { return Main->findChild<QAction*>(QString::fromLatin1(AName)); }
 
     struct TAsked {
         TMsgDlgType Type;
@@ -151,20 +149,20 @@ TEST_F(ParallelSearchPage, AStoredCarMaskStartsANewStockSearch)
     masks.AddSearchEntry(MakeMask(2, QStringLiteral("Kombi Diesel"), false));
     // Another class's mask list is shown; the car masks' selection counts.
     Main->Navigation().ClassButtonClick(maSearchMasks, seBike);
-    Main->MasksPage().acMasksSearchInAssetSearch->trigger();
+    Action("acMasksSearchInAssetSearch")->trigger();
     EXPECT_TRUE(Window.Opened.empty());
     masks.SetItemIndex(1);
 
     Results(2);
     Reply = QMessageBox::No;
-    Main->MasksPage().acMasksSearchInAssetSearch->trigger();
+    Action("acMasksSearchInAssetSearch")->trigger();
     ASSERT_EQ(Asked.size(), 1u);
     EXPECT_EQ(Asked[0].Text, QStringLiteral("Aktuelle Suche verwerfen?"));
     EXPECT_EQ(List().RowCount(), 2);
     EXPECT_TRUE(Window.Opened.empty());
 
     Reply = QMessageBox::Yes;
-    Main->MasksPage().acMasksSearchInAssetSearch->trigger();
+    Action("acMasksSearchInAssetSearch")->trigger();
     EXPECT_EQ(Main->findChild<QStackedWidget*>(QStringLiteral("tcMain"))->currentIndex(), tpParallelSearch);
     EXPECT_TRUE(Main->findChild<TQORExpander*>(QStringLiteral("exParallelSearch"))->IsExpanded());
     EXPECT_FALSE(Main->findChild<TQORExpander*>(QStringLiteral("exSearchMasks"))->IsExpanded());

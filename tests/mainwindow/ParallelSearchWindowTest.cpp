@@ -6,7 +6,7 @@
 #include "QOR.GUI.Masks.Picker.h"
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.GUI.Presenter.h"
-#include "QOR.OSX.GUI.Forms.Main.Commands.h"
+#include "QOR.OSX.GUI.Forms.Main.PageServices.h"
 #include "QOR.OSX.GUI.Forms.Masks.KFZ.Parallel.h"
 
 #include <QComboBox>

@@ -12,6 +12,8 @@
 #include "QOR.Services.Config.h"
 #include "qordatalist_fmx.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QTest>
 
 #include <nlohmann/json.hpp>
@@ -271,12 +273,16 @@ TEST_F(ParkingWatch, RefreshRightAfterACheckStartsNothing)
         asked.push_back(AText);
         return QMessageBox::Ok;
     });
+    // The refresh pop-up's entries: the parking place, the deleted ones again.
+    auto refresh = [this](int AEntry) {
+        Main->findChild<QMenu*>(QStringLiteral("popPPRefresh"))->actions().at(AEntry)->trigger();
+    };
     Watch->LastParkingCheck = Tick - 30000;
-    Watch->RefreshClick(false);
+    refresh(0);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(Watch->LastParkingCheck, Tick - 30000);
     Tick += 30000;
-    Watch->RefreshClick(true);
+    refresh(1);
     EXPECT_EQ(asked.size(), 1u);
     EXPECT_EQ(Watch->LastParkingCheck, Tick);
 }
@@ -289,7 +295,7 @@ TEST_F(ParkingWatch, DeleteUnavailableAlsoRemovesFilteredRows)
         Park(i + 1, 2, QString::number(40000000 + i), 10000)->IsDeleted = i % 2 == 0;
     Main->Navigation().ClassButtonClick(maParkingPlace, sePKW);
     Main->ParkingPage().Lists()[sePKW]->SetSearchText(QStringLiteral("nichts passt"));
-    Watch->acParkingPlaceDeleteOldExecute();
+    Action("acParkingPlaceDeleteOld")->trigger();
     EXPECT_TRUE(qortest::WaitFor([this] { return Main->ParkingPage().Lists()[sePKW]->RowCount() <= 22; }));
     EXPECT_TRUE(Main->ParkingPage().Lists()[sePKW]->SearchText().isEmpty());
     EXPECT_EQ(Main->ParkingPage().Lists()[sePKW]->Items().Count(), 22);

@@ -11,8 +11,7 @@
 #include "QOR.Defines.Data.Bike.h"
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.OSX.GUI.Forms.Main.Browser.h"
-#include "QOR.OSX.GUI.Forms.Main.Commands.h"
-#include "QOR.OSX.GUI.Forms.Main.RankingPages.h"
+#include "QOR.OSX.GUI.Forms.Main.PageServices.h"
 #include "QOR.OSX.GUI.Forms.Main.RankingTable.h"
 #include "QOR.Platform.Format.h"
 #include "Screenshot.h"
@@ -57,7 +56,7 @@ protected:
     {
         TMainWindowTest::SetUp();
         LoggedIn();
-        Main->Commands->RowJobDelayMs = 5;
+        Main->PageServices->RowJobDelayMs = 5;
         Answers = std::make_unique<TDialogService::TScopedAnswers>(
             [this](TMsgDlgType AType, const QString& AText, QMessageBox::StandardButtons AButtons) {
                 Asked.push_back({AType, AText});
@@ -77,7 +76,14 @@ protected:
             ASSERT_TRUE(ATable.AddEntry(RankedCar(MakeCar(i), i % 3 + 1)));
     }
     static QString IntIDAt(const TRankingTable& ATable, int ARow) { return ATable.Model().Offer(ARow)->IntID; }
-    TRankingPage& Page(THubPage APage) { return Main->RankingPages->Page(APage); }
+    TRankedOffersPage& Page(THubPage APage) { return APage == hpTopOffers ? Main->TopOffersPage() : Main->PriceRankingPage(); }
+    // A filter chosen as the user does.
+    void Choose(const char* AName, int AIndex)
+    {
+        auto* choice = Main->findChild<QComboBox*>(QString::fromLatin1(AName));
+        choice->setCurrentIndex(AIndex);
+        Q_EMIT choice->activated(AIndex);
+    }
 
     QStringList ParkedInDatabase()
     {
@@ -196,7 +202,7 @@ TEST_F(RankingPages, ANewRowKeepsTheSelectedOfferSelected)
     // Removing the selected row selects its successor, which the strip shows.
     const QString successor = IntIDAt(table, 2);
     Main->ActionStates().Update();
-    Main->PriceRankingPage().acDelete->trigger();
+    Action("acRankedCarsDelete")->trigger();
     ASSERT_NE(table.SelectedOffer(), nullptr);
     EXPECT_EQ(table.SelectedOffer()->IntID, successor);
     EXPECT_EQ(Main->PriceRankingPage().Strip()->Items().Row(0)->fCarsData->IntID, successor);
@@ -265,8 +271,8 @@ TEST_F(RankingPages, ParkingARowMovesAParkedCopyIntoTheParkingPlace)
     Fill(table, 3);
     table.SelectRow(1);
     Main->ActionStates().Update();
-    ASSERT_TRUE(Main->PriceRankingPage().acPark->isEnabled());
-    Main->PriceRankingPage().acPark->trigger();
+    ASSERT_TRUE(Action("acRankedCarsPark")->isEnabled());
+    Action("acRankedCarsPark")->trigger();
     EXPECT_EQ(table.RowCount(), 2);
     TQORDataList* parking = Main->ParkingPage().Lists()[sePKW];
     ASSERT_EQ(parking->RowCount(), 1);
@@ -280,20 +286,20 @@ TEST_F(RankingPages, ParkingARowMovesAParkedCopyIntoTheParkingPlace)
             .arg(OfferTable(sePKW)));
     table.SelectRow(0);
     Main->ActionStates().Update();
-    Main->PriceRankingPage().acPark->trigger();
+    Action("acRankedCarsPark")->trigger();
     EXPECT_EQ(table.RowCount(), 2);
     EXPECT_EQ(parking->RowCount(), 1);
     ASSERT_EQ(Asked.size(), 1u);
     EXPECT_EQ(Asked[0].Type, TMsgDlgType::mtError);
 
     // Delete and delete all touch only the table.
-    Main->PriceRankingPage().acDelete->trigger();
+    Action("acRankedCarsDelete")->trigger();
     EXPECT_EQ(table.RowCount(), 1);
-    Main->PriceRankingPage().acDeleteAll->trigger();
+    Action("acRankedCarsDeleteAll")->trigger();
     EXPECT_EQ(table.RowCount(), 0);
     Main->ActionStates().Update();
-    EXPECT_FALSE(Main->PriceRankingPage().acDeleteAll->isEnabled());
-    EXPECT_FALSE(Main->PriceRankingPage().acPark->isEnabled());
+    EXPECT_FALSE(Action("acRankedCarsDeleteAll")->isEnabled());
+    EXPECT_FALSE(Action("acRankedCarsPark")->isEnabled());
     EXPECT_EQ(ParkedInDatabase(), QStringList{QStringLiteral("car1")});
 }
 
@@ -310,7 +316,7 @@ TEST_F(RankingPages, ParkAllStopsShortOfTheParkingCapacity)
     TRankingTable& table = *Main->PriceRankingPage().Table();
     Fill(table, 20);
     Main->ActionStates().Update();
-    Main->PriceRankingPage().acParkAll->trigger();
+    Action("acRankedCarsParkAll")->trigger();
     ASSERT_EQ(Asked.size(), 1u);
     EXPECT_EQ(Asked[0].Type, TMsgDlgType::mtWarning);
     EXPECT_EQ(Asked[0].Text, QStringLiteral("Sie haben zuviele geparkte Fahrzeuge."));
@@ -320,7 +326,7 @@ TEST_F(RankingPages, ParkAllStopsShortOfTheParkingCapacity)
     // One parked offer less: all twenty go, each copy marked parked.
     Main->ParkingPage().Lists()[seBike]->DoDeleteRow(0, false);
     Asked.clear();
-    Main->PriceRankingPage().acParkAll->trigger();
+    Action("acRankedCarsParkAll")->trigger();
     EXPECT_TRUE(Asked.empty());
     EXPECT_EQ(table.RowCount(), 0);
     TQORDataList* target = Main->ParkingPage().Lists()[sePKW];
@@ -336,22 +342,19 @@ TEST_F(RankingPages, FiltersAreStoredAndHandedOn)
 {
     const std::pair<int, int> distances[] = {{0, 20}, {2, 100}, {7, 500}, {8, 9000}};
     for (const auto& [item, km] : distances)
-        EXPECT_EQ(TMainRankingPages::DistanceOfItem(item, Main->findChild<QComboBox*>(QStringLiteral("cboTPDistance"))->itemText(item)), km) << item;
-    EXPECT_EQ(TMainRankingPages::DistanceOfItem(3, QStringLiteral("weit")), 100);
-    EXPECT_EQ(TMainRankingPages::OfferorsOfItem(1), ofPrivate);
-    EXPECT_EQ(TMainRankingPages::OfferorsOfItem(2), ofDealer);
-    EXPECT_EQ(TMainRankingPages::OfferorsOfItem(0), ofAll);
+        EXPECT_EQ(TRankedOffersPage::DistanceOfItem(item, Main->findChild<QComboBox*>(QStringLiteral("cboTPDistance"))->itemText(item)), km) << item;
+    EXPECT_EQ(TRankedOffersPage::DistanceOfItem(3, QStringLiteral("weit")), 100);
+    EXPECT_EQ(TRankedOffersPage::OfferorsOfItem(1), ofPrivate);
+    EXPECT_EQ(TRankedOffersPage::OfferorsOfItem(2), ofDealer);
+    EXPECT_EQ(TRankedOffersPage::OfferorsOfItem(0), ofAll);
 
     std::vector<std::tuple<int, TOfferors, int>> handed;
-    Main->RankingPages->OnTopOffersFilters = [&](int ADistance, TOfferors AOfferors, int APrice) {
+    Main->TopOffersPage().OnTopOffersFilters = [&](int ADistance, TOfferors AOfferors, int APrice) {
         handed.emplace_back(ADistance, AOfferors, APrice);
     };
-    Main->findChild<QComboBox*>(QStringLiteral("cboTPDistance"))->setCurrentIndex(8);
-    Main->RankingPages->FilterChosen(Main->findChild<QComboBox*>(QStringLiteral("cboTPDistance")));
-    Main->findChild<QComboBox*>(QStringLiteral("cboTPOfferType"))->setCurrentIndex(2);
-    Main->RankingPages->FilterChosen(Main->findChild<QComboBox*>(QStringLiteral("cboTPOfferType")));
-    Main->findChild<QComboBox*>(QStringLiteral("cboTPPrice"))->setCurrentIndex(9);
-    Main->RankingPages->FilterChosen(Main->findChild<QComboBox*>(QStringLiteral("cboTPPrice")));
+    Choose("cboTPDistance", 8);
+    Choose("cboTPOfferType", 2);
+    Choose("cboTPPrice", 9);
     ASSERT_EQ(handed.size(), 3u);
     EXPECT_EQ(handed.back(), std::make_tuple(9000, ofDealer, 9));
     const TProperties& settings = Hub->CurrentProperties();
@@ -361,7 +364,7 @@ TEST_F(RankingPages, FiltersAreStoredAndHandedOn)
     EXPECT_EQ(TRankedOffersPage::DistanceToIndex(settings.TOPOffersDistance), 8);
 
     bool autoDelete = true;
-    Main->RankingPages->OnPriceRankingAutoDelete = [&](bool AOn) { autoDelete = AOn; };
+    Main->PriceRankingPage().OnPriceRankingAutoDelete = [&](bool AOn) { autoDelete = AOn; };
     Main->findChild<QCheckBox*>(QStringLiteral("swPRAutoDelete"))->setChecked(false);
     EXPECT_FALSE(autoDelete);
 }
@@ -387,7 +390,7 @@ TEST_F(RankingSearches, TheFiltersAndTheSwitchReachTheSearches)
 
     auto* distance = Main->findChild<QComboBox*>(QStringLiteral("cboTPDistance"));
     distance->setCurrentIndex(8);
-    Main->RankingPages->FilterChosen(distance);
+    Q_EMIT distance->activated(8);
     EXPECT_EQ(filters(), std::make_tuple(9000, ofPrivate, 4));
 
     auto* autoDelete = Main->findChild<QCheckBox*>(QStringLiteral("swPRAutoDelete"));
@@ -478,19 +481,19 @@ TEST_P(RankingPagesPictures, RowsColouredByTheirMargin)
     ASSERT_TRUE(qortest::WaitFor([this] { return Main->width() == 1460; }));
     const QString look = GetParam() ? QStringLiteral("_dark") : QStringLiteral("_light");
     for (THubPage hubPage : {hpPriceRanking, hpTopOffers}) {
-        TRankingPage& page = Page(hubPage);
-        Fill(*page.Table, 9);
+        TRankedOffersPage& page = Page(hubPage);
+        Fill(*page.Table(), 9);
         hubPage == hpPriceRanking ? Main->Navigation().exPriceRankingClick() : Main->Navigation().exTopOffersClick();
-        page.Table->SelectRow(4);
+        page.Table()->SelectRow(4);
         // The margin column of a green and of an orange row.
         const auto marginCell = [&](int ARow) {
-            const QPoint at(page.Table->columnViewportPosition(7), page.Table->rowViewportPosition(ARow));
-            return QRect(page.Table->viewport()->mapTo(Main.get(), at),
-                         QSize(page.Table->columnWidth(7), page.Table->rowHeight(ARow)));
+            const QPoint at(page.Table()->columnViewportPosition(7), page.Table()->rowViewportPosition(ARow));
+            return QRect(page.Table()->viewport()->mapTo(Main.get(), at),
+                         QSize(page.Table()->columnWidth(7), page.Table()->rowHeight(ARow)));
         };
         const std::pair<int, QColor> margins[] = {{0, QColor(0xFF008000)}, {1, QColor(0xFFFFA500)}};
         // The strip shows the selected offer as a card, drawn after the selection.
-        const QRect strip(page.Strip->mapTo(Main.get(), QPoint(0, 0)), page.Strip->size());
+        const QRect strip(page.Strip()->mapTo(Main.get(), QPoint(0, 0)), page.Strip()->size());
         const QImage shot = qortest::ScreenshotWhen(
             *Main, (hubPage == hpPriceRanking ? QStringLiteral("ranking_prices") : QStringLiteral("ranking_topoffers")) + look,
             [&](const QImage& AShot) {

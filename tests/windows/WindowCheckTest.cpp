@@ -26,7 +26,7 @@
 #include "QOR.GUI.Presenter.h"
 #include "QOR.Net.RemoteDial.Discovery.h"
 #include "QOR.OSX.GUI.Forms.Main.Browser.h"
-#include "QOR.OSX.GUI.Forms.Main.Commands.h"
+#include "QOR.OSX.GUI.Forms.Main.PageServices.h"
 #include "QOR.OSX.GUI.Forms.Main.FirstShow.h"
 #include "QOR.OSX.GUI.Forms.Main.RankingTable.h"
 #include "QOR.OSX.GUI.Forms.Properties.h"
@@ -154,7 +154,7 @@ protected:
         // The dealer's window fills the screen.
         Main->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
         ASSERT_TRUE(QTest::qWaitFor([&] { return Main->size() == GetParam().Screen; }, qortest::WaitLimitMs));
-        Main->Commands->RowJobDelayMs = 5;
+        Main->PageServices->RowJobDelayMs = 5;
         TMaskFrame::Timing = {0, 0, 0, 0};
     }
     void TearDown() override
@@ -359,7 +359,7 @@ TEST_P(WindowCheck, MaskWindows)
         list->AddSearchEntry(MaskOf(type, 10 + type));
         list->SetItemIndex(list->RowCount() - 1);
         Main->ActionStates().Update();
-        Main->MasksPage().acMasksEdit->trigger();
+        Action("acMasksEdit")->trigger();
         ASSERT_NO_FATAL_FAILURE(WaitFilled());
         ASSERT_NO_FATAL_FAILURE(Check(*Main, name + QStringLiteral("-edit-mask"), &picture));
         ASSERT_NO_FATAL_FAILURE(MaskFits(picture, name + QStringLiteral("-edit-mask")));

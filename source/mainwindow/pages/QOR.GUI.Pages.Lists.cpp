@@ -1,5 +1,6 @@
 #include "QOR.GUI.Pages.Lists.h"
 
+#include "QOR.GUI.Pages.OfferActions.h"
 #include "QOR.GUI.Pages.Parts.h"
 #include "QOR.GUI.SteadyLabel.h"
 #include "QOR.OSX.GUI.Forms.Main.Tables.h"
@@ -21,15 +22,6 @@ bool HasSelection(const TQORDataList* AList)
 bool HasRows(const TQORDataList* AList)
 {
     return AList && AList->RowCount() > 0;
-}
-
-QMenu* Popup(QWidget* AOwner, const char* AName, std::initializer_list<QAction*> AEntries)
-{
-    auto* popup = new QMenu(AOwner);
-    popup->setObjectName(QString::fromLatin1(AName));
-    for (QAction* entry : AEntries)
-        popup->addAction(entry);
-    return popup;
 }
 
 }  // namespace
@@ -208,8 +200,11 @@ TVehiclesPage::TVehiclesPage(TQORBitmapContainer& ABitmaps, QWidget* AParent)
         list->SetShowTelephone(true);
         list->Events.OnListChanged = [this, list] { ListChanged(list); };
     }
-    FExtras = Popup(this, "popVehiclesExtras", {acVehiclesSendConfirmation, acVehiclesDAT});
+    FExtras = Menu(this, "popVehiclesExtras", {acVehiclesSendConfirmation, acVehiclesDAT});
     ConnectPopup(acVehiclesExtras, FExtras);
+    FOffers = new TOfferActions(*this, "Vehicles", [this] { return ActiveList(); });
+    FMenu = FOffers->Menu("popVehicles", acVehiclesOpenHP, {acVehiclesMakeCall, acVehiclesSendConfirmation, acVehiclesDAT},
+                          {}, {acVehiclesPark, acVehiclesDelete, nullptr, acVehiclesParkAll, acVehiclesDeleteAll});
 }
 
 void TVehiclesPage::UpdateActions()
@@ -261,8 +256,25 @@ TParkingPage::TParkingPage(TQORBitmapContainer& ABitmaps, QWidget* AParent)
         list->SetShowComment(true);
         list->SetShowPrint(true);
     }
-    FExtras = Popup(this, "popPPExtras", {acParkingPlaceSendConfirmation, acParkingPlaceDAT});
+    FExtras = Menu(this, "popPPExtras", {acParkingPlaceSendConfirmation, acParkingPlaceDAT});
     ConnectPopup(acParkingPlaceExtras, FExtras);
+    acParkingPlaceDeleteOld = NewAction(this, "acParkingPlaceDeleteOld", QStringLiteral("Nicht mehr verfügbare Löschen"));
+    acParkingPlaceReloadImage = NewAction(this, "acParkingPlaceReloadImage", QStringLiteral("Bild nachladen"));
+    acParkingPlaceShowPriceHistory =
+        NewAction(this, "acParkingPlaceShowPriceHistory", QStringLiteral("Preishistorie anzeigen"));
+    FOffers = new TOfferActions(*this, "ParkingPlace", [this] { return ActiveList(); });
+    // The price history before printing, the clean-ups before "Alle löschen".
+    FMenu = FOffers->Menu("popParkingPlace", acParkingPlaceOpenHP,
+                          {acParkingPlaceMakeCall, acParkingPlaceSendConfirmation, acParkingPlaceDAT},
+                          {acParkingPlaceShowPriceHistory, nullptr},
+                          {acParkingPlaceDelete, acParkingPlaceDeleteOld, acParkingPlaceReloadImage,
+                           acParkingPlaceDeleteAll, nullptr, acParkingPlaceRefresh});
+    FRefresh = new QMenu(this);
+    FRefresh->setObjectName(QStringLiteral("popPPRefresh"));
+    connect(FRefresh->addAction(QStringLiteral("Parkplatz aktualisieren")), &QAction::triggered, this,
+            [this] { Refresh(false); });
+    connect(FRefresh->addAction(QStringLiteral("Gelöschte erneut prüfen")), &QAction::triggered, this,
+            [this] { Refresh(true); });
 }
 
 void TParkingPage::UpdateActions()
@@ -273,6 +285,12 @@ void TParkingPage::UpdateActions()
     acParkingPlaceDeleteAll->setEnabled(HasRows(parking));
     acParkingPlaceDAT->setEnabled(parking && parking->DataType() == sePKW);
     acParkingPlaceSendConfirmation->setEnabled(HasSelection(parking));
+    const TQORDataEntry* row = parking ? parking->SelectedItem() : nullptr;
+    const TDataEntry* offer = row ? row->fCarsData.get() : nullptr;
+    acParkingPlaceReloadImage->setEnabled(offer && !offer->PicURL.isEmpty());
+    acParkingPlaceShowPriceHistory->setEnabled(offer && offer->PriceHistory.Count() > 0);
+    acParkingPlaceDeleteOld->setEnabled(HasRows(parking));
+    acParkingPlaceRefresh->setEnabled(RefreshIn() <= 0);
 }
 
 std::vector<QAction*> TParkingPage::DblClickCommands() const

@@ -12,6 +12,10 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QToolButton;
+class TDataEntry;
+class THubCommands;
+class TOfferActions;
+class TOfferCommands;
 
 class TListPage : public TClassListsPage {
 public:
@@ -68,36 +72,78 @@ private:
 class TVehiclesPage : public TListPage {
 public:
     TVehiclesPage(TQORBitmapContainer& ABitmaps, QWidget* AParent);
+    // The commands start acting once joined; AHub and AShared outlive the
+    // page. AListCleared: a list lost all its rows.
+    void Join(THubCommands& AHub, TOfferCommands& AShared, std::function<void(TQORDataList&)> AListCleared);
     void UpdateActions() override;
     void CloseExtras();
     std::vector<QAction*> DblClickCommands() const override;
     // The count follows a change of the active list only.
     void ListChanged(TQORDataList* AList);
 
-    QAction *acVehiclesOpenHP = nullptr, *acVehiclesMakeCall = nullptr, *acVehiclesPark = nullptr,
-            *acVehiclesDelete = nullptr, *acVehiclesExtras = nullptr, *acVehiclesParkAll = nullptr,
-            *acVehiclesDeleteAll = nullptr, *acVehiclesDAT = nullptr, *acVehiclesSendConfirmation = nullptr;
-
 protected:
     void LeaveClass() override { ClearSearch(); }
 
 private:
-    QMenu* FExtras = nullptr;
+    void ShowListing(const TQORRowRef& ARef);
+    void Call(const TQORRowRef& ARef);
+    void ParkSelected();
+    void DeleteSelected();
+    void ParkAll();
+    void DeleteAll();
+    void RemoveLater(const TQORRowRef& ARef);
+    void ParkLater(const TQORRowRef& ARef);
+
+    QAction *acVehiclesOpenHP = nullptr, *acVehiclesMakeCall = nullptr, *acVehiclesPark = nullptr,
+            *acVehiclesDelete = nullptr, *acVehiclesExtras = nullptr, *acVehiclesParkAll = nullptr,
+            *acVehiclesDeleteAll = nullptr, *acVehiclesDAT = nullptr, *acVehiclesSendConfirmation = nullptr;
+    QMenu *FExtras = nullptr, *FMenu = nullptr;
+    TOfferActions* FOffers = nullptr;
+    std::function<void(TQORDataList&)> FListCleared;
 };
 
 class TParkingPage : public TListPage {
 public:
+    // What the parking commands need of the watch over the parked offers.
+    struct TWatchJoins {
+        std::function<qint64()> SinceLastCheck;     // ms since its last check
+        std::function<void(bool AReCheckDeleted)> Check;  // a check the user asked for
+        std::function<void(TSearchEntryType, const TDataEntry&)> ReloadPicture;
+    };
+
     TParkingPage(TQORBitmapContainer& ABitmaps, QWidget* AParent);
-    // The refresh's state follows the last check; the window sets it.
+    // The commands start acting once joined; AHub and AShared outlive the page.
+    void Join(THubCommands& AHub, TOfferCommands& AShared, TWatchJoins AWatch);
     void UpdateActions() override;
     std::vector<QAction*> DblClickCommands() const override;
+    // The refresh waits a minute after a check: ms until it may run again.
+    qint64 RefreshIn() const;
+    // The listing of the selected parked offer.
+    void OpenSelected();
+
+private:
+    void Call(const TQORRowRef& ARef);
+    void DeleteAll();
+    void RemoveLater(const TQORRowRef& ARef);
+    // The row's comment button: a small window edits the parked offer's
+    // comment, which OK stores.
+    void EditComment(const TQORRowRef& ARef);
+    void StoreComment(TDataEntry& AOffer, const QString& AWritten);
+    void ShowPriceHistory(const TQORDataEntry* ARow);
+    void ReloadPicture();
+    // The two entries of the refresh pop-up.
+    void Refresh(bool AReCheckDeleted);
+    void DeleteUnavailable();
+    void DeleteUnavailableStep(TSearchEntryType AClass, std::vector<int> AIDs, std::size_t AFrom);
 
     QAction *acParkingPlaceOpenHP = nullptr, *acParkingPlaceMakeCall = nullptr, *acParkingPlaceDelete = nullptr,
             *acParkingPlaceExtras = nullptr, *acParkingPlaceDeleteAll = nullptr, *acParkingPlaceDAT = nullptr,
-            *acParkingPlaceRefresh = nullptr, *acParkingPlaceSendConfirmation = nullptr;
-
-private:
-    QMenu* FExtras = nullptr;
+            *acParkingPlaceRefresh = nullptr, *acParkingPlaceSendConfirmation = nullptr,
+            *acParkingPlaceDeleteOld = nullptr, *acParkingPlaceReloadImage = nullptr,
+            *acParkingPlaceShowPriceHistory = nullptr;
+    QMenu *FExtras = nullptr, *FMenu = nullptr, *FRefresh = nullptr;
+    TOfferActions* FOffers = nullptr;
+    TWatchJoins FWatch;
 };
 
 class TAuctionsPage : public TWindowPage {

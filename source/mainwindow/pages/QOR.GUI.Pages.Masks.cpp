@@ -55,6 +55,8 @@ TMasksPage::TMasksPage(THubMasksPage& AHub, TQORBitmapContainer& ABitmaps, QWidg
                 [this, type] { Q_EMIT NewMask(type); });
     ConnectPopup(acMasksExtras, FExtras);
     ConnectPopup(acMasksNew, FNew);
+    FMenu = Menu(this, "popMasks", {acMasksNew, acMasksEdit, acMasksActivateDeactivate, acMasksSearchInAssetSearch,
+                                    nullptr, acMasksDelete, acMasksDeleteAll});
 }
 
 void TMasksPage::UpdateActions()

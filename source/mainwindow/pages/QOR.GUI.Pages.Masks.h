@@ -6,16 +6,34 @@
 #include "QOR.Data.Handling.h"
 #include "QOR.Hub.Pages.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class QAction;
 class QMenu;
+class TDBHandling;
+class THubCommands;
+class TKFZSearchEntry;
 
 class TMasksPage : public TClassListsPage {
     Q_OBJECT
 public:
+    // What the page's commands need of the window.
+    struct TJoins {
+        std::function<void()> CloseSheets;                 // before a mask window
+        std::function<bool(TSearchEntryType)> NewMask;     // false: the class has none
+        // AMask is the caller's copy; false: the class has no window.
+        std::function<bool(TSearchEntryType, const TSearchEntry& AMask)> EditMask;
+        std::function<void(bool AShown)> NotAvailable;     // says so unless shown
+        std::function<void(const TKFZSearchEntry&)> SearchInStock;
+    };
+
     TMasksPage(THubMasksPage& AHub, TQORBitmapContainer& ABitmaps, QWidget* AParent);
+    // The commands start acting once joined; AHub outlives the page.
+    void Join(THubCommands& AHub, TJoins AJoins);
+    // An entry of the new-mask pop-up: the class's new-mask window.
+    void OpenNewMask(TSearchEntryType AType);
     void UpdateActions() override;
     void CloseNewMenu();
     // The class a reload of AReloadType means: -1 names the active list's.
@@ -26,14 +44,25 @@ public:
     // already resolved from -1).
     static TStopMode ReloadStopMode(int AClass);
 
-    QAction *acMasksNew = nullptr, *acMasksEdit = nullptr, *acMasksDelete = nullptr, *acMasksDeleteAll = nullptr,
-            *acMasksExtras = nullptr, *acMasksActivateDeactivate = nullptr, *acMasksSearchInAssetSearch = nullptr;
-
 Q_SIGNALS:
     // An entry of the new-mask pop-up.
     void NewMask(TSearchEntryType AType);
 
 private:
+    bool Confirm(int ACode, const QString& AFallback) const;
+    void MasksChanged(TSearchEntryType AType);
+    void EditSelected();
+    void DeleteSelected();
+    void DeleteAll();
+    void SwitchSelected();
+    void StoreSwitch(const TQORDataEntry* ARow, bool (*AStore)(TDBHandling&, TSearchEntryType, const TSearchEntry&));
+    // "In Bestandssuche suchen": the selected car mask into a new stock search.
+    void SearchInStock();
+
+    QAction *acMasksNew = nullptr, *acMasksEdit = nullptr, *acMasksDelete = nullptr, *acMasksDeleteAll = nullptr,
+            *acMasksExtras = nullptr, *acMasksActivateDeactivate = nullptr, *acMasksSearchInAssetSearch = nullptr;
     THubMasksPage& FHub;
-    QMenu *FExtras = nullptr, *FNew = nullptr;
+    THubCommands* FCommands = nullptr;
+    TJoins FJoins;
+    QMenu *FExtras = nullptr, *FNew = nullptr, *FMenu = nullptr;
 };

@@ -2,7 +2,10 @@
 // Small builders the main window and its pages share: named actions and
 // widgets, command buttons, the pages' rows and columns.
 
+#include "QOR.GUI.Translation.h"
+
 #include <QAction>
+#include <QMenu>
 #include <QBoxLayout>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -19,6 +22,32 @@ inline QAction* NewAction(QObject* AOwner, const char* AName, const QString& ACa
 }
 
 // The desktop's own keys for a command; AFallback where it names none.
+// AEntries at the end of AMenu; nullptr entries are separators.
+inline void AddEntries(QMenu* AMenu, std::initializer_list<QAction*> AEntries)
+{
+    for (QAction* entry : AEntries) {
+        if (entry)
+            AMenu->addAction(entry);
+        else
+            AMenu->addSeparator();
+    }
+}
+
+inline QMenu* Menu(QWidget* AOwner, const char* AName, std::initializer_list<QAction*> AEntries)
+{
+    auto* menu = new QMenu(AOwner);
+    menu->setObjectName(QString::fromLatin1(AName));
+    AddEntries(menu, AEntries);
+    return menu;
+}
+
+// The translation's message ACode, AFallback without one.
+inline QString MessageText(const TTranslationHandling* ATranslation, int ACode, const QString& AFallback)
+{
+    const QString text = ATranslation ? ATranslation->GetMSG(ACode) : QString();
+    return text.isEmpty() ? AFallback : text;
+}
+
 inline void SetStandardKeys(QAction* AAction, QKeySequence::StandardKey AKey, const QKeySequence& AFallback)
 {
     QList<QKeySequence> keys = QKeySequence::keyBindings(AKey);

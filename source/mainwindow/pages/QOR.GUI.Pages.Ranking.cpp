@@ -1,6 +1,8 @@
 #include "QOR.GUI.Pages.Ranking.h"
 
+#include "QOR.GUI.Pages.OfferActions.h"
 #include "QOR.GUI.Pages.Parts.h"
+#include "QOR.OSX.GUI.Forms.Main.HubList.h"
 #include "QOR.OSX.GUI.Forms.Main.RankingTable.h"
 #include "datapainter_fmx.h"
 
@@ -71,7 +73,7 @@ TRankedOffersPage::TRankedOffersPage(THubPage AKind, TQORBitmapContainer& ABitma
         FPrice->setAccessibleName(QStringLiteral("Preis"));
         for (QComboBox* box : {FDistance, FOfferType, FPrice}) {
             bar->addWidget(box);
-            connect(box, &QComboBox::activated, this, [this, box] { Q_EMIT FilterChosen(box); });
+            connect(box, &QComboBox::activated, this, [this, box] { ChooseFilter(box); });
         }
     } else {
         bar->addWidget(Named(new QLabel(QStringLiteral("Autom. löschen"), this), "lblPRAutoDelete"));
@@ -79,7 +81,10 @@ TRankedOffersPage::TRankedOffersPage(THubPage AKind, TQORBitmapContainer& ABitma
         autoDelete->setAccessibleName(QStringLiteral("Autom. löschen"));
         autoDelete->setChecked(true);
         bar->addWidget(autoDelete);
-        connect(autoDelete, &QCheckBox::toggled, this, &TRankedOffersPage::AutoDeleteChanged);
+        connect(autoDelete, &QCheckBox::toggled, this, [this](bool AOn) {
+            if (OnPriceRankingAutoDelete)
+                OnPriceRankingAutoDelete(AOn);
+        });
     }
 
     auto* body = new QHBoxLayout();
@@ -132,7 +137,10 @@ TRankedOffersPage::TRankedOffersPage(THubPage AKind, TQORBitmapContainer& ABitma
     note->setContentsMargins(10, 4, 10, 4);
     layout->addWidget(note);
     FollowTable(FTable);
+    FOffers = new TOfferActions(*this, nullptr, [this] { return FStrip; });
 }
+
+TRankedOffersPage::~TRankedOffersPage() = default;
 
 void TRankedOffersPage::UpdateActions()
 {
@@ -147,7 +155,7 @@ void TRankedOffersPage::UpdateActions()
 
 void TRankedOffersPage::ShowEmptyNote()
 {
-    const QString text = FTable->RowCount() == 0 && EmptyText ? EmptyText() : QString();
+    const QString text = FTable->RowCount() == 0 ? EmptyText() : QString();
     FEmptyNote->setText(text);
     FEmptyNote->setGeometry(FTable->viewport()->rect());
     FEmptyNote->setVisible(!text.isEmpty());

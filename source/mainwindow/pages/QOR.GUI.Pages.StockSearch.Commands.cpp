@@ -6,20 +6,11 @@
 #include "QOR.Data.Properties.h"
 #include "QOR.Defines.Searches.KFZ.h"
 #include "QOR.GUI.MessageDialog.h"
+#include "QOR.GUI.Pages.OfferActions.h"
 #include "QOR.GUI.Pages.OfferCommands.h"
 #include "QOR.Hub.Commands.h"
 
 #include <QAction>
-
-namespace {
-
-TDataEntry* SelectedOffer(TQORDataList* AList)
-{
-    TQORDataEntry* row = AList->SelectedItem();
-    return row ? row->fCarsData.get() : nullptr;
-}
-
-}  // namespace
 
 void TStockSearchPage::Join(THubCommands& AHub, TOfferCommands& AShared, TJoins AJoins)
 {
@@ -32,54 +23,25 @@ void TStockSearchPage::Join(THubCommands& AHub, TOfferCommands& AShared, TJoins 
 void TStockSearchPage::Wire()
 {
     TQORDataList* list = FList;
-    TOfferCommands& shared = *FShared;
-    connect(acPSOpenHP, &QAction::triggered, this, [this] { OpenSelected(); });
-    connect(acPSMakeCall, &QAction::triggered, this, [this, list] {
-        if (TQORDataEntry* row = list->SelectedItem())
-            Call({row, list->Items().IndexOf(row)});
-    });
+    FOffers->Join(*FHub, *FShared);
+    connect(acPSOpenHP, &QAction::triggered, this, [this] { FOffers->OpenSelected(); });
+    connect(acPSMakeCall, &QAction::triggered, this, [this, list] { Call(TOfferActions::SelectedRow(list)); });
     connect(acPSPark, &QAction::triggered, this, [this] { ParkSelected(); });
-    connect(acPSShowPosition, &QAction::triggered, this, [&shared, list] { shared.ShowPosition(list); });
-    connect(acPSRoute, &QAction::triggered, this, [this, &shared, list] {
-        FJoins.ShowBlank();
-        shared.ShowRoute(list);
-    });
-    connect(acPSRailInfo, &QAction::triggered, this, [this, &shared, list] {
-        FJoins.ShowBlank();
-        shared.ShowRail(list);
-    });
-    connect(acPSSendConfirmation, &QAction::triggered, this, [&shared, list] { shared.SendConfirmation(list); });
-    connect(acPSDAT, &QAction::triggered, this, [&shared, list] { shared.ShowDAT(list); });
-    connect(acPSPrint, &QAction::triggered, this, [&shared, list] { shared.Print(list); });
+    connect(acPSSendConfirmation, &QAction::triggered, this, [this, list] { FShared->SendConfirmation(list); });
+    connect(acPSDAT, &QAction::triggered, this, [this, list] { FShared->ShowDAT(list); });
     connect(acPSNewSearch, &QAction::triggered, this, [this] { NewSearch(); });
     connect(acPSEditSearch, &QAction::triggered, this, [this] { EditSearch(); });
     list->Events.OnTelephoneClick = [this](const TQORRowRef& ARef) { Call(ARef); };
     list->Events.OnParkClick = [this](const TQORRowRef& ARef) { ParkLater(ARef); };
-    const std::pair<TOnRowEvent TQORDataListEvents::*, QAction*> tools[] = {
-        {&TQORDataListEvents::OnMapsClick, acPSShowPosition},
-        {&TQORDataListEvents::OnRouteClick, acPSRoute},
-        {&TQORDataListEvents::OnTrailClick, acPSRailInfo}};
-    for (const auto& [event, action] : tools)
-        list->Events.*event = [list, action](const TQORRowRef& ARef) {
-            list->SetItemIndex(ARef.Index);
-            action->trigger();
-        };
-}
-
-void TStockSearchPage::OpenSelected()
-{
-    if (TDataEntry* offer = SelectedOffer(FList)) {
-        FHub->ShowCarDetails(*offer);
-        FList->IgnoreClick();
-    }
+    FOffers->ToolButtons(*list);
 }
 
 void TStockSearchPage::ParkSelected()
 {
     // The result stays in the list; a refused store is reported and
     // parks nothing.
-    if (TDataEntry* offer = SelectedOffer(FList))
-        FShared->ParkOffer(*offer, sePKW);
+    if (TDataEntry* offer = TOfferActions::Selected(FList))
+        FOffers->Park(*offer, sePKW);
 }
 
 void TStockSearchPage::ParkLater(const TQORRowRef& ARef)
@@ -93,14 +55,8 @@ void TStockSearchPage::ParkLater(const TQORRowRef& ARef)
 
 void TStockSearchPage::Call(const TQORRowRef& ARef)
 {
-    if (!ARef.Row || !ARef.Row->fCarsData)
-        return;
-    TDataEntry& offer = *ARef.Row->fCarsData;
-    if (!offer.Telephone.isEmpty()) {
-        FHub->MakeCarCall(offer, true);
-        return;
-    }
-    FShared->ReloadForCall(*FList, *ARef.Row, hpParallelSearch);
+    if (ARef.Row)
+        FOffers->Call(*FList, *ARef.Row, hpParallelSearch, false, {});
 }
 
 void TStockSearchPage::ShowSearchMask(const TKFZSearchEntry* AMask)

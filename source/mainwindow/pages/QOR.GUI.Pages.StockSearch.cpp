@@ -1,5 +1,6 @@
 #include "QOR.GUI.Pages.StockSearch.h"
 
+#include "QOR.GUI.Pages.OfferActions.h"
 #include "QOR.GUI.Pages.Parts.h"
 #include "QOR.OSX.GUI.Forms.Main.Tables.h"
 
@@ -14,12 +15,8 @@ TStockSearchPage::TStockSearchPage(TQORBitmapContainer& ABitmaps, QWidget* APare
     acPSOpenHP = NewAction(this, "acPSOpenHP", QStringLiteral("Öffnen"));
     acPSMakeCall = NewAction(this, "acPSMakeCall", QStringLiteral("Anrufen"));
     acPSPark = NewAction(this, "acPSPark", QStringLiteral("Parken"));
-    acPSShowPosition = NewAction(this, "acPSShowPosition", QStringLiteral("Standort anzeigen"));
-    acPSRoute = NewAction(this, "acPSRoute", QStringLiteral("Route planen"));
-    acPSRailInfo = NewAction(this, "acPSRailInfo", QStringLiteral("Bahnverbindung anzeigen"));
     acPSSendConfirmation = NewAction(this, "acPSSendConfirmation", QStringLiteral("Kaufbestätigung senden"));
     acPSDAT = NewAction(this, "acPSDAT", QStringLiteral("DAT Gebrauchtfahrzeugwert"));
-    acPSPrint = NewAction(this, "acPSPrint", QStringLiteral("Drucken"));
     acPSExtras = NewAction(this, "acPSExtras", QStringLiteral("Extras"));
     acPSNewSearch = NewAction(this, "acPSNewSearch", QStringLiteral("Neu"));
     acPSEditSearch = NewAction(this, "acPSEditSearch", QStringLiteral("Bearbeiten"));
@@ -59,6 +56,8 @@ TStockSearchPage::TStockSearchPage(TQORBitmapContainer& ABitmaps, QWidget* APare
     FollowList(FList);
     connect(FSearch, &QLineEdit::textChanged, FList, [this](const QString& AText) { FList->SetSearchText(AText); });
 
+    // The tool windows and printing (acPSShowPosition, acPSRoute, acPSRailInfo, acPSPrint).
+    FOffers = new TOfferActions(*this, "PS", [this] { return FList; });
     FExtras = new QMenu(this);
     FExtras->setObjectName(QStringLiteral("popPSExtras"));
     FExtras->addAction(acPSSendConfirmation);

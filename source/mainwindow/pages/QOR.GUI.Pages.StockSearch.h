@@ -13,6 +13,7 @@ class QLineEdit;
 class QMenu;
 class THubCommands;
 class TKFZSearchEntry;
+class TOfferActions;
 class TOfferCommands;
 
 class TStockSearchPage : public TWindowPage {
@@ -46,7 +47,6 @@ public:
 
 private:
     void Wire();
-    void OpenSelected();
     void ParkSelected();
     void NewSearch();
     void EditSearch();
@@ -56,13 +56,13 @@ private:
     void ClearResults();
 
     QAction *acPSOpenHP = nullptr, *acPSMakeCall = nullptr, *acPSPark = nullptr, *acPSExtras = nullptr,
-            *acPSEditSearch = nullptr, *acPSNewSearch = nullptr, *acPSShowPosition = nullptr, *acPSRoute = nullptr,
-            *acPSRailInfo = nullptr, *acPSSendConfirmation = nullptr, *acPSDAT = nullptr, *acPSPrint = nullptr;
+            *acPSEditSearch = nullptr, *acPSNewSearch = nullptr, *acPSSendConfirmation = nullptr, *acPSDAT = nullptr;
     QLineEdit* FSearch = nullptr;
     QWidget *FGroup = nullptr, *FRight = nullptr;
     TQORDataList* FList = nullptr;
     QLabel* FCount = nullptr;
     QMenu* FExtras = nullptr;
+    TOfferActions* FOffers = nullptr;
     THubCommands* FHub = nullptr;
     TOfferCommands* FShared = nullptr;
     TJoins FJoins;
