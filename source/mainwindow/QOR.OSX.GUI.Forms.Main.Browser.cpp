@@ -210,19 +210,32 @@ void TMainBrowser::FollowLook()
 
 void TMainBrowser::Blank(bool APause)
 {
-    if (!APause) {
-        ShowBlank();
-        return;
-    }
-    // Only a page from the web is paused: the overview, an empty panel and
-    // the program's own pages (file:, the pause page itself, the word to pick
-    // an offer) stay, so an empty page never greets the user with a pause it
-    // did not have.
+    // Only a page from the web is blanked or paused: the overview, an empty
+    // panel and the program's own pages (file:, the pause page itself, the
+    // word to pick an offer) stay, so an empty page never greets the user
+    // with a pause it did not have, and an offer's page stays beside its row.
     const QString address = Address();
     if (FResting || FArea == baOverview || address.isEmpty() || address == QLatin1String("about:blank")
         || address.contains(QLatin1String("file:")) || address == QLatin1String("pause:"))
         return;
-    ShowPausePage();
+    if (APause)
+        ShowPausePage();
+    else
+        ShowSelectedOwnPage();
+}
+
+void TMainBrowser::ShowSelectedOwnPage()
+{
+    const THubPage page = FMain.Navigation().CurrentPage();
+    TQORDataList* list = ActiveListOf(page);
+    TQORDataEntry* row = list ? list->SelectedItem() : nullptr;
+    if (!row || !row->fCarsData || !DetailListSpec(page)) {
+        ShowBlank();
+        return;
+    }
+    Stop();
+    RenderDetailPage(*row->fCarsData, {page, list->DataType(), row->fCarsData->IntID});
+    FShown = ShownKey(page, *row->fCarsData);
 }
 
 QString TMainBrowser::ShownKey(THubPage APage, const TDataEntry& AOffer)

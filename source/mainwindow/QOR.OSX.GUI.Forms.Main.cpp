@@ -46,7 +46,7 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     SaveFormStates(this, QStringLiteral("TMain"));
     FFirstCheck = true;
     FToolBar = new TMainToolBar(*this, FHub, FHub,
-                                {[this] { return FFrame->PageStack().currentWidget(); }, [this] { FBrowser->ShowBlank(); },
+                                {[this] { return FFrame->PageStack().currentWidget(); }, [this] { FBrowser->Blank(false); },
                                  [this] { FormResize(); }, [this] { return FStands->SheetFrame(); },
                                  [this] { FStands->PrepareSheet(); },
                                  [this](QWidget* AFrame) { FStands->ShowSheet(AFrame); },
@@ -68,14 +68,14 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
                                                if (ParkingWatch)
                                                    ParkingWatch->UpdateActionStates();
                                            },
-                                           [this] { FBrowser->ShowBlank(); }},
+                                           [this] { FBrowser->Blank(false); }},
                                           this);
     FFrame->Base().installEventFilter(this);
     FFrame->LoginCover().installEventFilter(this);
     FStands = new TMainStands(FFrame->Base(), FFrame->MainPanel(), *parts.Overview->Browser(), FFrame->SideMenu(),
                               *parts.Vehicles->BrowserPanel(),
                               {[this] { return Navigation().CurrentPage(); }, [this] { Navigation().OverviewClick(); },
-                               [this] { FBrowser->ShowBlank(); }, [this] { return FHub.IsDarkMode(); }},
+                               [this] { FBrowser->Blank(false); }, [this] { return FHub.IsDarkMode(); }},
                               this);
     FStartView = std::make_unique<TMainStartView>(
         *this,
@@ -90,7 +90,7 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     FSideWindows = std::make_unique<TMainSideWindows>(*this, FHub, FBitmaps);
     Commands->SetSideWindows(FSideWindows.get());
     parts.StockSearch->Join(FHub, *Commands,
-                            {[this] { FBrowser->ShowBlank(); }, [this] { FStands->PrepareSheet(); },
+                            {[this] { FBrowser->Blank(false); }, [this] { FStands->PrepareSheet(); },
                              [this](const TKFZSearchEntry* AMask) { return Commands->MaskWindows().ParallelSearch(AMask); },
                              [this] {
                                  FNavigation->SetPage(tpParallelSearch);

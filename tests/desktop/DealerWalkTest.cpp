@@ -832,6 +832,12 @@ TEST_F(Day1, TheMessageCentreOpensOverTheStartPage)
     QWebEngineView* start = PanelBrowser(Window->findChild<QWidget*>(QStringLiteral("pOverview")));
     ASSERT_NE(start, nullptr);
     ASSERT_TRUE(WaitFor([&] { return start->isVisible(); })) << "no start page";
+    // The maker's start page, painted on the screen.
+    const auto text = std::make_shared<QString>();
+    EXPECT_TRUE(WaitFor([&] {
+        start->page()->toPlainText([text](const QString& AText) { *text = AText; });
+        return text->contains(QStringLiteral("Willkommen bei QOR Plus")) && ShowsContent(start);
+    })) << start->url().toString().toStdString() << " shows: " << text->left(200).toStdString();
     OpenSection("exMessageCenter");
     auto* centre = Window->findChild<QWidget*>(QStringLiteral("popMessageCenter"));
     ASSERT_NE(centre, nullptr);
@@ -1142,6 +1148,34 @@ TEST_F(Day1, TheListingsPageOpensInsideTheProgram)
     EXPECT_TRUE(WaitFor([&] { return ShowsContent(page) && SameShare(OnScreen(page), detail) < 0.5; }))
         << "the screen still shows the offer's page";
     Shot(QStringLiteral("12-listing-page"));
+    // ◀ brings the offer's own page back, ▶ the listing page again.
+    const QString listingAddress = page->url().toString();
+    const auto button = [](const char* AName) {
+        auto* found = Window->findChild<QToolButton*>(QString::fromLatin1(AName));
+        EXPECT_NE(found, nullptr) << AName;
+        return found;
+    };
+    QToolButton* back = button("tbCarsBrowserBack");
+    QToolButton* forward = button("tbCarsBrowserForward");
+    ASSERT_TRUE(back && forward);
+    ASSERT_TRUE(WaitFor([&] { return back->isEnabled(); })) << "◀ stays greyed out on the listing page";
+    const QImage listing = OnScreen(page);
+    ASSERT_TRUE(ClickScreen(back->mapToGlobal(back->rect().center())));
+    const auto offersPage = [&] {
+        page->page()->toPlainText([text](const QString& AText) { *text = AText; });
+        return page->url().scheme() != QLatin1String("https") && text->contains(QLatin1String("Inseratsseite"))
+               && text->contains(price);
+    };
+    EXPECT_TRUE(WaitFor(offersPage)) << page->url().toString().left(80).toStdString() << " shows: "
+                                     << text->left(200).toStdString();
+    EXPECT_TRUE(WaitFor([&] { return ShowsContent(page) && SameShare(OnScreen(page), listing) < 0.5; }))
+        << "the screen still shows the listing page";
+    Shot(QStringLiteral("12-listing-page-back"));
+    ASSERT_TRUE(WaitFor([&] { return forward->isEnabled(); })) << "▶ stays greyed out on the offer's page";
+    ASSERT_TRUE(ClickScreen(forward->mapToGlobal(forward->rect().center())));
+    EXPECT_TRUE(WaitFor([&] { return page->url().toString() == listingAddress && listingShown(); }))
+        << page->url().toString().left(80).toStdString() << " shows: " << text->left(200).toStdString();
+    Shot(QStringLiteral("12-listing-page-forward"));
 }
 
 // Works in the settings dialog once the tool bar's "Einstellungen" opened it
@@ -1478,6 +1512,14 @@ TEST_F(Day2, TheStockSearchForAMakeBringsItsResultsWithPictures)
     QString why;
     EXPECT_TRUE(WaitFor([&] { return PicturePainted(results, 0, &why); })) << why.toStdString();
     Shot(QStringLiteral("23-stock-results"));
+    // Beside the results the pane says to pick one, on the screen.
+    QWebEngineView* pane = PanelBrowser(Window->StockSearchPage().BrowserPanel());
+    ASSERT_NE(pane, nullptr);
+    const auto text = std::make_shared<QString>();
+    EXPECT_TRUE(WaitFor([&] {
+        pane->page()->toPlainText([text](const QString& AText) { *text = AText; });
+        return pane->isVisible() && text->contains(QStringLiteral("Wählen Sie ein Angebot")) && ShowsContent(pane);
+    })) << (pane->isVisible() ? "the pane shows: " + text->toStdString() : std::string("the pane is hidden"));
 }
 
 TEST_F(Day2, SIGTERMEndsTheProgramAsAQuitDoes)

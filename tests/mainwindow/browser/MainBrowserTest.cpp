@@ -17,7 +17,10 @@
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.OSX.GUI.Forms.WebTool.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -281,6 +284,56 @@ TEST_F(MainBrowserPane, BackFromTheListingOpenedOnTheOffersPageReturnsToThatPage
     QTest::mouseClick(back, Qt::LeftButton);
     EXPECT_TRUE(Shows(QStringLiteral("car0"))) << Web->url().toString().left(80).toStdString();
 }
+
+// A dialog of the tool bar blanks only a page from the web: beside the list
+// the selected offer's own page stays or comes back, never the word to pick
+// one while a row is selected.
+class MainBrowserPaneDialog : public MainBrowserPane, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MainBrowserPaneDialog, TheSelectedOffersPageStaysBesideTheListWhileTheDialogIsOpenAndAfter)
+{
+    Wide();
+    Main->Navigation().VehiclesClick();
+    AddCars(0, 2);
+    ClickCar(QStringLiteral("car1"));
+    ASSERT_TRUE(Shows(QStringLiteral("car1")));
+    if (QString::fromLatin1(GetParam()) == QLatin1String("listing")) {
+        ASSERT_TRUE(qortest::WaitForFirstPaint(*Web));
+        ClickElement(*Web, QStringLiteral("a.button[href^=\"http\"]"));
+        ASSERT_TRUE(WaitUntil([this] { return Web->url().scheme().startsWith(QLatin1String("http")); }));
+    }
+    auto* bar = Main->findChild<QToolBar*>(QStringLiteral("ntMain"));
+    ASSERT_NE(bar, nullptr);
+    QWidget* about = nullptr;
+    for (QAction* action : bar->actions())
+        if (action->objectName() == QLatin1String("acShowAbout"))
+            about = bar->widgetForAction(action);
+    ASSERT_NE(about, nullptr);
+    bool inDialog = false;
+    QString during;
+    QTimer watch;
+    watch.setInterval(50);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        watch.stop();
+        inDialog = true;
+        WaitUntil([&] { return Web->IsOwnPage() && PageText().contains(QLatin1String("Opel Astra")); }, 10000);
+        during = PageText();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    watch.start();
+    QTest::mouseClick(about, Qt::LeftButton);
+    ASSERT_TRUE(inDialog) << "no dialog";
+    EXPECT_FALSE(during.contains(QStringLiteral("Wählen Sie ein Angebot"))) << during.toStdString();
+    EXPECT_TRUE(during.contains(QStringLiteral("Opel Astra"))) << during.left(200).toStdString();
+    EXPECT_TRUE(Shows(QStringLiteral("car1"))) << PageText().left(200).toStdString();
+    Shot(QStringLiteral("mainwindow_pane_after_dialog_") + QString::fromLatin1(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shown, MainBrowserPaneDialog, ::testing::Values("detail", "listing"),
+                         [](const auto& AInfo) { return std::string(AInfo.param); });
 
 class MainBrowserPaneLook : public MainBrowserPane, public ::testing::WithParamInterface<bool> {};
 
