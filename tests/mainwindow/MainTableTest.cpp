@@ -13,6 +13,7 @@
 #include "qordatalist_table.h"
 
 #include <QScrollBar>
+#include <QHeaderView>
 #include <QTest>
 #include <QToolButton>
 
@@ -92,6 +93,10 @@ TEST_F(MainTable, BesideThePaneTheCarTableShowsLogosAndTheUsualTextsWhole)
             EXPECT_LE(table->columnViewportPosition(column) + table->columnWidth(column), table->viewport()->width())
                 << "column " << column << " lies beyond " << table->viewport()->width() << " px";
         const QImage shot = qortest::Screenshot(*table, dark ? "main_cars_table_dark" : "main_cars_table_light");
+        // The column titles stand on a ground of the look.
+        const QHeaderView* header = table->horizontalHeader();
+        const int head = qortest::BackgroundLightness(shot.copy(QRect(header->mapTo(table, QPoint(0, 0)), header->size())));
+        EXPECT_EQ(head < 128, dark) << "the header's ground has lightness " << head;
         const QFontMetrics metrics(table->font());
         for (int row = 0; row < table->model()->rowCount(); ++row) {
             const QModelIndex mp = table->model()->index(row, marketplace);

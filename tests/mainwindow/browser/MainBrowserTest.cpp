@@ -21,6 +21,7 @@
 #include <QDialog>
 #include <QTest>
 #include <QTimer>
+#include <QWebEngineHistory>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -335,6 +336,38 @@ TEST_P(MainBrowserPaneDialog, TheSelectedOffersPageStaysBesideTheListWhileTheDia
 INSTANTIATE_TEST_SUITE_P(Shown, MainBrowserPaneDialog, ::testing::Values("detail", "listing"),
                          [](const auto& AInfo) { return std::string(AInfo.param); });
 
+// The listing reached without a click the engine saw (a script, or a click
+// whose activation came too late under load) still leaves the offer's own
+// page one ◀ back, and ▶ returns to the listing: the engine would pass over
+// a page left that way.
+TEST_F(MainBrowserPane, BackFromAListingReachedWithoutAClickReturnsToTheOffersPage)
+{
+    Wide();
+    Main->Navigation().VehiclesClick();
+    AddCars(0, 1);
+    ClickCar(QStringLiteral("car0"));
+    ASSERT_TRUE(Shows(QStringLiteral("car0")));
+    Evaluate(*Web, QStringLiteral("(function(){location.href=document.querySelector('a.button[href^=\"http\"]').href;"
+                                  "return 1;})()"));
+    ASSERT_TRUE(WaitUntil([this] { return Web->url().scheme().startsWith(QLatin1String("http")) && !Web->IsLoading(); }))
+        << Web->url().toString().toStdString();
+    const QUrl listing = Web->url();
+    auto* back = Main->findChild<QToolButton*>(QStringLiteral("tbCarsBrowserBack"));
+    auto* forward = Main->findChild<QToolButton*>(QStringLiteral("tbCarsBrowserForward"));
+    ASSERT_TRUE(back && forward);
+    ASSERT_TRUE(WaitUntil([&] { return back->isEnabled(); })) << "◀ greyed out";
+    QString entries;
+    for (int i = 0; i < Web->history()->count(); ++i)
+        entries += Web->history()->itemAt(i).url().toString().left(60) + QLatin1Char(' ');
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_TRUE(Shows(QStringLiteral("car0"))) << Web->url().toString().left(80).toStdString() << ": "
+                                               << PageText().left(100).toStdString() << "; history "
+                                               << entries.toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return forward->isEnabled(); })) << "▶ greyed out";
+    QTest::mouseClick(forward, Qt::LeftButton);
+    EXPECT_TRUE(WaitUntil([&] { return Web->url() == listing; })) << Web->url().toString().left(80).toStdString();
+}
+
 class MainBrowserPaneLook : public MainBrowserPane, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(MainBrowserPaneLook, WithoutAnOfferChosenThePaneSaysToPickOneAndASheetGivesTheOfferBack)
@@ -481,6 +514,32 @@ TEST_P(MainBrowserFollowsLook, TheOwnPageShownTakesTheLookAtLoadAndWhenItChanges
     }
     if (shown == QLatin1String("detail")) {
         EXPECT_EQ(Web->PageOwner().IntID, QStringLiteral("car1"));
+    }
+}
+
+// A page that paints nothing (an empty page, a web page on its way, as the
+// start page after the login) shows the look's base colour, also after a
+// switch of the look.
+TEST_F(MainBrowserFollowsLook, AnEmptyPageTakesTheLookAtLoadAndWhenItChanges)
+{
+    qortest::SetDark(true);
+    Wide();
+    Main->Browser().LoadURL(QStringLiteral("about:blank"));
+    const auto shown = [&](bool ADark) {
+        return WaitUntil([&] {
+            if (Web->url().toString() != QLatin1String("about:blank") || Web->IsLoading())
+                return false;
+            const QImage shot = Web->grab().toImage();
+            const int lightness = qortest::BackgroundLightness(shot);
+            return !shot.isNull() && (ADark ? lightness < 80 : lightness > 200);
+        });
+    };
+    EXPECT_TRUE(shown(true)) << "dark at load";
+    Shot(QStringLiteral("mainwindow_look_empty"));
+    for (const bool dark : {false, true}) {
+        qortest::SetDark(dark);
+        ASSERT_TRUE(WaitUntil([&] { return Hub->IsDarkMode() == dark; }));
+        EXPECT_TRUE(shown(dark)) << (dark ? "dark" : "light") << " after the switch";
     }
 }
 
