@@ -211,12 +211,18 @@ void TMainBrowser::FollowLook()
 void TMainBrowser::Blank(bool APause)
 {
     // Only a page from the web is blanked or paused: the overview, an empty
-    // panel and the program's own pages (file:, the pause page itself, the
-    // word to pick an offer) stay, so an empty page never greets the user
-    // with a pause it did not have, and an offer's page stays beside its row.
+    // panel and the program's own pages (file:, the word to pick an offer)
+    // stay, so an empty page never greets the user with a pause it did not
+    // have, and an offer's page stays beside its row.
     const QString address = Address();
+    // The pause page itself gives way to the offer, not to a second pause.
+    if (FOwnPage == opPause || address == QLatin1String("pause:")) {
+        if (!APause)
+            ShowSelectedOwnPage();
+        return;
+    }
     if (FResting || FArea == baOverview || address.isEmpty() || address == QLatin1String("about:blank")
-        || address.contains(QLatin1String("file:")) || address == QLatin1String("pause:"))
+        || address.contains(QLatin1String("file:")))
         return;
     if (APause)
         ShowPausePage();
@@ -272,7 +278,9 @@ void TMainBrowser::ShowSelected()
 void TMainBrowser::ShowStartPage(const QString& AURL)
 {
     FStartPage = AURL;
-    LoadURL(AURL);
+    // It may come once the dealer is on a list: the overview shows it when opened.
+    if (FArea == baOverview)
+        LoadURL(AURL);
 }
 
 void TMainBrowser::Place(int AArea)

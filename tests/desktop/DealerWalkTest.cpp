@@ -1382,7 +1382,20 @@ TEST_F(Day2, TheParkedOfferIsStillThere)
     ASSERT_TRUE(Searching());
     OpenSection("exParkingPlace");
     OpenClassRow(QStringLiteral("ParkingPlace"), QStringLiteral("PKW"));
+    // No row is chosen yet: the pane beside the list says to pick one, on the screen.
+    QWebEngineView* pane = PanelBrowser(Window->ParkingPage().BrowserPanel());
+    ASSERT_NE(pane, nullptr);
+    ASSERT_EQ(Window->ParkingPage().Lists()[sePKW]->SelectedItem(), nullptr);
+    const auto text = std::make_shared<QString>();
+    EXPECT_TRUE(WaitFor([&] {
+        pane->page()->toPlainText([text](const QString& AText) { *text = AText; });
+        return pane->isVisible() && text->contains(QStringLiteral("Wählen Sie ein Angebot")) && ShowsContent(pane);
+    })) << (pane->isVisible() ? "the pane shows: " + text->toStdString() : std::string("the pane is hidden"));
     Shot(QStringLiteral("10-parking-after-restart"));
+    // The start-up's start page, asked for late, stays on the overview.
+    pane->page()->toPlainText([text](const QString& AText) { *text = AText; });
+    EXPECT_TRUE(WaitFor([&] { return !text->isEmpty(); }));
+    EXPECT_FALSE(text->contains(QStringLiteral("Willkommen"))) << "the overview's page stands beside the list";
     if (Window->ParkingPage().Lists()[sePKW]->RowCount() == 0)
         GTEST_SKIP() << "waits for: the hits of the first day's car mask";
     EXPECT_GT(Window->ParkingPage().Lists()[sePKW]->RowCount(), 0);

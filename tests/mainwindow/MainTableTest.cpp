@@ -68,6 +68,10 @@ TEST_F(MainTable, BesideThePaneTheCarTableShowsLogosAndTheUsualTextsWhole)
         << "no pane beside the list";
     TQORDataList& cars = *Main->VehiclesPage().Lists()[sePKW];
     FillCars(cars);
+    // The table is made in the dark look, then the desktop switches the
+    // look twice (without a desktop portal it arrives as a new palette).
+    qortest::SetDark(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Hub->IsDarkMode(); }, 10000));
     QTest::mouseClick(Main->findChild<QToolButton*>(QStringLiteral("tbVehiclesListTypeTable")), Qt::LeftButton);
     TQORDataListTable* table = cars.TableView();
     ASSERT_TRUE(table);
@@ -75,10 +79,10 @@ TEST_F(MainTable, BesideThePaneTheCarTableShowsLogosAndTheUsualTextsWhole)
     const int marketplace = ColumnOf(*table, tcMarketplace);
     const int seller = ColumnOf(*table, tcOfferor);
     const int build = ColumnOf(*table, tcBuild);
-    for (const bool dark : {false, true}) {
+    for (const bool dark : {true, false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
-        Hub->SetDarkMode(dark);
-        Main->Frame().UpdateTheme(dark);
+        qortest::SetDark(dark);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Hub->IsDarkMode() == dark; }, 10000));
         // The table has its place beside the pane once the window's layout is done.
         ASSERT_TRUE(QTest::qWaitFor([&] {
             return table->isVisible() && table->viewport()->width() > 0

@@ -368,6 +368,24 @@ TEST_F(MainBrowserPane, BackFromAListingReachedWithoutAClickReturnsToTheOffersPa
     EXPECT_TRUE(WaitUntil([&] { return Web->url() == listing; })) << Web->url().toString().left(80).toStdString();
 }
 
+// The start-up's last step asks for the overview's page once its sheet has
+// gone; a dealer already on a list keeps the word to pick an offer beside
+// it, and the overview shows the page when it is opened.
+TEST_F(MainBrowserPane, AStartPageArrivingLateStaysOffTheListsPane)
+{
+    Wide();
+    Main->Navigation().VehiclesClick();
+    AddCars(0, 1);
+    ASSERT_TRUE(ShowsPlaceholder());
+    const QString start = StandIn->BaseURL() + QStringLiteral("/normal_de_macos/?ver=1");
+    Main->StartView().ShowStartPage(start);
+    const auto startShown = [&] { return Web->url().path() == QLatin1String("/normal_de_macos/"); };
+    EXPECT_FALSE(startShown());
+    EXPECT_TRUE(ShowsPlaceholder()) << Web->url().toString().toStdString();
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exOverview")));
+    EXPECT_TRUE(WaitUntil(startShown)) << Web->url().toString().toStdString();
+}
+
 class MainBrowserPaneLook : public MainBrowserPane, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(MainBrowserPaneLook, WithoutAnOfferChosenThePaneSaysToPickOneAndASheetGivesTheOfferBack)
