@@ -101,7 +101,10 @@ TMainBrowser::TMainBrowser(TMain& AMain, THubBrowser& AHub, QWidget& AView, cons
     FWeb->SetBridge(&FBridge);
     QObject::connect(FWeb, &TWebBrowser::DidStartLoad, &FMain, [this] { DidStartLoad(); });
     QObject::connect(FWeb, &TWebBrowser::DidFinishLoad, &FMain, [this] { DidFinishLoad(); });
-    QObject::connect(FWeb, &TWebBrowser::urlChanged, &FMain, [this] { UpdateBars(); });
+    QObject::connect(FWeb, &TWebBrowser::urlChanged, &FMain, [this] {
+        KeepStartPageOnOverview();
+        UpdateBars();
+    });
 }
 
 TMainBrowser::~TMainBrowser()
@@ -434,8 +437,17 @@ void TMainBrowser::DidStartLoad()
     UpdateBars();
 }
 
+void TMainBrowser::KeepStartPageOnOverview()
+{
+    // The engine may end the start page's load after the pane has gone to a
+    // list (it loads it again once its certificate is answered).
+    if (FWeb && FArea && *FArea != baOverview && !FStartPage.isEmpty() && FWeb->url() == QUrl(FStartPage))
+        ShowSelected();
+}
+
 void TMainBrowser::DidFinishLoad()
 {
+    KeepStartPageOnOverview();
     const TProperties& settings = FHub.CurrentProperties();
     if (FWeb && settings.EnableAdvancedPhoneNumberRecognition
         && FWeb->url().toString().contains(QLatin1String("kleinanzeigen.de")))

@@ -104,6 +104,8 @@ public:
     // The load events of the web view.
     void DidStartLoad();
     void DidFinishLoad();
+    // The start page beside a list gives way to the list's own page.
+    void KeepStartPageOnOverview();
     // The page variant of a mobile.de offer on one of the three list pages.
     void MobileBaseUrlChange(THubPage APage);
     // The address of the page variant AItem (0 the listing, 1 the dealer

@@ -1393,6 +1393,7 @@ TEST_F(Day2, TheParkedOfferIsStillThere)
     })) << (pane->isVisible() ? "the pane shows: " + text->toStdString() : std::string("the pane is hidden"));
     Shot(QStringLiteral("10-parking-after-restart"));
     // The start-up's start page, asked for late, stays on the overview.
+    text->clear();
     pane->page()->toPlainText([text](const QString& AText) { *text = AText; });
     EXPECT_TRUE(WaitFor([&] { return !text->isEmpty(); }));
     EXPECT_FALSE(text->contains(QStringLiteral("Willkommen"))) << "the overview's page stands beside the list";

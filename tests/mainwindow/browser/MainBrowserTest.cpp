@@ -240,6 +240,16 @@ protected:
         const QString label = list->Items().Row(index)->fCarsData->CarLabel;
         return WaitUntil([&] { return Web->IsOwnPage() && Web->PageOwner().IntID == AIntID && PageText().contains(label); });
     }
+    // A wide window on the vehicles page with ACount cars, the car AIntID
+    // clicked and its page shown beside the list.
+    void ShowCarBeside(int ACount, const QString& AIntID)
+    {
+        Wide();
+        Main->Navigation().VehiclesClick();
+        AddCars(0, ACount);
+        ClickCar(AIntID);
+        ASSERT_TRUE(Shows(AIntID));
+    }
     bool ShowsPlaceholder() const
     {
         return WaitUntil([&] { return PageText().contains(QStringLiteral("Wählen Sie ein Angebot")); });
@@ -254,11 +264,7 @@ protected:
 
 TEST_F(MainBrowserPane, ARowArrivingAboveTheOneShownIsShownWhenClickedAtTheSamePlace)
 {
-    Wide();
-    Main->Navigation().VehiclesClick();
-    AddCars(0, 1);
-    ClickCar(QStringLiteral("car0"));
-    ASSERT_TRUE(Shows(QStringLiteral("car0")));
+    ASSERT_NO_FATAL_FAILURE(ShowCarBeside(1, QStringLiteral("car0")));
     // A new hit takes the top row; the user clicks the top row again.
     AddCars(1, 1);
     TQORDataList* list = Main->VehiclesPage().Lists()[sePKW];
@@ -270,11 +276,7 @@ TEST_F(MainBrowserPane, ARowArrivingAboveTheOneShownIsShownWhenClickedAtTheSameP
 
 TEST_F(MainBrowserPane, BackFromTheListingOpenedOnTheOffersPageReturnsToThatPage)
 {
-    Wide();
-    Main->Navigation().VehiclesClick();
-    AddCars(0, 1);
-    ClickCar(QStringLiteral("car0"));
-    ASSERT_TRUE(Shows(QStringLiteral("car0")));
+    ASSERT_NO_FATAL_FAILURE(ShowCarBeside(1, QStringLiteral("car0")));
     ASSERT_TRUE(qortest::WaitForFirstPaint(*Web));
     ClickElement(*Web, QStringLiteral("a.button[href^=\"http\"]"));
     ASSERT_TRUE(WaitUntil([this] { return Web->url().scheme().startsWith(QLatin1String("http")); }))
@@ -293,11 +295,7 @@ class MainBrowserPaneDialog : public MainBrowserPane, public ::testing::WithPara
 
 TEST_P(MainBrowserPaneDialog, TheSelectedOffersPageStaysBesideTheListWhileTheDialogIsOpenAndAfter)
 {
-    Wide();
-    Main->Navigation().VehiclesClick();
-    AddCars(0, 2);
-    ClickCar(QStringLiteral("car1"));
-    ASSERT_TRUE(Shows(QStringLiteral("car1")));
+    ASSERT_NO_FATAL_FAILURE(ShowCarBeside(2, QStringLiteral("car1")));
     if (QString::fromLatin1(GetParam()) == QLatin1String("listing")) {
         ASSERT_TRUE(qortest::WaitForFirstPaint(*Web));
         ClickElement(*Web, QStringLiteral("a.button[href^=\"http\"]"));
@@ -342,11 +340,7 @@ INSTANTIATE_TEST_SUITE_P(Shown, MainBrowserPaneDialog, ::testing::Values("detail
 // a page left that way.
 TEST_F(MainBrowserPane, BackFromAListingReachedWithoutAClickReturnsToTheOffersPage)
 {
-    Wide();
-    Main->Navigation().VehiclesClick();
-    AddCars(0, 1);
-    ClickCar(QStringLiteral("car0"));
-    ASSERT_TRUE(Shows(QStringLiteral("car0")));
+    ASSERT_NO_FATAL_FAILURE(ShowCarBeside(1, QStringLiteral("car0")));
     Evaluate(*Web, QStringLiteral("(function(){location.href=document.querySelector('a.button[href^=\"http\"]').href;"
                                   "return 1;})()"));
     ASSERT_TRUE(WaitUntil([this] { return Web->url().scheme().startsWith(QLatin1String("http")) && !Web->IsLoading(); }))
@@ -381,6 +375,10 @@ TEST_F(MainBrowserPane, AStartPageArrivingLateStaysOffTheListsPane)
     Main->StartView().ShowStartPage(start);
     const auto startShown = [&] { return Web->url().path() == QLatin1String("/normal_de_macos/"); };
     EXPECT_FALSE(startShown());
+    EXPECT_TRUE(ShowsPlaceholder()) << Web->url().toString().toStdString();
+    // The engine may still bring the page it had on its way for the overview.
+    Web->LoadURL(start);
+    EXPECT_TRUE(WaitUntil([&] { return !startShown() && !Web->IsLoading(); })) << Web->url().toString().toStdString();
     EXPECT_TRUE(ShowsPlaceholder()) << Web->url().toString().toStdString();
     ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exOverview")));
     EXPECT_TRUE(WaitUntil(startShown)) << Web->url().toString().toStdString();
