@@ -1391,12 +1391,22 @@ TEST_F(Day2, TheParkedOfferIsStillThere)
         pane->page()->toPlainText([text](const QString& AText) { *text = AText; });
         return pane->isVisible() && text->contains(QStringLiteral("Wählen Sie ein Angebot")) && ShowsContent(pane);
     })) << (pane->isVisible() ? "the pane shows: " + text->toStdString() : std::string("the pane is hidden"));
-    Shot(QStringLiteral("10-parking-after-restart"));
     // The start-up's start page, asked for late, stays on the overview.
     text->clear();
     pane->page()->toPlainText([text](const QString& AText) { *text = AText; });
     EXPECT_TRUE(WaitFor([&] { return !text->isEmpty(); }));
     EXPECT_FALSE(text->contains(QStringLiteral("Willkommen"))) << "the overview's page stands beside the list";
+    // The screen shows that page too, not the overview's last picture: the
+    // word to pick is light grey, the start page's heading dark.
+    EXPECT_TRUE(WaitFor([&] {
+        const QImage shown = OnScreen(pane);
+        for (int y = 0; y < shown.height(); y += 2)
+            for (int x = 0; x < shown.width(); x += 2)
+                if (QColor(shown.pixel(x, y)).lightness() < 90)
+                    return false;
+        return !shown.isNull();
+    })) << "the screen beside the list shows another page";
+    Shot(QStringLiteral("10-parking-after-restart"));
     if (Window->ParkingPage().Lists()[sePKW]->RowCount() == 0)
         GTEST_SKIP() << "waits for: the hits of the first day's car mask";
     EXPECT_GT(Window->ParkingPage().Lists()[sePKW]->RowCount(), 0);
