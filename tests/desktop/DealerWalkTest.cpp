@@ -68,6 +68,7 @@
 #include <QUrl>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWindow>
@@ -1166,8 +1167,13 @@ TEST_F(Day1, TheListingsPageOpensInsideTheProgram)
         return page->url().scheme() != QLatin1String("https") && text->contains(QLatin1String("Inseratsseite"))
                && text->contains(price);
     };
-    EXPECT_TRUE(WaitFor(offersPage)) << page->url().toString().left(80).toStdString() << " shows: "
-                                     << text->left(200).toStdString();
+    const bool backDone = WaitFor(offersPage);
+    QString entries;
+    for (int i = 0; i < page->history()->count(); ++i)
+        entries += (i == page->history()->currentItemIndex() ? QStringLiteral(" *") : QStringLiteral(" "))
+                   + page->history()->itemAt(i).url().toString().left(40);
+    EXPECT_TRUE(backDone) << page->url().toString().left(80).toStdString() << " shows: "
+                           << text->left(200).toStdString() << "; history:" << entries.toStdString();
     EXPECT_TRUE(WaitFor([&] { return ShowsContent(page) && SameShare(OnScreen(page), listing) < 0.5; }))
         << "the screen still shows the listing page";
     Shot(QStringLiteral("12-listing-page-back"));
