@@ -4,6 +4,7 @@
 #include "QOR.App.CommandLine.h"
 #include "QOR.GUI.WebCompositing.h"
 #include "QOR.Database.Prompts.h"
+#include "QOR.GUI.LookStyle.h"
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.OSX.GUI.Forms.Main.Run.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
@@ -102,6 +103,7 @@ bool LoadGermanTexts(QCoreApplication& AApp)
 TQORApplication::TQORApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     ChooseWebCompositing();
+    TLookStyle::Install();
 }
 
 bool TQORApplication::notify(QObject* AReceiver, QEvent* AEvent)

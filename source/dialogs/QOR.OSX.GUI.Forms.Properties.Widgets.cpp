@@ -1,7 +1,5 @@
 #include "QOR.OSX.GUI.Forms.Properties.Widgets.h"
 
-#include "QOR.GUI.CheckListDelegate.h"
-
 #include <algorithm>
 
 #include <QApplication>
@@ -177,7 +175,6 @@ TMarketplaceList::TMarketplaceList()
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
-    setItemDelegate(new TCheckListDelegate(this));
     setFlow(QListView::LeftToRight);
     setWrapping(true);
     setResizeMode(QListView::Adjust);

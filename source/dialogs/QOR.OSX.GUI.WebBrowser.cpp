@@ -130,6 +130,7 @@ bool TQORWebPage::acceptNavigationRequest(const QUrl& AUrl, NavigationType AType
 TWebBrowser::TWebBrowser(QWidget* AParent, QWebEngineProfile* AProfile) : QWebEngineView(AParent)
 {
     setPage(new TQORWebPage(this, AProfile));
+    page()->setBackgroundColor(palette().color(QPalette::Base));
     // The program's own pages come from the templates folder and show the
     // listing's pictures from the marketplace's servers.
     settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
@@ -141,6 +142,13 @@ TWebBrowser::TWebBrowser(QWidget* AParent, QWebEngineProfile* AProfile) : QWebEn
         FLoading = false;
         Q_EMIT DidFinishLoad(AOk);
     });
+}
+
+void TWebBrowser::changeEvent(QEvent* AEvent)
+{
+    if (AEvent->type() == QEvent::PaletteChange)
+        page()->setBackgroundColor(palette().color(QPalette::Base));
+    QWebEngineView::changeEvent(AEvent);
 }
 
 void TWebBrowser::PrepareWebEngine()
@@ -229,14 +237,34 @@ void TWebBrowser::LoadImageViewer(const QString& APicUrl)
     ShowOwnHtml(QString(viewer).replace(QLatin1String("{{src}}"), HtmlEscape(APicUrl)));
 }
 
+bool TWebBrowser::OwnEntry(int AIndex) const
+{
+    // Only the program puts data: pages into the history.
+    const QWebEngineHistory* entries = history();
+    return AIndex >= 0 && AIndex < entries->count()
+           && entries->itemAt(AIndex).url().scheme() == QLatin1String("data");
+}
+
 bool TWebBrowser::CanGoBack() const
 {
-    return history()->canGoBack();
+    return history()->canGoBack() || OwnEntry(history()->currentItemIndex() - 1);
 }
 
 bool TWebBrowser::CanGoForward() const
 {
-    return history()->canGoForward();
+    return history()->canGoForward() || OwnEntry(history()->currentItemIndex() + 1);
+}
+
+void TWebBrowser::GoBy(int AStep)
+{
+    QWebEngineHistory* entries = history();
+    const int next = entries->currentItemIndex() + AStep;
+    if (OwnEntry(next))
+        entries->goToItem(entries->itemAt(next));
+    else if (AStep < 0)
+        back();
+    else
+        forward();
 }
 
 QString PhoneNumberScript(bool ADesktopView)

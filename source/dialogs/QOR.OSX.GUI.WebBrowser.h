@@ -57,10 +57,13 @@ public:
 
     bool IsLoading() const { return FLoading; }
     void Stop() { stop(); }
+    // The engine passes over a page that was left without a click it saw
+    // (under load the click's activation may reach it after the link's
+    // navigation): the program's own pages are steps of their own.
     bool CanGoBack() const;
     bool CanGoForward() const;
-    void GoBack() { back(); }
-    void GoForward() { forward(); }
+    void GoBack() { GoBy(-1); }
+    void GoForward() { GoBy(1); }
     void Reload() { reload(); }
 
     const TBrowserPageOwner& PageOwner() const { return FOwner; }
@@ -77,11 +80,20 @@ Q_SIGNALS:
     void DidStartLoad();
     void DidFinishLoad(bool AOk);
 
+protected:
+    // A page paints the palette's base colour where it paints nothing (an
+    // empty page, one on its way): the look's, not the engine's white.
+    void changeEvent(QEvent* AEvent) override;
+
 private:
     friend class TQORWebPage;
     // From the page: what the policy decided, with the page's state filled in.
     bool Navigate(const QUrl& AUrl, QWebEnginePage::NavigationType AType, bool AIsMainFrame);
     void ShowOwnHtml(const QString& AHtml);
+    // Whether the history's entry AIndex is one of the program's own pages.
+    bool OwnEntry(int AIndex) const;
+    // One step back (-1) or forward (1).
+    void GoBy(int AStep);
 
     TBrowserBridge* FBridge = nullptr;
     TBrowserPageOwner FOwner;

@@ -1,5 +1,7 @@
 #include "qordatalist_table.h"
 
+#include "QOR.GUI.LookStyle.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QFontMetricsF>
@@ -25,7 +27,7 @@ const QColor PriceText(0xFF3C3C3Cu), DarkPriceText(0xFFB4B4B4u);
 // over the painting of every cell.
 class TQORTableGridStyle : public QProxyStyle {
 public:
-    explicit TQORTableGridStyle(QObject* AOwner) : QProxyStyle(QApplication::style()->name()) { setParent(AOwner); }
+    explicit TQORTableGridStyle(QObject* AOwner) : QProxyStyle(TLookStyle::BaseKey()) { setParent(AOwner); }
     QColor Grid;
     int styleHint(StyleHint AHint, const QStyleOption* AOption, const QWidget* AWidget,
                   QStyleHintReturn* AReturn) const override

@@ -104,8 +104,10 @@ void TMainStands::HideSheet(QWidget* AFrame)
 
 void TMainStands::HidePopup(QWidget* AFrame)
 {
-    if (PopupStand->Frame() == AFrame)
+    if (PopupStand->Frame() == AFrame) {
         PopupStand->Hide();
+        BrowserBack();
+    }
 }
 
 QWidget* TMainStands::SheetFrame() const

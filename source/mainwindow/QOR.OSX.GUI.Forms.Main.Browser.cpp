@@ -101,7 +101,10 @@ TMainBrowser::TMainBrowser(TMain& AMain, THubBrowser& AHub, QWidget& AView, cons
     FWeb->SetBridge(&FBridge);
     QObject::connect(FWeb, &TWebBrowser::DidStartLoad, &FMain, [this] { DidStartLoad(); });
     QObject::connect(FWeb, &TWebBrowser::DidFinishLoad, &FMain, [this] { DidFinishLoad(); });
-    QObject::connect(FWeb, &TWebBrowser::urlChanged, &FMain, [this] { UpdateBars(); });
+    QObject::connect(FWeb, &TWebBrowser::urlChanged, &FMain, [this] {
+        KeepStartPageOnOverview();
+        UpdateBars();
+    });
 }
 
 TMainBrowser::~TMainBrowser()
@@ -210,19 +213,38 @@ void TMainBrowser::FollowLook()
 
 void TMainBrowser::Blank(bool APause)
 {
-    if (!APause) {
+    // Only a page from the web is blanked or paused: the overview, an empty
+    // panel and the program's own pages (file:, the word to pick an offer)
+    // stay, so an empty page never greets the user with a pause it did not
+    // have, and an offer's page stays beside its row.
+    const QString address = Address();
+    // The pause page itself gives way to the offer, not to a second pause.
+    if (FOwnPage == opPause || address == QLatin1String("pause:")) {
+        if (!APause)
+            ShowSelectedOwnPage();
+        return;
+    }
+    if (FResting || FArea == baOverview || address.isEmpty() || address == QLatin1String("about:blank")
+        || address.contains(QLatin1String("file:")))
+        return;
+    if (APause)
+        ShowPausePage();
+    else
+        ShowSelectedOwnPage();
+}
+
+void TMainBrowser::ShowSelectedOwnPage()
+{
+    const THubPage page = FMain.Navigation().CurrentPage();
+    TQORDataList* list = ActiveListOf(page);
+    TQORDataEntry* row = list ? list->SelectedItem() : nullptr;
+    if (!row || !row->fCarsData || !DetailListSpec(page)) {
         ShowBlank();
         return;
     }
-    // Only a page from the web is paused: the overview, an empty panel and
-    // the program's own pages (file:, the pause page itself, the word to pick
-    // an offer) stay, so an empty page never greets the user with a pause it
-    // did not have.
-    const QString address = Address();
-    if (FResting || FArea == baOverview || address.isEmpty() || address == QLatin1String("about:blank")
-        || address.contains(QLatin1String("file:")) || address == QLatin1String("pause:"))
-        return;
-    ShowPausePage();
+    Stop();
+    RenderDetailPage(*row->fCarsData, {page, list->DataType(), row->fCarsData->IntID});
+    FShown = ShownKey(page, *row->fCarsData);
 }
 
 QString TMainBrowser::ShownKey(THubPage APage, const TDataEntry& AOffer)
@@ -259,7 +281,9 @@ void TMainBrowser::ShowSelected()
 void TMainBrowser::ShowStartPage(const QString& AURL)
 {
     FStartPage = AURL;
-    LoadURL(AURL);
+    // It may come once the dealer is on a list: the overview shows it when opened.
+    if (FArea == baOverview)
+        LoadURL(AURL);
 }
 
 void TMainBrowser::Place(int AArea)
@@ -413,8 +437,17 @@ void TMainBrowser::DidStartLoad()
     UpdateBars();
 }
 
+void TMainBrowser::KeepStartPageOnOverview()
+{
+    // The engine may end the start page's load after the pane has gone to a
+    // list (it loads it again once its certificate is answered).
+    if (FWeb && FArea && *FArea != baOverview && !FStartPage.isEmpty() && FWeb->url() == QUrl(FStartPage))
+        ShowSelected();
+}
+
 void TMainBrowser::DidFinishLoad()
 {
+    KeepStartPageOnOverview();
     const TProperties& settings = FHub.CurrentProperties();
     if (FWeb && settings.EnableAdvancedPhoneNumberRecognition
         && FWeb->url().toString().contains(QLatin1String("kleinanzeigen.de")))

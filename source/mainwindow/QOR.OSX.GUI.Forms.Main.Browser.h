@@ -43,7 +43,9 @@ public:
     std::optional<TQORBrowserArea> Area() const { return FArea; }
     // The overview's page; DoRestore comes back to it.
     void ShowStartPage(const QString& AURL);
-    // APause shows the idle page, else the empty one.
+    // A page from the web makes way: APause shows the idle page, else beside
+    // a list the selected offer's own page (or the word to pick one). The
+    // program's own pages and the overview stay.
     void Blank(bool APause);
 
     // nullptr with the placeholder.
@@ -102,6 +104,8 @@ public:
     // The load events of the web view.
     void DidStartLoad();
     void DidFinishLoad();
+    // The start page beside a list gives way to the list's own page.
+    void KeepStartPageOnOverview();
     // The page variant of a mobile.de offer on one of the three list pages.
     void MobileBaseUrlChange(THubPage APage);
     // The address of the page variant AItem (0 the listing, 1 the dealer
@@ -125,6 +129,8 @@ private:
 
     // The empty page, also between two pages of offers.
     void Clear();
+    // Beside a list: the selected offer's own rendered page, else the word to pick one.
+    void ShowSelectedOwnPage();
     // The offer's detail page, rendered in a task in the look of now.
     void RenderDetailPage(const TDataEntry& AOffer, const TBrowserPageOwner& AOwner);
     // The template AName (without ".html"; "_dark" added in dark mode); false without it.

@@ -22,7 +22,7 @@ void TMain::JoinPages()
                              ParkingWatch->ReloadPicture(AClass, AOffer);
                          }});
     parts.StockSearch->Join(FHub, *PageServices,
-                            {[this] { FBrowser->ShowBlank(); }, [this] { FStands->PrepareSheet(); },
+                            {[this] { FBrowser->Blank(false); }, [this] { FStands->PrepareSheet(); },
                              [this](const TKFZSearchEntry* AMask) { return PageServices->MaskWindows().ParallelSearch(AMask); },
                              [this] {
                                  FNavigation->SetPage(tpParallelSearch);

@@ -46,7 +46,7 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     SaveFormStates(this, QStringLiteral("TMain"));
     FFirstCheck = true;
     FToolBar = new TMainToolBar(*this, FHub, FHub,
-                                {[this] { return FFrame->PageStack().currentWidget(); }, [this] { FBrowser->ShowBlank(); },
+                                {[this] { return FFrame->PageStack().currentWidget(); }, [this] { FBrowser->Blank(false); },
                                  [this] { FormResize(); }, [this] { return FStands->SheetFrame(); },
                                  [this] { FStands->PrepareSheet(); },
                                  [this](QWidget* AFrame) { FStands->ShowSheet(AFrame); },
@@ -58,14 +58,14 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     FPages = std::make_unique<TMainPages>(FHub, parts);
     FActionStates = new TMainActionStates({{parts.Vehicles, parts.Auctions, parts.Parking, parts.Masks, parts.StockSearch,
                                             parts.PriceRanking, parts.TopOffers},
-                                           parts.Parking, [this] { FBrowser->ShowBlank(); }},
+                                           parts.Parking, [this] { FBrowser->Blank(false); }},
                                           this);
     FFrame->Base().installEventFilter(this);
     FFrame->LoginCover().installEventFilter(this);
     FStands = new TMainStands(FFrame->Base(), FFrame->MainPanel(), *parts.Overview->Browser(), FFrame->SideMenu(),
                               *parts.Vehicles->BrowserPanel(),
                               {[this] { return Navigation().CurrentPage(); }, [this] { Navigation().OverviewClick(); },
-                               [this] { FBrowser->ShowBlank(); }, [this] { return FHub.IsDarkMode(); }},
+                               [this] { FBrowser->Blank(false); }, [this] { return FHub.IsDarkMode(); }},
                               this);
     FStartView = std::make_unique<TMainStartView>(
         *this,

@@ -1,6 +1,5 @@
 #include "QOR.GUI.Masks.Picker.h"
 
-#include "QOR.GUI.CheckListDelegate.h"
 #include "QOR.Utils.Misc.h"
 
 #include <QEvent>
@@ -32,7 +31,6 @@ TMaskPicker::TMaskPicker(const QString& AName, const QString& AListName, QSize A
     FList = new QListWidget(FPopup);
     FList->setObjectName(AListName);
     FList->setAlternatingRowColors(true);
-    FList->setItemDelegate(new TCheckListDelegate(FList));
     FList->installEventFilter(this);
     FList->viewport()->installEventFilter(this);
     layout->addWidget(FList);

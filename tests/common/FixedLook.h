@@ -1,6 +1,9 @@
 #pragma once
-// The fixed look of every window test: the Fusion style, one font and no
-// animations, so that pictures and timings do not depend on the desktop.
+// The fixed look of every window test: the Fusion style under the
+// program's own, one font and no animations, so that pictures and timings
+// do not depend on the desktop.
+
+#include "QOR.GUI.LookStyle.h"
 
 #include <QApplication>
 #include <QFont>
@@ -16,6 +19,7 @@ inline void ChooseFixedStyle()
 // Once the application object exists.
 inline void ApplyFixedLook()
 {
+    TLookStyle::Install();
     QApplication::setEffectEnabled(Qt::UI_General, false);
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
 }

@@ -68,6 +68,7 @@
 #include <QUrl>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWindow>
@@ -832,6 +833,12 @@ TEST_F(Day1, TheMessageCentreOpensOverTheStartPage)
     QWebEngineView* start = PanelBrowser(Window->findChild<QWidget*>(QStringLiteral("pOverview")));
     ASSERT_NE(start, nullptr);
     ASSERT_TRUE(WaitFor([&] { return start->isVisible(); })) << "no start page";
+    // The maker's start page, painted on the screen.
+    const auto text = std::make_shared<QString>();
+    EXPECT_TRUE(WaitFor([&] {
+        start->page()->toPlainText([text](const QString& AText) { *text = AText; });
+        return text->contains(QStringLiteral("Willkommen bei QOR Plus")) && ShowsContent(start);
+    })) << start->url().toString().toStdString() << " shows: " << text->left(200).toStdString();
     OpenSection("exMessageCenter");
     auto* centre = Window->findChild<QWidget*>(QStringLiteral("popMessageCenter"));
     ASSERT_NE(centre, nullptr);
@@ -1142,6 +1149,39 @@ TEST_F(Day1, TheListingsPageOpensInsideTheProgram)
     EXPECT_TRUE(WaitFor([&] { return ShowsContent(page) && SameShare(OnScreen(page), detail) < 0.5; }))
         << "the screen still shows the offer's page";
     Shot(QStringLiteral("12-listing-page"));
+    // ◀ brings the offer's own page back, ▶ the listing page again.
+    const QString listingAddress = page->url().toString();
+    const auto button = [](const char* AName) {
+        auto* found = Window->findChild<QToolButton*>(QString::fromLatin1(AName));
+        EXPECT_NE(found, nullptr) << AName;
+        return found;
+    };
+    QToolButton* back = button("tbCarsBrowserBack");
+    QToolButton* forward = button("tbCarsBrowserForward");
+    ASSERT_TRUE(back && forward);
+    ASSERT_TRUE(WaitFor([&] { return back->isEnabled(); })) << "◀ stays greyed out on the listing page";
+    const QImage listing = OnScreen(page);
+    ASSERT_TRUE(ClickScreen(back->mapToGlobal(back->rect().center())));
+    const auto offersPage = [&] {
+        page->page()->toPlainText([text](const QString& AText) { *text = AText; });
+        return page->url().scheme() != QLatin1String("https") && text->contains(QLatin1String("Inseratsseite"))
+               && text->contains(price);
+    };
+    const bool backDone = WaitFor(offersPage);
+    QString entries;
+    for (int i = 0; i < page->history()->count(); ++i)
+        entries += (i == page->history()->currentItemIndex() ? QStringLiteral(" *") : QStringLiteral(" "))
+                   + page->history()->itemAt(i).url().toString().left(40);
+    EXPECT_TRUE(backDone) << page->url().toString().left(80).toStdString() << " shows: "
+                           << text->left(200).toStdString() << "; history:" << entries.toStdString();
+    EXPECT_TRUE(WaitFor([&] { return ShowsContent(page) && SameShare(OnScreen(page), listing) < 0.5; }))
+        << "the screen still shows the listing page";
+    Shot(QStringLiteral("12-listing-page-back"));
+    ASSERT_TRUE(WaitFor([&] { return forward->isEnabled(); })) << "▶ stays greyed out on the offer's page";
+    ASSERT_TRUE(ClickScreen(forward->mapToGlobal(forward->rect().center())));
+    EXPECT_TRUE(WaitFor([&] { return page->url().toString() == listingAddress && listingShown(); }))
+        << page->url().toString().left(80).toStdString() << " shows: " << text->left(200).toStdString();
+    Shot(QStringLiteral("12-listing-page-forward"));
 }
 
 // Works in the settings dialog once the tool bar's "Einstellungen" opened it
@@ -1348,6 +1388,30 @@ TEST_F(Day2, TheParkedOfferIsStillThere)
     ASSERT_TRUE(Searching());
     OpenSection("exParkingPlace");
     OpenClassRow(QStringLiteral("ParkingPlace"), QStringLiteral("PKW"));
+    // No row is chosen yet: the pane beside the list says to pick one, on the screen.
+    QWebEngineView* pane = PanelBrowser(Window->ParkingPage().BrowserPanel());
+    ASSERT_NE(pane, nullptr);
+    ASSERT_EQ(Window->ParkingPage().Lists()[sePKW]->SelectedItem(), nullptr);
+    const auto text = std::make_shared<QString>();
+    EXPECT_TRUE(WaitFor([&] {
+        pane->page()->toPlainText([text](const QString& AText) { *text = AText; });
+        return pane->isVisible() && text->contains(QStringLiteral("Wählen Sie ein Angebot")) && ShowsContent(pane);
+    })) << (pane->isVisible() ? "the pane shows: " + text->toStdString() : std::string("the pane is hidden"));
+    // The start-up's start page, asked for late, stays on the overview.
+    text->clear();
+    pane->page()->toPlainText([text](const QString& AText) { *text = AText; });
+    EXPECT_TRUE(WaitFor([&] { return !text->isEmpty(); }));
+    EXPECT_FALSE(text->contains(QStringLiteral("Willkommen"))) << "the overview's page stands beside the list";
+    // The screen shows that page too, not the overview's last picture: the
+    // word to pick is light grey, the start page's heading dark.
+    EXPECT_TRUE(WaitFor([&] {
+        const QImage shown = OnScreen(pane);
+        for (int y = 0; y < shown.height(); y += 2)
+            for (int x = 0; x < shown.width(); x += 2)
+                if (QColor(shown.pixel(x, y)).lightness() < 90)
+                    return false;
+        return !shown.isNull();
+    })) << "the screen beside the list shows another page";
     Shot(QStringLiteral("10-parking-after-restart"));
     if (Window->ParkingPage().Lists()[sePKW]->RowCount() == 0)
         GTEST_SKIP() << "waits for: the hits of the first day's car mask";
@@ -1478,6 +1542,14 @@ TEST_F(Day2, TheStockSearchForAMakeBringsItsResultsWithPictures)
     QString why;
     EXPECT_TRUE(WaitFor([&] { return PicturePainted(results, 0, &why); })) << why.toStdString();
     Shot(QStringLiteral("23-stock-results"));
+    // Beside the results the pane says to pick one, on the screen.
+    QWebEngineView* pane = PanelBrowser(Window->StockSearchPage().BrowserPanel());
+    ASSERT_NE(pane, nullptr);
+    const auto text = std::make_shared<QString>();
+    EXPECT_TRUE(WaitFor([&] {
+        pane->page()->toPlainText([text](const QString& AText) { *text = AText; });
+        return pane->isVisible() && text->contains(QStringLiteral("Wählen Sie ein Angebot")) && ShowsContent(pane);
+    })) << (pane->isVisible() ? "the pane shows: " + text->toStdString() : std::string("the pane is hidden"));
 }
 
 TEST_F(Day2, SIGTERMEndsTheProgramAsAQuitDoes)

@@ -35,6 +35,7 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QJsonDocument>
@@ -606,6 +607,49 @@ TEST_F(PropertiesDialog, TheSoundsFileDialogOpensInTheMusicFolderWithAnEmptyName
         EXPECT_TRUE(C<QLineEdit>(*window, "peUserSoundFile")->text().isEmpty());
     }
     afterwards.emplace(messages, [this](const QString&, const QString&, bool) { return ChosenFile; });
+}
+
+// An unticked check box and radio button can be seen in either look: some
+// part of the box stands out from the panel behind it at 3:1, as a
+// control's outline must.
+TEST_F(PropertiesDialog, TheBoxesCanBeSeenInBothLooks)
+{
+    for (const bool dark : {false, true}) {
+        qortest::SetDark(dark);
+        auto window = Open(true, IsMetalSupported());
+        auto* counter = C<QAbstractButton>(*window, "pchkVehicleCounter");
+        auto* own = C<QAbstractButton>(*window, "pchkUserSound");
+        ASSERT_TRUE(counter && own);
+        for (int page = 0; page < 6 && !counter->isVisible(); ++page)
+            window->SelectPage(page);
+        ASSERT_TRUE(counter->isVisible());
+        if (counter->isChecked())
+            QTest::mouseClick(counter, Qt::LeftButton);
+        ASSERT_FALSE(counter->isChecked());
+        ASSERT_FALSE(own->isChecked());
+        QCoreApplication::sendPostedEvents();
+        const QImage picture = qortest::Screenshot(*window, dark ? QStringLiteral("properties_boxes_dark")
+                                                                 : QStringLiteral("properties_boxes_light"));
+        for (QAbstractButton* box : {counter, own}) {
+            QStyleOptionButton option;
+            option.initFrom(box);
+            const bool check = qobject_cast<QCheckBox*>(box) != nullptr;
+            const QRect indicator =
+                box->style()
+                    ->subElementRect(check ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &option, box)
+                    .translated(box->mapTo(window.get(), QPoint(0, 0)));
+            const QPoint beside = box->mapTo(window.get(), QPoint(-3, box->height() / 2));
+            const QColor ground = picture.pixelColor(beside);
+            double best = 1;
+            for (int y = indicator.top(); y <= indicator.bottom(); ++y)
+                for (int x = indicator.left(); x <= indicator.right(); ++x)
+                    best = std::max(best, qortest::ContrastRatio(picture.pixelColor(x, y), ground));
+            EXPECT_GE(best, 3.0) << (dark ? "dark " : "light ") << box->objectName().toStdString() << " on "
+                                 << ground.name().toStdString();
+        }
+        window->close();
+    }
+    qortest::SetDark(false);
 }
 
 TEST_F(PropertiesDialog, PicturesOfEveryPage)

@@ -13,6 +13,7 @@
 #include "qordatalist_table.h"
 
 #include <QScrollBar>
+#include <QHeaderView>
 #include <QTest>
 #include <QToolButton>
 
@@ -67,6 +68,10 @@ TEST_F(MainTable, BesideThePaneTheCarTableShowsLogosAndTheUsualTextsWhole)
         << "no pane beside the list";
     TQORDataList& cars = *Main->VehiclesPage().Lists()[sePKW];
     FillCars(cars);
+    // The table is made in the dark look, then the desktop switches the
+    // look twice (without a desktop portal it arrives as a new palette).
+    qortest::SetDark(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Hub->IsDarkMode(); }, 10000));
     QTest::mouseClick(Main->findChild<QToolButton*>(QStringLiteral("tbVehiclesListTypeTable")), Qt::LeftButton);
     TQORDataListTable* table = cars.TableView();
     ASSERT_TRUE(table);
@@ -74,10 +79,10 @@ TEST_F(MainTable, BesideThePaneTheCarTableShowsLogosAndTheUsualTextsWhole)
     const int marketplace = ColumnOf(*table, tcMarketplace);
     const int seller = ColumnOf(*table, tcOfferor);
     const int build = ColumnOf(*table, tcBuild);
-    for (const bool dark : {false, true}) {
+    for (const bool dark : {true, false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
-        Hub->SetDarkMode(dark);
-        Main->Frame().UpdateTheme(dark);
+        qortest::SetDark(dark);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Hub->IsDarkMode() == dark; }, 10000));
         // The table has its place beside the pane once the window's layout is done.
         ASSERT_TRUE(QTest::qWaitFor([&] {
             return table->isVisible() && table->viewport()->width() > 0
@@ -92,6 +97,10 @@ TEST_F(MainTable, BesideThePaneTheCarTableShowsLogosAndTheUsualTextsWhole)
             EXPECT_LE(table->columnViewportPosition(column) + table->columnWidth(column), table->viewport()->width())
                 << "column " << column << " lies beyond " << table->viewport()->width() << " px";
         const QImage shot = qortest::Screenshot(*table, dark ? "main_cars_table_dark" : "main_cars_table_light");
+        // The column titles stand on a ground of the look.
+        const QHeaderView* header = table->horizontalHeader();
+        const int head = qortest::BackgroundLightness(shot.copy(QRect(header->mapTo(table, QPoint(0, 0)), header->size())));
+        EXPECT_EQ(head < 128, dark) << "the header's ground has lightness " << head;
         const QFontMetrics metrics(table->font());
         for (int row = 0; row < table->model()->rowCount(); ++row) {
             const QModelIndex mp = table->model()->index(row, marketplace);

@@ -17,7 +17,11 @@
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.OSX.GUI.Forms.WebTool.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QTest>
+#include <QTimer>
+#include <QWebEngineHistory>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -236,6 +240,16 @@ protected:
         const QString label = list->Items().Row(index)->fCarsData->CarLabel;
         return WaitUntil([&] { return Web->IsOwnPage() && Web->PageOwner().IntID == AIntID && PageText().contains(label); });
     }
+    // A wide window on the vehicles page with ACount cars, the car AIntID
+    // clicked and its page shown beside the list.
+    void ShowCarBeside(int ACount, const QString& AIntID)
+    {
+        Wide();
+        Main->Navigation().VehiclesClick();
+        AddCars(0, ACount);
+        ClickCar(AIntID);
+        ASSERT_TRUE(Shows(AIntID));
+    }
     bool ShowsPlaceholder() const
     {
         return WaitUntil([&] { return PageText().contains(QStringLiteral("Wählen Sie ein Angebot")); });
@@ -250,11 +264,7 @@ protected:
 
 TEST_F(MainBrowserPane, ARowArrivingAboveTheOneShownIsShownWhenClickedAtTheSamePlace)
 {
-    Wide();
-    Main->Navigation().VehiclesClick();
-    AddCars(0, 1);
-    ClickCar(QStringLiteral("car0"));
-    ASSERT_TRUE(Shows(QStringLiteral("car0")));
+    ASSERT_NO_FATAL_FAILURE(ShowCarBeside(1, QStringLiteral("car0")));
     // A new hit takes the top row; the user clicks the top row again.
     AddCars(1, 1);
     TQORDataList* list = Main->VehiclesPage().Lists()[sePKW];
@@ -266,11 +276,7 @@ TEST_F(MainBrowserPane, ARowArrivingAboveTheOneShownIsShownWhenClickedAtTheSameP
 
 TEST_F(MainBrowserPane, BackFromTheListingOpenedOnTheOffersPageReturnsToThatPage)
 {
-    Wide();
-    Main->Navigation().VehiclesClick();
-    AddCars(0, 1);
-    ClickCar(QStringLiteral("car0"));
-    ASSERT_TRUE(Shows(QStringLiteral("car0")));
+    ASSERT_NO_FATAL_FAILURE(ShowCarBeside(1, QStringLiteral("car0")));
     ASSERT_TRUE(qortest::WaitForFirstPaint(*Web));
     ClickElement(*Web, QStringLiteral("a.button[href^=\"http\"]"));
     ASSERT_TRUE(WaitUntil([this] { return Web->url().scheme().startsWith(QLatin1String("http")); }))
@@ -280,6 +286,102 @@ TEST_F(MainBrowserPane, BackFromTheListingOpenedOnTheOffersPageReturnsToThatPage
     ASSERT_TRUE(WaitUntil([&] { return back->isEnabled(); }));
     QTest::mouseClick(back, Qt::LeftButton);
     EXPECT_TRUE(Shows(QStringLiteral("car0"))) << Web->url().toString().left(80).toStdString();
+}
+
+// A dialog of the tool bar blanks only a page from the web: beside the list
+// the selected offer's own page stays or comes back, never the word to pick
+// one while a row is selected.
+class MainBrowserPaneDialog : public MainBrowserPane, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MainBrowserPaneDialog, TheSelectedOffersPageStaysBesideTheListWhileTheDialogIsOpenAndAfter)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowCarBeside(2, QStringLiteral("car1")));
+    if (QString::fromLatin1(GetParam()) == QLatin1String("listing")) {
+        ASSERT_TRUE(qortest::WaitForFirstPaint(*Web));
+        ClickElement(*Web, QStringLiteral("a.button[href^=\"http\"]"));
+        ASSERT_TRUE(WaitUntil([this] { return Web->url().scheme().startsWith(QLatin1String("http")); }));
+    }
+    auto* bar = Main->findChild<QToolBar*>(QStringLiteral("ntMain"));
+    ASSERT_NE(bar, nullptr);
+    QWidget* about = nullptr;
+    for (QAction* action : bar->actions())
+        if (action->objectName() == QLatin1String("acShowAbout"))
+            about = bar->widgetForAction(action);
+    ASSERT_NE(about, nullptr);
+    bool inDialog = false;
+    QString during;
+    QTimer watch;
+    watch.setInterval(50);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        watch.stop();
+        inDialog = true;
+        WaitUntil([&] { return Web->IsOwnPage() && PageText().contains(QLatin1String("Opel Astra")); }, 10000);
+        during = PageText();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    watch.start();
+    QTest::mouseClick(about, Qt::LeftButton);
+    ASSERT_TRUE(inDialog) << "no dialog";
+    EXPECT_FALSE(during.contains(QStringLiteral("Wählen Sie ein Angebot"))) << during.toStdString();
+    EXPECT_TRUE(during.contains(QStringLiteral("Opel Astra"))) << during.left(200).toStdString();
+    EXPECT_TRUE(Shows(QStringLiteral("car1"))) << PageText().left(200).toStdString();
+    Shot(QStringLiteral("mainwindow_pane_after_dialog_") + QString::fromLatin1(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shown, MainBrowserPaneDialog, ::testing::Values("detail", "listing"),
+                         [](const auto& AInfo) { return std::string(AInfo.param); });
+
+// The listing reached without a click the engine saw (a script, or a click
+// whose activation came too late under load) still leaves the offer's own
+// page one ◀ back, and ▶ returns to the listing: the engine would pass over
+// a page left that way.
+TEST_F(MainBrowserPane, BackFromAListingReachedWithoutAClickReturnsToTheOffersPage)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowCarBeside(1, QStringLiteral("car0")));
+    Evaluate(*Web, QStringLiteral("(function(){location.href=document.querySelector('a.button[href^=\"http\"]').href;"
+                                  "return 1;})()"));
+    ASSERT_TRUE(WaitUntil([this] { return Web->url().scheme().startsWith(QLatin1String("http")) && !Web->IsLoading(); }))
+        << Web->url().toString().toStdString();
+    const QUrl listing = Web->url();
+    auto* back = Main->findChild<QToolButton*>(QStringLiteral("tbCarsBrowserBack"));
+    auto* forward = Main->findChild<QToolButton*>(QStringLiteral("tbCarsBrowserForward"));
+    ASSERT_TRUE(back && forward);
+    ASSERT_TRUE(WaitUntil([&] { return back->isEnabled(); })) << "◀ greyed out";
+    QString entries;
+    for (int i = 0; i < Web->history()->count(); ++i)
+        entries += Web->history()->itemAt(i).url().toString().left(60) + QLatin1Char(' ');
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_TRUE(Shows(QStringLiteral("car0"))) << Web->url().toString().left(80).toStdString() << ": "
+                                               << PageText().left(100).toStdString() << "; history "
+                                               << entries.toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return forward->isEnabled(); })) << "▶ greyed out";
+    QTest::mouseClick(forward, Qt::LeftButton);
+    EXPECT_TRUE(WaitUntil([&] { return Web->url() == listing; })) << Web->url().toString().left(80).toStdString();
+}
+
+// The start-up's last step asks for the overview's page once its sheet has
+// gone; a dealer already on a list keeps the word to pick an offer beside
+// it, and the overview shows the page when it is opened.
+TEST_F(MainBrowserPane, AStartPageArrivingLateStaysOffTheListsPane)
+{
+    Wide();
+    Main->Navigation().VehiclesClick();
+    AddCars(0, 1);
+    ASSERT_TRUE(ShowsPlaceholder());
+    const QString start = StandIn->BaseURL() + QStringLiteral("/normal_de_macos/?ver=1");
+    Main->StartView().ShowStartPage(start);
+    const auto startShown = [&] { return Web->url().path() == QLatin1String("/normal_de_macos/"); };
+    EXPECT_FALSE(startShown());
+    EXPECT_TRUE(ShowsPlaceholder()) << Web->url().toString().toStdString();
+    // The engine may still bring the page it had on its way for the overview.
+    Web->LoadURL(start);
+    EXPECT_TRUE(WaitUntil([&] { return !startShown() && !Web->IsLoading(); })) << Web->url().toString().toStdString();
+    EXPECT_TRUE(ShowsPlaceholder()) << Web->url().toString().toStdString();
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exOverview")));
+    EXPECT_TRUE(WaitUntil(startShown)) << Web->url().toString().toStdString();
 }
 
 class MainBrowserPaneLook : public MainBrowserPane, public ::testing::WithParamInterface<bool> {};
@@ -428,6 +530,32 @@ TEST_P(MainBrowserFollowsLook, TheOwnPageShownTakesTheLookAtLoadAndWhenItChanges
     }
     if (shown == QLatin1String("detail")) {
         EXPECT_EQ(Web->PageOwner().IntID, QStringLiteral("car1"));
+    }
+}
+
+// A page that paints nothing (an empty page, a web page on its way, as the
+// start page after the login) shows the look's base colour, also after a
+// switch of the look.
+TEST_F(MainBrowserFollowsLook, AnEmptyPageTakesTheLookAtLoadAndWhenItChanges)
+{
+    qortest::SetDark(true);
+    Wide();
+    Main->Browser().LoadURL(QStringLiteral("about:blank"));
+    const auto shown = [&](bool ADark) {
+        return WaitUntil([&] {
+            if (Web->url().toString() != QLatin1String("about:blank") || Web->IsLoading())
+                return false;
+            const QImage shot = Web->grab().toImage();
+            const int lightness = qortest::BackgroundLightness(shot);
+            return !shot.isNull() && (ADark ? lightness < 80 : lightness > 200);
+        });
+    };
+    EXPECT_TRUE(shown(true)) << "dark at load";
+    Shot(QStringLiteral("mainwindow_look_empty"));
+    for (const bool dark : {false, true}) {
+        qortest::SetDark(dark);
+        ASSERT_TRUE(WaitUntil([&] { return Hub->IsDarkMode() == dark; }));
+        EXPECT_TRUE(shown(dark)) << (dark ? "dark" : "light") << " after the switch";
     }
 }
 
