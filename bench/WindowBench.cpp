@@ -11,9 +11,10 @@
 //    the longest from one second into the phase, after the detail page
 //    that the phase's first click opened has come up, lat_p99_settled_ms
 //    the p99 from then on;
-//    BM_Window/3/0 runs the 3 a second phase without that timer and without
-//    the limits, for the CPU alone: the timer's 200 wake-ups a second are the
-//    benchmark's, not the window's;
+//    BM_Window/3/0 and BM_Window/40/0 run the phases without that timer and
+//    without the minimal programs, for the CPU alone, measured as the runner
+//    beside them is (nothing of the benchmark's wakes them): the timer's 200
+//    wake-ups a second are the benchmark's, not the window's;
 //  - cpu_pct: the process's CPU time over the wall time of the phase (% of
 //    one core); web_cpu_pct the same of the web engine's helper processes;
 //  - rss_start_mb / rss_end_mb: resident set after start and at the end;
@@ -572,7 +573,7 @@ void BM_Window(benchmark::State& state)
             state.counters["load"] = load[0];
     }
 }
-BENCHMARK(BM_Window)->Args({3, 1})->Args({40, 1})->Args({3, 0})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_Window)->Args({3, 1})->Args({40, 1})->Args({3, 0})->Args({40, 0})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // An Xvfb of its own when no display is there, ended with the benchmark.
 pid_t StartXvfb()

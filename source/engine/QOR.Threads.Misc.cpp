@@ -6,10 +6,10 @@
 #include "QOR.Net.HTTP.h"
 #include "QOR.Services.Config.h"
 #include "QOR.Utils.Misc.h"
+#include "QOR.Utils.Pictures.h"
 
 #include <QBuffer>
 #include <QImage>
-#include <QImageReader>
 #include <QPainter>
 
 #include <zlib.h>
@@ -146,21 +146,12 @@ QRect TImageDownload::FitRect(QSize APicture, QSize ABox)
 bool TImageDownload::MakeThumbnail(const QByteArray& AData, double AScale, bool AIsDark, QByteArray& AJPEG)
 {
     AJPEG.clear();
-    QBuffer source;
-    source.setData(AData);
-    source.open(QIODevice::ReadOnly);
-    QImageReader reader(&source);
     const QSize box = ThumbnailSize(AScale);
-    const QSize full = reader.size();
     QRect drawn;
-    if (full.width() > 0 && full.height() > 0) {
-        drawn = FitRect(full, box);
-        // Decoded at the size it is drawn: a JPEG decoder then leaves out
-        // most of a large picture's pixels.
-        if (drawn.width() > 0 && drawn.height() > 0 && drawn.width() < full.width())
-            reader.setScaledSize(drawn.size());
-    }
-    const QImage picture = reader.read();
+    const QImage picture = qor::DecodeForDrawing(AData, [&](QSize AFull) {
+        drawn = FitRect(AFull, box);
+        return drawn.size();
+    });
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0)
         return false;
     if (!drawn.isValid())

@@ -3,9 +3,8 @@
 #include "QOR.Platform.Format.h"
 #include "QOR.Platform.Handover.h"
 #include "QOR.Platform.MainThread.h"
+#include "QOR.Utils.Pictures.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QPainter>
 #include <QThreadPool>
 
@@ -88,13 +87,8 @@ void TVehiclePictures::SetLimit(int AValue)
 
 QImage TVehiclePictures::Decode(const QByteArray& ABytes, const QSize& ASize)
 {
-    QBuffer buffer;
-    buffer.setData(ABytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    QImage image = qor::DecodeForDrawing(ABytes, [&](QSize) { return ASize; });
     // The box is filled whatever the picture's own proportions.
-    reader.setScaledSize(ASize);
-    QImage image = reader.read();
     if (!image.isNull() && image.size() != ASize)
         image = image.scaled(ASize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image;

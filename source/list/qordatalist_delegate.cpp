@@ -35,6 +35,7 @@ QPixmap TQORDataListDelegate::RowPicture(TQORDataEntry& ARow, const QSize& ASize
         FView.NoteStandInPicture();
     canvas.end();
     QPixmapCache::remove(ARow.PixmapKey);
+    TQORDataListView::NoteRowPicture(picture);
     ARow.PixmapKey = QPixmapCache::insert(picture);
     ARow.PixmapSignature = signature;
     return picture;

@@ -18,12 +18,16 @@
 namespace {
 
 int GCacheRows = 30;
+// The row drawn last, in kB: the rows kept are counted in rows of its size,
+// so that narrow rows are not kept by the thousand, nor wide ones beyond
+// the count.
+int GRowKilobytes = 0;
+// Qt's own limit, which its styles count on.
+constexpr int MinCacheKilobytes = 10240;
 
-// About one offer row of a wide window, in kB, at the screen's ratio.
-int RowKilobytes()
+void ApplyCacheLimit()
 {
-    const double ratio = qApp ? qApp->devicePixelRatio() : 1.0;
-    return int(1400 * 100 * 4 * ratio * ratio / 1024);
+    QPixmapCache::setCacheLimit(std::max(MinCacheKilobytes, GCacheRows * GRowKilobytes));
 }
 
 QIcon TopIcon()
@@ -100,7 +104,16 @@ int TQORDataListView::CacheSize()
 void TQORDataListView::SetCacheSize(int ARows)
 {
     GCacheRows = std::max(ARows, 1);
-    QPixmapCache::setCacheLimit(std::max(10240, GCacheRows * RowKilobytes()));
+    ApplyCacheLimit();
+}
+
+void TQORDataListView::NoteRowPicture(const QPixmap& APicture)
+{
+    const int kilobytes = int((qint64(APicture.width()) * APicture.height() * APicture.depth() / 8 + 1023) / 1024);
+    if (kilobytes == GRowKilobytes)
+        return;
+    GRowKilobytes = kilobytes;
+    ApplyCacheLimit();
 }
 
 TQORPainterView TQORDataListView::PainterView() const

@@ -77,6 +77,8 @@ public:
     // offer rows that may be kept.
     static int CacheSize();
     static void SetCacheSize(int ARows);
+    // A row's drawing that goes into the cache: the size of the rows kept.
+    static void NoteRowPicture(const QPixmap& APicture);
 
 Q_SIGNALS:
     void ContextMenuRequested(const QPoint& AGlobalPos);

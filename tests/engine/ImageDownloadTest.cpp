@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QPainter>
 
 namespace {
 
@@ -67,6 +68,41 @@ TEST(ImageDownload, FreeBandsTakeTheSkinsBackground)
             EXPECT_TRUE(Near(thumbnail.pixelColor(100, 5), band)) << format << dark;
             EXPECT_TRUE(Near(thumbnail.pixelColor(100, 135), band)) << format << dark;
             EXPECT_TRUE(Near(thumbnail.pixelColor(100, 70), Qt::red)) << format << dark;
+        }
+    }
+}
+
+// Columns of one pixel, black and white: a filter other than the linear one
+// shows in every column of the thumbnail.
+QImage Stripes(int AWidth, int AHeight)
+{
+    QImage image(AWidth, AHeight, QImage::Format_RGB32);
+    for (int x = 0; x < AWidth; ++x)
+        for (int y = 0; y < AHeight; ++y)
+            image.setPixel(x, y, x % 2 ? 0xFFFFFFFF : 0xFF000000);
+    return image;
+}
+
+TEST(ImageDownload, APictureNotAJPEGIsDrawnWithTheLinearFilter)
+{
+    // Smaller and larger than its box, at either scale.
+    for (const QSize size : {QSize(120, 90), QSize(400, 300), QSize(160, 90)}) {
+        for (const double scale : {1.0, 2.0}) {
+            const QImage picture = Stripes(size.width(), size.height());
+            QByteArray jpeg;
+            ASSERT_TRUE(TImageDownload::MakeThumbnail(Encoded(picture, "PNG"), scale, false, jpeg));
+            QImage expected(TImageDownload::ThumbnailSize(scale), QImage::Format_RGB32);
+            expected.fill(Qt::white);
+            {
+                QPainter painter(&expected);
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                painter.drawImage(TImageDownload::FitRect(size, expected.size()), picture);
+            }
+            QByteArray expectedJPEG;
+            QBuffer buffer(&expectedJPEG);
+            buffer.open(QIODevice::WriteOnly);
+            expected.save(&buffer, "JPG", 94);
+            EXPECT_EQ(jpeg, expectedJPEG) << size.width() << "x" << size.height() << " at " << scale;
         }
     }
 }

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QPixmapCache>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -551,6 +553,42 @@ TEST(ListRows, ATwoFingerSidewaysScrollSwipesTheRowUnderThePointer)
     ASSERT_EQ(list->View()->SwipeButtonRects().size(), 3);
     Click(*list, list->View()->SwipeButtonRects().first().center());
     EXPECT_EQ(maps, QStringList{RowIDs(*list)[2]});
+}
+
+TEST(ListRows, TheRowCacheKeepsAboutItsSizeInRows)
+{
+    // Rows of a narrow list, far smaller than those of a wide window.
+    auto list = MakeCarList(400, 600);
+    const int before = TQORDataListView::CacheSize();
+    const auto restore = qScopeGuard([before] { TQORDataListView::SetCacheSize(before); });
+    constexpr int rows = 100;
+    TQORDataListView::SetCacheSize(rows);
+    AddCars(*list, 4 * rows);
+    // Every row drawn once, a screen at a time.
+    TQORDataListView* view = list->View();
+    QScrollBar* bar = view->verticalScrollBar();
+    QImage screen(list->size(), QImage::Format_ARGB32);
+    for (int value = 0;; value += view->viewport()->height() / 2) {
+        bar->setValue(value);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        list->render(&screen);
+        if (value >= bar->maximum())
+            break;
+    }
+    int cached = 0, kilobytes = 0;
+    for (int i = 0; i < list->Items().Count(); ++i) {
+        QPixmap picture;
+        if (QPixmapCache::find(list->Items().Row(i)->PixmapKey, &picture)) {
+            ++cached;
+            kilobytes = std::max(kilobytes, int(qint64(picture.width()) * picture.height() * picture.depth() / 8 / 1024));
+        }
+    }
+    ASSERT_GT(kilobytes, 0);
+    // Qt's own limit of 10 MB stays the least.
+    const int expected = std::max(rows, 10240 / kilobytes);
+    EXPECT_LE(cached, expected + 1) << kilobytes << " kB a row";
+    EXPECT_GE(cached, expected * 8 / 10);
 }
 
 }  // namespace

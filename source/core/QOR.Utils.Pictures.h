@@ -1,0 +1,21 @@
+#pragma once
+// Decoding a picture that is drawn smaller than it is (list thumbnails).
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+#include <functional>
+
+namespace qor {
+
+// The picture of ABytes for drawing at the size ADrawn gives for its own
+// size (called when the picture's header tells it); null when the bytes are
+// no picture. A JPEG at least twice as wide as
+// it is drawn comes decoded at about that size: its decoder leaves out most
+// of the pixels. Any other picture comes at its own size, for the caller to
+// scale as it draws: the other decoders scale only after decoding, and at
+// several times the cost of that.
+QImage DecodeForDrawing(const QByteArray& ABytes, const std::function<QSize(QSize)>& ADrawn);
+
+}  // namespace qor
