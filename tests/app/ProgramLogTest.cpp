@@ -173,11 +173,15 @@ TEST_F(ProgramLog, ACrashLeavesItsTraceAndTheNextStartSaysSo)
     {
         TRun run(standIn, home.path());
         ASSERT_TRUE(run.WaitFor(QStringLiteral(" I qor.app: main window shown"))) << qPrintable(run.Log());
+        // A sanitizer would report the crash as a fault of its own.
+        if (run.Log().contains(QStringLiteral("no crash trace of our own"))) {
+            run.Signal(SIGTERM);
+            ASSERT_TRUE(run.WaitForEnd());
+            GTEST_SKIP() << "the sanitizer's own handlers report crashes";
+        }
         run.Signal(SIGSEGV);
         ASSERT_TRUE(run.WaitForEnd());
         const QString log = run.Log();
-        if (log.contains(QStringLiteral("no crash trace of our own")))
-            GTEST_SKIP() << "the sanitizer's own handlers report crashes";
         EXPECT_EQ(run.Program().exitStatus(), QProcess::CrashExit);
         EXPECT_EQ(run.Program().exitCode(), SIGSEGV);
         EXPECT_TRUE(log.contains(QStringLiteral(" F qor.app: crashed by signal 11 (SIGSEGV), backtrace:\n")))
