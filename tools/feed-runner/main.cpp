@@ -160,10 +160,10 @@ QString BadArgument(const QStringList& AArguments)
 {
     static const QStringList withValue = {QStringLiteral("--user"), QStringLiteral("--password-file"),
                                           QStringLiteral("--seconds")};
-    for (qsizetype i = 1; i < AArguments.size(); ++i) {
+    // Each option is followed by its value.
+    for (qsizetype i = 1; i < AArguments.size(); i += 2) {
         if (!withValue.contains(AArguments[i]) || i + 1 >= AArguments.size())
             return AArguments[i];
-        ++i;
     }
     return QString();
 }
