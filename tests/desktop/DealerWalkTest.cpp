@@ -1161,7 +1161,12 @@ TEST_F(Day1, TheListingsPageOpensInsideTheProgram)
     ASSERT_TRUE(back && forward);
     ASSERT_TRUE(WaitFor([&] { return back->isEnabled(); })) << "◀ stays greyed out on the listing page";
     const QImage listing = OnScreen(page);
-    ASSERT_TRUE(ClickScreen(back->mapToGlobal(back->rect().center())));
+    int backClicks = 0;
+    QObject clickCounter;  // ends the count with this step
+    QObject::connect(back, &QToolButton::clicked, &clickCounter, [&backClicks] { ++backClicks; });
+    const QPoint backPoint = back->mapToGlobal(back->rect().center());
+    const QWidget* underClick = QApplication::widgetAt(backPoint);
+    ASSERT_TRUE(ClickScreen(backPoint));
     const auto offersPage = [&] {
         page->page()->toPlainText([text](const QString& AText) { *text = AText; });
         return page->url().scheme() != QLatin1String("https") && text->contains(QLatin1String("Inseratsseite"))
@@ -1173,7 +1178,9 @@ TEST_F(Day1, TheListingsPageOpensInsideTheProgram)
         entries += (i == page->history()->currentItemIndex() ? QStringLiteral(" *") : QStringLiteral(" "))
                    + page->history()->itemAt(i).url().toString().left(40);
     EXPECT_TRUE(backDone) << page->url().toString().left(80).toStdString() << " shows: "
-                           << text->left(200).toStdString() << "; history:" << entries.toStdString();
+                           << text->left(200).toStdString() << "; history:" << entries.toStdString()
+                           << "; ◀ took " << backClicks << " click(s), enabled: " << back->isEnabled() << ", under the click: "
+                           << (underClick ? underClick->objectName().toStdString() : std::string("nothing of ours"));
     EXPECT_TRUE(WaitFor([&] { return ShowsContent(page) && SameShare(OnScreen(page), listing) < 0.5; }))
         << "the screen still shows the listing page";
     Shot(QStringLiteral("12-listing-page-back"));
