@@ -84,8 +84,11 @@ void TStartupSequence::Run(const QString& AUsername, const QString& APassword)
         Step("progress sheet", [&] { FProgress = FView.ShowInitStatus(); });
         if (FProgress != nullptr) {
             FProgress->UpdatePauseMs = Timing.ProgressUpdateMs;
+            // The label and bar appear once the sheet stands, not while it moves in.
+            const int ctrlsPause = qBound(0, Timing.ProgressCtrlsPauseMs, Timing.ProgressShownWaitMs);
+            Delay(quint32(ctrlsPause), true);
             FProgress->ShowCtrls();
-            Delay(quint32(Timing.ProgressShownWaitMs), true);
+            Delay(quint32(Timing.ProgressShownWaitMs - ctrlsPause), true);
         }
     }
     FUsername = AUsername;

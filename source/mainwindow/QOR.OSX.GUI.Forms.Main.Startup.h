@@ -51,6 +51,7 @@ public:
 // The sequence's pauses; tests shorten them.
 struct TStartupTiming {
     int ProgressShownWaitMs = 1000;  // after the progress sheet appeared
+    int ProgressCtrlsPauseMs = 250;  // of that, before the sheet's controls show
     int ProgressCloseDelayMs = 2500;
     int ProgressUpdateMs = 100;      // the progress sheet's pause per update
     int ParkedPauseMs = 10;          // after every 20 parked offers of a class

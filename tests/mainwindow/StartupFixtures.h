@@ -14,6 +14,9 @@
 #include "qordatalist_fmx.h"
 #include "uDMMain.h"
 
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QLabel>
 #include <QProgressBar>
 #include <QStringList>
 #include <QTimer>
@@ -44,6 +47,21 @@ public:
     QStringList Calls;
     QStringList Notices;
     QList<int> ProgressValues;
+    // Progress lines that came while the sheet's label or bar was hidden.
+    int HiddenProgressLines = 0;
+    QElapsedTimer SinceSheetShown;
+    // When the sheet's bar appeared, in ms after the sheet.
+    struct TShownAt : QObject {
+        explicit TShownAt(const QElapsedTimer& ASince) : Since(ASince) {}
+        const QElapsedTimer& Since;
+        qint64 Ms = -1;
+        bool eventFilter(QObject*, QEvent* AEvent) override
+        {
+            if (AEvent->type() == QEvent::Show && Ms < 0)
+                Ms = Since.elapsed();
+            return false;
+        }
+    } CtrlsShown{SinceSheetShown};
     QString StartPage;
     std::unique_ptr<TInitStatus> Progress;
     std::unique_ptr<TWaitStatus> Wait;
@@ -75,8 +93,12 @@ public:
         Progress = std::make_unique<TInitStatus>();
         QObject::connect(Progress->ProgressBar, &QProgressBar::valueChanged, [this](int AValue) {
             ProgressValues << AValue;
+            if (Progress->ProgressBar->isHidden() || Progress->lblStatus->isHidden())
+                HiddenProgressLines++;
         });
         Progress->show();
+        SinceSheetShown.start();
+        Progress->ProgressBar->installEventFilter(&CtrlsShown);
         return Progress.get();
     }
     void HideAndCloseInitStatus(int ADelayMs, std::function<void()> AClosed) override

@@ -72,6 +72,7 @@ protected:
     {
         TStartupTiming timing;
         timing.ProgressShownWaitMs = 50;
+        timing.ProgressCtrlsPauseMs = 20;
         timing.ProgressCloseDelayMs = 150;
         timing.ProgressUpdateMs = 5;
         return timing;
@@ -99,6 +100,8 @@ TEST_F(Startup, ManyParkedOffersBringTheProgressSheetAndEveryListFills)
 
     EXPECT_TRUE(view.Calls.contains(QStringLiteral("ShowInitStatus")));
     EXPECT_EQ(view.ProgressValues, (QList<int>{15, 35, 45, 70, 85, 100})) << "1 is the bar's start";
+    EXPECT_GE(view.CtrlsShown.Ms, sequence.Timing.ProgressCtrlsPauseMs) << "the sheet moves in without its controls";
+    EXPECT_EQ(view.HiddenProgressLines, 0) << "every progress line is seen";
     EXPECT_EQ(view.Parking[sePKW]->RowCount(), 120);
     EXPECT_EQ(view.Parking[seBike]->RowCount(), 21);
     EXPECT_EQ(view.Parking[seTrailer]->RowCount(), 9);
