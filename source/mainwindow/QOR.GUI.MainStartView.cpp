@@ -66,7 +66,7 @@ TMainStartView::TMainStartView(TMain& AMain, const TMainStartFrame& AFrame, THub
       FShutdownHub(AShutdown),
       FStartup(AContext, AStartup, ASwitches, *this),
       FShutdown(AContext, AShutdown, *this),
-      FFirstShow(AContext, AFirstShow, *this),
+      FFirstShow(AContext, *this),
       FLoginBridge(AContext, AFirstShow)
 {
     OnStartup = [this] { FStartup.Run(FTmpUsername, FTmpPassword); };

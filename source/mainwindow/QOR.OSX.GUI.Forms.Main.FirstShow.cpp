@@ -89,8 +89,8 @@ void ApplyFirstStartAnswer(TFirstShowRoad ARoad, const TSelectPLZResult& R, TPro
     }
 }
 
-TFirstShow::TFirstShow(THubContext& AContext, THubFirstShow& AHub, TFirstShowView& AView)
-    : CheckForNewInstall([] { return TMiscUtils::CheckForNewInstall(); }), FContext(AContext), FHub(AHub), FView(AView)
+TFirstShow::TFirstShow(THubContext& AContext, TFirstShowView& AView)
+    : CheckForNewInstall([] { return TMiscUtils::CheckForNewInstall(); }), FContext(AContext), FView(AView)
 {
 }
 

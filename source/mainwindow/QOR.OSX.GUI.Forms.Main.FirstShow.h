@@ -48,7 +48,7 @@ public:
 
 class TFirstShow {
 public:
-    TFirstShow(THubContext& AContext, THubFirstShow& AHub, TFirstShowView& AView);
+    TFirstShow(THubContext& AContext, TFirstShowView& AView);
 
     int DecisionDelayMs = 200;
     std::function<bool()> CheckForNewInstall;
@@ -68,7 +68,6 @@ private:
     void ShowLogin();
 
     THubContext& FContext;
-    THubFirstShow& FHub;
     TFirstShowView& FView;
     bool FStarted = false;
     TFirstShowRoad FRoad = frLogin;

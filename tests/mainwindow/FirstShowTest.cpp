@@ -150,7 +150,7 @@ protected:
     qortest::TScopedDataHome Home;
     TDMMain Hub;
     TRecordingFirstShowView View;
-    TFirstShow First{Hub, Hub, View};
+    TFirstShow First{Hub, View};
 };
 
 TEST_F(FirstShow, HidesTheWindowThenShowsItWithTheLoginOnce)
