@@ -90,7 +90,7 @@ void BM_StartToFirstPoll(benchmark::State& state)
         state.PauseTiming();
         auto hub = std::make_unique<TDMMain>();
         auto view = std::make_unique<starttest::TRecordingView>(*hub);
-        TStartupSequence sequence(*hub, *view);
+        TStartupSequence sequence(*hub, *hub, *hub, *view);
         sequence.Timing.ProgressCloseDelayMs = 0;
         if (!waits) {
             sequence.Timing.ProgressShownWaitMs = 0;

@@ -1,11 +1,12 @@
 #include "QOR.GUI.AccountTimers.h"
 
 #include "QOR.Data.Properties.h"
+#include "QOR.Hub.Context.h"
 #include "QOR.Hub.ToolBar.h"
 #include "QOR.Net.Server.Handling.h"
 
-TAccountTimers::TAccountTimers(THubAccountTimers& AHub, TParts AParts, QObject* AParent)
-    : QObject(AParent), FHub(AHub), FParts(std::move(AParts))
+TAccountTimers::TAccountTimers(THubContext& AContext, THubAccountTimers& AHub, TParts AParts, QObject* AParent)
+    : QObject(AParent), FContext(AContext), FHub(AHub), FParts(std::move(AParts))
 {
     tmrUserCheck.setInterval(900000);
     tmrLogged.setInterval(360000);
@@ -17,8 +18,8 @@ TAccountTimers::TAccountTimers(THubAccountTimers& AHub, TParts AParts, QObject* 
 
 void TAccountTimers::tmrUserCheckTimer()
 {
-    TServerHandling* server = FHub.ServerHandling();
-    TPropertiesHandling* settings = FHub.PropertiesHandling();
+    TServerHandling* server = FContext.ServerHandling();
+    TPropertiesHandling* settings = FContext.PropertiesHandling();
     if (!server || !settings)
         return;
     TLoginData login;
@@ -33,8 +34,8 @@ void TAccountTimers::tmrUserCheckTimer()
 
 void TAccountTimers::tmrLoggedTimer()
 {
-    if (TServerHandling* server = FHub.ServerHandling())
-        server->SetStillLogged(FHub.UserData().Name);
+    if (TServerHandling* server = FContext.ServerHandling())
+        server->SetStillLogged(FContext.UserData().Name);
 }
 
 void TAccountTimers::Stop()

@@ -12,6 +12,7 @@
 #include <utility>
 
 class THubAccountTimers;
+class THubContext;
 
 class TAccountTimers : public QObject {
 public:
@@ -22,7 +23,7 @@ public:
     };
 
     // Both timers run from here on.
-    TAccountTimers(THubAccountTimers& AHub, TParts AParts, QObject* AParent);
+    TAccountTimers(THubContext& AContext, THubAccountTimers& AHub, TParts AParts, QObject* AParent);
 
     void tmrUserCheckTimer();
     void tmrLoggedTimer();
@@ -32,6 +33,7 @@ public:
     QTimer tmrLogged;     // 360000 ms
 
 private:
+    THubContext& FContext;
     THubAccountTimers& FHub;
     TParts FParts;
 };

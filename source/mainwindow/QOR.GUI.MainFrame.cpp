@@ -22,11 +22,13 @@
 
 using namespace mainwindow;
 
-TMainFrame::TMainFrame(QMainWindow& AWindow, TMainToolBar& AToolBar, TQORBitmapContainer& ABitmaps, THubFrame& AHub,
-                       THubMasksPage& AMasksHub, std::function<void()> AUserActive, bool AWebEngine)
+TMainFrame::TMainFrame(QMainWindow& AWindow, TMainToolBar& AToolBar, TQORBitmapContainer& ABitmaps,
+                       THubContext& AContext, THubFrame& AHub, THubMasksPage& AMasksHub,
+                       std::function<void()> AUserActive, bool AWebEngine)
     : FWindow(AWindow),
       FToolBar(AToolBar),
       FBitmaps(ABitmaps),
+      FContext(AContext),
       FHub(AHub),
       FMasksHub(AMasksHub),
       FUserActive(std::move(AUserActive))
@@ -120,10 +122,10 @@ void TMainFrame::BuildPages(bool AWebEngine)
     FParts.TopOffers = new TRankedOffersPage(hpTopOffers, FBitmaps, tcMain);
     for (TListPage* page : {static_cast<TListPage*>(FParts.Vehicles), static_cast<TListPage*>(FParts.Parking)})
         page->CountFormat = [this] {
-            return FHub.TranslationHandling() ? FHub.TranslationHandling()->GetMSG(120) : QString();
+            return FContext.TranslationHandling() ? FContext.TranslationHandling()->GetMSG(120) : QString();
         };
-    FParts.Vehicles->DblClickSetting = [this] { return FHub.CurrentProperties().CarsDblClickAction; };
-    FParts.Parking->DblClickSetting = [this] { return FHub.CurrentProperties().ParkingDblClickAction; };
+    FParts.Vehicles->DblClickSetting = [this] { return FContext.CurrentProperties().CarsDblClickAction; };
+    FParts.Parking->DblClickSetting = [this] { return FContext.CurrentProperties().ParkingDblClickAction; };
     connect(FParts.Masks, &TMasksPage::NewMask, this, [this](TSearchEntryType AType) {
         if (OnNewMask)
             OnNewMask(AType);
@@ -153,14 +155,14 @@ void TMainFrame::Join(const TJoined& AParts)
         UpdateTheme(true);
     };
     UpdateTheme(false);
-    FSideMenu->SetSmall(FHub.CurrentProperties().MainMenuMode == 1);
+    FSideMenu->SetSmall(FContext.CurrentProperties().MainMenuMode == 1);
 }
 
 void TMainFrame::UpdateTheme(bool AFromRunning)
 {
     if (!FJoined)
         return;
-    const bool dark = FHub.IsDarkMode();
+    const bool dark = FContext.IsDarkMode();
     const TAppearance::TThemePalettes palettes = TAppearance::ThemePalettes(dark);
     FWindow.setPalette(palettes.Window);
     // Every other window and sheet (settings, report, side windows) takes
@@ -175,7 +177,7 @@ void TMainFrame::UpdateTheme(bool AFromRunning)
     for (TTranslatedDataList* list : FJoined->Pages.DataLists())
         static_cast<TQORDataList*>(list)->SetTheme(theme);
     if (AFromRunning)
-        FHub.ClearCaches(false, false, false);
+        FContext.ClearCaches(false, false, false);
 }
 
 bool TMainFrame::eventFilter(QObject* AObject, QEvent* AEvent)

@@ -5,6 +5,7 @@
 // window holds it and hands its parts to the helpers made after it.
 
 #include "QOR.GUI.MainPages.h"
+#include "QOR.Hub.Context.h"
 #include "QOR.Hub.Frame.h"
 #include "QOR.Hub.Pages.h"
 
@@ -26,8 +27,8 @@ public:
     // AUserActive: a click on the overview's links, which the window's
     // stamp misses. AWebEngine: the overview gets a web view (else a
     // placeholder).
-    TMainFrame(QMainWindow& AWindow, TMainToolBar& AToolBar, TQORBitmapContainer& ABitmaps, THubFrame& AHub,
-               THubMasksPage& AMasksHub, std::function<void()> AUserActive, bool AWebEngine);
+    TMainFrame(QMainWindow& AWindow, TMainToolBar& AToolBar, TQORBitmapContainer& ABitmaps, THubContext& AContext,
+               THubFrame& AHub, THubMasksPage& AMasksHub, std::function<void()> AUserActive, bool AWebEngine);
     ~TMainFrame() override;
 
     // An entry of the new-mask pop-up: the mask window of that class.
@@ -67,6 +68,7 @@ private:
     QMainWindow& FWindow;
     TMainToolBar& FToolBar;
     TQORBitmapContainer& FBitmaps;
+    THubContext& FContext;
     THubFrame& FHub;
     THubMasksPage& FMasksHub;
     std::function<void()> FUserActive;

@@ -31,7 +31,8 @@ constexpr int SmallCacheBelow = 31;
 
 }  // namespace
 
-TMainPages::TMainPages(THubNavigation& AHub, const TParts& AParts) : FHub(AHub), FPages(AParts)
+TMainPages::TMainPages(THubContext& AContext, THubNavigation& AHub, const TParts& AParts)
+    : FContext(AContext), FHub(AHub), FPages(AParts)
 {
     MakeHubLists();
     for (TMenuArea area : Areas)
@@ -80,9 +81,9 @@ void TMainPages::MakeHubLists()
 {
     auto request = [this](TQORImgDataType AImgType) {
         return [this, AImgType](TQORDataListType AType, const QString& AIntID, const QString& AURL) {
-            if (THubPictures* pictures = FHub.Pictures())
+            if (THubPictures* pictures = FContext.Pictures())
                 pictures->DoImageDownload(AImgType, AType, AIntID, AURL, 0, 0, AImgType == idtParking,
-                                          FHub.IsDarkMode());
+                                          FContext.IsDarkMode());
         };
     };
     for (TSearchEntryType type : VehicleClasses) {
@@ -131,8 +132,8 @@ void TMainPages::ClassSeen(TSearchEntryType AType)
 
 void TMainPages::ClearCaches(bool AOnlyVisible)
 {
-    if (FHub.CurrentProperties().MaxCachedVehicles < SmallCacheBelow)
-        FHub.ClearCaches(false, AOnlyVisible, false);
+    if (FContext.CurrentProperties().MaxCachedVehicles < SmallCacheBelow)
+        FContext.ClearCaches(false, AOnlyVisible, false);
 }
 
 void TMainPages::ResetListMargins()

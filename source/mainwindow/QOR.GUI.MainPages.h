@@ -12,6 +12,7 @@
 #include "QOR.GUI.Pages.StockSearch.h"
 #include "QOR.GUI.SideMenu.h"
 #include "QOR.GUI.Translation.h"
+#include "QOR.Hub.Context.h"
 #include "QOR.Hub.Navigation.h"
 #include "QOR.OSX.GUI.Forms.Main.HubList.h"
 
@@ -38,7 +39,7 @@ public:
         TRankedOffersPage *PriceRanking = nullptr, *TopOffers = nullptr;
     };
     // The hub follows the shown list of each area from now on.
-    TMainPages(THubNavigation& AHub, const TParts& AParts);
+    TMainPages(THubContext& AContext, THubNavigation& AHub, const TParts& AParts);
     // The hub forgets the shown lists: they go with the window.
     ~TMainPages() override;
     TMainPages(const TMainPages&) = delete;
@@ -80,6 +81,7 @@ private:
     void MakeHubLists();
     void SetHubActiveList(TMenuArea AArea, TQORDataList* AList);
 
+    THubContext& FContext;
     THubNavigation& FHub;
     TParts FPages;
     std::array<std::unique_ptr<TMainHubList>, VehicleClassCount> FCarsHub, FParkingHub, FMasksHub;

@@ -57,17 +57,17 @@ std::vector<std::unique_ptr<TSearchEntry>> ReadMasks(TDBHandling& ADB, TSearchEn
 
 }  // namespace
 
-TMainStartView::TMainStartView(TMain& AMain, const TMainStartFrame& AFrame, THubStartup& AStartup,
-                               THubShutdown& AShutdown, THubFirstShow& AFirstShow)
+TMainStartView::TMainStartView(TMain& AMain, const TMainStartFrame& AFrame, THubContext& AContext,
+                               THubStartup& AStartup, THubSwitches& ASwitches, THubShutdown& AShutdown,
+                               THubFirstShow& AFirstShow)
     : FMain(AMain),
       FFrame(AFrame),
-      FHub(AStartup),
+      FContext(AContext),
       FShutdownHub(AShutdown),
-      FFirstShowHub(AFirstShow),
-      FStartup(AStartup, *this),
-      FShutdown(AShutdown, *this),
-      FFirstShow(AFirstShow, *this),
-      FLoginBridge(AFirstShow)
+      FStartup(AContext, AStartup, ASwitches, *this),
+      FShutdown(AContext, AShutdown, *this),
+      FFirstShow(AContext, *this),
+      FLoginBridge(AContext, AFirstShow)
 {
     OnStartup = [this] { FStartup.Run(FTmpUsername, FTmpPassword); };
     OnFirstShow = [this] { FFirstShow.Start(&FMain); };
@@ -77,7 +77,7 @@ TMainStartView::TMainStartView(TMain& AMain, const TMainStartFrame& AFrame, THub
 
 void TMainStartView::CheckDatabase()
 {
-    TDBHandling* db = FHub.DBHandling();
+    TDBHandling* db = FContext.DBHandling();
     if (!db || !db->DB || !db->DB->IsOpen())
         return;
     QElapsedTimer took;
@@ -119,12 +119,12 @@ void TMainStartView::DoInitCreate(const QString& AUsername, const QString& APass
         return;
     FTmpUsername = AUsername;
     FTmpPassword = APassword;
-    if (TTranslationHandling* texts = FHub.TranslationHandling())
+    if (TTranslationHandling* texts = FContext.TranslationHandling())
         texts->TranslateForm(FMain.MainPages());
-    const QString title = FHub.TranslationHandling() ? FHub.TranslationHandling()->GetMSG(13) : QString();
+    const QString title = FContext.TranslationHandling() ? FContext.TranslationHandling()->GetMSG(13) : QString();
     FFrame.SideMenu.SetVersionText((title.isEmpty() ? QStringLiteral("QOR Plus") : title) + QLatin1Char('\n') +
                                    TMiscUtils::GetLocalVersion(false));
-    const TProperties& settings = FHub.CurrentProperties();
+    const TProperties& settings = FContext.CurrentProperties();
     if (settings.CarsDefaultView == 1)
         FMain.VehiclesPage().StartWithTables();
     if (settings.ParkingDefaultView == 1)
@@ -151,9 +151,9 @@ void TMainStartView::DoReloadMasks(int AReloadType)
 {
     TMasksPage& page = FMain.MasksPage();
     AReloadType = page.ReloadClass(AReloadType);
-    if (TDBHandling* db = FHub.DBHandling(); AReloadType >= 0 && AReloadType < VehicleClassCount && db)
+    if (TDBHandling* db = FContext.DBHandling(); AReloadType >= 0 && AReloadType < VehicleClassCount && db)
         page.ShowMasks(TSearchEntryType(AReloadType), ReadMasks(*db, TSearchEntryType(AReloadType)));
-    if (TDataHandlingAll* engine = FHub.DataHandling())
+    if (TDataHandlingAll* engine = FContext.DataHandling())
         engine->UpdateSearchEntries(TMasksPage::ReloadStopMode(AReloadType));
 }
 
@@ -171,7 +171,7 @@ bool TMainStartView::QueryClose()
         return FShutdown.ReadyToClose();
     const bool forced = FShutdownHub.ForcedClose();
     if (!forced) {
-        const QString text = FHub.TranslationHandling() ? FHub.TranslationHandling()->GetMSG(33) : QString();
+        const QString text = FContext.TranslationHandling() ? FContext.TranslationHandling()->GetMSG(33) : QString();
         if (TDialogService::MessageDlg(&FMain, TMsgDlgType::mtConfirmation, text, QMessageBox::Yes | QMessageBox::No,
                                        QMessageBox::Yes) != QMessageBox::Yes)
             return false;
@@ -213,7 +213,7 @@ TQORDataList* TMainStartView::ParkingDataList(TSearchEntryType AType)
 
 void TMainStartView::ReloadParkingImages(TSearchEntryType AType)
 {
-    if (THubPictures* pictures = FHub.Pictures(); pictures && AType < VehicleClassCount)
+    if (THubPictures* pictures = FContext.Pictures(); pictures && AType < VehicleClassCount)
         pictures->ReloadParkingImages(FMain.MainPages().ParkingList(AType));
 }
 
@@ -329,7 +329,7 @@ bool TMainStartView::ShowFirstStartWindow(bool AWithLocation, std::function<void
             if (main)
                 done(R);
         },
-        FFirstShowHub.CurrentProperties());
+        FContext.CurrentProperties());
     QObject::connect(&FMain, &QObject::destroyed, window, &QObject::deleteLater);
     return true;
 }

@@ -33,8 +33,8 @@ struct TMainStartFrame {
 
 class TMainStartView : public TStartupView, public TShutdownView, public TFirstShowView {
 public:
-    TMainStartView(TMain& AMain, const TMainStartFrame& AFrame, THubStartup& AStartup, THubShutdown& AShutdown,
-                   THubFirstShow& AFirstShow);
+    TMainStartView(TMain& AMain, const TMainStartFrame& AFrame, THubContext& AContext, THubStartup& AStartup,
+                   THubSwitches& ASwitches, THubShutdown& AShutdown, THubFirstShow& AFirstShow);
 
     // The start-up body after the first login (account data, masks, parked
     // offers, switches, engine); DoInit runs it StartDelayMs after
@@ -101,9 +101,8 @@ private:
 
     TMain& FMain;
     TMainStartFrame FFrame;
-    THubStartup& FHub;
+    THubContext& FContext;
     THubShutdown& FShutdownHub;
-    THubFirstShow& FFirstShowHub;
     TStartupSequence FStartup;
     TShutdownTasks FShutdown;
     TFirstShow FFirstShow;

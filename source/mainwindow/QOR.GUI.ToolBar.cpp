@@ -7,6 +7,7 @@
 #include "QOR.GUI.Pages.Parts.h"
 #include "QOR.GUI.Pages.StockSearch.h"
 #include "QOR.GUI.Translation.h"
+#include "QOR.Hub.Context.h"
 #include "QOR.Hub.NotifyTimers.h"
 #include "QOR.Hub.ToolBar.h"
 #include "QOR.Net.Server.Handling.h"
@@ -47,8 +48,15 @@ constexpr std::array<TSwitchData, tsCount> Switches = {{
 
 }  // namespace
 
-TMainToolBar::TMainToolBar(QMainWindow& AWindow, THubToolBar& AHub, THubFirstShow& ASettingsHost, THost AHost)
-    : QToolBar(&AWindow), FWindow(AWindow), FHub(AHub), FSettingsHost(ASettingsHost), FHost(std::move(AHost))
+TMainToolBar::TMainToolBar(QMainWindow& AWindow, THubContext& AContext, THubSwitches& ASwitches, THubToolBar& AHub,
+                           THubFirstShow& ASettingsHost, THost AHost)
+    : QToolBar(&AWindow),
+      FWindow(AWindow),
+      FContext(AContext),
+      FHubSwitches(ASwitches),
+      FHub(AHub),
+      FSettingsHost(ASettingsHost),
+      FHost(std::move(AHost))
 {
     // The actions belong to the window, as its keys do.
     acShowProperties = NewAction(&FWindow, "acShowProperties", QStringLiteral("Einstellungen"));
@@ -146,12 +154,12 @@ void TMainToolBar::SetTabReachable(bool AReachable)
 
 std::optional<bool> TMainToolBar::SwitchState(TToolSwitch ASwitch) const
 {
-    const THubNotifyTimers* timers = FHub.NotifyTimers();
+    const THubNotifyTimers* timers = FContext.NotifyTimers();
     switch (ASwitch) {
     case tsDirectCall:
-        return FHub.DirectCallStatus();
+        return FHubSwitches.DirectCallStatus();
     case tsSounds:
-        return FHub.SoundsStatus();
+        return FHubSwitches.SoundsStatus();
     case tsEMailNotify:
         return timers ? std::optional<bool>(timers->EnableMails()) : std::nullopt;
     case tsQORNotify:
@@ -164,13 +172,13 @@ std::optional<bool> TMainToolBar::SwitchState(TToolSwitch ASwitch) const
 
 void TMainToolBar::SetSwitchState(TToolSwitch ASwitch, bool AOn)
 {
-    THubNotifyTimers* timers = FHub.NotifyTimers();
+    THubNotifyTimers* timers = FContext.NotifyTimers();
     switch (ASwitch) {
     case tsDirectCall:
-        FHub.SetDirectCallStatus(AOn);
+        FHubSwitches.SetDirectCallStatus(AOn);
         break;
     case tsSounds:
-        FHub.SetSoundsStatus(AOn);
+        FHubSwitches.SetSoundsStatus(AOn);
         break;
     case tsEMailNotify:
         timers->SetMailStatus(AOn);
@@ -191,15 +199,15 @@ void TMainToolBar::SetSwitchIcon(TToolSwitch ASwitch, bool AOn)
 
 void TMainToolBar::SaveSwitches()
 {
-    TProperties& settings = FHub.CurrentProperties();
-    settings.DirectCallActive = FHub.DirectCallStatus();
-    settings.SoundsActive = FHub.SoundsStatus();
-    if (const THubNotifyTimers* timers = FHub.NotifyTimers()) {
+    TProperties& settings = FContext.CurrentProperties();
+    settings.DirectCallActive = FHubSwitches.DirectCallStatus();
+    settings.SoundsActive = FHubSwitches.SoundsStatus();
+    if (const THubNotifyTimers* timers = FContext.NotifyTimers()) {
         settings.AppNotifyActive = timers->EnableAppNotify();
         settings.MailNotifyActive = timers->EnableMails();
     }
     // A failed save is not reported; the next change writes again.
-    if (TPropertiesHandling* handling = FHub.PropertiesHandling())
+    if (TPropertiesHandling* handling = FContext.PropertiesHandling())
         handling->SetProperties(&settings);
 }
 
@@ -209,8 +217,8 @@ void TMainToolBar::Flip(TToolSwitch ASwitch)
     if (!state)
         return;
     const bool on = !*state;
-    if (ASwitch == tsEMailNotify && on && FHub.CurrentProperties().MailNotifyReciever.isEmpty()) {
-        const QString text = FHub.TranslationHandling() ? FHub.TranslationHandling()->GetMSG(161) : QString();
+    if (ASwitch == tsEMailNotify && on && FContext.CurrentProperties().MailNotifyReciever.isEmpty()) {
+        const QString text = FContext.TranslationHandling() ? FContext.TranslationHandling()->GetMSG(161) : QString();
         TDialogService::MessageDlg(&FWindow, TMsgDlgType::mtWarning, text, QMessageBox::Ok);
         return;
     }
@@ -227,13 +235,13 @@ void TMainToolBar::acShowPropertiesExecute()
 {
     if (FWindow.isFullScreen())
         FWindow.showNormal();
-    TTranslationHandling* texts = FHub.TranslationHandling();
-    TPropertiesHandling* settings = FHub.PropertiesHandling();
+    TTranslationHandling* texts = FContext.TranslationHandling();
+    TPropertiesHandling* settings = FContext.PropertiesHandling();
     if (TfrProperties::IsOpen() || !texts || !settings)
         return;
     FHost.BlankBrowser();
-    const int menuMode = FHub.CurrentProperties().MainMenuMode;
-    THubPropertiesHost host(FSettingsHost);
+    const int menuMode = FContext.CurrentProperties().MainMenuMode;
+    THubPropertiesHost host(FContext, FSettingsHost);
     TPropertiesParts parts;
     parts.Host = &host;
     parts.Geocoding = std::make_shared<TQORGoogleMapsGeolocation>();
@@ -241,8 +249,8 @@ void TMainToolBar::acShowPropertiesExecute()
         return TfrGetLocation::Search(texts, false, geocoding, AParent, ALat, ALon);
     };
     TfrProperties::Show(*texts, *settings, std::move(parts), &FWindow);
-    FHub.ReloadProperties();
-    if (menuMode != FHub.CurrentProperties().MainMenuMode)
+    FContext.ReloadProperties();
+    if (menuMode != FContext.CurrentProperties().MainMenuMode)
         FHost.Relayout();
 }
 
@@ -254,13 +262,14 @@ void TMainToolBar::acShowAboutExecute()
 
 void TMainToolBar::acShowSystemStatusExecute()
 {
-    TQORBGWorker* worker = FHub.BackgroundWorker();
+    TQORBGWorker* worker = FContext.BackgroundWorker();
     if (!worker)
         return;
     if (dynamic_cast<TSystemInfo*>(FHost.SheetFrame()))
         return;
     FHost.PrepareSheet();
-    auto* info = new TSystemInfo(nullptr, FHub.UserData().Name, worker->WorkerThread(), FHub.TranslationHandling());
+    auto* info =
+        new TSystemInfo(nullptr, FContext.UserData().Name, worker->WorkerThread(), FContext.TranslationHandling());
     info->setWindowFlags(Qt::Widget);
     connect(info, &QDialog::finished, this, [this] { FHost.SheetClosed(); });
     FHost.ShowSheet(info);

@@ -13,7 +13,9 @@
 
 class QAction;
 class QMainWindow;
+class THubContext;
 class THubFirstShow;
+class THubSwitches;
 class THubToolBar;
 
 // The four switches, in the order of their pictures.
@@ -41,7 +43,8 @@ public:
     };
 
     // ASettingsHost: what the settings window asks of the program.
-    TMainToolBar(QMainWindow& AWindow, THubToolBar& AHub, THubFirstShow& ASettingsHost, THost AHost);
+    TMainToolBar(QMainWindow& AWindow, THubContext& AContext, THubSwitches& ASwitches, THubToolBar& AHub,
+                 THubFirstShow& ASettingsHost, THost AHost);
 
     // Flips the switch, shows and stores it. E-mail without a recipient is
     // refused with a warning; app notification without a mask that uses it
@@ -68,6 +71,8 @@ private:
     void SaveSwitches();
 
     QMainWindow& FWindow;
+    THubContext& FContext;
+    THubSwitches& FHubSwitches;
     THubToolBar& FHub;
     THubFirstShow& FSettingsHost;
     THost FHost;

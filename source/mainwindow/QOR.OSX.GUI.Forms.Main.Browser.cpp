@@ -83,13 +83,15 @@ TWebBrowser* BrowserOf(QWidget& AView)
 
 }  // namespace
 
-TMainBrowser::TMainBrowser(TMain& AMain, THubBrowser& AHub, QWidget& AView, const TPanels& APanels)
-    : FMain(AMain), FHub(AHub), FView(AView), FPanels(APanels), FWeb(BrowserOf(AView)),
-      FDetailTasks(*this, *QThreadPool::globalInstance(), AHub.BackgroundWorker()->WorkerThread())
+TMainBrowser::TMainBrowser(TMain& AMain, THubContext& AContext, THubBrowser& AHub, THubCommands& ACommands,
+                           QWidget& AView, const TPanels& APanels)
+    : FMain(AMain), FContext(AContext), FHub(AHub), FCommands(ACommands), FView(AView), FPanels(APanels),
+      FWeb(BrowserOf(AView)),
+      FDetailTasks(*this, *QThreadPool::globalInstance(), AContext.BackgroundWorker()->WorkerThread())
 {
     // Back after a sheet or a narrow window, the pane shows what the list
     // has selected; a new look reaches the view as a new palette.
-    FDark = FHub.IsDarkMode();
+    FDark = FContext.IsDarkMode();
     FViewWatch = new TViewWatch(FView, [this](QEvent::Type AType) {
         if (AType == QEvent::PaletteChange)
             FollowLook();
@@ -140,7 +142,7 @@ void TMainBrowser::Clear()
     FShown.clear();
     FResting = false;
     FOwnPage = opBlank;
-    FDark = FHub.IsDarkMode();
+    FDark = FContext.IsDarkMode();
     if (FWeb)
         FWeb->ShowAboutBlank(FDark);
     else
@@ -151,7 +153,7 @@ void TMainBrowser::Clear()
 bool TMainBrowser::ShowTemplate(const QString& AName)
 {
     QFile file(GetTemplatesDir() + QLatin1Char('/') + AName
-               + (FHub.IsDarkMode() ? QStringLiteral("_dark.html") : QStringLiteral(".html")));
+               + (FContext.IsDarkMode() ? QStringLiteral("_dark.html") : QStringLiteral(".html")));
     if (!FWeb || !file.open(QIODevice::ReadOnly))
         return false;
     FWeb->LoadFromStrings(QString::fromUtf8(file.readAll()));
@@ -187,15 +189,15 @@ void TMainBrowser::RenderDetailPage(const TDataEntry& AOffer, const TBrowserPage
     FResting = false;
     FOwnPage = opDetail;
     FDetailOwner = AOwner;
-    FDark = FHub.IsDarkMode();
+    FDark = FContext.IsDarkMode();
     FDetailTasks.ShowDetailPage(AOffer, AOwner);
 }
 
 void TMainBrowser::FollowLook()
 {
-    if (FHub.IsDarkMode() == FDark)
+    if (FContext.IsDarkMode() == FDark)
         return;
-    FDark = FHub.IsDarkMode();
+    FDark = FContext.IsDarkMode();
     // A detail page the user went back to is one too.
     const bool detailBack = FOwnPage == opNone && FWeb && FWeb->IsOwnPage() && FWeb->PageOwner().IsSet();
     const TBrowserPageOwner owner = detailBack ? FWeb->PageOwner() : FDetailOwner;
@@ -349,7 +351,7 @@ void TMainBrowser::DoRestore()
 void TMainBrowser::ShowToast(const QString& ACaption, const QString& AMSG, TToastType AType, int ADurationMs,
                              double AFontSize)
 {
-    FHub.ShowToast(ACaption, AMSG, AType, ADurationMs, AFontSize);
+    FContext.ShowToast(ACaption, AMSG, AType, ADurationMs, AFontSize);
 }
 
 TQORDataList* TMainBrowser::ListOf(THubPage APage, TSearchEntryType AType) const
@@ -381,12 +383,12 @@ void TMainBrowser::UpdatePhone(const TBrowserPageOwner& AOwner, const QString& A
 
 void TMainBrowser::MakeCarCall(TDataEntry& AEntry, bool AOpenHP)
 {
-    FHub.MakeCarCall(AEntry, AOpenHP);
+    FCommands.MakeCarCall(AEntry, AOpenHP);
 }
 
 TWaitForCall& TMainBrowser::WaitForCall()
 {
-    return FHub.WaitingCall();
+    return FCommands.WaitingCall();
 }
 
 bool TMainBrowser::OpenURL(const QString& AURL)
@@ -448,7 +450,7 @@ void TMainBrowser::KeepStartPageOnOverview()
 void TMainBrowser::DidFinishLoad()
 {
     KeepStartPageOnOverview();
-    const TProperties& settings = FHub.CurrentProperties();
+    const TProperties& settings = FContext.CurrentProperties();
     if (FWeb && settings.EnableAdvancedPhoneNumberRecognition
         && FWeb->url().toString().contains(QLatin1String("kleinanzeigen.de")))
         FWeb->RunPhoneNumberScript(settings.BrowserForceDesktopView);
@@ -626,7 +628,7 @@ void TMainBrowser::WireLists()
 
 bool TMainBrowser::ShowsRenderedPage(const TDataEntry& AOffer, THubPage APage) const
 {
-    const TProperties& settings = FHub.CurrentProperties();
+    const TProperties& settings = FContext.CurrentProperties();
     const int market = AOffer.fMarketplace;
     if (APage == hpParkingPlace)
         return true;
@@ -672,7 +674,7 @@ void TMainBrowser::ShowListing(const TQORDataList& AList, const TDataEntry& AOff
     const QString address = FHub.GetURL(AOffer, key, false);
     LoadURL(address, AOwner);
     SetMobileBaseUrlChooser(AOwner.Page, AOffer.fMarketplace == mpMobile
-                                             && FHub.CurrentProperties().BrowserMiscMobileBaseUrl == 1);
+                                             && FContext.CurrentProperties().BrowserMiscMobileBaseUrl == 1);
     if (AOwner.Page == hpVehicles)
         FHistory.AddHistoryItem(phtPrevious, HistoryKey(AList), address);
 }

@@ -9,6 +9,8 @@
 
 #include "QOR.GUI.Helpers.BrowserHistory.h"
 #include "QOR.Hub.Browser.h"
+#include "QOR.Hub.Commands.h"
+#include "QOR.Hub.Context.h"
 #include "QOR.OSX.GUI.Browser.Bridge.h"
 #include "QOR.OSX.GUI.Browser.Tasks.h"
 #include "qordatalist_events.h"
@@ -32,8 +34,9 @@ public:
     // The browser's container on each page, in TQORBrowserArea order.
     using TPanels = std::array<QWidget*, baTopOffers + 1>;
     // AView is the window's MainBrowser (a web browser's host, a web browser
-    // or the placeholder).
-    TMainBrowser(TMain& AMain, THubBrowser& AHub, QWidget& AView, const TPanels& APanels);
+    // or the placeholder). ACommands: the seller's call a listing page asks for.
+    TMainBrowser(TMain& AMain, THubContext& AContext, THubBrowser& AHub, THubCommands& ACommands, QWidget& AView,
+                 const TPanels& APanels);
     ~TMainBrowser() override;
 
     QWidget& View() const { return FView; }
@@ -148,7 +151,9 @@ private:
     TQORDataList* ListOf(THubPage APage, TSearchEntryType AType) const;
 
     TMain& FMain;
+    THubContext& FContext;
     THubBrowser& FHub;
+    THubCommands& FCommands;
     QWidget& FView;
     TPanels FPanels;
     std::optional<TQORBrowserArea> FArea;

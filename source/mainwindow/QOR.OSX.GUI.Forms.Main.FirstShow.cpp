@@ -89,8 +89,8 @@ void ApplyFirstStartAnswer(TFirstShowRoad ARoad, const TSelectPLZResult& R, TPro
     }
 }
 
-TFirstShow::TFirstShow(THubFirstShow& AHub, TFirstShowView& AView)
-    : CheckForNewInstall([] { return TMiscUtils::CheckForNewInstall(); }), FHub(AHub), FView(AView)
+TFirstShow::TFirstShow(THubContext& AContext, TFirstShowView& AView)
+    : CheckForNewInstall([] { return TMiscUtils::CheckForNewInstall(); }), FContext(AContext), FView(AView)
 {
 }
 
@@ -105,7 +105,7 @@ void TFirstShow::Start(QObject* AContext)
 
 void TFirstShow::Decide()
 {
-    FRoad = FirstShowDecision(FHub.CurrentProperties(), CheckForNewInstall);
+    FRoad = FirstShowDecision(FContext.CurrentProperties(), CheckForNewInstall);
     if (FRoad != frLogin
         && FView.ShowFirstStartWindow(FRoad != frWizardNewVersion,
                                       [this](const TSelectPLZResult& R) { FirstStartAnswered(R); }))
@@ -119,9 +119,9 @@ void TFirstShow::FirstStartAnswered(const TSelectPLZResult& R)
     if (FRoad == frWizardGermany)
         qor::Guarded("geo data", [&] { geo = std::make_unique<TGeoHandling>(); });
     qor::Guarded("first-start answer", [&] {
-        TProperties& settings = FHub.CurrentProperties();
+        TProperties& settings = FContext.CurrentProperties();
         ApplyFirstStartAnswer(FRoad, R, settings, geo.get());
-        FHub.PropertiesHandling()->SetProperties(&settings);
+        FContext.PropertiesHandling()->SetProperties(&settings);
     });
     ShowLogin();
 }
@@ -134,17 +134,17 @@ void TFirstShow::ShowLogin()
 
 QString THubPropertiesHost::UniqueID() const
 {
-    return FHub.CurrentProperties().UniqueID;
+    return FContext.CurrentProperties().UniqueID;
 }
 
 QString THubPropertiesHost::UserName() const
 {
-    return FHub.UserData().Name;
+    return FContext.UserData().Name;
 }
 
 void THubPropertiesHost::ReloadProperties()
 {
-    FHub.ReloadProperties();
+    FContext.ReloadProperties();
 }
 
 bool THubPropertiesHost::HasNotificationCenter() const
@@ -164,7 +164,7 @@ void THubLoginBridge::DoHalt()
 
 bool THubLoginBridge::IsDarkMode() const
 {
-    return FHub.IsDarkMode();
+    return FContext.IsDarkMode();
 }
 
 void THubLoginBridge::ShowProperties(TTranslationHandling& ATranslation, TPropertiesHandling& AProperties)
@@ -172,7 +172,7 @@ void THubLoginBridge::ShowProperties(TTranslationHandling& ATranslation, TProper
     if (TfrProperties::IsOpen())
         return;
     // Nobody is logged in yet: the phone linking stays off (FIsLogin).
-    THubPropertiesHost host(FHub);
+    THubPropertiesHost host(FContext, FHub);
     TPropertiesParts parts;
     parts.Host = &host;
     parts.Geocoding = std::make_shared<TQORGoogleMapsGeolocation>();

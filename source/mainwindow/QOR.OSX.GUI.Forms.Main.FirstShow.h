@@ -4,6 +4,7 @@
 // comes first (location not chosen yet, or a new program version) or the
 // login window at once. The login window reports to the hub.
 
+#include "QOR.Hub.Context.h"
 #include "QOR.Hub.Lifetime.h"
 #include "QOR.OSX.GUI.Forms.Login.h"
 #include "QOR.OSX.GUI.Forms.Properties.h"
@@ -47,7 +48,7 @@ public:
 
 class TFirstShow {
 public:
-    TFirstShow(THubFirstShow& AHub, TFirstShowView& AView);
+    TFirstShow(THubContext& AContext, TFirstShowView& AView);
 
     int DecisionDelayMs = 200;
     std::function<bool()> CheckForNewInstall;
@@ -66,7 +67,7 @@ public:
 private:
     void ShowLogin();
 
-    THubFirstShow& FHub;
+    THubContext& FContext;
     TFirstShowView& FView;
     bool FStarted = false;
     TFirstShowRoad FRoad = frLogin;
@@ -75,13 +76,14 @@ private:
 // What the settings window asks of the program, answered by the hub.
 class THubPropertiesHost : public TPropertiesHost {
 public:
-    explicit THubPropertiesHost(THubFirstShow& AHub) : FHub(AHub) {}
+    THubPropertiesHost(THubContext& AContext, THubFirstShow& AHub) : FContext(AContext), FHub(AHub) {}
     QString UniqueID() const override;
     QString UserName() const override;
     void ReloadProperties() override;
     bool HasNotificationCenter() const override;
 
 private:
+    THubContext& FContext;
     THubFirstShow& FHub;
 };
 
@@ -89,7 +91,7 @@ private:
 // anyone is logged in (a dealer behind a proxy needs the settings first).
 class THubLoginBridge : public TLoginHub, public TLoginWindows {
 public:
-    explicit THubLoginBridge(THubFirstShow& AHub) : FHub(AHub) {}
+    THubLoginBridge(THubContext& AContext, THubFirstShow& AHub) : FContext(AContext), FHub(AHub) {}
     void LoginOk(const QString& AUsername, const QString& APassword) override;
     void DoHalt() override;
     bool IsDarkMode() const override;
@@ -97,5 +99,6 @@ public:
     int ShowRemoteTool() override;
 
 private:
+    THubContext& FContext;
     THubFirstShow& FHub;
 };

@@ -23,9 +23,10 @@
 
 namespace {
 
-TMaskContext Context(THubMaskWindows& AHub)
+TMaskContext MaskContext(const THubContext& AContext)
 {
-    return {AHub.DBHandling(), AHub.TranslationHandling(), AHub.CurrentProperties().EnableAlphabeticalModelSort};
+    return {AContext.DBHandling(), AContext.TranslationHandling(),
+            AContext.CurrentProperties().EnableAlphabeticalModelSort};
 }
 
 // The new-mask and the edit window of each class's masks; the classes come
@@ -56,7 +57,7 @@ TMaskFrame* MakeWindow(TSearchEntryType AType, TMaskFrame::TMode AMode, const TM
 
 bool TMainMaskWindows::NewMask(TSearchEntryType AType)
 {
-    auto* window = MakeWindow(AType, TMaskFrame::mmNew, Context(FHub));
+    auto* window = MakeWindow(AType, TMaskFrame::mmNew, MaskContext(FContext));
     if (!window)
         return false;
     Present(window);
@@ -65,7 +66,7 @@ bool TMainMaskWindows::NewMask(TSearchEntryType AType)
 
 bool TMainMaskWindows::EditMask(TSearchEntryType AType, const TSearchEntry& AMask)
 {
-    auto* window = MakeWindow(AType, TMaskFrame::mmEdit, Context(FHub));
+    auto* window = MakeWindow(AType, TMaskFrame::mmEdit, MaskContext(FContext));
     if (!window)
         return false;
     window->Entry().Assign(&AMask);
@@ -75,15 +76,16 @@ bool TMainMaskWindows::EditMask(TSearchEntryType AType, const TSearchEntry& AMas
 
 bool TMainMaskWindows::ShowKFZParallelSearch(const TKFZSearchEntry* ASearch)
 {
-    const TProperties& settings = FHub.CurrentProperties();
-    auto* window = new TKFZParallelSearch({Context(FHub), settings.UserLat, settings.UserLon});
+    const TProperties& settings = FContext.CurrentProperties();
+    auto* window = new TKFZParallelSearch({MaskContext(FContext), settings.UserLat, settings.UserLon});
     if (ASearch)
         window->LoadSearch(*ASearch);
-    QObject::connect(window, &TKFZParallelSearch::SearchFound, &FMain,
-                     [hub = &FHub](const TKFZSearchEntry& AFound, const std::vector<const TDataEntry*>& AEntries) {
-                         hub->LastParallelSearch().Assign(&AFound);
-                         hub->ShowAssetSearch(AEntries);
-                     });
+    QObject::connect(
+        window, &TKFZParallelSearch::SearchFound, &FMain,
+        [stock = &FStockSearch](const TKFZSearchEntry& AFound, const std::vector<const TDataEntry*>& AEntries) {
+            stock->LastParallelSearch().Assign(&AFound);
+            stock->ShowAssetSearch(AEntries);
+        });
     Present(window);
     return true;
 }

@@ -2,7 +2,8 @@
 // The mask windows the mask list's commands open, shown as pop-ups over the
 // main window. A saved mask reloads its list and tells the engine.
 
-#include "QOR.Hub.Windows.h"
+#include "QOR.Hub.Context.h"
+#include "QOR.Hub.Pages.h"
 #include "QOR.OSX.GUI.Forms.Main.PageServices.h"
 
 class TMain;
@@ -10,7 +11,10 @@ class TQORMaskBaseForm;
 
 class TMainMaskWindows : public TMaskWindows {
 public:
-    TMainMaskWindows(TMain& AMain, THubMaskWindows& AHub) : FMain(AMain), FHub(AHub) {}
+    TMainMaskWindows(TMain& AMain, THubContext& AContext, THubStockSearch& AStockSearch)
+        : FMain(AMain), FContext(AContext), FStockSearch(AStockSearch)
+    {
+    }
 
     bool NewMask(TSearchEntryType AType) override;
     bool EditMask(TSearchEntryType AType, const TSearchEntry& AMask) override;
@@ -25,5 +29,6 @@ private:
     void Present(TQORMaskBaseForm* AWindow);
 
     TMain& FMain;
-    THubMaskWindows& FHub;
+    THubContext& FContext;
+    THubStockSearch& FStockSearch;
 };

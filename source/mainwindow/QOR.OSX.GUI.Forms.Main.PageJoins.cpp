@@ -14,14 +14,14 @@ using namespace mainwindow;
 void TMain::JoinPages()
 {
     const TMainPages::TParts& parts = FFrame->Parts();
-    parts.Vehicles->Join(FHub, *PageServices, [this](TQORDataList& AList) { FBrowser->ClearListHistory(AList); });
-    parts.Parking->Join(FHub, *PageServices,
+    parts.Vehicles->Join(FHub, FHub, *PageServices, [this](TQORDataList& AList) { FBrowser->ClearListHistory(AList); });
+    parts.Parking->Join(FHub, FHub, *PageServices,
                         {[this] { return ParkingWatch->Ticks() - ParkingWatch->LastParkingCheck; },
                          [this](bool AReCheckDeleted) { ParkingWatch->CheckByHand(AReCheckDeleted); },
                          [this](TSearchEntryType AClass, const TDataEntry& AOffer) {
                              ParkingWatch->ReloadPicture(AClass, AOffer);
                          }});
-    parts.StockSearch->Join(FHub, *PageServices,
+    parts.StockSearch->Join(FHub, FHub, FHub, *PageServices,
                             {[this] { FBrowser->Blank(false); }, [this] { FStands->PrepareSheet(); },
                              [this](const TKFZSearchEntry* AMask) { return PageServices->MaskWindows().ParallelSearch(AMask); },
                              [this] {
@@ -39,7 +39,7 @@ void TMain::JoinPages()
     for (TRankedOffersPage* page : {parts.PriceRanking, parts.TopOffers}) {
         const THubPage kind = page->TopOffers() ? hpTopOffers : hpPriceRanking;
         const int index = page->TopOffers() ? tpTopOffers : tpPriceRanking;
-        page->Join(FHub, FHub, *PageServices,
+        page->Join(FHub, FHub, FHub, *PageServices,
                    {[this, index] { return FNavigation->CurrentPageIndex() == index; },
                     [this, kind, index] {
                         FNavigation->SetPage(index);

@@ -90,7 +90,7 @@ void TMainPageServices::ShowRoute(TQORDataList* AList)
     const TDataEntry* offer = TOfferActions::Selected(AList);
     if (!offer)
         return;
-    const TProperties& settings = FHub.CurrentProperties();
+    const TProperties& settings = FContext.CurrentProperties();
     FMain.Stands().PrepareSheet();
     NotAvailable(FSideWindows->ShowRouteFinder(TRouteEntry{settings.Street, settings.Postalcode, settings.City,
                                                            settings.UserLat, settings.UserLon, QString(),
@@ -101,7 +101,7 @@ void TMainPageServices::ShowRail(TQORDataList* AList)
 {
     if (const TDataEntry* offer = TOfferActions::Selected(AList)) {
         FMain.Stands().PrepareSheet();
-        NotAvailable(FSideWindows->ShowRailInfo(FHub.CurrentProperties().City, offer->City));
+        NotAvailable(FSideWindows->ShowRailInfo(FContext.CurrentProperties().City, offer->City));
     }
 }
 

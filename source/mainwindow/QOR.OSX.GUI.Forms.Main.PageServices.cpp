@@ -19,7 +19,8 @@ const QString NotAvailableText = QStringLiteral("Diese Funktion ist in dieser Ve
 
 }  // namespace
 
-TMainPageServices::TMainPageServices(TMain& AMain, THubCommands& AHub) : QObject(&AMain), FMain(AMain), FHub(AHub)
+TMainPageServices::TMainPageServices(TMain& AMain, THubContext& AContext, THubCommands& AHub)
+    : QObject(&AMain), FMain(AMain), FContext(AContext), FHub(AHub)
 {
     setObjectName(QStringLiteral("MainPageServices"));
     FSideWindows = &FNoSideWindows;
@@ -45,12 +46,12 @@ bool TMainPageServices::CallOpensListing() const
 
 QString TMainPageServices::Text(int ACode, const QString& AFallback) const
 {
-    return mainwindow::MessageText(FHub.TranslationHandling(), ACode, AFallback);
+    return mainwindow::MessageText(FContext.TranslationHandling(), ACode, AFallback);
 }
 
 TParkActions TMainPageServices::Actions()
 {
-    return TParkActions(FHub.DBHandling(), FHub.FileCache(), *this, &FMain);
+    return TParkActions(FContext.DBHandling(), FHub.FileCache(), *this, &FMain);
 }
 
 void TMainPageServices::LaterOnRow(TQORDataList* AList, const TQORDataEntry* ARow,

@@ -8,6 +8,7 @@
 #include "QOR.Defines.h"
 #include "QOR.GUI.Pages.OfferCommands.h"
 #include "QOR.Hub.Commands.h"
+#include "QOR.Hub.Context.h"
 #include "QOR.Hub.View.h"
 #include "QOR.OSX.GUI.Forms.Main.ParkActions.h"
 
@@ -49,7 +50,7 @@ public:
 
 class TMainPageServices : public QObject, public TParkView, public TOfferCommands {
 public:
-    TMainPageServices(TMain& AMain, THubCommands& AHub);
+    TMainPageServices(TMain& AMain, THubContext& AContext, THubCommands& AHub);
     ~TMainPageServices() override;
 
     // Not owned; nullptr gives the windows that say they are not there.
@@ -86,6 +87,7 @@ private:
     void FetchParkedPicture(const TQORDataEntry& AParked, TSearchEntryType AType);
 
     TMain& FMain;
+    THubContext& FContext;
     THubCommands& FHub;
     TSideWindows FNoSideWindows;
     TMaskWindows FNoMaskWindows;

@@ -55,15 +55,15 @@ bool SamePrice(double A, double B)
     return std::fabs(A - B) <= 0.009;
 }
 
-QThreadPool* ParkingPool(THubParkingWatch& AHub)
+QThreadPool* ParkingPool(THubContext& AContext)
 {
-    return AHub.BackgroundWorker() ? &AHub.BackgroundWorker()->WorkerThreadPP() : nullptr;
+    return AContext.BackgroundWorker() ? &AContext.BackgroundWorker()->WorkerThreadPP() : nullptr;
 }
 
 // Runs AWork in the parking-place pool; nothing escapes it.
-void RunInPool(THubParkingWatch& AHub, std::function<void()> AWork)
+void RunInPool(THubContext& AContext, std::function<void()> AWork)
 {
-    if (QThreadPool* pool = ParkingPool(AHub))
+    if (QThreadPool* pool = ParkingPool(AContext))
         qor::StartInPool(*pool, [AWork = std::move(AWork)] {
             try {
                 AWork();
@@ -102,7 +102,7 @@ TQORDataEntry* FindParkedRow(TQORDataList& AList, int AID, int* AIndex)
 // The parking lists as the checks reach them.
 class TMainParkingWatch::TRows : public TParkedRows {
 public:
-    TRows(TMain& AMain, THubParkingWatch& AHub) : FMain(AMain), FHub(AHub) {}
+    TRows(TMain& AMain, THubContext& AContext, THubParkingWatch& AHub) : FMain(AMain), FContext(AContext), FHub(AHub) {}
 
     TQORDataEntry* Row(const TParkedRef& ARef) const
     {
@@ -127,17 +127,18 @@ public:
     void ParkedReport(const TDataEntry& AOffer, int AAlertType) override { FHub.UMPARKING_ENTRY_UPDATE(AOffer, AAlertType); }
     void StoreParked(const TDataEntry& AOffer) override
     {
-        if (TDBHandling* db = FHub.DBHandling())
+        if (TDBHandling* db = FContext.DBHandling())
             db->UpdateDataEntry(AOffer, false);
     }
 
 private:
     TMain& FMain;
+    THubContext& FContext;
     THubParkingWatch& FHub;
 };
 
-TMainParkingWatch::TMainParkingWatch(TMain& AMain, THubParkingWatch& AHub, bool AWithBrowser)
-    : QObject(&AMain), FMain(AMain), FHub(AHub), FRows(std::make_shared<TRows>(AMain, AHub))
+TMainParkingWatch::TMainParkingWatch(TMain& AMain, THubContext& AContext, THubParkingWatch& AHub, bool AWithBrowser)
+    : QObject(&AMain), FMain(AMain), FContext(AContext), FRows(std::make_shared<TRows>(AMain, AContext, AHub))
 {
     Ticks = &Tick;
     FMobileParkingBrowserUpdateTimer.setInterval(UpdateQueueWaitMs);
@@ -233,7 +234,7 @@ void TMainParkingWatch::CheckMobileParkingEntry(const TDataEntry& AOffer, const 
 
 void TMainParkingWatch::AsyncDoThreadUpdate(const TParkedRef& ARef)
 {
-    RunInPool(FHub, [rows = std::weak_ptr<TParkedRows>(FRows), ARef] {
+    RunInPool(FContext, [rows = std::weak_ptr<TParkedRows>(FRows), ARef] {
         TDataUpdateThread check(rows, ARef);
         check.Run();
     });
@@ -260,14 +261,14 @@ std::vector<TQORParkingUpdateVehicle> TMainParkingWatch::CollectVehicles(bool AD
 // passenger cars come back to the main thread in that order.
 void TMainParkingWatch::StartBulkCheck(std::vector<TQORParkingUpdateVehicle> AVehicles, bool ADoReCheckDeleted)
 {
-    if (AVehicles.empty() || !ParkingPool(FHub)) {
+    if (AVehicles.empty() || !ParkingPool(FContext)) {
         RecheckPassengerCars(ADoReCheckDeleted);
         return;
     }
-    const QString user = FHub.UserData().Name;
+    const QString user = FContext.UserData().Name;
     // The guard drops the answers of a window that closed meanwhile.
     const QPointer<QObject> guard(this);
-    RunInPool(FHub, [guard, self = this, user, ADoReCheckDeleted, vehicles = std::move(AVehicles)] {
+    RunInPool(FContext, [guard, self = this, user, ADoReCheckDeleted, vehicles = std::move(AVehicles)] {
         const TQORParkingUpdateAPI api;
         for (const QString& body : BuildCheckVehiclesRequest(vehicles, BulkMaxItems, BulkMaxBytes)) {
             const TQORParkingAPIResult answer = api.ExecuteCheck(body, user);
@@ -486,13 +487,13 @@ void TMainParkingWatch::FlushMobileParkingBrowserAPIUpdates(bool AAsync)
         FMobileParkingBrowserUpdateFlushing = true;
         FMobileParkingBrowserUpdateTimer.stop();
     }
-    const QString user = FHub.UserData().Name;
-    if (!AAsync || !ParkingPool(FHub)) {
+    const QString user = FContext.UserData().Name;
+    if (!AAsync || !ParkingPool(FContext)) {
         FinishMobileParkingBrowserFlush(copy, SendMobileParkingBrowserUpdates(copy, user));
         return;
     }
     const QPointer<QObject> guard(this);
-    RunInPool(FHub, [guard, self = this, user, copy] {
+    RunInPool(FContext, [guard, self = this, user, copy] {
         const bool ok = SendMobileParkingBrowserUpdates(copy, user);
         qor::QueueMainThread(guard, [self, copy, ok] { self->FinishMobileParkingBrowserFlush(copy, ok); });
     });
@@ -536,7 +537,7 @@ void TMainParkingWatch::Shutdown()
 
 void TMainParkingWatch::CheckByHand(bool AReCheckDeleted)
 {
-    FHub.ShowToast(QStringLiteral("Parkplatz"),
+    FContext.ShowToast(QStringLiteral("Parkplatz"),
                    QStringLiteral("Die Parkplatzaktualisierung wurde gestartet. Sie werden bei Änderungen benachrichtigt."),
                    ttInfo, 8000, 15);
     CheckParkingEntries(AReCheckDeleted, true);
@@ -544,7 +545,7 @@ void TMainParkingWatch::CheckByHand(bool AReCheckDeleted)
 
 void TMainParkingWatch::ReloadPicture(TSearchEntryType AClass, const TDataEntry& AOffer)
 {
-    if (THubPictures* pictures = FHub.Pictures())
+    if (THubPictures* pictures = FContext.Pictures())
         pictures->DoImageDownload(idtParking, VehicleClassTable[AClass].ParkingListType, AOffer.IntID, AOffer.PicURL,
                                   0, 0, true, false);
 }

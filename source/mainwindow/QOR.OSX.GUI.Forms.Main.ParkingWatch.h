@@ -9,6 +9,7 @@
 // finds its row again on the main thread and skips a row that went.
 
 #include "QOR.Data.UpdateHandling.h"
+#include "QOR.Hub.Context.h"
 #include "QOR.Hub.ParkingWatch.h"
 #include "QOR.Net.Parking.Update.API.h"
 #include "QOR.Parking.MobileBrowserCheck.h"
@@ -38,7 +39,7 @@ struct TParkingCheckResult {
 class TMainParkingWatch : public QObject {
 public:
     // AWithBrowser: the hidden page check runs in the web engine.
-    TMainParkingWatch(TMain& AMain, THubParkingWatch& AHub, bool AWithBrowser);
+    TMainParkingWatch(TMain& AMain, THubContext& AContext, THubParkingWatch& AHub, bool AWithBrowser);
     ~TMainParkingWatch() override;
 
     // The monotonic clock in ms of the hourly throttle; tests replace it.
@@ -113,7 +114,7 @@ private:
     void FinishMobileParkingBrowserFlush(const std::vector<TQORParkingBrowserUpdate>& ACopy, bool AOk);
 
     TMain& FMain;
-    THubParkingWatch& FHub;
+    THubContext& FContext;
     std::shared_ptr<TParkedRows> FRows;
     std::unique_ptr<TQORParkingBrowserCheck> FBrowserCheck;
     bool FHasChecked = false;

@@ -93,8 +93,12 @@ void TShutdownWatchdog::Start(std::shared_ptr<const std::atomic<bool>> AInProgre
 
 // --- the steps ----------------------------------------------------------------
 
-TShutdownTasks::TShutdownTasks(THubShutdown& AHub, TShutdownView& AView)
-    : Tick(SteadyTick), FHub(AHub), FView(AView), FInProgress(std::make_shared<std::atomic<bool>>(false))
+TShutdownTasks::TShutdownTasks(THubContext& AContext, THubShutdown& AHub, TShutdownView& AView)
+    : Tick(SteadyTick),
+      FContext(AContext),
+      FHub(AHub),
+      FView(AView),
+      FInProgress(std::make_shared<std::atomic<bool>>(false))
 {
 }
 
@@ -114,7 +118,7 @@ void TShutdownTasks::Run()
     FHub.BeginShutdown();
     StopShutdownTimers();
     StartShutdownWatchdog();
-    if (TDataHandlingAll* engine = FHub.DataHandling())
+    if (TDataHandlingAll* engine = FContext.DataHandling())
         qor::Guarded("stopping the search", [engine] { engine->Stop(smAll); });
     RunShutdownLogout(Timing.LogoutMs);
     RunShutdownBackup(Timing.BackupMs);
@@ -134,7 +138,7 @@ void TShutdownTasks::Begin()
 void TShutdownTasks::StopShutdownTimers()
 {
     qor::Guarded("window timers", [this] { FView.StopWindowTimers(); });
-    if (THubNotifyTimers* timers = FHub.NotifyTimers()) {
+    if (THubNotifyTimers* timers = FContext.NotifyTimers()) {
         qor::Guarded("mail timer", [timers] { timers->tmrMailNotify.stop(); });
         qor::Guarded("app timer", [timers] { timers->tmrAppNotify.stop(); });
     }
@@ -151,7 +155,7 @@ void TShutdownTasks::StartShutdownWatchdog()
 
 bool TShutdownTasks::RunShutdownLogout(int TimeoutMS)
 {
-    const QString user = FHub.UserData().Name;
+    const QString user = FContext.UserData().Name;
     if (user.isEmpty())
         return true;
     // A client of the task's own: the hub's may be gone before a task that
@@ -170,13 +174,13 @@ bool TShutdownTasks::RunShutdownLogout(int TimeoutMS)
 
 bool TShutdownTasks::RunShutdownBackup(int TimeoutMS)
 {
-    const qint64 last = FHub.CurrentProperties().LastBackup;
+    const qint64 last = FContext.CurrentProperties().LastBackup;
     if (last != 0 && THubBackup::LocalUnixTime() - last < 86401)
         return true;
     const bool done = FHub.TryMakeDBBackupForShutdown(TimeoutMS, [this] { UpdateShutdownWait(); });
     if (done)
         qor::Guarded("writing the settings", [this] {
-            FHub.PropertiesHandling()->SetProperties(&FHub.CurrentProperties());
+            FContext.PropertiesHandling()->SetProperties(&FContext.CurrentProperties());
         });
     return done;
 }

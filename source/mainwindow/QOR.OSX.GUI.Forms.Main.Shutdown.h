@@ -5,6 +5,7 @@
 // a task that misses its limit is given up, and the watchdog ends the
 // process when the shut-down still runs 31.5 s after it began.
 
+#include "QOR.Hub.Context.h"
 #include "QOR.Hub.Lifetime.h"
 
 #include <QtGlobal>
@@ -88,7 +89,7 @@ private:
 
 class TShutdownTasks {
 public:
-    TShutdownTasks(THubShutdown& AHub, TShutdownView& AView);
+    TShutdownTasks(THubContext& AContext, THubShutdown& AHub, TShutdownView& AView);
     // Ends the shut-down (see End).
     ~TShutdownTasks();
 
@@ -127,6 +128,7 @@ public:
     void UpdateShutdownWait();
 
 private:
+    THubContext& FContext;
     THubShutdown& FHub;
     TShutdownView& FView;
     std::shared_ptr<std::atomic<bool>> FInProgress;

@@ -42,8 +42,8 @@ bool TMainSideWindows::ShowPurchaseConfirmation(const TDataEntry& AEntry)
     if (dynamic_cast<TReport*>(FMain.Stands().SheetFrame()))
         return true;  // one report at a time; the open one keeps its offer
     FMain.Stands().PrepareSheet();
-    auto* report = new TReport(AEntry, FHub.CurrentProperties(), FHub.TranslationHandling());
-    report->SetDarkMode(FHub.IsDarkMode());
+    auto* report = new TReport(AEntry, FContext.CurrentProperties(), FContext.TranslationHandling());
+    report->SetDarkMode(FContext.IsDarkMode());
     new TCloseWatch(*report, FMain);
     FMain.Stands().ShowSheet(report);
     return true;
@@ -52,7 +52,7 @@ bool TMainSideWindows::ShowPurchaseConfirmation(const TDataEntry& AEntry)
 bool TMainSideWindows::ShowWebWindow(TWebToolWindow* AWindow)
 {
     FMain.Stands().PrepareSheet();
-    AWindow->SetDarkMode(FHub.IsDarkMode());
+    AWindow->SetDarkMode(FContext.IsDarkMode());
     new TCloseWatch(*AWindow, FMain);
     FMain.Stands().ShowSheet(AWindow);
     AWindow->tbTop->setFocus();
@@ -84,5 +84,5 @@ bool TMainSideWindows::ShowRailInfo(const QString& AFrom, const QString& ATo)
 
 bool TMainSideWindows::ShowDATValuation(const TDataEntry& AEntry)
 {
-    return ShowWebWindow(new TDAT(AEntry, &FBitmaps, FHub.TranslationHandling()));
+    return ShowWebWindow(new TDAT(AEntry, &FBitmaps, FContext.TranslationHandling()));
 }

@@ -3,7 +3,7 @@
 // window: map place, route, rail connection, valuation and the purchase
 // confirmation.
 
-#include "QOR.Hub.Windows.h"
+#include "QOR.Hub.Context.h"
 #include "QOR.OSX.GUI.Forms.Main.PageServices.h"
 #include "datapainter_fmx.h"
 
@@ -13,8 +13,8 @@ class TWebToolWindow;
 class TMainSideWindows : public TSideWindows {
 public:
     // ABitmaps: the main window's list icons and logos, for the valuation's row.
-    TMainSideWindows(TMain& AMain, THubSideWindows& AHub, const TQORBitmapContainer& ABitmaps)
-        : FMain(AMain), FHub(AHub), FBitmaps(ABitmaps)
+    TMainSideWindows(TMain& AMain, const THubContext& AContext, const TQORBitmapContainer& ABitmaps)
+        : FMain(AMain), FContext(AContext), FBitmaps(ABitmaps)
     {
     }
 
@@ -31,6 +31,6 @@ private:
     bool ShowWebWindow(TWebToolWindow* AWindow);
 
     TMain& FMain;
-    THubSideWindows& FHub;
+    const THubContext& FContext;
     const TQORBitmapContainer& FBitmaps;
 };

@@ -30,7 +30,11 @@ constexpr int PauseEvery = 20;
 
 }  // namespace
 
-TStartupSequence::TStartupSequence(THubStartup& AHub, TStartupView& AView) : FHub(AHub), FView(AView) {}
+TStartupSequence::TStartupSequence(THubContext& AContext, THubStartup& AHub, THubSwitches& ASwitches,
+                                   TStartupView& AView)
+    : FContext(AContext), FHub(AHub), FSwitches(ASwitches), FView(AView)
+{
+}
 
 QString TStartupSequence::StartPageURL()
 {
@@ -56,7 +60,7 @@ int TStartupSequence::ParkedCount() const
     int count = 0;
     try {
         for (int type = sePKW; type <= seFennimo; ++type) {
-            const int parked = FHub.DBHandling()->GetParkingEntriesCount(TSearchEntryType(type));
+            const int parked = FContext.DBHandling()->GetParkingEntriesCount(TSearchEntryType(type));
             if (parked < 0)
                 return 0;
             count += parked;
@@ -70,7 +74,7 @@ int TStartupSequence::ParkedCount() const
 void TStartupSequence::Progress(int APercent, int AMsg)
 {
     if (FProgress != nullptr)
-        FProgress->UpdateProgress(APercent, FHub.TranslationHandling()->GetMSG(AMsg));
+        FProgress->UpdateProgress(APercent, FContext.TranslationHandling()->GetMSG(AMsg));
 }
 
 void TStartupSequence::Run(const QString& AUsername, const QString& APassword)
@@ -132,7 +136,7 @@ void TStartupSequence::Run(const QString& AUsername, const QString& APassword)
 void TStartupSequence::LoadAccount()
 {
     // The answer comes back to the hub through its client.
-    FHub.ServerHandling()->GetUserData(FUsername, FPassword);
+    FContext.ServerHandling()->GetUserData(FUsername, FPassword);
     SendUserVersionAndLang(FUsername);
 }
 
@@ -140,13 +144,13 @@ void TStartupSequence::SendUserVersionAndLang(const QString& AUser)
 {
     if (AUser.isEmpty())
         return;
-    FHub.ServerHandling()->SetUserVersion(AUser, TMiscUtils::GetLocalVersion(false));
-    FHub.ServerHandling()->SetUserLang(AUser, FHub.CurrentProperties().SelectedLanguage);
+    FContext.ServerHandling()->SetUserVersion(AUser, TMiscUtils::GetLocalVersion(false));
+    FContext.ServerHandling()->SetUserLang(AUser, FContext.CurrentProperties().SelectedLanguage);
 }
 
 void TStartupSequence::CleanDatabase()
 {
-    TDBClean().Start(*FHub.DBHandling());
+    TDBClean().Start(*FContext.DBHandling());
 }
 
 void TStartupSequence::LoadMasks()
@@ -159,7 +163,7 @@ void TStartupSequence::LoadMasks()
                 return;
             list->BeginUpdate();
             TObjectList<typename TRow::Mask> masks;
-            qor::Guarded("start-up mask read", [&] { FHub.DBHandling()->GetSearchEntries(masks, false); });
+            qor::Guarded("start-up mask read", [&] { FContext.DBHandling()->GetSearchEntries(masks, false); });
             for (auto mask = masks.rbegin(); mask != masks.rend(); ++mask)
                 qor::Guarded("start-up mask", [&] {
                     auto copy = std::make_unique<typename TRow::Mask>();
@@ -180,7 +184,7 @@ void TStartupSequence::ResetRemovalMarks()
         return;
     data.TempData = false;
     handling.SetTempData(data);
-    FHub.DBHandling()->ResetParking();
+    FContext.DBHandling()->ResetParking();
 }
 
 void TStartupSequence::LoadParking()
@@ -192,7 +196,7 @@ void TStartupSequence::LoadParking()
             if (list == nullptr)
                 return;
             TObjectList<typename TRow::Offer> offers;
-            const bool read = FHub.DBHandling()->GetParkingEntries(offers, -1, QString(), QStringLiteral("0"));
+            const bool read = FContext.DBHandling()->GetParkingEntries(offers, -1, QString(), QStringLiteral("0"));
             list->BeginUpdate();
             for (int i = int(offers.size()) - 1; i >= 0; --i) {
                 qor::Guarded("start-up parked offer",
@@ -241,12 +245,12 @@ void TStartupSequence::RestoreSwitches()
     // Each switch is set to the opposite of its stored state; the window's
     // command then flips it back, updates its button and stores it.
     // The commands write the settings, so the stored states are read first.
-    const TProperties& stored = FHub.CurrentProperties();
+    const TProperties& stored = FContext.CurrentProperties();
     const bool directCall = stored.DirectCallActive, mail = stored.MailNotifyActive;
     const bool app = stored.AppNotifyActive, sounds = stored.SoundsActive;
     const bool hasRecipient = !stored.MailNotifyReciever.isEmpty();
-    THubNotifyTimers* notify = FHub.NotifyTimers();
-    FHub.SetDirectCallStatus(!directCall);
+    THubNotifyTimers* notify = FContext.NotifyTimers();
+    FSwitches.SetDirectCallStatus(!directCall);
     FView.FlipSwitch(tsDirectCall);
     if (hasRecipient) {
         notify->SetMailStatus(!mail);
@@ -256,13 +260,13 @@ void TStartupSequence::RestoreSwitches()
     }
     notify->SetAppNotifyStatus(!app);
     FView.FlipSwitch(tsQORNotify);
-    FHub.SetSoundsStatus(!sounds);
+    FSwitches.SetSoundsStatus(!sounds);
     FView.FlipSwitch(tsSounds);
 }
 
 void TStartupSequence::StartSearch()
 {
-    TDataHandlingAll* engine = FHub.DataHandling();
+    TDataHandlingAll* engine = FContext.DataHandling();
     if (engine == nullptr) {
         FFailures << QStringLiteral("Die Suche ist nicht verfügbar.");
         return;

@@ -8,7 +8,9 @@
 // the program never looks alive while searching nothing.
 
 #include "QOR.Defines.h"
+#include "QOR.Hub.Context.h"
 #include "QOR.Hub.Lifetime.h"
+#include "QOR.Hub.ToolBar.h"
 
 #include <QString>
 #include <QStringList>
@@ -63,7 +65,7 @@ public:
     // More parked offers than this bring the progress sheet.
     static constexpr int ProgressThreshold = 100;
 
-    TStartupSequence(THubStartup& AHub, TStartupView& AView);
+    TStartupSequence(THubContext& AContext, THubStartup& AHub, THubSwitches& ASwitches, TStartupView& AView);
 
     TStartupTiming Timing;
 
@@ -91,7 +93,9 @@ private:
     void RestoreSwitches();
     void StartSearch();
 
+    THubContext& FContext;
     THubStartup& FHub;
+    THubSwitches& FSwitches;
     TStartupView& FView;
     TInitStatus* FProgress = nullptr;
     QStringList FFailures;

@@ -45,17 +45,17 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     FFront = new TWindowFront(*this);
     SaveFormStates(this, QStringLiteral("TMain"));
     FFirstCheck = true;
-    FToolBar = new TMainToolBar(*this, FHub, FHub,
+    FToolBar = new TMainToolBar(*this, FHub, FHub, FHub, FHub,
                                 {[this] { return FFrame->PageStack().currentWidget(); }, [this] { FBrowser->Blank(false); },
                                  [this] { FormResize(); }, [this] { return FStands->SheetFrame(); },
                                  [this] { FStands->PrepareSheet(); },
                                  [this](QWidget* AFrame) { FStands->ShowSheet(AFrame); },
                                  [this] { FStands->SheetClosed(); }});
     addToolBar(Qt::TopToolBarArea, FToolBar);
-    FFrame = std::make_unique<TMainFrame>(*this, *FToolBar, FBitmaps, FHub, FHub,
+    FFrame = std::make_unique<TMainFrame>(*this, *FToolBar, FBitmaps, FHub, FHub, FHub,
                                           [this] { LastUserActivity = qor::Now(); }, UseWebEngine);
     const TMainPages::TParts& parts = FFrame->Parts();
-    FPages = std::make_unique<TMainPages>(FHub, parts);
+    FPages = std::make_unique<TMainPages>(FHub, FHub, parts);
     FActionStates = new TMainActionStates({{parts.Vehicles, parts.Auctions, parts.Parking, parts.Masks, parts.StockSearch,
                                             parts.PriceRanking, parts.TopOffers},
                                            parts.Parking, [this] { FBrowser->Blank(false); }},
@@ -70,12 +70,13 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
     FStartView = std::make_unique<TMainStartView>(
         *this,
         TMainStartFrame{FFrame->Base(), FFrame->LoginCover(), *parts.Overview->Browser(), FFrame->SideMenu(), *FToolBar},
-        AHub, AHub, AHub);
-    FBrowser = std::make_unique<TMainBrowser>(*this, FHub, *parts.Overview->Browser(), FPages->BrowserPanels());
+        AHub, AHub, AHub, AHub, AHub);
+    FBrowser = std::make_unique<TMainBrowser>(*this, FHub, FHub, FHub, *parts.Overview->Browser(),
+                                              FPages->BrowserPanels());
     FBrowser->BuildBars();
-    PageServices = new TMainPageServices(*this, FHub);
-    ParkingWatch = new TMainParkingWatch(*this, FHub, UseWebEngine);
-    FMaskWindows = std::make_unique<TMainMaskWindows>(*this, FHub);
+    PageServices = new TMainPageServices(*this, FHub, FHub);
+    ParkingWatch = new TMainParkingWatch(*this, FHub, FHub, UseWebEngine);
+    FMaskWindows = std::make_unique<TMainMaskWindows>(*this, FHub, FHub);
     PageServices->SetMaskWindows(FMaskWindows.get());
     FSideWindows = std::make_unique<TMainSideWindows>(*this, FHub, FBitmaps);
     PageServices->SetSideWindows(FSideWindows.get());
@@ -96,7 +97,7 @@ TMain::TMain(TDMMain& AHub, QWidget* AParent)
 
     FStartView->CheckDatabase();
 
-    FAccountTimers = new TAccountTimers(FHub,
+    FAccountTimers = new TAccountTimers(FHub, FHub,
                                         {[this] { return FStartView->RunLogin(); },
                                          [this] {
                                              if (ParkingWatch)

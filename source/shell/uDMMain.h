@@ -19,6 +19,7 @@
 #include "QOR.Hub.Backup.h"
 #include "QOR.Hub.Browser.h"
 #include "QOR.Hub.Commands.h"
+#include "QOR.Hub.Context.h"
 #include "QOR.Hub.ControlServer.h"
 #include "QOR.Hub.FeedWatch.h"
 #include "QOR.Hub.Frame.h"
@@ -36,7 +37,6 @@
 #include "QOR.Hub.ToolBar.h"
 #include "QOR.Hub.Update.h"
 #include "QOR.Hub.View.h"
-#include "QOR.Hub.Windows.h"
 #include "QOR.Net.Notify.App.h"
 #include "QOR.Net.Server.Handling.h"
 #include "QOR.OSX.Data.VehicleCounterMenu.h"
@@ -63,11 +63,12 @@ class TDMMain : public QObject,
                 public TQORRemoteDialEvents,
                 public TPriceRankingHub,
                 public TTOPOffersHub,
-                // what the main window's helpers reach, each through its own part
+                // what the main window's parts reach: the context they share,
+                // and each part's own interface
+                public THubContext,
                 public THubCommands,
                 public THubParkingWatch,
-                public THubMaskWindows,
-                public THubSideWindows,
+                public THubStockSearch,
                 public THubRankingPages,
                 public THubBrowser,
                 public THubStartup,
@@ -76,6 +77,7 @@ class TDMMain : public QObject,
                 public THubMasksPage,
                 public THubNavigation,
                 public THubFrame,
+                public THubSwitches,
                 public THubToolBar,
                 public THubAccountTimers {
 public:

@@ -110,7 +110,7 @@ TEST(ShutdownTask, AWaitGivesUpAtItsLimitAndNullIsDone)
     qortest::TScopedDataHome home;
     TDMMain hub;
     TRecordingView view(hub);
-    TShutdownTasks tasks(hub, view);
+    TShutdownTasks tasks(hub, hub, view);
     EXPECT_TRUE(tasks.WaitForShutdownTask(nullptr, 0));
 
     std::atomic<bool> release{false};
@@ -139,7 +139,7 @@ protected:
         qor::SetClock(Clock);
         Hub = std::make_unique<TDMMain>();
         View = std::make_unique<TRecordingView>(*Hub);
-        Tasks = std::make_unique<TShutdownTasks>(*Hub, *View);
+        Tasks = std::make_unique<TShutdownTasks>(*Hub, *Hub, *View);
         Tasks->Watchdog = RecordingWatchdog(Watchdog);
     }
     void TearDown() override

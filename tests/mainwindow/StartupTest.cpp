@@ -88,7 +88,7 @@ TEST_F(Startup, ManyParkedOffersBringTheProgressSheetAndEveryListFills)
     StoreSwitches(true, true, QStringLiteral("haendler@example.org"), false, true);
     auto hub = MakeHub();
     TRecordingView view(*hub);
-    TStartupSequence sequence(*hub, view);
+    TStartupSequence sequence(*hub, *hub, *hub, view);
     sequence.Timing = Quick();
     EXPECT_EQ(sequence.ParkedCount(), 150 + 120) << "the partner sale counts the car table";
 
@@ -139,7 +139,7 @@ TEST_F(Startup, ManyParkedOffersBringTheProgressSheetAndEveryListFills)
     EXPECT_TRUE(qortest::WaitFor([&] { return hub->UserData().Status; }, 10000));
 
     // Then the shut-down: logged out, backed up, within its limits.
-    TShutdownTasks shutdown(*hub, view);
+    TShutdownTasks shutdown(*hub, *hub, view);
     // The watchdog stays out of the test run.
     shutdown.Watchdog.Terminate = [] {};
     shutdown.Watchdog.EndProcess = [](int) {};
@@ -159,7 +159,7 @@ TEST_F(Startup, AHundredParkedOffersLoadWithoutTheSheetAndWithoutARecipientMailS
     StoreSwitches(false, true, QString(), true, false);
     auto hub = MakeHub();
     TRecordingView view(*hub);
-    TStartupSequence sequence(*hub, view);
+    TStartupSequence sequence(*hub, *hub, *hub, view);
     sequence.Timing = Quick();
     ASSERT_EQ(sequence.ParkedCount(), 100);
     sequence.Run(QStringLiteral("demo"), QStringLiteral("demo"));
@@ -187,7 +187,7 @@ TEST_F(Startup, AFailedStepIsReportedAndTheSearchStillStarts)
     auto hub = MakeHub();
     TRecordingView view(*hub);
     view.FailingParking = seTumbril;
-    TStartupSequence sequence(*hub, view);
+    TStartupSequence sequence(*hub, *hub, *hub, view);
     sequence.Timing = Quick();
     sequence.Run(QStringLiteral("demo"), QStringLiteral("demo"));
 

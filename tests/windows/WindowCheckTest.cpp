@@ -369,7 +369,7 @@ TEST_P(WindowCheck, MaskWindows)
 
 TEST_P(WindowCheck, SettingsDialog)
 {
-    THubPropertiesHost host(*Hub);
+    THubPropertiesHost host(*Hub, *Hub);
     TPropertiesParts parts;
     parts.Host = &host;
     TfrProperties window(*Hub->TranslationHandling(), *Hub->PropertiesHandling(), parts, Main.get());

@@ -14,6 +14,7 @@ class QMenu;
 class QToolButton;
 class TDataEntry;
 class THubCommands;
+class THubContext;
 class TOfferActions;
 class TOfferCommands;
 
@@ -72,9 +73,10 @@ private:
 class TVehiclesPage : public TListPage {
 public:
     TVehiclesPage(TQORBitmapContainer& ABitmaps, QWidget* AParent);
-    // The commands start acting once joined; AHub and AShared outlive the
-    // page. AListCleared: a list lost all its rows.
-    void Join(THubCommands& AHub, TOfferCommands& AShared, std::function<void(TQORDataList&)> AListCleared);
+    // The commands start acting once joined; AContext, AHub and AShared
+    // outlive the page. AListCleared: a list lost all its rows.
+    void Join(THubContext& AContext, THubCommands& AHub, TOfferCommands& AShared,
+              std::function<void(TQORDataList&)> AListCleared);
     void UpdateActions() override;
     void CloseExtras();
     std::vector<QAction*> DblClickCommands() const override;
@@ -112,8 +114,9 @@ public:
     };
 
     TParkingPage(TQORBitmapContainer& ABitmaps, QWidget* AParent);
-    // The commands start acting once joined; AHub and AShared outlive the page.
-    void Join(THubCommands& AHub, TOfferCommands& AShared, TWatchJoins AWatch);
+    // The commands start acting once joined; AContext, AHub and AShared
+    // outlive the page.
+    void Join(THubContext& AContext, THubCommands& AHub, TOfferCommands& AShared, TWatchJoins AWatch);
     void UpdateActions() override;
     std::vector<QAction*> DblClickCommands() const override;
     // The refresh waits a minute after a check: ms until it may run again.

@@ -8,7 +8,7 @@
 #include "QOR.Defines.Searches.KFZ.h"
 #include "QOR.GUI.MessageDialog.h"
 #include "QOR.GUI.Pages.Parts.h"
-#include "QOR.Hub.Commands.h"
+#include "QOR.Hub.Context.h"
 #include "qordatalist_fmx.h"
 
 #include <QAction>
@@ -48,9 +48,9 @@ bool StoreEMailNotify(TDBHandling& ADB, TSearchEntryType AType, const TSearchEnt
 
 }  // namespace
 
-void TMasksPage::Join(THubCommands& AHub, TJoins AJoins)
+void TMasksPage::Join(THubContext& AContext, TJoins AJoins)
 {
-    FCommands = &AHub;
+    FContext = &AContext;
     FJoins = std::move(AJoins);
     connect(acMasksEdit, &QAction::triggered, this, [this] { EditSelected(); });
     connect(acMasksDelete, &QAction::triggered, this, [this] { DeleteSelected(); });
@@ -71,7 +71,7 @@ void TMasksPage::Join(THubCommands& AHub, TJoins AJoins)
 
 bool TMasksPage::Confirm(int ACode, const QString& AFallback) const
 {
-    const QString question = mainwindow::MessageText(FCommands->TranslationHandling(), ACode, AFallback);
+    const QString question = mainwindow::MessageText(FContext->TranslationHandling(), ACode, AFallback);
     return TDialogService::MessageDlg(window(), TMsgDlgType::mtConfirmation, question,
                                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         == QMessageBox::Yes;
@@ -79,7 +79,7 @@ bool TMasksPage::Confirm(int ACode, const QString& AFallback) const
 
 void TMasksPage::MasksChanged(TSearchEntryType AType)
 {
-    if (TDataHandlingAll* engine = FCommands->DataHandling())
+    if (TDataHandlingAll* engine = FContext->DataHandling())
         engine->UpdateSearchEntries(ReloadStopMode(AType));
 }
 
@@ -111,7 +111,7 @@ void TMasksPage::DeleteSelected()
     TQORDataEntry* row = list ? list->SelectedItem() : nullptr;
     if (!row || !row->fSearchesData)
         return;
-    if (TDBHandling* db = FCommands->DBHandling())
+    if (TDBHandling* db = FContext->DBHandling())
         RemoveMask(*db, *row->fSearchesData);
     MasksChanged(list->DataType());
     list->DoDeleteRow(list->ItemIndex(), true);
@@ -125,13 +125,13 @@ void TMasksPage::DeleteAll()
     if (!list)
         return;
     list->BeginUpdate();
-    if (TDBHandling* db = FCommands->DBHandling())
+    if (TDBHandling* db = FContext->DBHandling())
         for (int i = list->RowCount() - 1; i >= 0; --i)
             if (TQORDataEntry* row = list->Items().Row(i); row && row->fSearchesData)
                 RemoveMask(*db, *row->fSearchesData);
     list->ClearAll();
     list->EndUpdate();
-    if (TDataHandlingAll* engine = FCommands->DataHandling())
+    if (TDataHandlingAll* engine = FContext->DataHandling())
         engine->UpdateSearchEntries(smAll);
 }
 
@@ -154,7 +154,7 @@ void TMasksPage::StoreSwitch(const TQORDataEntry* ARow, bool (*AStore)(TDBHandli
     TQORDataList* list = ActiveList();
     if (!list || !ARow || !ARow->fSearchesData)
         return;
-    if (TDBHandling* db = FCommands->DBHandling())
+    if (TDBHandling* db = FContext->DBHandling())
         AStore(*db, list->DataType(), *ARow->fSearchesData);
     MasksChanged(list->DataType());
 }

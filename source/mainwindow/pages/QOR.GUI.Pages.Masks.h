@@ -13,7 +13,7 @@
 class QAction;
 class QMenu;
 class TDBHandling;
-class THubCommands;
+class THubContext;
 class TKFZSearchEntry;
 
 class TMasksPage : public TClassListsPage {
@@ -30,8 +30,8 @@ public:
     };
 
     TMasksPage(THubMasksPage& AHub, TQORBitmapContainer& ABitmaps, QWidget* AParent);
-    // The commands start acting once joined; AHub outlives the page.
-    void Join(THubCommands& AHub, TJoins AJoins);
+    // The commands start acting once joined; AContext outlives the page.
+    void Join(THubContext& AContext, TJoins AJoins);
     // An entry of the new-mask pop-up: the class's new-mask window.
     void OpenNewMask(TSearchEntryType AType);
     void UpdateActions() override;
@@ -62,7 +62,7 @@ private:
     QAction *acMasksNew = nullptr, *acMasksEdit = nullptr, *acMasksDelete = nullptr, *acMasksDeleteAll = nullptr,
             *acMasksExtras = nullptr, *acMasksActivateDeactivate = nullptr, *acMasksSearchInAssetSearch = nullptr;
     THubMasksPage& FHub;
-    THubCommands* FCommands = nullptr;
+    THubContext* FContext = nullptr;
     TJoins FJoins;
     QMenu *FExtras = nullptr, *FNew = nullptr, *FMenu = nullptr;
 };

@@ -33,8 +33,9 @@ TOfferActions::TOfferActions(QWidget& APage, const char* APrefix, std::function<
     FPrint = ToolAction(&APage, APrefix, "Print", QStringLiteral("Drucken"));
 }
 
-void TOfferActions::Join(THubCommands& AHub, TOfferCommands& AShared)
+void TOfferActions::Join(THubContext& AContext, THubCommands& AHub, TOfferCommands& AShared)
 {
+    FContext = &AContext;
     FHub = &AHub;
     FShared = &AShared;
     if (!FPrint)

@@ -17,6 +17,7 @@ class QMenu;
 class QWidget;
 class TDataEntry;
 class THubCommands;
+class THubContext;
 class TOfferCommands;
 class TQORDataEntry;
 class TQORDataList;
@@ -27,9 +28,10 @@ public:
     // APrefix names the tool actions ("Vehicles": acVehiclesShowPosition);
     // without one the page has none.
     TOfferActions(QWidget& APage, const char* APrefix, std::function<TQORDataList*()> ACurrent);
-    // The commands act once joined; AHub and AShared outlive the page.
-    void Join(THubCommands& AHub, TOfferCommands& AShared);
+    // The commands act once joined; AContext, AHub and AShared outlive the page.
+    void Join(THubContext& AContext, THubCommands& AHub, TOfferCommands& AShared);
 
+    THubContext& Context() const { return *FContext; }
     THubCommands& Hub() const { return *FHub; }
     TOfferCommands& Shared() const { return *FShared; }
     TQORDataList* Current() const { return FCurrent(); }
@@ -64,6 +66,7 @@ public:
 private:
     QWidget& FPage;
     std::function<TQORDataList*()> FCurrent;
+    THubContext* FContext = nullptr;
     THubCommands* FHub = nullptr;
     TOfferCommands* FShared = nullptr;
     QAction *FShowPosition = nullptr, *FRoute = nullptr, *FRailInfo = nullptr, *FPrint = nullptr;

@@ -9,6 +9,7 @@
 #include "QOR.GUI.Pages.OfferActions.h"
 #include "QOR.GUI.Pages.OfferCommands.h"
 #include "QOR.Hub.Commands.h"
+#include "QOR.Hub.Context.h"
 #include "QOR.OSX.GUI.Forms.Main.ParkingWatch.h"
 #include "QOR.System.FileCache.h"
 
@@ -30,9 +31,9 @@ constexpr int DeleteOldChunk = 20;
 
 }  // namespace
 
-void TParkingPage::Join(THubCommands& AHub, TOfferCommands& AShared, TWatchJoins AWatch)
+void TParkingPage::Join(THubContext& AContext, THubCommands& AHub, TOfferCommands& AShared, TWatchJoins AWatch)
 {
-    FOffers->Join(AHub, AShared);
+    FOffers->Join(AContext, AHub, AShared);
     FWatch = std::move(AWatch);
     connect(acParkingPlaceOpenHP, &QAction::triggered, this, [this] { OpenSelected(); });
     connect(acParkingPlaceMakeCall, &QAction::triggered, this, [this] { Call(TOfferActions::SelectedRow(ActiveList())); });
@@ -159,7 +160,7 @@ void TParkingPage::DeleteUnavailableStep(TSearchEntryType AClass, std::vector<in
         const TQORDataEntry* row = FindParkedRow(*list, AIDs[i], &index);
         if (!row || !row->fCarsData->IsDeleted)
             continue;
-        if (TDBHandling* db = FOffers->Hub().DBHandling())
+        if (TDBHandling* db = FOffers->Context().DBHandling())
             db->RemoveDataEntry(AIDs[i], AClass);
         if (TQORFileCache* cache = FOffers->Hub().FileCache())
             cache->RemoveFromCache(TParkActions::PictureName(*row->fCarsData));

@@ -11,6 +11,7 @@
 #include "QOR.GUI.Pages.OfferActions.h"
 #include "QOR.GUI.Pages.OfferCommands.h"
 #include "QOR.Hub.Commands.h"
+#include "QOR.Hub.Context.h"
 #include "QOR.Hub.Pictures.h"
 #include "QOR.Hub.RankingPages.h"
 #include "QOR.OSX.GUI.Forms.Main.HubList.h"
@@ -39,11 +40,13 @@ TQORDataEntry* StripRow(TQORDataList& AStrip, const TDataEntry& AOffer)
 
 }  // namespace
 
-void TRankedOffersPage::Join(THubRankingPages& AHub, THubCommands& ACommands, TOfferCommands& AShared, TJoins AJoins)
+void TRankedOffersPage::Join(THubContext& AContext, THubRankingPages& AHub, THubCommands& ACommands,
+                             TOfferCommands& AShared, TJoins AJoins)
 {
+    FContext = &AContext;
     FHub = &AHub;
     FJoins = std::move(AJoins);
-    FOffers->Join(ACommands, AShared);
+    FOffers->Join(AContext, ACommands, AShared);
     FStripTarget = std::make_unique<TMainHubList>(*FStrip, pdltUnknown, nullptr);
     FTable->OnSelectionChanged = [this] {
         if (!FQuiet)
@@ -86,7 +89,7 @@ QString TRankedOffersPage::EmptyText() const
     if (!FHub)
         return {};
     const bool top = TopOffers();
-    if (top && !FHub->CurrentProperties().EnableTOPOffers)
+    if (top && !FContext->CurrentProperties().EnableTOPOffers)
         return QStringLiteral("Der Schnäppchen Ticker ist ausgeschaltet.\n"
                               "Einschalten unter Einstellungen → Erweitert: „Schnäppchen Ticker aktivieren“.");
     const TQORPassService* service = top ? static_cast<const TQORPassService*>(FHub->TOPOffers())
@@ -124,8 +127,8 @@ void TRankedOffersPage::FetchStripPicture(TDataEntry& AOffer)
         FStripTarget->UpdatePicture(AOffer.IntID);
         return;
     }
-    THubPictures* pictures = FHub->Pictures();
-    if (pictures && FHub->CurrentProperties().AutoloadPictures)
+    THubPictures* pictures = FContext->Pictures();
+    if (pictures && FContext->CurrentProperties().AutoloadPictures)
         pictures->DownloadFor(FStrip, FStripTarget.get(), AOffer.IntID, AOffer.PicURL);
 }
 
@@ -161,7 +164,7 @@ void TRankedOffersPage::ParkAll()
     if (count == 0)
         return;
     TOfferCommands& shared = FOffers->Shared();
-    if (FHub->GetCurrentParkingCount() + count >= FHub->CurrentProperties().MaxCarsParking()) {
+    if (FOffers->Hub().GetCurrentParkingCount() + count >= FContext->CurrentProperties().MaxCarsParking()) {
         TDialogService::MessageDlg(window(), TMsgDlgType::mtWarning, TooManyParked, QMessageBox::Ok);
         return;
     }
@@ -215,8 +218,8 @@ void TRankedOffersPage::DeleteAll()
 void TRankedOffersPage::MenuClick()
 {
     FJoins.ShowPage();
-    if (FHub->CurrentProperties().MaxCachedVehicles <= 30)
-        FHub->ClearCaches(false, true, false);
+    if (FContext->CurrentProperties().MaxCachedVehicles <= 30)
+        FContext->ClearCaches(false, true, false);
     FJoins.ShowLastAddress(QStringLiteral("V:") + FStrip->objectName());
 }
 
@@ -234,7 +237,7 @@ TOfferors TRankedOffersPage::OfferorsOfItem(int AIndex)
 
 void TRankedOffersPage::ChooseFilter(QComboBox* AChoice)
 {
-    TProperties& settings = FHub->CurrentProperties();
+    TProperties& settings = FContext->CurrentProperties();
     const int index = AChoice->currentIndex();
     if (AChoice == FDistance)
         settings.TOPOffersDistance = DistanceOfItem(index, AChoice->currentText());
@@ -242,7 +245,7 @@ void TRankedOffersPage::ChooseFilter(QComboBox* AChoice)
         settings.TOPOffersType = index;
     else
         settings.TOPOffersPriceType = index;
-    if (TPropertiesHandling* handling = FHub->PropertiesHandling())
+    if (TPropertiesHandling* handling = FContext->PropertiesHandling())
         handling->SetProperties(&settings);
     // The top offers take the values at their next request.
     PassTopOffersFilters();
@@ -250,7 +253,7 @@ void TRankedOffersPage::ChooseFilter(QComboBox* AChoice)
 
 void TRankedOffersPage::PassTopOffersFilters()
 {
-    const TProperties& settings = FHub->CurrentProperties();
+    const TProperties& settings = FContext->CurrentProperties();
     if (OnTopOffersFilters)
         OnTopOffersFilters(settings.TOPOffersDistance, OfferorsOfItem(settings.TOPOffersType),
                            settings.TOPOffersPriceType);

@@ -18,6 +18,7 @@ class QComboBox;
 class QLabel;
 class TDataEntry;
 class THubCommands;
+class THubContext;
 class THubRankingPages;
 class TMainHubList;
 class TOfferActions;
@@ -40,7 +41,8 @@ public:
     TRankedOffersPage(THubPage AKind, TQORBitmapContainer& ABitmaps, QWidget* AParent);
     ~TRankedOffersPage() override;
     // The commands start acting once joined; the hub's sides outlive the page.
-    void Join(THubRankingPages& AHub, THubCommands& ACommands, TOfferCommands& AShared, TJoins AJoins);
+    void Join(THubContext& AContext, THubRankingPages& AHub, THubCommands& ACommands, TOfferCommands& AShared,
+              TJoins AJoins);
     void UpdateActions() override;
     std::vector<TQORDataList*> DataLists() const override { return {FStrip}; }
 
@@ -107,6 +109,7 @@ private:
     QTimer FEmptyNoteTimer;
     // The marketplace pictures of the table, by name.
     TQORBitmapContainer FPlatforms;
+    THubContext* FContext = nullptr;
     THubRankingPages* FHub = nullptr;
     TOfferActions* FOffers = nullptr;
     TJoins FJoins;

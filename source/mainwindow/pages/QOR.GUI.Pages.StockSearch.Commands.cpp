@@ -9,12 +9,17 @@
 #include "QOR.GUI.Pages.OfferActions.h"
 #include "QOR.GUI.Pages.OfferCommands.h"
 #include "QOR.Hub.Commands.h"
+#include "QOR.Hub.Context.h"
+#include "QOR.Hub.Pages.h"
 
 #include <QAction>
 
-void TStockSearchPage::Join(THubCommands& AHub, TOfferCommands& AShared, TJoins AJoins)
+void TStockSearchPage::Join(THubContext& AContext, THubCommands& AHub, THubStockSearch& AStockSearch,
+                            TOfferCommands& AShared, TJoins AJoins)
 {
+    FContext = &AContext;
     FHub = &AHub;
+    FStockSearch = &AStockSearch;
     FShared = &AShared;
     FJoins = std::move(AJoins);
     Wire();
@@ -23,7 +28,7 @@ void TStockSearchPage::Join(THubCommands& AHub, TOfferCommands& AShared, TJoins 
 void TStockSearchPage::Wire()
 {
     TQORDataList* list = FList;
-    FOffers->Join(*FHub, *FShared);
+    FOffers->Join(*FContext, *FHub, *FShared);
     connect(acPSOpenHP, &QAction::triggered, this, [this] { FOffers->OpenSelected(); });
     connect(acPSMakeCall, &QAction::triggered, this, [this, list] { Call(TOfferActions::SelectedRow(list)); });
     connect(acPSPark, &QAction::triggered, this, [this] { ParkSelected(); });
@@ -71,7 +76,7 @@ void TStockSearchPage::ShowSearchMask(const TKFZSearchEntry* AMask)
 void TStockSearchPage::EditSearch()
 {
     const bool withResults = FList->RowCount() > 0;
-    ShowSearchMask(withResults ? &FHub->LastParallelSearch() : nullptr);
+    ShowSearchMask(withResults ? &FStockSearch->LastParallelSearch() : nullptr);
 }
 
 void TStockSearchPage::NewSearch()
@@ -104,13 +109,13 @@ void TStockSearchPage::SearchFromMask(const TKFZSearchEntry& AMask)
                == QMessageBox::No)
         return;
     // The mask is copied before the list goes: it may be the hub's own.
-    TKFZSearchEntry& last = FHub->LastParallelSearch();
+    TKFZSearchEntry& last = FStockSearch->LastParallelSearch();
     if (&last != &AMask)
         last.Assign(&AMask);
     FJoins.ShowPage();
     FList->ClearAll();
     ClearResults();
-    if (FHub->CurrentProperties().MaxCachedVehicles < 31)
-        FHub->ClearCaches(false, true, false);
+    if (FContext->CurrentProperties().MaxCachedVehicles < 31)
+        FContext->ClearCaches(false, true, false);
     ShowSearchMask(&last);
 }

@@ -12,6 +12,8 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class THubCommands;
+class THubContext;
+class THubStockSearch;
 class TKFZSearchEntry;
 class TOfferActions;
 class TOfferCommands;
@@ -28,8 +30,10 @@ public:
     };
 
     TStockSearchPage(TQORBitmapContainer& ABitmaps, QWidget* AParent);
-    // The commands start acting once joined; AHub and AShared outlive the page.
-    void Join(THubCommands& AHub, TOfferCommands& AShared, TJoins AJoins);
+    // The commands start acting once joined; the hub's sides and AShared
+    // outlive the page.
+    void Join(THubContext& AContext, THubCommands& AHub, THubStockSearch& AStockSearch, TOfferCommands& AShared,
+              TJoins AJoins);
     void UpdateActions() override;
     std::vector<TQORDataList*> DataLists() const override { return {FList}; }
 
@@ -63,7 +67,9 @@ private:
     QLabel* FCount = nullptr;
     QMenu* FExtras = nullptr;
     TOfferActions* FOffers = nullptr;
+    THubContext* FContext = nullptr;
     THubCommands* FHub = nullptr;
+    THubStockSearch* FStockSearch = nullptr;
     TOfferCommands* FShared = nullptr;
     TJoins FJoins;
 };

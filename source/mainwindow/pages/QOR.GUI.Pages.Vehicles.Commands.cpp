@@ -6,13 +6,15 @@
 #include "QOR.GUI.Pages.OfferActions.h"
 #include "QOR.GUI.Pages.OfferCommands.h"
 #include "QOR.Hub.Commands.h"
+#include "QOR.Hub.Context.h"
 
 #include <QAction>
 #include <QMenu>
 
-void TVehiclesPage::Join(THubCommands& AHub, TOfferCommands& AShared, std::function<void(TQORDataList&)> AListCleared)
+void TVehiclesPage::Join(THubContext& AContext, THubCommands& AHub, TOfferCommands& AShared,
+                         std::function<void(TQORDataList&)> AListCleared)
 {
-    FOffers->Join(AHub, AShared);
+    FOffers->Join(AContext, AHub, AShared);
     FListCleared = std::move(AListCleared);
     connect(acVehiclesOpenHP, &QAction::triggered, this, [this] { FOffers->OpenSelected(); });
     connect(acVehiclesMakeCall, &QAction::triggered, this, [this] { Call(TOfferActions::SelectedRow(ActiveList())); });
@@ -80,7 +82,7 @@ void TVehiclesPage::ParkAll()
         return;
     shared.Actions().ParkAll(shared.Text(30, QStringLiteral("Möchten Sie wirklich alle Fahrzeuge parken?")),
                              shared.Text(122, QStringLiteral("Der Parkplatz ist voll. Bitte löschen Sie zuerst geparkte Fahrzeuge.")),
-                             FOffers->Hub().CurrentProperties().MaxCarsParking(), *list, *target);
+                             FOffers->Context().CurrentProperties().MaxCarsParking(), *list, *target);
     ListChanged(list);
     shared.ParkingChanged();
 }
