@@ -101,6 +101,7 @@ private:
     bool FOwnLoadPending = false;
     bool FLoading = false;
     QString FOwnLink;  // the call link the number script placed
+    QUrl FLeft;        // the page a dropped step back left, for ▶
 };
 
 // A web browser in its place of a window. A web view among a window's
