@@ -21,6 +21,7 @@
 #include <qpa/qplatformintegration.h>
 
 #include <algorithm>
+#include <utility>
 
 #include <unistd.h>
 
@@ -194,6 +195,9 @@ bool TWebBrowser::Navigate(const QUrl& AUrl, QWebEnginePage::NavigationType ATyp
         FOwnPage = own || (AUrl.scheme() == QLatin1String("data") && AType == QWebEnginePage::NavigationTypeBackForward);
         FOwnLoadPending = false;
         FOwnLink.clear();
+        // A page the user goes on to from here ends what ▶ would bring back.
+        if (AType == QWebEnginePage::NavigationTypeLinkClicked || AType == QWebEnginePage::NavigationTypeFormSubmitted)
+            FLeft.clear();
     }
     return decision.Load;
 }
@@ -207,6 +211,7 @@ void TWebBrowser::ShowOwnHtml(const QString& AHtml)
 void TWebBrowser::LoadFromStrings(const QString& AHtml, const TBrowserPageOwner& AOwner)
 {
     FOwner = AOwner;
+    FLeft.clear();
     ShowOwnHtml(AHtml);
 }
 
@@ -214,6 +219,7 @@ void TWebBrowser::LoadURL(const QString& AURL, const TBrowserPageOwner& AOwner)
 {
     FOwner = AOwner;
     FOwnLoadPending = false;
+    FLeft.clear();
     if (IsWebAddress(AURL) || AURL == QLatin1String("about:blank"))
         setUrl(QUrl(AURL));
 }
@@ -221,6 +227,7 @@ void TWebBrowser::LoadURL(const QString& AURL, const TBrowserPageOwner& AOwner)
 void TWebBrowser::ShowAboutBlank(bool ADarkMode)
 {
     FOwner = {};
+    FLeft.clear();
     if (!ADarkMode) {
         FOwnLoadPending = false;
         setUrl(QUrl(QStringLiteral("about:blank")));
@@ -234,6 +241,7 @@ void TWebBrowser::LoadImageViewer(const QString& APicUrl)
     const QString viewer = ReadTemplate(QStringLiteral("imageview.html"));
     if (viewer.isEmpty() || !IsWebAddress(APicUrl))
         return;
+    FLeft.clear();
     ShowOwnHtml(QString(viewer).replace(QLatin1String("{{src}}"), HtmlEscape(APicUrl)));
 }
 
@@ -252,19 +260,33 @@ bool TWebBrowser::CanGoBack() const
 
 bool TWebBrowser::CanGoForward() const
 {
-    return history()->canGoForward() || OwnEntry(history()->currentItemIndex() + 1);
+    return history()->canGoForward() || OwnEntry(history()->currentItemIndex() + 1) || !FLeft.isEmpty();
 }
 
 void TWebBrowser::GoBy(int AStep)
 {
     QWebEngineHistory* entries = history();
-    const int next = entries->currentItemIndex() + AStep;
-    if (OwnEntry(next))
-        entries->goToItem(entries->itemAt(next));
-    else if (AStep < 0)
-        back();
-    else
-        forward();
+    const int current = entries->currentItemIndex();
+    const QUrl left = std::exchange(FLeft, {});
+    if (AStep > 0 && !left.isEmpty() && !entries->canGoForward()) {
+        setUrl(left);
+        return;
+    }
+    if (!OwnEntry(current + AStep)) {
+        AStep < 0 ? back() : forward();
+        return;
+    }
+    const QWebEngineHistoryItem item = entries->itemAt(current + AStep);
+    entries->goToItem(item);
+    // The engine may drop the step and stay where it is (seen after a page
+    // reached from one of ours): the page is then shown anew, and ▶ leads
+    // back to the page left.
+    if (entries->currentItemIndex() != current)
+        return;
+    const QByteArray address = item.url().toEncoded();
+    ShowOwnHtml(QUrl::fromPercentEncoding(address.mid(address.indexOf(',') + 1)));
+    if (AStep < 0 && IsWebAddress(url().toString()))
+        FLeft = url();
 }
 
 QString PhoneNumberScript(bool ADesktopView)

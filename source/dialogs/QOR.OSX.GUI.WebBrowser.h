@@ -59,7 +59,8 @@ public:
     void Stop() { stop(); }
     // The engine passes over a page that was left without a click it saw
     // (under load the click's activation may reach it after the link's
-    // navigation): the program's own pages are steps of their own.
+    // navigation): the program's own pages are steps of their own. A step
+    // to one of them that the engine drops shows that page anew.
     bool CanGoBack() const;
     bool CanGoForward() const;
     void GoBack() { GoBy(-1); }
@@ -101,6 +102,7 @@ private:
     bool FOwnLoadPending = false;
     bool FLoading = false;
     QString FOwnLink;  // the call link the number script placed
+    QUrl FLeft;        // the page a dropped step back left, for ▶
 };
 
 // A web browser in its place of a window. A web view among a window's

@@ -434,9 +434,18 @@ void TMainBrowser::SetMobileBaseUrlChooser(THubPage APage, bool ADealerView)
 
 void TMainBrowser::DidStartLoad()
 {
-    if (TBar* bar = Bar(FMain.Navigation().CurrentPage()); bar && bar->Activity)
-        bar->Activity->show();
+    ShowActivity(true);
     UpdateBars();
+}
+
+void TMainBrowser::ShowActivity(bool ALoading)
+{
+    // The one browser moves between the pages: a load may end on another
+    // page than the one it began on.
+    const THubPage current = FMain.Navigation().CurrentPage();
+    for (size_t page = 0; page < FBars.size(); ++page)
+        if (QProgressBar* busy = FBars[page].Activity)
+            busy->setVisible(ALoading && THubPage(page) == current);
 }
 
 void TMainBrowser::KeepStartPageOnOverview()
@@ -454,8 +463,7 @@ void TMainBrowser::DidFinishLoad()
     if (FWeb && settings.EnableAdvancedPhoneNumberRecognition
         && FWeb->url().toString().contains(QLatin1String("kleinanzeigen.de")))
         FWeb->RunPhoneNumberScript(settings.BrowserForceDesktopView);
-    if (TBar* bar = Bar(FMain.Navigation().CurrentPage()); bar && bar->Activity)
-        bar->Activity->hide();
+    ShowActivity(false);
     UpdateBars();
 }
 

@@ -106,6 +106,8 @@ public:
 
     // The load events of the web view.
     void DidStartLoad();
+    // The busy bar of the page shown while a load runs, none otherwise.
+    void ShowActivity(bool ALoading);
     void DidFinishLoad();
     // The start page beside a list gives way to the list's own page.
     void KeepStartPageOnOverview();

@@ -1058,14 +1058,31 @@ void ClickTopHit(const TDataEntry*& AOffer, QWebEngineView*& APage)
     ASSERT_NE(APage, nullptr);
 }
 
+// The top hit of the car list clicked, with its price as its page writes
+// it; no page when the car mask's hits have not arrived.
+struct TTopHit {
+    const TDataEntry* Offer = nullptr;
+    QWebEngineView* Page = nullptr;
+    QString Price;
+};
+
+void OpenTopHit(TTopHit& AHit)
+{
+    if (!DealerDay::State.HitsArrived)
+        return;
+    ASSERT_NO_FATAL_FAILURE(ClickTopHit(AHit.Offer, AHit.Page));
+    AHit.Price = QLocale(QLocale::German).toString(qint64(AHit.Offer->Costs));
+}
+
 TEST_F(Day1, ACallFromTheDetailPageDialsTheSellersNumber)
 {
-    if (!State.HitsArrived)
+    TTopHit hit;
+    ASSERT_NO_FATAL_FAILURE(OpenTopHit(hit));
+    if (!hit.Page)
         GTEST_SKIP() << "waits for: the hits of the car mask";
-    const TDataEntry* offer = nullptr;
-    QWebEngineView* page = nullptr;
-    ASSERT_NO_FATAL_FAILURE(ClickTopHit(offer, page));
-    const QString price = QLocale(QLocale::German).toString(qint64(offer->Costs));
+    const TDataEntry* offer = hit.Offer;
+    QWebEngineView* page = hit.Page;
+    const QString& price = hit.Price;
     QPoint button;
     // The page shows the offer's picture, as the row does.
     const auto picture = std::make_shared<int>(-1);
@@ -1109,12 +1126,13 @@ TEST_F(Day1, ACallFromTheDetailPageDialsTheSellersNumber)
 
 TEST_F(Day1, TheListingsPageOpensInsideTheProgram)
 {
-    if (!State.HitsArrived)
+    TTopHit hit;
+    ASSERT_NO_FATAL_FAILURE(OpenTopHit(hit));
+    if (!hit.Page)
         GTEST_SKIP() << "waits for: the hits of the car mask";
-    const TDataEntry* offer = nullptr;
-    QWebEngineView* page = nullptr;
-    ASSERT_NO_FATAL_FAILURE(ClickTopHit(offer, page));
-    const QString price = QLocale(QLocale::German).toString(qint64(offer->Costs));
+    const TDataEntry* offer = hit.Offer;
+    QWebEngineView* page = hit.Page;
+    const QString& price = hit.Price;
     // The marketplace's site: its page may stand under another of its hosts
     // than the offer's address (a mobile address opens as the desktop page).
     const auto site = [](const QString& AHost) { return AHost.section(QLatin1Char('.'), -2); };
@@ -1182,21 +1200,17 @@ TEST_F(Day1, TheListingsPageOpensInsideTheProgram)
                + " click(s), enabled: " + (back->isEnabled() ? "yes" : "no") + ", under the click: "
                + (underClick ? underClick->objectName().toStdString() : std::string("nothing of ours"));
     };
-    if (!WaitFor(offersPage)) {
-        // Open fault: when the engine had to ask about the listing host's
-        // certificate in this step (the stand-in's own authority, which the
-        // program accepts), ◀ reaches the button but the engine stays on the
-        // listing, also after a second click. The step says what it saw and
-        // leaves ◀ and ▶ unchecked rather than fail the walk on it.
-        GTEST_SKIP() << "◀ did not go back after the listing page (open fault): " << seen();
-    }
+    ASSERT_TRUE(WaitFor(offersPage)) << "◀ did not go back after the listing page: " << seen();
     EXPECT_TRUE(WaitFor([&] { return ShowsContent(page) && SameShare(OnScreen(page), listing) < 0.5; }))
         << "the screen still shows the listing page";
     Shot(QStringLiteral("12-listing-page-back"));
+    const QImage offers = OnScreen(page);
     ASSERT_TRUE(WaitFor([&] { return forward->isEnabled(); })) << "▶ stays greyed out on the offer's page";
     ASSERT_TRUE(ClickScreen(forward->mapToGlobal(forward->rect().center())));
     EXPECT_TRUE(WaitFor([&] { return page->url().toString() == listingAddress && listingShown(); }))
         << page->url().toString().left(80).toStdString() << " shows: " << text->left(200).toStdString();
+    EXPECT_TRUE(WaitFor([&] { return ShowsContent(page) && SameShare(OnScreen(page), offers) < 0.5; }))
+        << "the screen still shows the offer's page after ▶";
     Shot(QStringLiteral("12-listing-page-forward"));
 }
 

@@ -362,6 +362,78 @@ TEST_F(MainBrowserPane, BackFromAListingReachedWithoutAClickReturnsToTheOffersPa
     EXPECT_TRUE(WaitUntil([&] { return Web->url() == listing; })) << Web->url().toString().left(80).toStdString();
 }
 
+// ◀ and ▶ step between an offer's own page and its listing every time, also
+// where the engine drops the step to the offer's page (seen on a real
+// display, now and then, after a listing reached from it). The first
+// listing's host is one whose certificate the engine must ask about (the
+// stand-in's own authority, which the program accepts).
+TEST_F(MainBrowserPane, BackAndForwardStepBetweenAnOffersPageAndItsListingEachTime)
+{
+    Wide();
+    Main->Navigation().VehiclesClick();
+    const QString listing = QStringLiteral("https://localhost:%1/fahrzeuge/details.html?id=available&car=%2");
+    std::vector<std::unique_ptr<TDataEntry>> cars;
+    for (int i = 0; i < 4; ++i) {
+        cars.push_back(MakeCar(i));
+        cars.back()->SetURL(listing.arg(StandIn->Port()).arg(i));
+    }
+    Main->HubView().CarsList(sePKW)->AddOffers(std::move(cars));
+    int asked = 0;
+    QObject::connect(Web->page(), &QWebEnginePage::certificateError, Web, [&asked] { ++asked; });
+    auto* back = Main->findChild<QToolButton*>(QStringLiteral("tbCarsBrowserBack"));
+    auto* forward = Main->findChild<QToolButton*>(QStringLiteral("tbCarsBrowserForward"));
+    ASSERT_TRUE(back && forward);
+    const auto history = [this] {
+        QString entries;
+        for (int i = 0; i < Web->history()->count(); ++i)
+            entries += (i == Web->history()->currentItemIndex() ? QStringLiteral(" *") : QStringLiteral(" "))
+                       + Web->history()->itemAt(i).url().toString().left(50);
+        return entries.toStdString();
+    };
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const QString car = QStringLiteral("car%1").arg(i);
+        const QUrl address(listing.arg(StandIn->Port()).arg(i));
+        ClickCar(car);
+        ASSERT_TRUE(Shows(car));
+        ASSERT_TRUE(qortest::WaitForFirstPaint(*Web));
+        ClickElement(*Web, QStringLiteral("a.button[href^=\"http\"]"));
+        ASSERT_TRUE(WaitUntil([&] { return Web->url() == address && !Web->IsLoading(); }))
+            << Web->url().toString().toStdString();
+        EXPECT_EQ(asked, 1);
+        ASSERT_TRUE(WaitUntil([&] { return back->isEnabled(); })) << "◀ greyed out";
+        QTest::mouseClick(back, Qt::LeftButton);
+        ASSERT_TRUE(Shows(car)) << Web->url().toString().left(80).toStdString() << "; history" << history();
+        ASSERT_TRUE(WaitUntil([&] { return forward->isEnabled(); })) << "▶ greyed out; history" << history();
+        QTest::mouseClick(forward, Qt::LeftButton);
+        ASSERT_TRUE(WaitUntil([&] { return Web->url() == address && !Web->IsOwnPage(); })) << history();
+    }
+}
+
+// A page that began loading beside one list and ends while the dealer is on
+// another leaves no busy bar in either strip.
+TEST_F(MainBrowserPane, TheBusyBarGoesWhenALoadBegunOnAnotherPageEnds)
+{
+    Wide();
+    Main->Navigation().VehiclesClick();
+    auto* carsBusy = Main->findChild<QWidget*>(QStringLiteral("aniCarsBrowser"));
+    auto* parkingBusy = Main->findChild<QWidget*>(QStringLiteral("aniParkingBrowser"));
+    ASSERT_TRUE(carsBusy && parkingBusy);
+    StandIn->SetFault(QStringLiteral("/fahrzeuge/details.html"), QStringLiteral("slow:3000"));
+    Main->Browser().LoadURL(StandIn->BaseURL() + QStringLiteral("/fahrzeuge/details.html?id=available"),
+                            {hpVehicles, sePKW, QStringLiteral("car0")});
+    ASSERT_TRUE(WaitUntil([&] { return carsBusy->isVisible(); })) << "no busy bar while the page loads";
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exParkingPlace")));
+    ASSERT_EQ(Main->Navigation().CurrentPage(), hpParkingPlace);
+    EXPECT_TRUE(WaitUntil([&] { return !Web->IsLoading(); }));
+    StandIn->SetFault(QStringLiteral("/fahrzeuge/details.html"), QString());
+    EXPECT_TRUE(parkingBusy->isHidden());
+    EXPECT_TRUE(carsBusy->isHidden()) << "the busy bar of the list left stays after the load";
+    // Back on that list, it shows no load that has ended.
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
+    EXPECT_TRUE(WaitUntil([&] { return !Web->IsLoading() && carsBusy->isHidden(); }));
+}
+
 // The start-up's last step asks for the overview's page once its sheet has
 // gone; a dealer already on a list keeps the word to pick an offer beside
 // it, and the overview shows the page when it is opened.
