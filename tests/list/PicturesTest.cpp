@@ -341,6 +341,7 @@ TEST(Pictures, ARowIsDrawnWholeOnceAndItsArrivingPictureMendsTheBox)
         EXPECT_EQ(TQORDataListDelegate::Drawings().Whole - before.Whole, 1u);
         EXPECT_GE(TQORDataListDelegate::Drawings().Mended - before.Mended, 1u);
         EXPECT_NE(mended, spinner);
+        qortest::Screenshot(*list, QStringLiteral("picture_mended_%1").arg(int(&c - cases)));
         row->Touch();
         EXPECT_EQ(mended, draw());
     }
