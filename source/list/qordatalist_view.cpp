@@ -84,6 +84,12 @@ TQORDataListView::TQORDataListView(QWidget* AParent, TQORDataListFilter& AModel,
     FTopButton->setGraphicsEffect(FTopOpacity);
     FTopFade = new QPropertyAnimation(FTopOpacity, "opacity", this);
     FTopFade->setDuration(500);
+    // Faded out, the button goes: shown at no opacity, it would still be
+    // drawn through its effect at each repaint of the rows under it.
+    connect(FTopFade, &QPropertyAnimation::finished, this, [this] {
+        if (!FTopShown)
+            FTopButton->hide();
+    });
     FTopButton->hide();
     connect(FTopButton, &QToolButton::clicked, this, [this] { verticalScrollBar()->setValue(0); });
     SetTheme(pdtLight);
