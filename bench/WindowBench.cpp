@@ -20,7 +20,9 @@
 //  - rss_start_mb / rss_end_mb: resident set after start and at the end;
 //  - new_conns: the connections opened to the stand-in (feed and pictures)
 //    during the phase, by the window and the runner;
-//  - software: 1 when the web views draw in software (ChooseWebCompositing).
+//  - software: 1 when the web views draw in software (ChooseWebCompositing);
+//  - whole_per_row / mended_per_row: the rows' drawings in the phase for
+//    each new row, drawn whole or only their picture box mended.
 // Beside it, in the same minutes and fed at the same rate, run the limits,
 // their web views drawn by the same choice (their software pair):
 //  - min_*: qor_minimal_list, one Qt list without a web view;
@@ -46,6 +48,7 @@
 #include "QOR.OSX.GUI.Forms.Main.Run.h"
 #include "StandIn.h"
 #include "TestSupport.h"
+#include "qordatalist_delegate.h"
 #include "qordatalist_fmx.h"
 #include "qordatalist_view.h"
 #include "qorexpender.h"
@@ -360,6 +363,7 @@ void BM_Window(benchmark::State& state)
         double cpuStart = 0, webStart = 0, rssStart = 0, rssEnd = 0, cpu = 0, web = 0, elapsed = 0;
         double runnerStart = 0, runnerEnd = 0, runnerSeconds = 0;
         int rowsStart = 0, rowsEnd = 0, runnerHitsStart = 0, runnerHits = 0, connsStart = 0, connsEnd = 0;
+        TQORDataListDelegate::TDrawings drawingsStart, drawingsEnd;
         bool composed = false;
         bool failed = true;
         std::unique_ptr<QProcess> minimalHeld, minimalWebHeld, bareHeld, runnerHeld;
@@ -467,6 +471,7 @@ void BM_Window(benchmark::State& state)
                         connsStart = StandInConnections(standIn);
                         rssStart = benchfigures::RSSMegabytes();
                         rowsStart = cars->RowCount();
+                        drawingsStart = TQORDataListDelegate::Drawings();
                         phase.start();
                         // On the monotonic clock, to find the phase in a profile (perf -k mono).
                         fprintf(stderr, "phase starts at %.3f s\n", double(phase.msecsSinceReference()) / 1000.0);
@@ -499,6 +504,7 @@ void BM_Window(benchmark::State& state)
                     web = HelperCPUSeconds() - webStart;
                     rssEnd = benchfigures::RSSMegabytes();
                     rowsEnd = cars->RowCount();
+                    drawingsEnd = TQORDataListDelegate::Drawings();
                     // Whether the window's repaints go through the GPU composition path.
                     composed = AWindow.windowHandle() && AWindow.windowHandle()->surfaceType() != QSurface::RasterSurface;
                     runnerEnd = ProcessCPUSeconds(runner.processId());
@@ -545,6 +551,9 @@ void BM_Window(benchmark::State& state)
         const double rows = double(rowsEnd - rowsStart);
         state.counters["hits_per_s"] = rows / elapsed;
         state.counters["rows"] = rowsEnd;
+        // Rows' drawings (of every list) for each new row: drawn whole, or their picture box mended.
+        state.counters["whole_per_row"] = double(drawingsEnd.Whole - drawingsStart.Whole) / std::max(1.0, rows);
+        state.counters["mended_per_row"] = double(drawingsEnd.Mended - drawingsStart.Mended) / std::max(1.0, rows);
         state.counters["composed"] = composed ? 1 : 0;
         state.counters["software"] = WebPagesDrawInSoftware() ? 1 : 0;
         if (probed) {

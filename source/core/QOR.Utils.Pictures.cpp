@@ -3,6 +3,10 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <deque>
+#include <mutex>
+#include <utility>
+
 namespace qor {
 
 QImage DecodeForDrawing(const QByteArray& ABytes, const std::function<QSize(QSize)>& ADrawn)
@@ -18,6 +22,38 @@ QImage DecodeForDrawing(const QByteArray& ABytes, const std::function<QSize(QSiz
             reader.setScaledSize(drawn);
     }
     return reader.read();
+}
+
+namespace {
+
+std::mutex GFreshLock;
+// Oldest first. The bytes are held, so a buffer met again is the same one.
+std::deque<std::pair<QByteArray, QImage>> GFresh;
+
+}  // namespace
+
+void TFreshThumbnails::Keep(const QByteArray& AEncoded, const QImage& ADecoded)
+{
+    if (AEncoded.isEmpty() || ADecoded.isNull())
+        return;
+    std::lock_guard lock(GFreshLock);
+    GFresh.emplace_back(AEncoded, ADecoded);
+    while (GFresh.size() > size_t(Capacity))
+        GFresh.pop_front();
+}
+
+QImage TFreshThumbnails::Take(const QByteArray& AEncoded)
+{
+    std::lock_guard lock(GFreshLock);
+    for (auto it = GFresh.begin(); it != GFresh.end(); ++it) {
+        const QByteArray& kept = it->first;
+        if ((kept.constData() == AEncoded.constData() && kept.size() == AEncoded.size()) || kept == AEncoded) {
+            QImage image = std::move(it->second);
+            GFresh.erase(it);
+            return image;
+        }
+    }
+    return {};
 }
 
 }  // namespace qor

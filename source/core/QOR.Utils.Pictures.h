@@ -18,4 +18,15 @@ namespace qor {
 // several times the cost of that.
 QImage DecodeForDrawing(const QByteArray& ABytes, const std::function<QSize(QSize)>& ADrawn);
 
+// Thumbnails just made, kept beside their encoded bytes for a short while:
+// the list that draws one next takes the picture instead of decoding the
+// bytes again. Only the last few are kept; any thread.
+class TFreshThumbnails {
+public:
+    static constexpr int Capacity = 16;
+    static void Keep(const QByteArray& AEncoded, const QImage& ADecoded);
+    // The picture kept for these bytes, taken out; null when none is.
+    static QImage Take(const QByteArray& AEncoded);
+};
+
 }  // namespace qor

@@ -166,7 +166,12 @@ bool TImageDownload::MakeThumbnail(const QByteArray& AData, double AScale, bool 
     }
     QBuffer buffer(&AJPEG);
     buffer.open(QIODevice::WriteOnly);
-    return canvas.save(&buffer, "JPG", JPEGQuality);
+    if (!canvas.save(&buffer, "JPG", JPEGQuality))
+        return false;
+    // The buffer grew in steps; the offer keeps the bytes as long as its row.
+    AJPEG.squeeze();
+    qor::TFreshThumbnails::Keep(AJPEG, canvas);
+    return true;
 }
 
 bool TImageDownload::Download(QByteArray& AData) const

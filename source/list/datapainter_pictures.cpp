@@ -87,7 +87,10 @@ void TVehiclePictures::SetLimit(int AValue)
 
 QImage TVehiclePictures::Decode(const QByteArray& ABytes, const QSize& ASize)
 {
-    QImage image = qor::DecodeForDrawing(ABytes, [&](QSize) { return ASize; });
+    // A thumbnail made a moment ago is at hand already.
+    QImage image = qor::TFreshThumbnails::Take(ABytes);
+    if (image.isNull())
+        image = qor::DecodeForDrawing(ABytes, [&](QSize) { return ASize; });
     // The box is filled whatever the picture's own proportions.
     if (!image.isNull() && image.size() != ASize)
         image = image.scaled(ASize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -49,7 +49,8 @@ public:
     // The loading spinner, made on first use (208 × 136 pixels).
     QPixmap LoadingPlaceholder(bool ADark);
 
-    // Decodes and stretches picture bytes to ASize; null when they do not decode.
+    // Decodes picture bytes (or takes the thumbnail just made of them) and
+    // stretches the picture to ASize; null when they do not decode.
     static QImage Decode(const QByteArray& ABytes, const QSize& ASize);
 
 private:

@@ -7,22 +7,26 @@
 #include <QPainter>
 #include <QPixmapCache>
 
+TQORDataListDelegate::TDrawings TQORDataListDelegate::GCounts;
+
 TQORDataListDelegate::TQORDataListDelegate(TQORDataListView& AView) : QStyledItemDelegate(&AView), FView(AView) {}
 
 QPixmap TQORDataListDelegate::RowPicture(TQORDataEntry& ARow, const QSize& ASize, double ARatio, bool ASelected) const
 {
-    // What the cached picture was drawn for, field by field so that no two
-    // states can look alike; any change renders it anew.
-    const TQORDataEntry::TPictureKey signature{ARow.Revision(), FView.Generation(), ASize.width(), ASize.height(),
-                                               qRound(ARatio * 4), int(FView.Theme()), ASelected};
-    QPixmap picture;
-    if (ARow.PixmapSignature == signature && QPixmapCache::find(ARow.PixmapKey, &picture))
-        return picture;
+    // Building the row's objects changes its revision: the drawing is made
+    // for the revision after that.
     if (!ARow.Drawn())
         FView.BuildRow(ARow);
-    picture = QPixmap(ASize * ARatio);
-    picture.setDevicePixelRatio(ARatio);
-    QPainter canvas(&picture);
+    // What the cached picture was drawn for, field by field so that no two
+    // states can look alike; any change renders it anew, a new vehicle
+    // picture only mends its box.
+    const TQORDataEntry::TPictureKey signature{ARow.Revision(), FView.Generation(), ASize.width(), ASize.height(),
+                                               qRound(ARatio * 4), int(FView.Theme()), ASelected,
+                                               ARow.PictureRevision()};
+    QPixmap picture;
+    const bool cached = QPixmapCache::find(ARow.PixmapKey, &picture);
+    if (cached && ARow.PixmapSignature == signature)
+        return picture;
     TQORRowRender render;
     render.View = FView.PainterView();
     render.View.Scale = ARatio;
@@ -31,10 +35,23 @@ QPixmap TQORDataListDelegate::RowPicture(TQORDataEntry& ARow, const QSize& ASize
     render.Selected = ASelected;
     render.Scrolling = FView.IsFastScrolling();
     render.Size = ASize;
-    if (RenderRow(canvas, ARow, FView.Painter(), render))
-        FView.NoteStandInPicture();
-    canvas.end();
+    // The cache's own copy goes first, so that the drawing is not copied.
     QPixmapCache::remove(ARow.PixmapKey);
+    std::optional<bool> again;
+    if (cached && ARow.PixmapSignature.OnlyPictureDiffers(signature)) {
+        QPainter canvas(&picture);
+        again = MendRowPicture(canvas, ARow, FView.Painter(), render);
+        GCounts.Mended += again.has_value();
+    }
+    if (!again) {
+        picture = QPixmap(ASize * ARatio);
+        picture.setDevicePixelRatio(ARatio);
+        QPainter canvas(&picture);
+        again = RenderRow(canvas, ARow, FView.Painter(), render);
+        ++GCounts.Whole;
+    }
+    if (*again)
+        FView.NoteStandInPicture();
     TQORDataListView::NoteRowPicture(picture);
     ARow.PixmapKey = QPixmapCache::insert(picture);
     ARow.PixmapSignature = signature;

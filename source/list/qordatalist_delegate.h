@@ -21,6 +21,15 @@ public:
     // The row's picture at ASize, from the cache or rendered now.
     QPixmap RowPicture(TQORDataEntry& ARow, const QSize& ASize, double ARatio, bool ASelected) const;
 
+    // The rows' drawings made so far, by every list: drawn whole, or only
+    // their picture box mended.
+    struct TDrawings {
+        quint64 Whole = 0;
+        quint64 Mended = 0;
+    };
+    static TDrawings Drawings() { return GCounts; }
+
 private:
+    static TDrawings GCounts;
     TQORDataListView& FView;
 };

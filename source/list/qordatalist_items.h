@@ -70,6 +70,10 @@ public:
     // Grows whenever the drawing of the row is out of date.
     quint32 Revision() const { return FRevision; }
     void Touch() { ++FRevision; }
+    // Grows when only the vehicle picture of the row changed: its drawing is
+    // mended in the picture's box, the rest of it holds.
+    quint32 PictureRevision() const { return FPictureRevision; }
+    void TouchPicture() { ++FPictureRevision; }
     // The row's drawing kept between paints, and what it was drawn for.
     QPixmapCache::Key PixmapKey;
     struct TPictureKey {
@@ -80,7 +84,15 @@ public:
         int Ratio = 0;   // the screen's ratio in quarters
         int Theme = 0;
         bool Selected = false;
+        quint32 Picture = 0;
         bool operator==(const TPictureKey&) const = default;
+        // Drawn for the same state but another picture.
+        bool OnlyPictureDiffers(const TPictureKey& AOther) const
+        {
+            TPictureKey same = AOther;
+            same.Picture = Picture;
+            return same == *this && AOther.Picture != Picture;
+        }
     };
     TPictureKey PixmapSignature;
 
@@ -97,6 +109,7 @@ public:
 private:
     std::unique_ptr<TQORDataListViewItem> FDrawn;
     quint32 FRevision = 0;
+    quint32 FPictureRevision = 0;
 };
 
 // "Tel.: " and the number, "49..." shown as "+49 (0)...".

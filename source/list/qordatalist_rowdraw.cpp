@@ -46,6 +46,17 @@ void DrawSwitch(QPainter& ACanvas, const TRowObject& AObject, const QRectF& ABou
     ACanvas.setRenderHint(QPainter::Antialiasing, false);
 }
 
+// Where an offer row shows its vehicle picture.
+const QRectF PictureBox(QPointF(10, 25), QPointF(114, 93));
+// What a mended picture box redraws: every object that may reach into it,
+// antialiased edges included.
+const QRectF PictureMend = PictureBox.adjusted(-2, -2, 2, 2);
+
+bool IsOfferRow(const TQORDataEntry& ARow, const TQORRowRender& ARender)
+{
+    return ARender.DataMode != dmSearches && ARow.fCarsData;
+}
+
 void DrawTitles(QPainter& ACanvas, const TQORDataListViewItem& AItem, const TQORRowRender& ARender)
 {
     if (AItem.Title.isEmpty() && AItem.SubTitle.isEmpty())
@@ -68,14 +79,20 @@ void DrawTitles(QPainter& ACanvas, const TQORDataListViewItem& AItem, const TQOR
 
 }  // namespace
 
-void DrawRowItem(QPainter& ACanvas, const TQORDataListViewItem& AItem, const TQORRowRender& ARender)
+void DrawRowItem(QPainter& ACanvas, const TQORDataListViewItem& AItem, const TQORRowRender& ARender,
+                 const QRectF& AOnly)
 {
     const double W = ARender.Size.width();
-    DrawTitles(ACanvas, AItem, ARender);
+    // Texts keep inside their rectangles: one outside AOnly is left out whole.
+    const auto wanted = [&](const QRectF& ABounds) { return AOnly.isNull() || ABounds.intersects(AOnly); };
+    if (wanted(QRectF(0, 0, W, 40)))
+        DrawTitles(ACanvas, AItem, ARender);
     for (const TRowObject& object : AItem.Objects) {
         if (!object.Visible)
             continue;
         const QRectF bounds = object.Bounds(W);
+        if (!wanted(bounds))
+            continue;
         switch (object.Kind) {
         case TRowObjectKind::Text:
             DrawText(ACanvas, object, bounds);
@@ -109,7 +126,7 @@ bool RenderRow(QPainter& ACanvas, TQORDataEntry& ARow, TBaseDataPainter& APainte
     if (!item)
         return false;
     bool again = false;
-    if (ARender.DataMode != dmSearches && ARow.fCarsData) {
+    if (IsOfferRow(ARow, ARender)) {
         TQORPainterView view = ARender.View;
         view.Width = R.width();
         const QRectF main(R.left() + 270, 22, R.right() - 80 - (R.left() + 270), 40);
@@ -118,9 +135,25 @@ bool RenderRow(QPainter& ACanvas, TQORDataEntry& ARow, TBaseDataPainter& APainte
         APainter.DrawItemData(ACanvas, *item, view, ARow, main, ARender.Theme);
         APainter.DrawMainData(ACanvas, *item, view, ARow, main, ARender.Theme);
         APainter.DrawCheckData(ACanvas, *item, view, ARow, check, ARender.Theme);
-        again = APainter.DrawVehiclePicture(ACanvas, *item, ARow, ARender.Theme, QPointF(10, 25), ARender.Scrolling,
-                                            view.Scale);
+        again = APainter.DrawVehiclePicture(ACanvas, *item, ARow, ARender.Theme, PictureBox.topLeft(),
+                                            ARender.Scrolling, view.Scale);
     }
     DrawRowItem(ACanvas, *item, ARender);
+    return again;
+}
+
+std::optional<bool> MendRowPicture(QPainter& ACanvas, TQORDataEntry& ARow, TBaseDataPainter& APainter,
+                                   const TQORRowRender& ARender)
+{
+    TQORDataListViewItem* item = ARow.Drawn();
+    if (!item || !IsOfferRow(ARow, ARender))
+        return std::nullopt;
+    // What a whole drawing puts into the box, in its order, and nothing else.
+    ACanvas.setClipRect(PictureMend);
+    const TQORListColours& colours = ListColours(ARender.Theme);
+    ACanvas.fillRect(PictureMend, QColor::fromRgba(ARender.Selected ? colours.Selection : colours.Background));
+    const bool again = APainter.DrawVehiclePicture(ACanvas, *item, ARow, ARender.Theme, PictureBox.topLeft(),
+                                                   ARender.Scrolling, ARender.View.Scale);
+    DrawRowItem(ACanvas, *item, ARender, PictureMend);
     return again;
 }

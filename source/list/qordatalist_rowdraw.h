@@ -4,7 +4,10 @@
 
 #include "datapainter_fmx.h"
 
+#include <QRectF>
 #include <QSize>
+
+#include <optional>
 
 class QPainter;
 
@@ -21,5 +24,14 @@ struct TQORRowRender {
 // once scrolling has stopped.
 bool RenderRow(QPainter& ACanvas, TQORDataEntry& ARow, TBaseDataPainter& APainter, const TQORRowRender& ARender);
 
-// The row item's own drawing (indicator, titles, objects, separator).
-void DrawRowItem(QPainter& ACanvas, const TQORDataListViewItem& AItem, const TQORRowRender& ARender);
+// Draws the picture box of an offer row again on its earlier drawing, for
+// a row whose picture alone changed: the same pixels as a whole drawing.
+// The result as RenderRow's; nothing when the row is no offer row drawn
+// before (it must be drawn whole).
+std::optional<bool> MendRowPicture(QPainter& ACanvas, TQORDataEntry& ARow, TBaseDataPainter& APainter,
+                                   const TQORRowRender& ARender);
+
+// The row item's own drawing (indicator, titles, objects, separator); with
+// AOnly, only of what reaches into AOnly.
+void DrawRowItem(QPainter& ACanvas, const TQORDataListViewItem& AItem, const TQORRowRender& ARender,
+                 const QRectF& AOnly = {});

@@ -84,6 +84,12 @@ TQORDataListView::TQORDataListView(QWidget* AParent, TQORDataListFilter& AModel,
     FTopButton->setGraphicsEffect(FTopOpacity);
     FTopFade = new QPropertyAnimation(FTopOpacity, "opacity", this);
     FTopFade->setDuration(500);
+    // Faded out, the button goes: shown at no opacity, it would still be
+    // drawn through its effect at each repaint of the rows under it.
+    connect(FTopFade, &QPropertyAnimation::finished, this, [this] {
+        if (!FTopShown)
+            FTopButton->hide();
+    });
     FTopButton->hide();
     connect(FTopButton, &QToolButton::clicked, this, [this] { verticalScrollBar()->setValue(0); });
     SetTheme(pdtLight);
@@ -430,7 +436,7 @@ QList<int> TQORDataListView::VisibleSourceRows() const
     return rows;
 }
 
-void TQORDataListView::TouchRows(const QList<int>& ASourceRows)
+void TQORDataListView::TouchPictures(const QList<int>& ASourceRows)
 {
     if (ASourceRows.isEmpty())
         return;
@@ -441,7 +447,7 @@ void TQORDataListView::TouchRows(const QList<int>& ASourceRows)
     // after them pushed out of sight.
     for (int row : ASourceRows) {
         if (TQORDataEntry* entry = source->Items().Row(row)) {
-            entry->Touch();
+            entry->TouchPicture();
             source->Items().NotifyChanged(row, row);
         }
     }
@@ -457,7 +463,7 @@ void TQORDataListView::ScrollIdle()
         return;
     }
     FNeedsPictureRefreshAfterScroll = false;
-    TouchRows(VisibleSourceRows());
+    TouchPictures(VisibleSourceRows());
 }
 
 void TQORDataListView::SchedulePictureRefresh(const QString& AID)
@@ -502,7 +508,7 @@ void TQORDataListView::RefreshPictures()
     for (int i = 0; i < items.Count() && size_t(rows.size()) < wanted.size(); ++i)
         if (wanted.count(items.Row(i)))
             rows.append(i);
-    TouchRows(rows);
+    TouchPictures(rows);
 }
 
 void TQORDataListView::ClearCache(bool AOnlyHidden)

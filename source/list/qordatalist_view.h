@@ -117,7 +117,8 @@ private:
     void Scrolled();
     void ScrollIdle();
     void RefreshPictures();
-    void TouchRows(const QList<int>& ASourceRows);
+    // The rows' pictures changed: each row is told on its own.
+    void TouchPictures(const QList<int>& ASourceRows);
     QList<int> VisibleSourceRows() const;
     void UpdateTopButton();
     void PlaceTopButton();

@@ -2,6 +2,7 @@
 
 #include "QOR.Net.HTTP.Pool.h"
 #include "QOR.Threads.Misc.h"
+#include "QOR.Utils.Pictures.h"
 #include "StandIn.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +104,21 @@ TEST(ImageDownload, APictureNotAJPEGIsDrawnWithTheLinearFilter)
             buffer.open(QIODevice::WriteOnly);
             expected.save(&buffer, "JPG", 94);
             EXPECT_EQ(jpeg, expectedJPEG) << size.width() << "x" << size.height() << " at " << scale;
+            // The list that draws it takes the picture as drawn, not decoded again.
+            EXPECT_EQ(qor::TFreshThumbnails::Take(jpeg), expected);
+        }
+    }
+}
+
+// The offer keeps its thumbnail's bytes as long as its row: no room beyond them.
+TEST(ImageDownload, AThumbnailHoldsNoSpareRoom)
+{
+    for (const QSize size : {QSize(120, 90), QSize(800, 600)}) {
+        for (const double scale : {1.0, 2.0}) {
+            QByteArray jpeg;
+            ASSERT_TRUE(TImageDownload::MakeThumbnail(Encoded(Stripes(size.width(), size.height()), "PNG"), scale,
+                                                      false, jpeg));
+            EXPECT_EQ(jpeg.capacity(), jpeg.size()) << size.width() << "x" << size.height() << " at " << scale;
         }
     }
 }

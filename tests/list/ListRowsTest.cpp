@@ -10,10 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QPixmapCache>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -553,6 +556,37 @@ TEST(ListRows, ATwoFingerSidewaysScrollSwipesTheRowUnderThePointer)
     ASSERT_EQ(list->View()->SwipeButtonRects().size(), 3);
     Click(*list, list->View()->SwipeButtonRects().first().center());
     EXPECT_EQ(maps, QStringList{RowIDs(*list)[2]});
+}
+
+// The button that scrolls to the top fades in while the list is scrolled
+// down and, faded out at the top again, is gone rather than drawn unseen.
+TEST(ListRows, TheTopButtonFadesInBelowTheTopAndGoesAtTheTop)
+{
+    // The fades as on a desktop that animates.
+    const bool general = QApplication::isEffectEnabled(Qt::UI_General);
+    const bool animated = QApplication::isEffectEnabled(Qt::UI_AnimateMenu);
+    const auto restore = qScopeGuard([=] {
+        QApplication::setEffectEnabled(Qt::UI_General, general);
+        QApplication::setEffectEnabled(Qt::UI_AnimateMenu, animated);
+    });
+    QApplication::setEffectEnabled(Qt::UI_General, true);
+    QApplication::setEffectEnabled(Qt::UI_AnimateMenu, true);
+    ASSERT_TRUE(QApplication::isEffectEnabled(Qt::UI_AnimateMenu));
+    auto list = MakeCarList(1000, 400);
+    AddCars(*list, 20);
+    QScrollBar* bar = list->View()->verticalScrollBar();
+    ASSERT_TRUE(qortest::WaitFor([&] { return bar->maximum() > 0; }));
+    auto* button = list->View()->findChild<QToolButton*>(QStringLiteral("btnScrollTop"));
+    ASSERT_TRUE(button);
+    auto* opacity = qobject_cast<QGraphicsOpacityEffect*>(button->graphicsEffect());
+    ASSERT_TRUE(opacity);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        bar->setValue(bar->maximum());
+        ASSERT_TRUE(qortest::WaitFor([&] { return button->isVisible() && opacity->opacity() > 0.69; }));
+        bar->setValue(0);
+        EXPECT_TRUE(qortest::WaitFor([&] { return !button->isVisible(); }));
+    }
 }
 
 TEST(ListRows, TheRowCacheKeepsAboutItsSizeInRows)

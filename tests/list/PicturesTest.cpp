@@ -3,8 +3,10 @@
 // arrive.
 
 #include "ListFixtures.h"
+#include "QOR.Utils.Pictures.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
+#include "qordatalist_delegate.h"
 #include "qordatalist_view.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +87,25 @@ TEST(Pictures, DecodedOffTheMainThreadStretchedToTheBox)
     EXPECT_EQ(decoded.size(), QSize(104, 68));
     EXPECT_FALSE(pictures.Contains(bad));
     EXPECT_EQ(pictures.Request(QStringLiteral("b"), bad, QByteArray("junk"), 1), TVehiclePictures::TRequest::Failed);
+}
+
+// The download hands its thumbnail over as JPEG and keeps the picture it
+// drew beside it: the list takes that picture once instead of decoding the
+// bytes; bytes met again later are decoded.
+TEST(Pictures, AThumbnailJustMadeIsTakenNotDecoded)
+{
+    const QByteArray bytes = JpegPicture(Qt::blue, 103, 70);
+    QImage drawn(103, 70, QImage::Format_RGB32);
+    drawn.fill(Qt::red);  // not what the bytes hold: a decode would show blue
+    qor::TFreshThumbnails::Keep(bytes, drawn);
+    const QSize box = TVehiclePictures::PixelSize(1);
+    const QImage taken = TVehiclePictures::Decode(QByteArray(bytes.constData(), bytes.size()), box);
+    ASSERT_EQ(taken.size(), box);
+    EXPECT_EQ(taken.pixelColor(50, 30), QColor(Qt::red));
+    const QImage decoded = TVehiclePictures::Decode(bytes, box);
+    ASSERT_EQ(decoded.size(), box);
+    EXPECT_GT(decoded.pixelColor(50, 30).blue(), 200);
+    EXPECT_LT(decoded.pixelColor(50, 30).red(), 40);
 }
 
 TEST(Pictures, RowShowsPlaceholderSpinnerOrPicture)
@@ -188,14 +209,14 @@ TEST(Pictures, APictureReachesEveryRowOfItsListing)
     list->AddDataEntries(std::move(cars), dmCars);
     std::vector<quint32> before;
     for (int i = 0; i < 3; ++i) {
-        before.push_back(list->Items().Row(i)->Revision());
+        before.push_back(list->Items().Row(i)->PictureRevision());
         if (list->Items().Row(i)->fCarsData->IntID == QLatin1String("car1"))
             list->Items().Row(i)->fCarsData->Picture() = JpegPicture(Qt::green);
     }
     list->Items().Row(2)->UpdatePicture();
-    ASSERT_TRUE(qortest::WaitFor([&] { return list->Items().Row(2)->Revision() != before[2]; }));
-    EXPECT_NE(list->Items().Row(1)->Revision(), before[1]);
-    EXPECT_EQ(list->Items().Row(0)->Revision(), before[0]);  // car2, whose picture did not change
+    ASSERT_TRUE(qortest::WaitFor([&] { return list->Items().Row(2)->PictureRevision() != before[2]; }));
+    EXPECT_NE(list->Items().Row(1)->PictureRevision(), before[1]);
+    EXPECT_EQ(list->Items().Row(0)->PictureRevision(), before[0]);  // car2, whose picture did not change
 }
 
 // Makes every paint asked for so far: a widget asks by a posted event.
@@ -233,11 +254,11 @@ TEST(Pictures, PicturesForRowsOutOfSightRepaintNothing)
     std::vector<TQORDataEntry*> hidden{list->Items().Row(20), list->Items().Row(25)};
     std::vector<quint32> before;
     for (TQORDataEntry* row : hidden) {
-        before.push_back(row->Revision());
+        before.push_back(row->PictureRevision());
         row->fCarsData->Picture() = JpegPicture(Qt::green);
         row->UpdatePicture();
     }
-    ASSERT_TRUE(qortest::WaitFor([&] { return hidden[0]->Revision() != before[0] && hidden[1]->Revision() != before[1]; }));
+    ASSERT_TRUE(qortest::WaitFor([&] { return hidden[0]->PictureRevision() != before[0] && hidden[1]->PictureRevision() != before[1]; }));
     // A repaint the change notices asked for would be made now.
     FlushPaints();
     EXPECT_EQ(paints.Count, 0);
@@ -259,7 +280,7 @@ TEST(Pictures, ARowInViewIsDrawnAgainOnceWithTheOutcome)
         list->AddDataEntry(std::move(car), dmCars, true);
         TQORDataEntry* row = list->Items().Row(0);
         const QImage spinner = qortest::Screenshot(*list, QStringLiteral("picture_once")).copy(box);
-        const quint32 revision = row->Revision();
+        const quint32 revision = row->PictureRevision();
         row->fCarsData->Picture() = decodes ? JpegPicture(colour) : QByteArray("not a picture at all");
         row->UpdatePicture();
         QImage shown;
@@ -270,7 +291,59 @@ TEST(Pictures, ARowInViewIsDrawnAgainOnceWithTheOutcome)
             return decodes ? qortest::ColourShare(shown, shown.rect(), colour, 24) > 0.95 : shown != spinner;
         };
         ASSERT_TRUE(qortest::WaitFor(done, 10000));
-        EXPECT_EQ(row->Revision(), revision + 1);
+        EXPECT_EQ(row->PictureRevision(), revision + 1);
+    }
+}
+
+// A row is drawn whole once; its picture's arrival mends only the picture
+// box of that drawing, which then looks as a whole drawing would, also
+// where other parts of the row lie over the box.
+TEST(Pictures, ARowIsDrawnWholeOnceAndItsArrivingPictureMendsTheBox)
+{
+    struct TCase {
+        const char* Name;
+        TQORDataListTheme Theme;
+        bool Selected, Deleted, PriceHistory;
+    };
+    const TCase cases[] = {
+        {"light", pdtLight, false, false, false},
+        {"dark, selected", pdtDark, true, false, false},
+        {"deleted, its layer over the picture", pdtLight, false, true, false},
+        {"price history, its button over the box", pdtDark, false, false, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto list = MakeCarList(1000, 600);
+        list->SetTheme(c.Theme);
+        auto car = MakeCar(1);
+        car->PicURL = QStringLiteral("https://pictures.example/1.jpg");
+        car->IsDeleted = c.Deleted;
+        if (c.PriceHistory)
+            car->PriceHistory.Add(20000, 46000);
+        list->AddDataEntry(std::move(car), dmCars, true);
+        TQORDataEntry* row = list->Items().Row(0);
+        // Selected as the view shows it, which draws the row as well.
+        if (c.Selected)
+            list->View()->selectionModel()->select(list->View()->model()->index(0, 0),
+                                                   QItemSelectionModel::ClearAndSelect);
+        auto& delegate = static_cast<TQORDataListDelegate&>(*list->View()->itemDelegate());
+        const QSize size(list->View()->viewport()->width(), 100);
+        const auto draw = [&] { return delegate.RowPicture(*row, size, 1, c.Selected).toImage(); };
+        const TQORDataListDelegate::TDrawings before = TQORDataListDelegate::Drawings();
+        const QImage spinner = draw();
+        EXPECT_EQ(draw(), spinner);
+        const quint32 picture = row->PictureRevision();
+        row->fCarsData->Picture() = JpegPicture(QColor(0xFF30A030));
+        row->UpdatePicture();
+        ASSERT_TRUE(qortest::WaitFor(
+            [&] { return row->PictureRevision() != picture && !list->View()->Painter().Pictures().IsDecoding(); }));
+        const QImage mended = draw();
+        EXPECT_EQ(TQORDataListDelegate::Drawings().Whole - before.Whole, 1u);
+        EXPECT_GE(TQORDataListDelegate::Drawings().Mended - before.Mended, 1u);
+        EXPECT_NE(mended, spinner);
+        qortest::Screenshot(*list, QStringLiteral("picture_mended_%1").arg(int(&c - cases)));
+        row->Touch();
+        EXPECT_EQ(mended, draw());
     }
 }
 

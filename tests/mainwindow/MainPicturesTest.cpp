@@ -79,12 +79,12 @@ TEST_F(MainPictures, AListingSeenAgainShowsItsPictureInBothRows)
     again.back()->OldCosts = again.back()->Costs + 500;
     Main->HubView().CarsList(sePKW)->AddOffers(std::move(again));
     ASSERT_EQ(cars.RowCount(), 2);
-    const quint32 newer = cars.Items().Row(0)->Revision();
+    const quint32 newer = cars.Items().Row(0)->PictureRevision();
     ASSERT_TRUE(Hub->Pictures()->DoImageDownload(idtCars, pdltCarsPKW, QStringLiteral("car7"),
                                                  cars.Items().Row(0)->fCarsData->PicURL, 0, 0, false, false));
     ASSERT_TRUE(qortest::WaitFor([&] { return AllShowPictures(cars); }, 10000));
     // The newer row is drawn again too, so it leaves its spinner.
-    EXPECT_TRUE(qortest::WaitFor([&] { return cars.Items().Row(0)->Revision() != newer; }));
+    EXPECT_TRUE(qortest::WaitFor([&] { return cars.Items().Row(0)->PictureRevision() != newer; }));
 }
 
 }  // namespace
