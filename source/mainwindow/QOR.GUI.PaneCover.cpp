@@ -24,7 +24,7 @@ const QString DrawnQuestion = QStringLiteral("window.qorPaneDrawn === true");
 
 }  // namespace
 
-TPaneCover::TPaneCover(QWidget& AView) : FView(AView)
+TPaneCover::TPaneCover(QWidget& AView, QWebEnginePage& APage) : FView(AView), FPage(APage)
 {
     setObjectName(QStringLiteral("BrowserCover"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -53,13 +53,12 @@ void TPaneCover::Cover()
     raise();
 }
 
-void TPaneCover::Loaded(QWebEnginePage& APage)
+void TPaneCover::Loaded()
 {
     if (isHidden())
         return;
     ++FLoad;
-    FPage = &APage;
-    FPage->runJavaScript(DrawnProbe, QWebEngineScript::ApplicationWorld);
+    FPage.runJavaScript(DrawnProbe, QWebEngineScript::ApplicationWorld);
     FAsk.start();
     FLatest.start();
 }
@@ -67,7 +66,7 @@ void TPaneCover::Loaded(QWebEnginePage& APage)
 void TPaneCover::Ask()
 {
     QPointer<TPaneCover> self(this);
-    FPage->runJavaScript(DrawnQuestion, QWebEngineScript::ApplicationWorld,
+    FPage.runJavaScript(DrawnQuestion, QWebEngineScript::ApplicationWorld,
                          [self, load = FLoad](const QVariant& ADrawn) {
                              if (self && self->FLoad == load && ADrawn.toBool())
                                  self->Lift();
@@ -95,6 +94,8 @@ bool TPaneCover::eventFilter(QObject* AObject, QEvent* AEvent)
 
 void TPaneCover::paintEvent(QPaintEvent*)
 {
-    // The colour a page shows where it draws nothing, in the look of now.
-    QPainter(this).fillRect(rect(), FView.palette().color(QPalette::Base));
+    // The panel's own colour, in the look of now: close to the program's
+    // pages, where the engine's empty page is black in the dark look.
+    QPainter(this).fillRect(rect(), parentWidget() ? parentWidget()->palette().color(QPalette::Window)
+                                                   : FPage.backgroundColor());
 }

@@ -3,7 +3,7 @@
 // view goes on showing the last frame it drew in its old place (the
 // overview's start page beside a list), even at its new size, until the
 // engine has drawn the page asked for in the new one; meanwhile the cover
-// shows the empty page's colour. It lies over the view as a later sibling,
+// shows the panel's own colour. It lies over the view as a later sibling,
 // so that a browser in a window of its own leaves it out too.
 
 #include <QTimer>
@@ -13,15 +13,15 @@ class QWebEnginePage;
 
 class TPaneCover : public QWidget {
 public:
-    // AView: the browser as the panels hold it.
-    explicit TPaneCover(QWidget& AView);
+    // AView: the browser as the panels hold it; APage: the page it shows.
+    TPaneCover(QWidget& AView, QWebEnginePage& APage);
     ~TPaneCover() override;
 
     // The view is in a panel new to it: covered there until its next page has drawn.
     void Cover();
-    // APage has loaded the page it is to show: the cover goes once that page
-    // has drawn its frames, at the latest after a moment.
-    void Loaded(QWebEnginePage& APage);
+    // The page it is to show has loaded: the cover goes once that page has
+    // drawn its frames, at the latest after a moment.
+    void Loaded();
 
 protected:
     bool eventFilter(QObject* AObject, QEvent* AEvent) override;
@@ -33,7 +33,7 @@ private:
     void Lift();
 
     QWidget& FView;
-    QWebEnginePage* FPage = nullptr;
+    QWebEnginePage& FPage;
     // Answers to an earlier load's question are not this one's.
     int FLoad = 0;
     QTimer FAsk, FLatest;

@@ -99,7 +99,7 @@ TMainBrowser::TMainBrowser(TMain& AMain, THubBrowser& AHub, QWidget& AView, cons
     });
     if (!FWeb)
         return;
-    FCover = new TPaneCover(FView);
+    FCover = new TPaneCover(FView, *FWeb->page());
     FWeb->SetBridge(&FBridge);
     QObject::connect(FWeb, &TWebBrowser::DidStartLoad, &FMain, [this] { DidStartLoad(); });
     QObject::connect(FWeb, &TWebBrowser::DidFinishLoad, &FMain, [this] { DidFinishLoad(); });
@@ -455,7 +455,7 @@ void TMainBrowser::DidFinishLoad()
 {
     KeepStartPageOnOverview();
     if (FCover && !FWeb->IsLoading())
-        FCover->Loaded(*FWeb->page());
+        FCover->Loaded();
     const TProperties& settings = FHub.CurrentProperties();
     if (FWeb && settings.EnableAdvancedPhoneNumberRecognition
         && FWeb->url().toString().contains(QLatin1String("kleinanzeigen.de")))

@@ -95,9 +95,14 @@ TEST_P(MainPageSwitchFrame, NoFrameAfterTheOverviewShowsItsStartPageBesideTheLis
     Main->StartView().ShowStartPage(StandIn->BaseURL() + QStringLiteral("/normal_de_macos/?ver=1"));
     ASSERT_TRUE(qortest::WaitFor(
         [&] { return web.url().path() == QLatin1String("/normal_de_macos/") && !web.IsLoading(); }, 20000));
-    ASSERT_TRUE(qortest::WaitForFirstPaint(web));
-    const QImage overview = qortest::Screenshot(*Main, QStringLiteral("mainwindow_switch_overview") + look);
-    ASSERT_GT(qortest::ColourCount(overview, PaneTop(*Main), 8), 2) << "no start page to leave";
+    ASSERT_TRUE(qortest::WaitFor(
+        [&] {
+            const QImage shot = Main->screen()->grabWindow(Main->winId()).toImage();
+            return qortest::ColourCount(shot, PaneTop(*Main), 8) > 2;
+        },
+        20000))
+        << "no start page to leave";
+    qortest::Screenshot(*Main, QStringLiteral("mainwindow_switch_overview") + look);
 
     // The start page's heading and card would stand at the pane's top.
     TFramesOfPage frames(*Main, "tiVehicles",
