@@ -126,7 +126,8 @@ TEST_P(MainPageSwitchFrame, NoFrameAfterTheOverviewShowsItsStartPageBesideTheLis
     EXPECT_TRUE(frames.FirstWrong.isNull()) << "the overview's last frame beside the list";
     if (!frames.FirstWrong.isNull())
         frames.FirstWrong.save(dir + QStringLiteral("wrong_frame") + look + QStringLiteral(".png"));
-    qortest::Screenshot(*Main, QStringLiteral("mainwindow_switch_list") + look);
+    // As the screen shows it: a browser in a window of its own is not drawn with the widgets.
+    Main->screen()->grabWindow(Main->winId()).save(dir + QStringLiteral("list") + look + QStringLiteral(".png"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Look, MainPageSwitchFrame, ::testing::Values(false, true),
