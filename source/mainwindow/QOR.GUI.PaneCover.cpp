@@ -8,11 +8,13 @@
 
 namespace {
 
-// How often the page is asked whether it has drawn, and how long a loaded
-// page that never says so (a page without frames, scripts that do not run)
-// may keep the pane covered at most.
+// How often the page is asked whether it has drawn; how long a loaded page
+// that never says so (a page without frames, scripts that do not run) may
+// keep the pane covered at most, and a slow page that has not loaded yet:
+// what it has drawn by then is better than nothing.
 constexpr int AskEveryMs = 20;
 constexpr int LatestLiftMs = 1000;
+constexpr int SlowPageLiftMs = 3000;
 
 // Two animation frames of the new document have begun: the frame with its
 // first content has been handed to the screen. In the program's own script
@@ -32,7 +34,6 @@ TPaneCover::TPaneCover(QWidget& AView, QWebEnginePage& APage) : FView(AView), FP
     FAsk.setInterval(AskEveryMs);
     connect(&FAsk, &QTimer::timeout, this, [this] { Ask(); });
     FLatest.setSingleShot(true);
-    FLatest.setInterval(LatestLiftMs);
     connect(&FLatest, &QTimer::timeout, this, [this] { Lift(); });
     FView.installEventFilter(this);
 }
@@ -46,7 +47,7 @@ void TPaneCover::Cover()
 {
     ++FLoad;
     FAsk.stop();
-    FLatest.stop();
+    FLatest.start(SlowPageLiftMs);
     setParent(FView.parentWidget());
     Follow();
     show();
@@ -60,7 +61,7 @@ void TPaneCover::Loaded()
     ++FLoad;
     FPage.runJavaScript(DrawnProbe, QWebEngineScript::ApplicationWorld);
     FAsk.start();
-    FLatest.start();
+    FLatest.start(LatestLiftMs);
 }
 
 void TPaneCover::Ask()

@@ -17,7 +17,8 @@ public:
     TPaneCover(QWidget& AView, QWebEnginePage& APage);
     ~TPaneCover() override;
 
-    // The view is in a panel new to it: covered there until its next page has drawn.
+    // The view is in a panel new to it: covered there until its next page
+    // has drawn, or for a moment of a slow page's load.
     void Cover();
     // The page it is to show has loaded: the cover goes once that page has
     // drawn its frames, at the latest after a moment.
