@@ -35,12 +35,8 @@ TPaneCover::TPaneCover(QWidget& AView, QWebEnginePage& APage) : FView(AView), FP
     connect(&FAsk, &QTimer::timeout, this, [this] { Ask(); });
     FLatest.setSingleShot(true);
     connect(&FLatest, &QTimer::timeout, this, [this] { Lift(); });
+    // Qt drops the filter with the cover, whichever of the two goes first.
     FView.installEventFilter(this);
-}
-
-TPaneCover::~TPaneCover()
-{
-    FView.removeEventFilter(this);
 }
 
 void TPaneCover::Cover()

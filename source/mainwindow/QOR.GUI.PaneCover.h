@@ -15,7 +15,6 @@ class TPaneCover : public QWidget {
 public:
     // AView: the browser as the panels hold it; APage: the page it shows.
     TPaneCover(QWidget& AView, QWebEnginePage& APage);
-    ~TPaneCover() override;
 
     // The view is in a panel new to it: covered there until its next page
     // has drawn, or for a moment of a slow page's load.
