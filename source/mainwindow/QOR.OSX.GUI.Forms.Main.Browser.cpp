@@ -1,6 +1,7 @@
 #include "QOR.OSX.GUI.Forms.Main.Browser.h"
 
 #include "QOR.Defines.Data.DetailPage.h"
+#include "QOR.GUI.PaneCover.h"
 #include "QOR.Hub.Links.h"
 #include "QOR.OSX.GUI.Forms.Main.h"
 #include "QOR.OSX.GUI.WebBrowser.h"
@@ -100,6 +101,7 @@ TMainBrowser::TMainBrowser(TMain& AMain, THubContext& AContext, THubBrowser& AHu
     });
     if (!FWeb)
         return;
+    FCover = new TPaneCover(FView, *FWeb->page());
     FWeb->SetBridge(&FBridge);
     QObject::connect(FWeb, &TWebBrowser::DidStartLoad, &FMain, [this] { DidStartLoad(); });
     QObject::connect(FWeb, &TWebBrowser::DidFinishLoad, &FMain, [this] { DidFinishLoad(); });
@@ -112,6 +114,7 @@ TMainBrowser::TMainBrowser(TMain& AMain, THubContext& AContext, THubBrowser& AHu
 TMainBrowser::~TMainBrowser()
 {
     delete FViewWatch;
+    delete FCover;
     if (!FWeb)
         return;
     FWeb->SetBridge(nullptr);
@@ -303,6 +306,9 @@ void TMainBrowser::Place(int AArea)
         // The page takes all the height below the bar.
         static_cast<QVBoxLayout*>(panel->layout())->addWidget(&FView, 1);
         FView.show();
+        // The view still holds its old place's last frame.
+        if (FCover)
+            FCover->Cover();
     }
     ShowBlank();
 }
@@ -459,6 +465,8 @@ void TMainBrowser::KeepStartPageOnOverview()
 void TMainBrowser::DidFinishLoad()
 {
     KeepStartPageOnOverview();
+    if (FCover && !FWeb->IsLoading())
+        FCover->Loaded();
     const TProperties& settings = FContext.CurrentProperties();
     if (FWeb && settings.EnableAdvancedPhoneNumberRecognition
         && FWeb->url().toString().contains(QLatin1String("kleinanzeigen.de")))

@@ -15,6 +15,7 @@
 #include "QOR.OSX.GUI.Browser.Tasks.h"
 #include "qordatalist_events.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <array>
@@ -26,6 +27,7 @@ class QProgressBar;
 class QToolButton;
 class QWidget;
 class TMain;
+class TPaneCover;
 class TQORDataList;
 class TWebBrowser;
 
@@ -174,4 +176,6 @@ private:
     // The look the pages shown last were made in.
     bool FDark = false;
     QObject* FViewWatch = nullptr;
+    // Over the view in a panel new to it until its page there has drawn.
+    QPointer<TPaneCover> FCover;
 };

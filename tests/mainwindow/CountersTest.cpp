@@ -62,6 +62,9 @@ TEST_F(MainCounters, ANewCountTextDoesNotRelayoutTheWindow)
     Main->HubView().SetCarsCountText(QStringLiteral("131 Fahrzeuge"));
     Main->HubView().ShowVehicleCounter(true, QStringLiteral("1.234 / 56"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return HasItsRoom(cars) && HasItsRoom(counter); }, qortest::WaitLimitMs));
+    // The layout refresh that the showing started has come: it gives the
+    // narrow window its small menu, a relayout that is not the counters'.
+    ASSERT_TRUE(qortest::PassTimersOf(Main->ResizeDelayMs));
     Settle();
 
     {

@@ -175,6 +175,9 @@ protected:
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
         }
+        // A pane beside a list shows its page, not the cover it has until then.
+        const auto* cover = AWindow.findChild<QWidget*>(QStringLiteral("BrowserCover"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !cover || !cover->isVisible(); }, qortest::WaitLimitMs));
         // What the screen shows of the window, effects included.
         AWindow.repaint();
         QImage picture = AWindow.screen()->grabWindow(AWindow.winId()).toImage().convertToFormat(QImage::Format_ARGB32);
