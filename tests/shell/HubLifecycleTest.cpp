@@ -22,6 +22,7 @@
 #include <QDBusConnection>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThreadPool>
 
@@ -42,9 +43,11 @@ QStringList ThreadNames()
     return names;
 }
 
+// Qt's desktop-bus manager is the process's thread, made at the first use of
+// any bus and kept to the end (or not, when no bus is there): not the hub's.
 int Threads()
 {
-    return int(ThreadNames().size());
+    return int(ThreadNames().filter(QRegularExpression(QStringLiteral("^(?!QDBusConnection$)"))).size());
 }
 
 int Sockets()
