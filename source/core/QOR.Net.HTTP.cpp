@@ -233,6 +233,8 @@ struct TQORHTTPSecureBridge::TEngine {
     CURL* Handle = nullptr;
     curl_slist* HeaderList = nullptr;
     curl_slist* HostMap = nullptr;
+    std::shared_ptr<const TQORServiceConfig> Config;
+    QByteArray ExtraCAFile;
     std::shared_ptr<TQORTrust> Trust;
     // The handle's cookie engine is on; it stays on through curl_easy_reset.
     bool CookieEngine = false;
@@ -290,14 +292,19 @@ struct TQORHTTPSecureBridge::TEngine {
             HeaderList = curl_slist_append(HeaderList, line.constData());
         curl_easy_setopt(Handle, CURLOPT_HTTPHEADER, HeaderList);
     }
-    // The configuration's host map; none without it.
-    void SetHostMap(const TQORServiceConfig& AConfig)
+    // What a request takes from the configuration in force: its host map
+    // (none without it) and its extra CA file. A configuration never changes
+    // once read, so they are read once per client and configuration.
+    void FollowConfig(const std::shared_ptr<const TQORServiceConfig>& AConfig)
     {
+        if (AConfig == Config)
+            return;
         curl_slist_free_all(HostMap);
         HostMap = nullptr;
-        for (const THostMapEntry& entry : ReadHostMap(AConfig))
+        for (const THostMapEntry& entry : ReadHostMap(*AConfig))
             HostMap = curl_slist_append(HostMap, (entry.Host + QStringLiteral("::") + entry.Target).toUtf8().constData());
-        curl_easy_setopt(Handle, CURLOPT_CONNECT_TO, HostMap);
+        ExtraCAFile = QFile::encodeName(AConfig->CAFile());
+        Config = AConfig;
     }
 };
 
@@ -393,8 +400,8 @@ bool TQORHTTPSecureBridge::HTTPMethod(const QString& Method, const QString& URL,
 
 bool TQORHTTPSecureBridge::Perform(const QString& AMethod, const QString& AURL, const QStringList* APostData)
 {
-    const std::shared_ptr<const TQORServiceConfig> config = TQORServiceConfig::Current();
-    FEngine->SetTrust(TrustFor(QFile::encodeName(config->CAFile())));
+    FEngine->FollowConfig(TQORServiceConfig::Current());
+    FEngine->SetTrust(TrustFor(FEngine->ExtraCAFile));
     CURL* curl = FEngine->Handle;
     if (!curl)
         return false;
@@ -406,7 +413,7 @@ bool TQORHTTPSecureBridge::Perform(const QString& AMethod, const QString& AURL, 
     curl_easy_setopt(curl, CURLOPT_SOCKOPTDATA, FEngine.get());
     curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, TEngine::CloseSocket);
     curl_easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, FEngine.get());
-    FEngine->SetHostMap(*config);
+    curl_easy_setopt(curl, CURLOPT_CONNECT_TO, FEngine->HostMap);
     const QByteArray url = AURL.toUtf8();
     const QByteArray agent = FClient.UserAgent.toUtf8();
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());

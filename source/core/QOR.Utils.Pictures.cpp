@@ -9,12 +9,30 @@
 
 namespace qor {
 
+namespace {
+
+// The format of the pictures' two usual kinds, told by their first bytes;
+// empty for any other. A reader told the format does not ask every image
+// plugin whether it can read the bytes.
+QByteArray KnownFormat(const QByteArray& ABytes)
+{
+    if (ABytes.startsWith("\x89PNG\r\n\x1a\n"))
+        return "png";
+    if (ABytes.startsWith("\xFF\xD8\xFF"))
+        return "jpeg";
+    return {};
+}
+
+}  // namespace
+
 QImage DecodeForDrawing(const QByteArray& ABytes, const std::function<QSize(QSize)>& ADrawn)
 {
     QBuffer source;
     source.setData(ABytes);
     source.open(QIODevice::ReadOnly);
-    QImageReader reader(&source);
+    const QByteArray format = KnownFormat(ABytes);
+    QImageReader reader(&source, format);
+    reader.setAutoDetectImageFormat(format.isEmpty());
     const QSize full = reader.size();
     if (full.width() > 0 && full.height() > 0) {
         const QSize drawn = ADrawn(full);

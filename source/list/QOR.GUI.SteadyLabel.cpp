@@ -16,6 +16,12 @@ TSteadyLabelSlot::TSteadyLabelSlot(QLabel* ALabel, QWidget* AParent) : QWidget(A
     FLabel->installEventFilter(this);
 }
 
+void TSteadyLabelSlot::PaintOwnGround()
+{
+    FLabel->setBackgroundRole(QPalette::Window);
+    FLabel->setAutoFillBackground(true);
+}
+
 bool TSteadyLabelSlot::hasHeightForWidth() const
 {
     return FLabel->hasHeightForWidth();

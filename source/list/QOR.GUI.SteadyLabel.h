@@ -18,6 +18,10 @@ public:
     explicit TSteadyLabelSlot(QLabel* ALabel, QWidget* AParent = nullptr);
 
     QLabel* Label() const { return FLabel; }
+    // The label fills its ground itself, in the window colour, for a slot on
+    // a plain ground of that colour: a new text then repaints the label
+    // alone, not every widget under it up to the window.
+    void PaintOwnGround();
 
     QSize sizeHint() const override { return FHint; }
     QSize minimumSizeHint() const override { return FMinimumHint; }

@@ -86,7 +86,9 @@ void TMainFrame::BuildBase()
     status->addWidget(lblStatusText, 1);
     // Its text changes about once a second; the slot keeps that from
     // relayouting the window.
-    status->addPermanentWidget(new TSteadyLabelSlot(lblVehicleCounter));
+    auto* counterSlot = new TSteadyLabelSlot(lblVehicleCounter);
+    counterSlot->PaintOwnGround();
+    status->addPermanentWidget(counterSlot);
 
     // Covers the pages while the login runs.
     lLogin = Named(new QWidget(lBase), "lLogin");

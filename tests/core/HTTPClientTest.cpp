@@ -305,6 +305,40 @@ TEST(HTTPClientTLS, KeepAliveKeepsOneConnection)
     }
 }
 
+// A kept client reads the host map once per configuration: the next
+// configuration's map takes its next request elsewhere.
+TEST(HTTPClientHostMap, AKeptClientFollowsTheHostMapInForce)
+{
+    qortest::TStandIn first;
+    qortest::TStandIn second;
+    ASSERT_TRUE(first.IsRunning() && second.IsRunning());
+    const auto mapTo = [&](const qortest::TStandIn& AStandIn, const char* AName) {
+        const QString file = first.DataDir() + QLatin1Char('/') + QLatin1String(AName);
+        qortest::WriteFile(file, "[hostmap]\npictures.invalid=127.0.0.1:" + QByteArray::number(AStandIn.Port()) + "\n");
+        return file;
+    };
+    const QString toFirst = mapTo(first, "first.ini");
+    const QString toSecond = mapTo(second, "second.ini");
+    const QString url = QStringLiteral("http://pictures.invalid/echo");
+    TQORHTTP http;
+    http.SetKeepAlive(true);
+    const auto get = [&] { return http.HTTPMethod(QStringLiteral("GET"), url, true) && http.ResultCode() == 200; };
+    {
+        qortest::TScopedEnv services("QOR_SERVICES_CONFIG", toFirst);
+        ASSERT_TRUE(get());
+        ASSERT_TRUE(get());
+    }
+    first.Stop();
+    {
+        qortest::TScopedEnv services("QOR_SERVICES_CONFIG", toSecond);
+        EXPECT_TRUE(get()) << "the second map's target answers";
+    }
+    {
+        qortest::TScopedEnv services("QOR_SERVICES_CONFIG", toFirst);
+        EXPECT_FALSE(get()) << "the first map's target is down";
+    }
+}
+
 TEST(HTTPClientTLS, SecureRequestsAreRedirectedOnlyToHTTPS)
 {
     qortest::TStandIn plain(false);

@@ -57,8 +57,9 @@ TEST(ImageDownload, ThumbnailFitsThePictureIntoTheBox)
 
 TEST(ImageDownload, FreeBandsTakeTheSkinsBackground)
 {
-    // PNG and JPEG decode at the drawn size by different roads.
-    for (const char* format : {"PNG", "JPG"}) {
+    // PNG and JPEG decode at the drawn size by different roads, and are told
+    // by their first bytes; any other kind is found by the reader.
+    for (const char* format : {"PNG", "JPG", "BMP"}) {
         const QByteArray wide = Encoded(Solid(1000, 300, Qt::red), format);
         for (const bool dark : {false, true}) {
             QByteArray jpeg;
@@ -129,6 +130,10 @@ TEST(ImageDownload, BytesThatAreNoPictureMakeNone)
     EXPECT_FALSE(TImageDownload::MakeThumbnail("<html><body>404</body></html>", 2, false, jpeg));
     EXPECT_TRUE(jpeg.isEmpty());
     EXPECT_FALSE(TImageDownload::MakeThumbnail(QByteArray(), 2, false, jpeg));
+    // Cut off after their first bytes.
+    for (const char* format : {"PNG", "JPG"})
+        EXPECT_FALSE(TImageDownload::MakeThumbnail(Encoded(Solid(120, 90, Qt::red), format).left(40), 2, false, jpeg))
+            << format;
 }
 
 TEST(ImageDownload, HandsOverOnlyAPictureFromTheNetwork)

@@ -5,6 +5,7 @@
 
 #include "MainWindowFixture.h"
 
+#include "Screenshot.h"
 #include "TestSupport.h"
 #include "qorexpender.h"
 
@@ -13,11 +14,45 @@
 #include <QLabel>
 #include <QTest>
 
+#include <functional>
+
 using namespace mainwindowtest;
 
 namespace {
 
-class MainCounters : public TMainWindowTest {};
+class MainCounters : public TMainWindowTest {
+protected:
+    // The dark look is the application's: the next tests start light.
+    void TearDown() override
+    {
+        TMainWindowTest::TearDown();
+        qortest::SetDark(false);
+    }
+};
+
+// Paints of a label and of the widgets under it, up to its window.
+class TPaintsUnder : public QObject {
+public:
+    explicit TPaintsUnder(QWidget* ALabel) : FLabel(ALabel) { qApp->installEventFilter(this); }
+    ~TPaintsUnder() override { qApp->removeEventFilter(this); }
+    int Label = 0;
+    int Under = 0;
+
+protected:
+    bool eventFilter(QObject* AObject, QEvent* AEvent) override
+    {
+        if (AEvent->type() != QEvent::Paint)
+            return false;
+        if (AObject == FLabel)
+            ++Label;
+        else if (auto* widget = qobject_cast<QWidget*>(AObject); widget && widget->isAncestorOf(FLabel))
+            ++Under;
+        return false;
+    }
+
+private:
+    QWidget* FLabel;
+};
 
 // Layout requests that reach the main window.
 class TLayoutRequests : public QObject {
@@ -97,6 +132,50 @@ TEST_F(MainCounters, ANewCountTextDoesNotRelayoutTheWindow)
     Main->HubView().ShowVehicleCounter(true, QStringLiteral("123.456.789 / 98.765.432"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return HasItsRoom(counter); }, qortest::WaitLimitMs));
     EXPECT_EQ(counter->text(), QStringLiteral("123.456.789 / 98.765.432"));
+}
+
+// The counters fill their own ground: a new count repaints the label, not
+// the page, bar and window under it, and it looks as it did on their ground.
+TEST_F(MainCounters, ANewCountRepaintsItsLabelAloneAndLooksAsOnItsGround)
+{
+    LoggedIn();
+    ClickHeader(Main->findChild<TQORExpander*>(QStringLiteral("exVehicles")));
+    const struct {
+        const char* Name;
+        std::function<void(const QString&)> Show;
+    } counters[] = {
+        {"lblCarsCount", [&](const QString& AText) { Main->HubView().SetCarsCountText(AText); }},
+        {"lblVehicleCounter", [&](const QString& AText) { Main->HubView().ShowVehicleCounter(true, AText); }},
+    };
+    for (const auto& c : counters) {
+        SCOPED_TRACE(c.Name);
+        auto* label = Main->findChild<QLabel*>(QString::fromLatin1(c.Name));
+        ASSERT_TRUE(label);
+        c.Show(QStringLiteral("131 Fahrzeuge"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return HasItsRoom(label); }, qortest::WaitLimitMs));
+        Settle();
+        const TPaintsUnder paints(label);
+        c.Show(QStringLiteral("132 Fahrzeuge"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return paints.Label > 0; }, qortest::WaitLimitMs));
+        Settle();
+        EXPECT_EQ(paints.Under, 0);
+    }
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        qortest::SetDark(dark);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Hub->IsDarkMode() == dark; }, qortest::WaitLimitMs));
+        Settle();
+        for (const auto& c : counters) {
+            SCOPED_TRACE(c.Name);
+            auto* label = Main->findChild<QLabel*>(QString::fromLatin1(c.Name));
+            const QRect place(label->mapTo(Main.get(), QPoint()), label->size());
+            const QImage own = Main->grab(place).toImage();
+            label->setAutoFillBackground(false);
+            const QImage onItsGround = Main->grab(place).toImage();
+            label->setAutoFillBackground(true);
+            EXPECT_EQ(qortest::DifferentShare(own, onItsGround, 0), 0.0);
+        }
+    }
 }
 
 }  // namespace

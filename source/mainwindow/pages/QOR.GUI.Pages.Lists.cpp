@@ -67,7 +67,9 @@ void TListPage::Build(const TParts& AParts, std::initializer_list<QAction*> ACom
     FCount = Named(new QLabel(this), AParts.Count);
     FCount->setContentsMargins(10, 4, 10, 4);
     // A new count (about once a second) relayouts the window otherwise.
-    layout->addWidget(new TSteadyLabelSlot(FCount, this));
+    auto* countSlot = new TSteadyLabelSlot(FCount, this);
+    countSlot->PaintOwnGround();
+    layout->addWidget(countSlot);
 
     for (QToolButton* button : {FQOR, FTable})
         button->setCheckable(true);
