@@ -416,6 +416,9 @@ TEST_F(MainBrowserPane, TheBusyBarGoesWhenALoadBegunOnAnotherPageEnds)
 {
     Wide();
     Main->Navigation().VehiclesClick();
+    // The switch's own pages first, so that none of them cuts the slow load short.
+    ASSERT_TRUE(ShowsPlaceholder());
+    ASSERT_TRUE(WaitUntil([&] { return !Web->IsLoading(); }));
     auto* carsBusy = Main->findChild<QWidget*>(QStringLiteral("aniCarsBrowser"));
     auto* parkingBusy = Main->findChild<QWidget*>(QStringLiteral("aniParkingBrowser"));
     ASSERT_TRUE(carsBusy && parkingBusy);
