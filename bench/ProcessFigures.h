@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSocketNotifier>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/timerfd.h>
 #include <time.h>
@@ -37,6 +38,19 @@ inline double RSSMegabytes()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
+}
+
+// The C library's heap, in MB: what is handed out (in every arena, large
+// blocks mapped alone included) and what is free but kept in the arenas.
+struct THeapFigures {
+    double Used = 0;
+    double Kept = 0;
+};
+
+inline THeapFigures HeapMegabytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return {double(info.uordblks + info.hblkhd) / 1048576.0, double(info.fordblks) / 1048576.0};
 }
 
 inline double Percentile(std::vector<double> AValues, double AShare)

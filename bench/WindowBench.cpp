@@ -18,6 +18,8 @@
 //  - cpu_pct: the process's CPU time over the wall time of the phase (% of
 //    one core); web_cpu_pct the same of the web engine's helper processes;
 //  - rss_start_mb / rss_end_mb: resident set after start and at the end;
+//    heap_used_* / heap_kept_* the C library's heap then (MB handed out, MB
+//    free but kept in its arenas), in the minimal programs too;
 //  - new_conns: the connections opened to the stand-in (feed and pictures)
 //    during the phase, by the window and the runner;
 //  - software: 1 when the web views draw in software (ChooseWebCompositing);
@@ -362,6 +364,7 @@ void BM_Window(benchmark::State& state)
         TLateness lateness;
         double cpuStart = 0, webStart = 0, rssStart = 0, rssEnd = 0, cpu = 0, web = 0, elapsed = 0;
         double runnerStart = 0, runnerEnd = 0, runnerSeconds = 0;
+        benchfigures::THeapFigures heapStart, heapEnd;
         int rowsStart = 0, rowsEnd = 0, runnerHitsStart = 0, runnerHits = 0, connsStart = 0, connsEnd = 0;
         TQORDataListDelegate::TDrawings drawingsStart, drawingsEnd;
         bool composed = false;
@@ -470,6 +473,7 @@ void BM_Window(benchmark::State& state)
                         started = true;
                         connsStart = StandInConnections(standIn);
                         rssStart = benchfigures::RSSMegabytes();
+                        heapStart = benchfigures::HeapMegabytes();
                         rowsStart = cars->RowCount();
                         drawingsStart = TQORDataListDelegate::Drawings();
                         phase.start();
@@ -503,6 +507,7 @@ void BM_Window(benchmark::State& state)
                     cpu = benchfigures::CPUSeconds() - cpuStart;
                     web = HelperCPUSeconds() - webStart;
                     rssEnd = benchfigures::RSSMegabytes();
+                    heapEnd = benchfigures::HeapMegabytes();
                     rowsEnd = cars->RowCount();
                     drawingsEnd = TQORDataListDelegate::Drawings();
                     // Whether the window's repaints go through the GPU composition path.
@@ -568,6 +573,10 @@ void BM_Window(benchmark::State& state)
         state.counters["web_cpu_pct"] = 100.0 * web / elapsed;
         state.counters["rss_start_mb"] = rssStart;
         state.counters["rss_end_mb"] = rssEnd;
+        state.counters["heap_used_start"] = heapStart.Used;
+        state.counters["heap_kept_start"] = heapStart.Kept;
+        state.counters["heap_used_end"] = heapEnd.Used;
+        state.counters["heap_kept_end"] = heapEnd.Kept;
         // Less the connection of the last question.
         state.counters["new_conns"] = connsEnd - connsStart - 1;
         state.counters["runner_cpu_pct"] = runnerSeconds > 0 ? 100.0 * (runnerEnd - runnerStart) / runnerSeconds : 0;

@@ -71,6 +71,7 @@ int main(int argc, char** argv)
     std::vector<double> lateness;
     QElapsedTimer wall;
     double cpuStart = 0, rssStart = 0;
+    THeapFigures heapStart;
     int rows = 0;
     bool started = false;
 
@@ -89,6 +90,7 @@ int main(int argc, char** argv)
             wall.start();
             cpuStart = CPUSeconds();
             rssStart = RSSMegabytes();
+            heapStart = HeapMegabytes();
         }
         // This second's rows in one go, newest on top.
         due += rate;
@@ -109,11 +111,13 @@ int main(int argc, char** argv)
     app.exec();
 
     const double elapsed = std::max(double(wall.elapsed()) / 1000.0, 1e-3);
-    std::printf("rows=%d seconds=%.1f p50=%.2f p99=%.2f max=%.2f cpu=%.2f rss_start=%.1f rss_end=%.1f software=%d\n", rows,
-                elapsed, Percentile(lateness, 0.5), Percentile(lateness, 0.99),
+    const THeapFigures heapEnd = HeapMegabytes();
+    std::printf("rows=%d seconds=%.1f p50=%.2f p99=%.2f max=%.2f cpu=%.2f rss_start=%.1f rss_end=%.1f software=%d"
+                " heap_used_start=%.1f heap_kept_start=%.1f heap_used_end=%.1f heap_kept_end=%.1f\n",
+                rows, elapsed, Percentile(lateness, 0.5), Percentile(lateness, 0.99),
                 lateness.empty() ? 0.0 : *std::max_element(lateness.begin(), lateness.end()),
                 100.0 * (CPUSeconds() - cpuStart) / elapsed, rssStart, RSSMegabytes(),
-                WebPagesDrawInSoftware() ? 1 : 0);
+                WebPagesDrawInSoftware() ? 1 : 0, heapStart.Used, heapStart.Kept, heapEnd.Used, heapEnd.Kept);
     std::fflush(stdout);
     return 0;
 }
