@@ -48,6 +48,7 @@
 #include "QOR.Data.Handling.h"
 #include "QOR.Net.HTTP.h"
 #include "QOR.OSX.GUI.Forms.Main.Run.h"
+#include "QOR.Platform.Memory.h"
 #include "StandIn.h"
 #include "TestSupport.h"
 #include "qordatalist_delegate.h"
@@ -620,6 +621,8 @@ pid_t StartXvfb()
 
 int main(int argc, char** argv)
 {
+    // The allocator as the program sets it, before the first thread.
+    qor::TuneAllocator();
     GBinDir = QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath();
     const pid_t xvfb = qEnvironmentVariableIsEmpty("DISPLAY") ? StartXvfb() : 0;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

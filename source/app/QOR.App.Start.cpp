@@ -12,6 +12,7 @@
 #include "QOR.OSX.Running.h"
 #include "QOR.Platform.Crash.h"
 #include "QOR.Platform.Desktop.h"
+#include "QOR.Platform.Memory.h"
 #include "QOR.Utils.Layout.h"
 #include "QOR.Utils.Misc.h"
 #include "QOR.Utils.Start.h"
@@ -237,6 +238,8 @@ void TDBOpenFailureDialogs::EndIfInterrupted() const
 
 void PrepareProcess()
 {
+    // Before any thread of the program asks for memory.
+    qor::TuneAllocator();
     // Before the log opens in its new place, so that the old one moves whole.
     const TLayoutMove moved = MoveOldLayout();
     InstallLogFile();

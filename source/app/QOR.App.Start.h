@@ -58,8 +58,10 @@ private:
 // Runs the whole program; answers the exit code.
 int RunProgram(int argc, char** argv);
 
-// What the process needs before the application object exists: the old
-// layout moved, the log file, the drawing back end, the random seed and the web engine's switches.
+// What the process needs before the application object exists: the
+// allocator's settings (TuneAllocator, QOR.Platform.Memory.h), the old
+// layout moved, the log file, the drawing back end, the random seed and the
+// web engine's switches.
 void PrepareProcess();
 
 // The program's name and version as Qt hands them out ("qorplus", the
