@@ -14,7 +14,6 @@
 #include "QOR.Net.Server.Handling.h"
 #include "QOR.OSX.GUI.Forms.InitStatus.h"
 #include "QOR.Platform.Log.h"
-#include "QOR.Platform.Memory.h"
 #include "QOR.Services.Config.h"
 #include "QOR.Utils.Misc.h"
 #include "QOR.Utils.Update.h"
@@ -125,9 +124,6 @@ void TStartupSequence::Run(const QString& AUsername, const QString& APassword)
     Step("switches", [&] { RestoreSwitches(); });
     Step("overview", [&] { FView.OverviewButtonClick(); });
     StartSearch();
-    // The start-up's passing memory (the parked offers read, the masks, the
-    // database's clean-up) back to the system before the day's work.
-    qor::ReturnFreeMemory();
     qCInfo(lcApp) << "start-up after the login done";
     Step("update check", [&] {
         if (TQORUpdateHandler* update = FHub.UpdateHandler())

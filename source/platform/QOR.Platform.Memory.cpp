@@ -19,11 +19,4 @@ void TuneAllocator()
 #endif
 }
 
-void ReturnFreeMemory()
-{
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-}
-
 }  // namespace qor
