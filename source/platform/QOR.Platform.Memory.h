@@ -4,7 +4,8 @@
 
 namespace qor {
 
-// Before the first thread: the threads share a few arenas instead of
+// First in the process (glibc fixes its arena limit for good once it has
+// more than eight arenas): the threads share a few arenas instead of
 // one each, so that each arena's free memory after its peak is not kept
 // apart, and blocks from MmapThresholdBytes up (row drawings, frames,
 // answers) are mapped alone, so that they go back to the system when

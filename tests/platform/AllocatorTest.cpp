@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <barrier>
 #include <cstdio>
 #include <cstdlib>
@@ -26,13 +25,6 @@
 
 namespace {
 
-void SkipUnderASanitizer()
-{
-#ifdef QOR_OWN_ALLOCATOR
-    GTEST_SKIP() << "the sanitizer's allocator";
-#endif
-}
-
 // The arenas the C library holds now (main arena included).
 int Arenas()
 {
@@ -51,14 +43,10 @@ int Arenas()
 
 void* volatile GSink = nullptr;
 
-TEST(Allocator, ThreadsShareAFewArenas)
+// Eight threads, each asking for memory for the first time while the
+// others hold theirs: the arenas there are afterwards.
+int ArenasAfterEightThreads()
 {
-    SkipUnderASanitizer();
-    if (testing::Test::IsSkipped())
-        return;
-    qor::TuneAllocator();
-    const int before = Arenas();
-    // Eight threads, each asking for memory for the first time while the others hold theirs.
     std::barrier all(8);
     std::vector<std::thread> threads;
     for (int i = 0; i < 8; ++i)
@@ -70,23 +58,58 @@ TEST(Allocator, ThreadsShareAFewArenas)
         });
     for (std::thread& thread : threads)
         thread.join();
-    EXPECT_LE(Arenas(), std::max(before, qor::AllocatorArenas));
+    return Arenas();
 }
 
-TEST(Allocator, ALargeBlockIsMappedAloneEvenAfterALargerOneWasFreed)
+// Whether a block of the threshold's size is mapped alone and unmapped when
+// freed, after a larger mapped block was freed (glibc's own threshold would
+// rise to that block's size and keep the next ones in the heap).
+bool ThresholdHolds()
 {
-    SkipUnderASanitizer();
-    if (testing::Test::IsSkipped())
-        return;
-    qor::TuneAllocator();
-    // A larger mapped block freed: glibc's own threshold would rise to its size.
     GSink = std::malloc(8 << 20);
     std::free(GSink);
     const size_t mapped = mallinfo2().hblks;
     GSink = std::malloc(qor::MmapThresholdBytes);
-    EXPECT_EQ(mallinfo2().hblks, mapped + 1);
+    const size_t held = mallinfo2().hblks;
     std::free(GSink);
-    EXPECT_EQ(mallinfo2().hblks, mapped);
+    std::fprintf(stderr, "mapped blocks: %zu, holding one: %zu, freed: %zu\n", mapped, held, mallinfo2().hblks);
+    return held == mapped + 1 && mallinfo2().hblks == mapped;
+}
+
+// Each check in a process of its own, with the settings made first as the
+// program makes them: glibc fixes its arena limit once it has more than
+// eight arenas, and other tests' threads would share the heap.
+class Allocator : public testing::Test {
+protected:
+    void SetUp() override
+    {
+#ifdef QOR_OWN_ALLOCATOR
+        GTEST_SKIP() << "the sanitizer's allocator";
+#endif
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+    }
+};
+
+TEST_F(Allocator, ThreadsShareAFewArenas)
+{
+    EXPECT_EXIT(
+        {
+            qor::TuneAllocator();
+            const int arenas = ArenasAfterEightThreads();
+            std::fprintf(stderr, "arenas: %d\n", arenas);
+            std::exit(arenas <= qor::AllocatorArenas ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Allocator, ALargeBlockIsMappedAloneEvenAfterALargerOneWasFreed)
+{
+    EXPECT_EXIT(
+        {
+            qor::TuneAllocator();
+            std::exit(ThresholdHolds() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
