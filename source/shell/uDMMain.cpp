@@ -120,25 +120,6 @@ private:
     TDBOpenFailurePrompt* FDialogs;
 };
 
-struct TDMMain::TNewOffer {
-    std::unique_ptr<TDataEntry> Copy;
-    TDataThreadNotify Notify;
-};
-
-struct TDMMain::TOfferSlices {
-    struct TSlice {
-        quint64 Batch = 0;
-        TSearchEntryType Type = sePKW;
-        std::vector<TNewOffer> Offers;
-    };
-    std::deque<TSlice> Waiting;
-    quint64 Batches = 0;
-    // The next slice waits on a timer, not among the posted calls: the
-    // repaint the last slice asked for and the loop's sockets come first,
-    // so that a slice and a repaint never make one long stretch.
-    QTimer Next;
-};
-
 // --- creation ----------------------------------------------------------------
 
 TDMMain::TDMMain(std::unique_ptr<THubParts> AParts, TDBOpenFailurePrompt* ADialogs)
@@ -146,9 +127,6 @@ TDMMain::TDMMain(std::unique_ptr<THubParts> AParts, TDBOpenFailurePrompt* ADialo
       FOfferSlices(std::make_unique<TOfferSlices>()),
       FDBPrompt(std::make_unique<TDBPrompt>(ADialogs))
 {
-    FOfferSlices->Next.setSingleShot(true);
-    FOfferSlices->Next.setInterval(0);
-    QObject::connect(&FOfferSlices->Next, &QTimer::timeout, this, [this] { AddOfferSlice(); });
     tmrWaitForLocation.setSingleShot(true);
     tmrWaitForLocation.setInterval(LocationWaitMs);
     QObject::connect(&tmrWaitForLocation, &QTimer::timeout, this,
@@ -727,6 +705,22 @@ bool IsErrorEntry(const TDataEntry& AEntry)
 
 }  // namespace
 
+struct TDMMain::TNewOffer {
+    std::unique_ptr<TDataEntry> Copy;
+    TDataThreadNotify Notify;
+};
+
+struct TDMMain::TOfferSlices {
+    struct TSlice {
+        quint64 Batch = 0;
+        TSearchEntryType Type = sePKW;
+        std::vector<TNewOffer> Offers;
+    };
+    std::deque<TSlice> Waiting;
+    quint64 Batches = 0;
+    bool Posted = false;
+};
+
 void TDMMain::UMCOUNT_NOTIFY(const TCountThreadNotify& CountNotify)
 {
     qor::Guarded("counters", [&] {
@@ -821,8 +815,13 @@ void TDMMain::AddOfferSlice()
 
 void TDMMain::PostOfferSlice()
 {
-    if (!FOfferSlices->Waiting.empty() && !FOfferSlices->Next.isActive())
-        FOfferSlices->Next.start();
+    if (FOfferSlices->Posted || FOfferSlices->Waiting.empty())
+        return;
+    FOfferSlices->Posted = true;
+    QTimer::singleShot(0, this, [this] {
+        FOfferSlices->Posted = false;
+        AddOfferSlice();
+    });
 }
 
 void TDMMain::UMNEW_DATA_ENTRY_FENNIMO(std::unique_ptr<TFennimoDataEntry> DataEntry)

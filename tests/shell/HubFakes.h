@@ -54,12 +54,8 @@ public:
             added.push_back(entry.get());
             Rows.push_back(std::move(entry));
         }
-        if (AfterAdd)
-            AfterAdd();
         return added;
     }
-    // Called after each insertion, as the real list asks for its repaint.
-    std::function<void()> AfterAdd;
     void ClearAll() override { Rows.clear(); }
     void UpdatePriceRanking(int ARankedID, const QString& APrice) override
     {

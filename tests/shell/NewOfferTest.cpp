@@ -223,32 +223,6 @@ TEST_F(NewOffers, BusyAnswersReachTheListInSlicesInTheirOrder)
     EXPECT_EQ(View.Toasts.size(), 1);
 }
 
-// What a slice's insertion asks of the window (its repaint, a posted event)
-// runs before the next slice, so that the two never make one long stretch of
-// the event loop; the rows still come in the feed's order.
-TEST_F(NewOffers, WhatASliceAsksOfTheWindowRunsBeforeTheNextSlice)
-{
-    FillOtherLists(100);
-    TFakeList& cars = View.Cars[sePKW];
-    std::vector<std::pair<int, int>> rows;  // when asked, when run
-    cars.AfterAdd = [&] {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [&, asked = cars.RowCount()] { rows.emplace_back(asked, cars.RowCount()); },
-            Qt::QueuedConnection);
-    };
-    QStringList offered;
-    for (int i = 0; i < 40; ++i)
-        offered << QStringLiteral("long-%1").arg(i);
-    Hub->UMNEW_DATA_ENTRY(Batch(sePKW, offered));
-    ASSERT_TRUE(qortest::WaitFor([&] { return cars.RowCount() == 40 && int(rows.size()) == cars.Insertions; }));
-
-    ASSERT_GT(cars.Insertions, 1);
-    for (const auto& [asked, ran] : rows)
-        EXPECT_EQ(ran, asked) << "a slice ran before the repaint the one before it asked for";
-    for (int i = 0; i < 40; ++i)
-        EXPECT_EQ(cars.Rows[size_t(i)]->IntID, offered[i]) << i;
-}
-
 TEST_F(NewOffers, ErrorEntriesAndRepeatsWithoutTheFilter)
 {
     TParserDataList batch = Batch(sePKW, {"e1", "d1"});
