@@ -87,7 +87,7 @@ QVariant TQORDataListFilter::data(const QModelIndex& AIndex, int ARole) const
 
 QModelIndex TQORDataListFilter::mapToSource(const QModelIndex& AIndex) const
 {
-    if (!AIndex.isValid() || !FSource || AIndex.model() != this)
+    if (!AIndex.isValid() || !FSource || AIndex.model() != this || AIndex.row() >= rowCount())
         return {};
     return FSource->index(IsActive() ? FShown[size_t(AIndex.row())] : AIndex.row(), 0);
 }
