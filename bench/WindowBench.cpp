@@ -147,8 +147,11 @@ double HelperCPUSeconds()
 // out): what the lateness timer waits for.
 class TEventCounter : public QObject {
 public:
-    void Start()
+    // ARows tells the car list's length, beside each of the longest stretches.
+    void Start(std::function<int()> ARows)
     {
+        FRows = std::move(ARows);
+        FPhase.start();
         auto* dispatcher = QAbstractEventDispatcher::instance();
         QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { FLast.clear(); });
         QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] {
@@ -168,6 +171,8 @@ public:
             if (ms >= 0.3) {
                 ++FSlow[FLast].first;
                 FSlow[FLast].second += ms;
+                FMax[FLast] = std::max(FMax[FLast], ms);
+                NoteLongest(ms);
             }
         }
         FLast = Key(AObject, type);
@@ -190,8 +195,12 @@ public:
         std::sort(slow.rbegin(), slow.rend());
         fprintf(stderr, "events over 0.3 ms before the next:\n");
         for (size_t i = 0; i < slow.size() && i < 30; ++i)
-            fprintf(stderr, "%8d %6.2f/s %6.2f ms  %s\n", slow[i].first, slow[i].first / ASeconds,
-                    FSlow.at(slow[i].second).second / slow[i].first, qPrintable(slow[i].second));
+            fprintf(stderr, "%8d %6.2f/s %6.2f ms (longest %6.2f)  %s\n", slow[i].first, slow[i].first / ASeconds,
+                    FSlow.at(slow[i].second).second / slow[i].first, FMax.at(slow[i].second),
+                    qPrintable(slow[i].second));
+        fprintf(stderr, "longest stretches (ms, s into the phase, car rows):\n");
+        for (const TStretch& stretch : FLongest)
+            fprintf(stderr, "%8.2f %7.1f %6d  %s\n", stretch.Ms, stretch.At, stretch.Rows, qPrintable(stretch.Key));
     }
 
 private:
@@ -213,8 +222,27 @@ private:
             }
         return key;
     }
+    struct TStretch {
+        double Ms = 0, At = 0;
+        int Rows = 0;
+        QString Key;
+    };
+    // The 25 longest, longest first.
+    void NoteLongest(double AMs)
+    {
+        if (FLongest.size() >= 25 && FLongest.back().Ms >= AMs)
+            return;
+        const auto at = std::find_if(FLongest.begin(), FLongest.end(), [&](const TStretch& A) { return A.Ms < AMs; });
+        FLongest.insert(at, {AMs, double(FPhase.elapsed()) / 1000.0, FRows ? FRows() : 0, FLast});
+        if (FLongest.size() > 25)
+            FLongest.pop_back();
+    }
     std::map<QString, int> FCounts;
     std::map<QString, std::pair<int, double>> FSlow;
+    std::map<QString, double> FMax;
+    std::vector<TStretch> FLongest;
+    std::function<int()> FRows;
+    QElapsedTimer FPhase;
     QString FLast;
     QElapsedTimer FLastAt;
 };
@@ -489,7 +517,7 @@ void BM_Window(benchmark::State& state)
                         if (probed)
                             tick->Start();
                         if (countEvents) {
-                            events.Start();
+                            events.Start([cars] { return cars->RowCount(); });
                             causesHeld = std::make_unique<TLateCauses>();
                         }
                         return;

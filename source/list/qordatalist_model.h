@@ -5,7 +5,8 @@
 #include "qordatalist_items.h"
 
 #include <QAbstractListModel>
-#include <QSortFilterProxyModel>
+
+#include <vector>
 
 // A model that follows every change of a row store.
 template <class B>
@@ -45,20 +46,45 @@ public:
     static TQORDataEntry* RowOf(const QModelIndex& AIndex);
 };
 
-// Rows pass when the trimmed search text is empty or, A to Z lower-cased on
-// both sides, occurs in the row's search string.
-class TQORDataListFilter : public QSortFilterProxyModel {
+// The rows shown of a list model: all of them while the search text is
+// empty, else those whose search string holds it (A to Z lower-cased on both
+// sides), in the list's order. Without a search text a shown row is its
+// list row: asking for a row's index costs nothing, which the view does for
+// every row at each insertion. A changed row is tested again; a new search
+// text keeps the selection on the rows still shown.
+class TQORDataListFilter : public QAbstractListModel {
     Q_OBJECT
 public:
     explicit TQORDataListFilter(QObject* AParent = nullptr);
+    void setSourceModel(TQORDataListModel* AModel);
+    TQORDataListModel* sourceModel() const { return FSource; }
+    QModelIndex mapToSource(const QModelIndex& AIndex) const;
+    QModelIndex mapFromSource(const QModelIndex& ASourceIndex) const;
+    // Tests every row again.
+    void invalidate();
+
     void SetSearchText(const QString& AText);
     const QString& SearchText() const { return FSearchText; }
     bool IsActive() const { return !FSearchText.isEmpty(); }
     static bool Passes(const TQORDataEntry& ARow, const QString& ALowerText);
 
-protected:
-    bool filterAcceptsRow(int ASourceRow, const QModelIndex& ASourceParent) const override;
+    int rowCount(const QModelIndex& AParent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& AIndex, int ARole) const override;
 
 private:
+    bool Accepts(int ASourceRow) const;
+    // The first shown position whose list row is ASourceRow or later.
+    int LowerBound(int ASourceRow) const;
+    void SourceInserted(int AFirst, int ALast);
+    void SourceAboutToRemove(int AFirst, int ALast);
+    void SourceRemoved(int AFirst, int ALast);
+    void SourceChanged(int AFirst, int ALast, const QList<int>& ARoles);
+    std::vector<int> Filtered() const;
+    // Shows the rows that pass ALowerText.
+    void Refilter(const QString& ALowerText);
+
+    TQORDataListModel* FSource = nullptr;
     QString FSearchText;  // trimmed and lower-cased
+    std::vector<int> FShown;  // the list rows shown, ascending, while active
+    std::pair<int, int> FRemoving{0, 0};  // shown positions of rows about to go
 };

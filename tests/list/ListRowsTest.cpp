@@ -340,6 +340,86 @@ TEST(ListRows, RowsArrivingAboveKeepTheUsersPlace)
     EXPECT_EQ(bar->value(), 0);
 }
 
+// Rows arriving above, at every length of the list and through the search
+// filter: the selected row and the place of the rows in view stay, and only
+// rows that pass the filter show.
+struct TArrivalCase {
+    int Rows;
+    const char* Filter;
+    int Passing;  // of the rows that arrive
+};
+
+class RowsArriving : public ::testing::TestWithParam<TArrivalCase> {};
+
+TEST_P(RowsArriving, KeepTheSelectionAndTheUsersPlace)
+{
+    auto list = MakeCarList(1000, 500);
+    QAbstractItemModel* shown = list->View()->model();
+    QAbstractItemModelTester tester(shown, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    std::vector<std::unique_ptr<TDataEntry>> first;
+    for (int i = 0; i < GetParam().Rows; ++i)
+        first.push_back(MakeCar(i));
+    list->AddDataEntries(std::move(first), dmCars);
+    list->SetSearchText(QString::fromUtf8(GetParam().Filter));
+    ASSERT_GT(shown->rowCount(), 20);
+    QScrollBar* bar = list->View()->verticalScrollBar();
+    list->View()->SetSelected(12);
+    bar->setValue(1000);
+    const TQORDataEntry* selected = list->View()->SelectedItem();
+    const QStringList before = ShownIDs(*list);
+    const int top = list->View()->visualRect(shown->index(12, 0)).top();
+
+    // Two that pass the filter "golf 1", one that passes "golf 2", in one insertion.
+    std::vector<std::unique_ptr<TDataEntry>> arriving;
+    for (int i : {10001, 20002, 10003})
+        arriving.push_back(MakeCar(i));
+    list->AddDataEntries(std::move(arriving), dmCars);
+
+    const int passing = GetParam().Passing;
+    EXPECT_EQ(shown->rowCount(), before.size() + passing);
+    EXPECT_EQ(ShownIDs(*list).mid(passing), before);
+    EXPECT_EQ(list->View()->SelectedItem(), selected);
+    EXPECT_EQ(list->View()->Selected(), 12 + passing);
+    EXPECT_EQ(bar->value(), 1000 + 100 * passing);
+    EXPECT_EQ(list->View()->visualRect(shown->index(12 + passing, 0)).top(), top);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, RowsArriving,
+                         ::testing::Values(TArrivalCase{30, "", 3}, TArrivalCase{5000, "", 3},
+                                           TArrivalCase{5000, "golf 1", 2}, TArrivalCase{5000, "golf 2", 1}));
+
+// Under the search filter a row whose text changes joins or leaves the rows
+// shown, and a new search text keeps the selected row while it is shown.
+TEST(ListRows, TheFilterFollowsChangedRowsAndKeepsTheSelection)
+{
+    auto list = MakeCarList();
+    QAbstractItemModel* shown = list->View()->model();
+    QAbstractItemModelTester tester(shown, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    AddCars(*list, 6);
+    list->SetSearchText(QStringLiteral("tsi"));
+    list->View()->SetSelected(2);
+    const TQORDataEntry* selected = list->View()->SelectedItem();
+    ASSERT_EQ(selected->RowID(), "car3");
+    const auto relabel = [&](int ARow, const char* ALabel) {
+        TQORDataEntry& row = *list->Items().Row(ARow);
+        row.fCarsData->CarLabel = QString::fromUtf8(ALabel);
+        list->View()->BuildRow(row);
+        list->RowChanged(row);
+    };
+    relabel(0, "Opel Corsa");  // car5 leaves
+    EXPECT_EQ(ShownIDs(*list), QStringList({"car4", "car3", "car2", "car1", "car0"}));
+    relabel(0, "Seat Leon TSI");  // and comes back in its place
+    EXPECT_EQ(ShownIDs(*list), RowIDs(*list));
+    EXPECT_EQ(list->View()->SelectedItem(), selected);
+    list->SetSearchText(QStringLiteral("golf 3"));
+    EXPECT_EQ(ShownIDs(*list), QStringList({"car3"}));
+    EXPECT_EQ(list->View()->SelectedItem(), selected);
+    list->SetSearchText(QStringLiteral("golf 4"));
+    EXPECT_EQ(list->View()->SelectedItem(), nullptr);
+    list->SetSearchText(QString());
+    EXPECT_EQ(ShownIDs(*list), RowIDs(*list));
+}
+
 TEST(ListRows, RowUpdatesReachTheirObjects)
 {
     auto list = MakeCarList();
