@@ -107,6 +107,11 @@ THubPictures::THubPictures(QThreadPool& APool, TQORFileCache& ACache, const TPro
 THubPictures::~THubPictures()
 {
     CancelAndWait();
+    // Pictures not handed over yet are dropped (they would be, cancelled):
+    // one for a list the view does not name holds the shared part.
+    std::vector<TShared::TReady> dropped;
+    std::lock_guard lock(FShared->Lock);
+    dropped.swap(FShared->Ready);
 }
 
 QString THubPictures::DownloadKey(TQORImgDataType ADataType, TQORDataListType AListType, const QString& AIntID)
