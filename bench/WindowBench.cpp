@@ -17,6 +17,8 @@
 //    wake-ups a second are the benchmark's, not the window's;
 //  - cpu_pct: the process's CPU time over the wall time of the phase (% of
 //    one core); web_cpu_pct the same of the web engine's helper processes;
+//    main_cpu_pct the main thread's part (the other threads' by name on
+//    stderr);
 //  - rss_start_mb / rss_end_mb: resident set after start and at the end;
 //    heap_used_* / heap_kept_* the C library's heap then (MB handed out, MB
 //    free but kept in its arenas), in the minimal programs too;
@@ -110,6 +112,58 @@ double ProcessCPUSeconds(qint64 APid)
     if (fields.size() < 13)
         return 0;
     return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
+// CPU clock ticks of each of this process's threads so far, by thread id,
+// with its name: the split of the window's CPU between its main thread and
+// the others (pictures, decoding, the web engine's own).
+struct TThreadTicks {
+    QByteArray Name;
+    double Ticks = 0;
+};
+std::map<qint64, TThreadTicks> ThreadTicks()
+{
+    std::map<qint64, TThreadTicks> threads;
+    const QString self = QStringLiteral("/proc/self/task");
+    for (const QString& entry : QDir(self).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file(self + QLatin1Char('/') + entry + QStringLiteral("/stat"));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = file.readAll();
+        const qsizetype open = text.indexOf('('), close = text.lastIndexOf(')');
+        const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+        if (open < 0 || fields.size() < 13)
+            continue;
+        threads[entry.toLongLong()] = {text.mid(open + 1, close - open - 1), fields[11].toDouble() + fields[12].toDouble()};
+    }
+    return threads;
+}
+
+// Prints the phase's CPU by thread name (% of one core), the main thread
+// apart, and what threads that ended in the phase took; returns the main
+// thread's share.
+double PrintThreadSplit(const std::map<qint64, TThreadTicks>& AStart, double AProcessSeconds, double AElapsed)
+{
+    const double tick = double(sysconf(_SC_CLK_TCK));
+    std::map<QByteArray, std::pair<int, double>> byName;
+    double main = 0, counted = 0;
+    for (const auto& [tid, now] : ThreadTicks()) {
+        const auto before = AStart.find(tid);
+        const double seconds = (now.Ticks - (before == AStart.end() ? 0 : before->second.Ticks)) / tick;
+        counted += seconds;
+        if (tid == getpid()) {
+            main = seconds;
+            continue;
+        }
+        auto& [count, total] = byName[now.Name];
+        ++count;
+        total += seconds;
+    }
+    fprintf(stderr, "threads' CPU in the phase (%% of one core): main %.2f", 100.0 * main / AElapsed);
+    for (const auto& [name, figures] : byName)
+        fprintf(stderr, ", %s (%d) %.2f", name.constData(), figures.first, 100.0 * figures.second / AElapsed);
+    fprintf(stderr, ", threads ended %.2f\n", 100.0 * std::max(0.0, AProcessSeconds - counted) / AElapsed);
+    return 100.0 * main / AElapsed;
 }
 
 // The CPU time of the web engine's helper processes: those below this one
@@ -391,7 +445,8 @@ void BM_Window(benchmark::State& state)
 
     for (auto _ : state) {
         TLateness lateness;
-        double cpuStart = 0, webStart = 0, rssStart = 0, rssEnd = 0, cpu = 0, web = 0, elapsed = 0;
+        double cpuStart = 0, webStart = 0, rssStart = 0, rssEnd = 0, cpu = 0, web = 0, elapsed = 0, mainCPU = 0;
+        std::map<qint64, TThreadTicks> threadsStart;
         double runnerStart = 0, runnerEnd = 0, runnerSeconds = 0;
         benchfigures::THeapFigures heapStart, heapEnd;
         int rowsStart = 0, rowsEnd = 0, runnerHitsStart = 0, runnerHits = 0, connsStart = 0, connsEnd = 0;
@@ -511,6 +566,7 @@ void BM_Window(benchmark::State& state)
                         // The helpers' scan of /proc first: it is the benchmark's, not the window's.
                         webStart = HelperCPUSeconds();
                         cpuStart = benchfigures::CPUSeconds();
+                        threadsStart = ThreadTicks();
                         // From here the probe only looks for the phase's end; at 20 ms
                         // its wake-ups would be charged to the window.
                         probe.setInterval(100);
@@ -534,6 +590,7 @@ void BM_Window(benchmark::State& state)
                         return;
                     elapsed = double(phase.elapsed()) / 1000.0;
                     cpu = benchfigures::CPUSeconds() - cpuStart;
+                    mainCPU = PrintThreadSplit(threadsStart, cpu, elapsed);
                     web = HelperCPUSeconds() - webStart;
                     rssEnd = benchfigures::RSSMegabytes();
                     heapEnd = benchfigures::HeapMegabytes();
@@ -599,6 +656,7 @@ void BM_Window(benchmark::State& state)
             state.counters["lat_p99_settled_ms"] = benchfigures::Percentile(lateness.Settled, 0.99);
         }
         state.counters["cpu_pct"] = 100.0 * cpu / elapsed;
+        state.counters["main_cpu_pct"] = mainCPU;
         state.counters["web_cpu_pct"] = 100.0 * web / elapsed;
         state.counters["rss_start_mb"] = rssStart;
         state.counters["rss_end_mb"] = rssEnd;

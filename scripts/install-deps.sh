@@ -9,7 +9,7 @@ packages=(
   qt6-multimedia-dev qt6-positioning-dev qtkeychain-qt6-dev libgl-dev libxcb1-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio libmp3lame-dev
   libsqlite3-dev sqlite3 libcurl4-openssl-dev libssl-dev
-  libsimdjson-dev nlohmann-json3-dev zlib1g-dev libqrencode-dev
+  libsimdjson-dev nlohmann-json3-dev zlib1g-dev libjpeg62-turbo-dev libqrencode-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libarchive-dev locales openssl
   # The dead-member check (scripts/dead-members.py).
   python3 universal-ctags

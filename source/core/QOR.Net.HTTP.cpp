@@ -106,7 +106,13 @@ size_t ReadDocument(char* AData, size_t ASize, size_t ACount, void* ASource)
 size_t CollectHeader(char* AData, size_t ASize, size_t ACount, void* ATarget)
 {
     auto* response = static_cast<TQORHTTPResponse*>(ATarget);
-    const QString line = QString::fromLatin1(AData, qsizetype(ASize * ACount)).trimmed();
+    // Only the status line and the date are read: the other lines are not
+    // made into text at all.
+    const QByteArrayView raw = QByteArrayView(AData, qsizetype(ASize * ACount)).trimmed();
+    const bool isDate = raw.size() >= 5 && raw.first(5).compare("date:", Qt::CaseInsensitive) == 0;
+    if (!isDate && !raw.startsWith("HTTP/"))
+        return ASize * ACount;
+    const QString line = QString::fromLatin1(raw);
     if (line.startsWith(QLatin1String("HTTP/"))) {
         *response = TQORHTTPResponse();
         response->StatusText = line.section(QLatin1Char(' '), 2);

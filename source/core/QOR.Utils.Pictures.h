@@ -18,6 +18,13 @@ namespace qor {
 // several times the cost of that.
 QImage DecodeForDrawing(const QByteArray& ABytes, const std::function<QSize(QSize)>& ADrawn);
 
+// An opaque 32-bit image (Format_RGB32) as a baseline JPEG of AQuality,
+// byte for byte as Qt's JPEG writer makes it (the density in the JFIF
+// header included), but read by the encoder straight from the image's rows
+// instead of through the writer's plugin and its conversion of every row;
+// false for an image of another format or when encoding fails.
+bool EncodeJPEG(const QImage& AImage, int AQuality, QByteArray& AJPEG);
+
 // Thumbnails just made, kept beside their encoded bytes for a short while:
 // the list that draws one next takes the picture instead of decoding the
 // bytes again. Only the last few are kept; any thread.

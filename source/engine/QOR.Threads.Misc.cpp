@@ -8,7 +8,6 @@
 #include "QOR.Utils.Misc.h"
 #include "QOR.Utils.Pictures.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 
@@ -164,12 +163,9 @@ bool TImageDownload::MakeThumbnail(const QByteArray& AData, double AScale, bool 
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(drawn, picture);
     }
-    QBuffer buffer(&AJPEG);
-    buffer.open(QIODevice::WriteOnly);
-    if (!canvas.save(&buffer, "JPG", JPEGQuality))
+    // The bytes come in one piece of their own size: the offer keeps them as long as its row.
+    if (!qor::EncodeJPEG(canvas, JPEGQuality, AJPEG))
         return false;
-    // The buffer grew in steps; the offer keeps the bytes as long as its row.
-    AJPEG.squeeze();
     qor::TFreshThumbnails::Keep(AJPEG, canvas);
     return true;
 }

@@ -16,6 +16,8 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -40,7 +42,42 @@ struct THubPictures::TShared {
     // one for each task that may run at once, so that a run of pictures
     // opens none anew while the host keeps them.
     TQORHTTPPool Connections;
+    // Pictures made while a hand-over is on its way to the main thread go
+    // with it: a run of pictures wakes the main thread once, and none
+    // waits longer than it would alone.
+    struct TReady {
+        QPointer<QObject> Context;
+        std::function<void()> Work;
+    };
+    std::vector<TReady> Ready;
+    bool HandOverPosted = false;
+
+    static void HandOver(const std::shared_ptr<TShared>& AShared, QPointer<QObject> AContext,
+                         std::function<void()> AWork);
 };
+
+void THubPictures::TShared::HandOver(const std::shared_ptr<TShared>& AShared, QPointer<QObject> AContext,
+                                     std::function<void()> AWork)
+{
+    {
+        std::lock_guard lock(AShared->Lock);
+        AShared->Ready.push_back({std::move(AContext), std::move(AWork)});
+        if (std::exchange(AShared->HandOverPosted, true))
+            return;
+    }
+    qor::QueueMainThread([AShared] {
+        std::vector<TReady> ready;
+        {
+            std::lock_guard lock(AShared->Lock);
+            ready.swap(AShared->Ready);
+            AShared->HandOverPosted = false;
+        }
+        // Each picture goes only while the one it is for lives.
+        for (const TReady& picture : ready)
+            if (picture.Context)
+                qor::Guarded("picture hand-over", picture.Work);
+    });
+}
 
 namespace {
 
@@ -70,6 +107,11 @@ THubPictures::THubPictures(QThreadPool& APool, TQORFileCache& ACache, const TPro
 THubPictures::~THubPictures()
 {
     CancelAndWait();
+    // Pictures not handed over yet are dropped (they would be, cancelled):
+    // one for a list the view does not name holds the shared part.
+    std::vector<TShared::TReady> dropped;
+    std::lock_guard lock(FShared->Lock);
+    dropped.swap(FShared->Ready);
 }
 
 QString THubPictures::DownloadKey(TQORImgDataType ADataType, TQORDataListType AListType, const QString& AIntID)
@@ -177,9 +219,7 @@ bool THubPictures::StartDownload(const QString& AKey, QObject* AContext, TQORImg
                 if (cancelled())
                     return;
                 // The bytes travel with the call, so the job may go at once.
-                qor::QueueMainThread(context, qor::GuardedCall("picture hand-over", [=] {
-                    AReady(AType, AList, AData, AID, ACache);
-                }));
+                TShared::HandOver(shared, context, [=] { AReady(AType, AList, AData, AID, ACache); });
             };
             job.Start();
         });

@@ -87,26 +87,29 @@ QImage Stripes(int AWidth, int AHeight)
 
 TEST(ImageDownload, APictureNotAJPEGIsDrawnWithTheLinearFilter)
 {
-    // Smaller and larger than its box, at either scale.
+    // Smaller and larger than its box, at either scale, in either skin; the
+    // JPEG is the one Qt's writer makes of the thumbnail at quality 94.
     for (const QSize size : {QSize(120, 90), QSize(400, 300), QSize(160, 90)}) {
         for (const double scale : {1.0, 2.0}) {
-            const QImage picture = Stripes(size.width(), size.height());
-            QByteArray jpeg;
-            ASSERT_TRUE(TImageDownload::MakeThumbnail(Encoded(picture, "PNG"), scale, false, jpeg));
-            QImage expected(TImageDownload::ThumbnailSize(scale), QImage::Format_RGB32);
-            expected.fill(Qt::white);
-            {
-                QPainter painter(&expected);
-                painter.setRenderHint(QPainter::SmoothPixmapTransform);
-                painter.drawImage(TImageDownload::FitRect(size, expected.size()), picture);
+            for (const bool dark : {false, true}) {
+                const QImage picture = Stripes(size.width(), size.height());
+                QByteArray jpeg;
+                ASSERT_TRUE(TImageDownload::MakeThumbnail(Encoded(picture, "PNG"), scale, dark, jpeg));
+                QImage expected(TImageDownload::ThumbnailSize(scale), QImage::Format_RGB32);
+                expected.fill(dark ? QColor(0xA9, 0xA9, 0xA9) : QColor(Qt::white));
+                {
+                    QPainter painter(&expected);
+                    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                    painter.drawImage(TImageDownload::FitRect(size, expected.size()), picture);
+                }
+                QByteArray expectedJPEG;
+                QBuffer buffer(&expectedJPEG);
+                buffer.open(QIODevice::WriteOnly);
+                expected.save(&buffer, "JPG", 94);
+                EXPECT_EQ(jpeg, expectedJPEG) << size.width() << "x" << size.height() << " at " << scale << dark;
+                // The list that draws it takes the picture as drawn, not decoded again.
+                EXPECT_EQ(qor::TFreshThumbnails::Take(jpeg), expected);
             }
-            QByteArray expectedJPEG;
-            QBuffer buffer(&expectedJPEG);
-            buffer.open(QIODevice::WriteOnly);
-            expected.save(&buffer, "JPG", 94);
-            EXPECT_EQ(jpeg, expectedJPEG) << size.width() << "x" << size.height() << " at " << scale;
-            // The list that draws it takes the picture as drawn, not decoded again.
-            EXPECT_EQ(qor::TFreshThumbnails::Take(jpeg), expected);
         }
     }
 }

@@ -16,7 +16,12 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 
+#include <QDeadlineTimer>
+
 #include <algorithm>
+#include <chrono>
+#include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -223,6 +228,66 @@ TEST_F(HubPictures, CachesOfTheShownPageAndTheirLimits)
         EXPECT_EQ(View.Masks[type].CacheSize, -1);
     }
     EXPECT_EQ(View.Parallel.CacheSize, 75);
+}
+
+// Queued calls delivered to objects of the main thread while it lives.
+class TQueuedCallCount : public QObject {
+public:
+    TQueuedCallCount() { QCoreApplication::instance()->installEventFilter(this); }
+    ~TQueuedCallCount() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject* AObject, QEvent* AEvent) override
+    {
+        if (AEvent->type() == QEvent::MetaCall)
+            ++Count;
+        return QObject::eventFilter(AObject, AEvent);
+    }
+};
+
+// Pictures made while the main thread is busy reach it in one turn, each
+// in its own list and only while what it is for lives; the next picture
+// after that turn goes on its own.
+TEST_F(HubPictures, PicturesMadeWhileTheMainThreadIsBusyReachItInOneTurn)
+{
+    std::vector<TDataEntry*> rows;
+    for (int i = 0; i < 4; ++i) {
+        const QString id = QStringLiteral("M-%1").arg(i);
+        rows.push_back(&View.Cars[sePKW].Add(id));
+        ASSERT_TRUE(Pictures.DoImageDownload(idtCars, pdltCarsPKW, id, Picture(i + 1), 0, 0, false, false));
+    }
+    TDataEntry& parked = View.Parking[sePKW].Add(QStringLiteral("M-0"));
+    ASSERT_TRUE(Pictures.DoImageDownload(idtParking, pdltParkingPKW, QStringLiteral("M-0"), Picture(1), 0, 0, false,
+                                         false));
+    TFakeList strip, gone;
+    TDataEntry& shown = strip.Add(QStringLiteral("M-9"));
+    TDataEntry& closed = gone.Add(QStringLiteral("M-9"));
+    QObject window;
+    auto closing = std::make_unique<QObject>();
+    ASSERT_TRUE(Pictures.DownloadFor(&window, &strip, QStringLiteral("M-9"), Picture(9)));
+    ASSERT_TRUE(Pictures.DownloadFor(closing.get(), &gone, QStringLiteral("M-9"), Picture(9)));
+    // The main thread turns no event while the tasks end.
+    const QDeadlineTimer limit(qortest::WaitLimitMs);
+    while (Pictures.DownloadsInFlight() > 0 && !limit.hasExpired())
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(Pictures.DownloadsInFlight(), 0);
+    closing.reset();
+
+    TQueuedCallCount calls;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls.Count, 1);
+    for (TDataEntry* row : rows)
+        EXPECT_TRUE(row->HasPicture()) << row->IntID.toStdString();
+    EXPECT_TRUE(parked.HasPicture());
+    EXPECT_TRUE(shown.HasPicture());
+    EXPECT_FALSE(closed.HasPicture());
+    EXPECT_EQ(View.Cars[sePKW].Redrawn.size(), 4);
+
+    TDataEntry& later = View.Cars[sePKW].Add(QStringLiteral("M-5"));
+    ASSERT_TRUE(Pictures.DoImageDownload(idtCars, pdltCarsPKW, QStringLiteral("M-5"), Picture(5), 0, 0, false, false));
+    EXPECT_TRUE(qortest::WaitFor([&] { return later.HasPicture(); }, qortest::WaitLimitMs));
+    EXPECT_TRUE(AllEnded());
 }
 
 // The pictures of a busy minute come in bursts as large as the download
