@@ -43,13 +43,15 @@ int Arenas()
 
 void* volatile GSink = nullptr;
 
-// Eight threads, each asking for memory for the first time while the
-// others hold theirs: the arenas there are afterwards.
-int ArenasAfterEightThreads()
+// Twice as many threads as the arenas allowed, each asking for memory for
+// the first time while the others hold theirs: the arenas there are
+// afterwards.
+int ArenasAfterManyThreads()
 {
-    std::barrier all(8);
+    constexpr int count = 2 * qor::AllocatorArenas;
+    std::barrier all(count);
     std::vector<std::thread> threads;
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < count; ++i)
         threads.emplace_back([&all] {
             void* block = std::malloc(1000);
             GSink = block;
@@ -95,7 +97,7 @@ TEST_F(Allocator, ThreadsShareAFewArenas)
     EXPECT_EXIT(
         {
             qor::TuneAllocator();
-            const int arenas = ArenasAfterEightThreads();
+            const int arenas = ArenasAfterManyThreads();
             std::fprintf(stderr, "arenas: %d\n", arenas);
             std::exit(arenas <= qor::AllocatorArenas ? 0 : 1);
         },
